@@ -87,6 +87,20 @@ TEST_F(LoadingTest, EveryExifOrientationLoadsUprightFromJpegAndTiff) {
     }
 }
 
+TEST_F(LoadingTest, TiffOrientationIsFoundWhereverTheDirectoryLies) {
+    // libtiff writes the directory after the image data, here past 64 KiB.
+    const int w = 320, h = 160;
+    const auto px = BlockPattern(w, h);
+    WriteTiff(home.Home() / "LocalState" / "big.tif", px, w, h, 6);
+    PixelBuffer img;
+    ASSERT_TRUE(LoadImageFile(platform::ApplicationData::Current().LocalFolder()->GetFile(L"big.tif"), img, nullptr,
+                              nullptr));
+    EXPECT_EQ(img.width, h);
+    EXPECT_EQ(img.height, w);
+    // Upright (x, y) comes from stored (y, h - 1 - x).
+    EXPECT_EQ(uint32_t(img.pixels[0]), BlockColour(0, (h - 1) / 16));
+}
+
 TEST_F(LoadingTest, OrientationIsReadOnlyForJpegAndTiffNamesAndShortValues) {
     const auto px = BlockPattern(kW, kH);
     const auto rotated = JpegWithOrientation(px, kW, kH, 6);

@@ -85,7 +85,9 @@ inline std::vector<uint8_t> JpegWithOrientation(const std::vector<int32_t>& px, 
 // An RGB TIFF (8 or 16 bits a sample) with the given orientation tag.
 inline void WriteTiff(const std::filesystem::path& path, const std::vector<int32_t>& px, int w, int h,
                       int orientation, int bits = 8) {
+    std::filesystem::create_directories(path.parent_path());
     TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif) return;
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bits);
