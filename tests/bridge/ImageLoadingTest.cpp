@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "ImageFixtures.h"
 #include "TempHome.h"
@@ -272,7 +273,40 @@ TEST_F(LoadingTest, CoverCropTakesTheMiddle) {
     EXPECT_FALSE(DecodeImageFile(file, img, &w, &h, false));
 }
 
+TEST_F(LoadingTest, StreamsThatReturnShortReadsAreReadWhole) {
+    class Dribble : public platform::RandomAccessStream {
+    public:
+        explicit Dribble(std::vector<uint8_t> b) : bytes(std::move(b)) {}
+        uint64_t Size() const override { return bytes.size(); }
+        size_t ReadAt(uint64_t offset, void* buf, size_t n) override {
+            if (offset >= bytes.size()) return 0;
+            n = std::min<size_t>({n, 1000, size_t(bytes.size() - offset)});
+            std::memcpy(buf, bytes.data() + offset, n);
+            return n;
+        }
+        std::vector<uint8_t> bytes;
+    };
+    const auto px = BlockPattern(kW, kH);
+    auto stream = std::make_shared<Dribble>(JpegWithOrientation(px, kW, kH, 3));
+    PixelBuffer img;
+    ASSERT_TRUE(DecodeOrientedImageStream(stream, L"jpg", img, nullptr, nullptr));
+    ExpectUpright(img, 3, 40);
+    // A stream that ends before its size fails.
+    stream->bytes.resize(stream->bytes.size() / 2);
+    class Short : public Dribble {
+    public:
+        using Dribble::Dribble;
+        uint64_t Size() const override { return bytes.size() * 2; }
+    };
+    EXPECT_FALSE(DecodeOrientedImageStream(std::make_shared<Short>(stream->bytes), L"jpg", img, nullptr, nullptr));
+}
+
 TEST(MaxBitmapSize, ProbedOnceFromTheEnvironmentOrTheRendererConstant) {
+    std::vector<std::thread> threads;
+    std::vector<int32_t> seen(16);
+    for (int i = 0; i < 16; ++i) threads.emplace_back([&, i] { seen[i] = GetMaxBitmapSize(); });
+    for (auto& t : threads) t.join();
+    for (int32_t v : seen) EXPECT_EQ(v, seen[0]);
     const int32_t first = GetMaxBitmapSize();
     const char* env = std::getenv("VELMORA_MAX_BITMAP_SIZE");
     if (!env) {
