@@ -273,6 +273,30 @@ TEST_F(LoadingTest, CoverCropTakesTheMiddle) {
     EXPECT_FALSE(DecodeImageFile(file, img, &w, &h, false));
 }
 
+TEST_F(LoadingTest, RawFilesGoThroughLibRaw) {
+    for (const wchar_t* name : {L"shot.dng", L"shot.NEF"}) {
+        const std::string narrow(name, name + std::wcslen(name));
+        WriteLinearDng(home.Home() / "LocalState" / narrow, 64, 48);
+        PixelBuffer img;
+        ASSERT_TRUE(LoadImageFile(platform::ApplicationData::Current().LocalFolder()->GetFile(name), img, nullptr,
+                                  nullptr))
+            << narrow;
+        ASSERT_EQ(img.width, 64);
+        ASSERT_EQ(img.height, 48);
+        const uint32_t left = uint32_t(img.pixels[24 * 64 + 8]), right = uint32_t(img.pixels[24 * 64 + 56]);
+        EXPECT_GT((left >> 16) & 0xFF, left & 0xFF) << narrow;    // red over blue
+        EXPECT_GT(right & 0xFF, (right >> 16) & 0xFF) << narrow;  // blue over red
+        EXPECT_EQ(left >> 24, 0xFFu);
+    }
+    // Capped like any photo.
+    SetMaxBitmapSizeForTesting(32);
+    PixelBuffer small;
+    ASSERT_TRUE(LoadImageFile(platform::ApplicationData::Current().LocalFolder()->GetFile(L"shot.dng"), small, nullptr,
+                              nullptr));
+    EXPECT_EQ(small.width, 32);
+    EXPECT_EQ(small.height, 24);
+}
+
 TEST_F(LoadingTest, StreamsThatReturnShortReadsAreReadWhole) {
     class Dribble : public platform::RandomAccessStream {
     public:
