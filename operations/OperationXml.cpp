@@ -42,8 +42,8 @@ const char* const kPipPlacementNames[] = {"background", "picture", "mask"};
 
 // ---- writing ----------------------------------------------------------------
 
-class Writer {
-public:
+// Appends the children of one "operation" element.
+struct Writer {
     Writer(XmlDocument& document, XmlNode operation) : doc_(document), op_(operation) {}
 
     void Int(const char* name, int32_t value) { AppendXmlValue(doc_, op_, name, value); }

@@ -75,4 +75,6 @@ TEST(ActionSet, ServesAsTheHistoryActionSetLoader) {
     OperationHistory history;
     history.Add(CActionSet::Create(Set(L"<operation><type>sharpen</type><radius>2</radius></operation>")));
     EXPECT_TRUE(history.IsApplicable(NoInstalledContent(), &ActionSetAlgorithm::LoadXml));
+    history.Add(CActionSet::Create(L"<actionSet><operationList>"));
+    EXPECT_FALSE(history.IsApplicable(NoInstalledContent(), &ActionSetAlgorithm::LoadXml));
 }
