@@ -78,12 +78,23 @@ void LightAlgorithm::BuildTables() {
 }
 
 void LightAlgorithm::Run() {
-    // The three lookups fold into one table; every entry stays in 0..255.
-    int32_t combined[256];
+    // The three lookups fold into one table, the same for every channel, so
+    // the channel order does not matter; it is kept pre-shifted per byte
+    // (alpha 0xFF in the top one).
+    uint32_t top[256], mid[256], low[256];
     for (int32_t i = 0; i < 256; ++i) {
-        combined[i] = shadowTable[Clamp255(midtoneTable[Clamp255(highlightTable[i])])];
+        const uint32_t v =
+            static_cast<uint32_t>(Clamp255(shadowTable[Clamp255(midtoneTable[Clamp255(highlightTable[i])])]));
+        top[i] = 0xFF000000u | (v << 16);
+        mid[i] = v << 8;
+        low[i] = v;
     }
-    ApplyChannelTables(combined, combined, combined);
+    uint32_t* p = reinterpret_cast<uint32_t*>(pixels);
+    const int32_t n = pixels ? PixelCount() : 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t w = p[i];
+        p[i] = top[(w >> 16) & 0xFF] | mid[(w >> 8) & 0xFF] | low[w & 0xFF];
+    }
     ReportFinished(pixels, width, height);
 }
 

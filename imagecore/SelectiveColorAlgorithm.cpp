@@ -9,7 +9,22 @@ namespace {
 
 enum Channel { kRed, kGreen, kBlue };
 
-int32_t Clamp255(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+int32_t Clamp255(int32_t v) { return std::min(std::max(v, 0), 255); }
+
+// Range families, on the colour as the pass finds it (lambdas, so that each
+// pass inlines its own test).
+constexpr auto InReds = [](int32_t r, int32_t g, int32_t b) { return (r > g) & (r > b); };
+constexpr auto InYellows = [](int32_t r, int32_t g, int32_t b) { return (b < r) & (b < g); };
+constexpr auto InGreens = [](int32_t r, int32_t g, int32_t b) { return (g > r) & (g > b); };
+constexpr auto InCyans = [](int32_t r, int32_t g, int32_t b) { return (r < g) & (r < b); };
+constexpr auto InBlues = [](int32_t r, int32_t g, int32_t b) { return (b > r) & (b > g); };
+constexpr auto InMagentas = [](int32_t r, int32_t g, int32_t b) { return (g < r) & (g < b); };
+constexpr auto InWhites = [](int32_t r, int32_t g, int32_t b) { return (r >= 128) & (g >= 128) & (b >= 128); };
+// Spread below 64: every pairwise difference within -63..63.
+constexpr auto InNeutrals = [](int32_t r, int32_t g, int32_t b) {
+    return (uint32_t(r - g + 63) < 127u) & (uint32_t(g - b + 63) < 127u) & (uint32_t(r - b + 63) < 127u);
+};
+constexpr auto InBlacks = [](int32_t r, int32_t g, int32_t b) { return (r < 128) & (g < 128) & (b < 128); };
 
 int32_t Trunc(double v) { return static_cast<int32_t>(v); }
 
@@ -51,7 +66,31 @@ using ValueSteps = StepTable<0, 255>;     // keyed by a channel value
 int32_t Dir(int32_t value) { return value < 0 ? 1 : -1; }
 
 // Runs one range pass: every pixel of the family gets the per-pixel steps,
-// then the channel tables; every word is written back with alpha 0xFF.
+// then the channel tables; every word is written back with alpha 0xFF. The
+// steps run on every pixel and the family picks the result, which keeps the
+// loop free of branches on the pixel data.
+template <bool Swap, class Family, class Steps>
+void PassLoop(uint32_t* p, int32_t n, const uint8_t (&map)[3][256], Family inFamily, Steps steps) {
+    constexpr uint32_t redShift = Swap ? 16 : 0, blueShift = Swap ? 0 : 16;
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t w = p[i];
+        const int32_t r0 = (w >> redShift) & 0xFF, g0 = (w >> 8) & 0xFF, b0 = (w >> blueShift) & 0xFF;
+        int32_t r = r0, g = g0, b = b0;
+        steps(r, g, b);
+        r = map[kRed][r];
+        g = map[kGreen][g];
+        b = map[kBlue][b];
+        // Select by mask: the family test is data-dependent and mispredicts.
+        const uint32_t moved = (uint32_t(r) << redShift) | (uint32_t(g) << 8) | (uint32_t(b) << blueShift);
+        const uint32_t mask = 0u - static_cast<uint32_t>(inFamily(r0, g0, b0));
+        p[i] = 0xFF000000u | (w & ~mask) | (moved & mask);
+    }
+}
+
+// Runs one range pass: every pixel of the family gets the per-pixel steps,
+// then the channel tables; every word is written back with alpha 0xFF. The
+// steps run on every pixel and the family picks the result, which keeps the
+// loop free of branches on the pixel data.
 template <class Family, class Steps>
 void Pass(uint32_t* p, int32_t n, bool swap, const PassTables& t, Family inFamily, Steps steps) {
     uint8_t map[3][256];
@@ -62,20 +101,26 @@ void Pass(uint32_t* p, int32_t n, bool swap, const PassTables& t, Family inFamil
         map[kGreen][v] = static_cast<uint8_t>(g);
         map[kBlue][v] = static_cast<uint8_t>(b);
     }
-    for (int32_t i = 0; i < n; ++i) {
-        const uint32_t w = p[i];
-        const int32_t hi = (w >> 16) & 0xFF, lo = w & 0xFF;
-        int32_t r = swap ? hi : lo;
-        int32_t g = (w >> 8) & 0xFF;
-        int32_t b = swap ? lo : hi;
-        if (inFamily(r, g, b)) {
-            steps(r, g, b);
-            r = map[kRed][r];
-            g = map[kGreen][g];
-            b = map[kBlue][b];
-        }
-        p[i] = static_cast<uint32_t>(Algorithm::PackWord(r, g, b, swap ? 1 : 0));
+    if (swap) PassLoop<true>(p, n, map, inFamily, steps);
+    else PassLoop<false>(p, n, map, inFamily, steps);
+}
+
+// Clamping to 0..255 by lookup, for channel plus step; step sizes stay well
+// inside +-1000.
+struct ClampTable {
+    static constexpr int32_t kOffset = 1024;
+    uint8_t value[2 * kOffset + 256];
+    constexpr ClampTable() : value() {
+        for (int32_t v = -kOffset; v < kOffset + 256; ++v) value[v + kOffset] = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
     }
+};
+constexpr ClampTable kClamp;
+
+// Adds delta to a channel when cond holds, clamped to 0..255. Masks and a
+// table instead of branches: the conditions follow the pixel data. A zero
+// delta stands for a step that is off.
+inline void Step(int32_t& c, bool cond, int32_t delta) {
+    c = kClamp.value[c + (delta & -static_cast<int32_t>(cond)) + ClampTable::kOffset];
 }
 
 struct NoSteps {
@@ -92,15 +137,15 @@ SelectiveColorAlgorithm::SelectiveColorAlgorithm(int32_t** adj) : adjustments(ad
 
 bool SelectiveColorAlgorithm::InRange(int32_t range, int32_t r, int32_t g, int32_t b) {
     switch (range) {
-        case kReds: return r > g && r > b;
-        case kYellows: return b < r && b < g;
-        case kGreens: return g > r && g > b;
-        case kCyans: return r < g && r < b;
-        case kBlues: return b > r && b > g;
-        case kMagentas: return g < r && g < b;
-        case kWhites: return r >= 128 && g >= 128 && b >= 128;
-        case kNeutrals: return std::max({r, g, b}) - std::min({r, g, b}) < 64;
-        case kBlacks: return r < 128 && g < 128 && b < 128;
+        case kReds: return InReds(r, g, b);
+        case kYellows: return InYellows(r, g, b);
+        case kGreens: return InGreens(r, g, b);
+        case kCyans: return InCyans(r, g, b);
+        case kBlues: return InBlues(r, g, b);
+        case kMagentas: return InMagentas(r, g, b);
+        case kWhites: return InWhites(r, g, b);
+        case kNeutrals: return InNeutrals(r, g, b);
+        case kBlacks: return InBlacks(r, g, b);
         default: return false;
     }
 }
@@ -143,7 +188,6 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
     uint32_t* p = reinterpret_cast<uint32_t*>(pixels);
     const int32_t n = pixels ? pixelCount : 0;
     const bool swap = swapRedBlue != 0;
-    const auto family = [range](int32_t r, int32_t g, int32_t b) { return InRange(range, r, g, b); };
     PassTables t;
 
     switch (range) {
@@ -155,19 +199,19 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
             if (black != 0) t.Signed(kRed, xk, kRedsRedUp, kRedsRedDown, 0.75);
             if (black > 0) t.Curve(kGreen, kRedsGreenDown, 1.5 * xk);
             // Steps sized by red - green; the green steps skip pixels with blue >= red.
-            const DiffSteps greenM([&](int32_t d) { return -Trunc(d * -0.85 * -xm); });
+            const DiffSteps greenM([&](int32_t d) { return magenta < 0 ? -Trunc(d * -0.85 * -xm) : 0; });
             const DiffSteps blueY([&](int32_t d) {
                 return yellow < 0 ? Trunc(-xy * 0.75 * d) : -Trunc(xy * 0.75 * d);
             });
-            const DiffSteps greenK([&](int32_t d) { return -Trunc(d * -0.85 * (-0.8 * xk)); });
+            const DiffSteps greenK([&](int32_t d) { return black < 0 ? -Trunc(d * -0.85 * (-0.8 * xk)) : 0; });
             const DiffSteps blueK([&](int32_t d) {
                 return black < 0 ? Trunc(-1.75 * xk * 0.75 * d) : -Trunc(0.55 * xk * 0.75 * d);
             });
-            Pass(p, n, swap, t, family, [&](int32_t& r, int32_t& g, int32_t& b) {
-                if (magenta < 0 && b < r) g = Clamp255(g + greenM[r - g]);
-                if (yellow != 0) b = Clamp255(b + blueY[r - g]);
-                if (black < 0 && b < r) g = Clamp255(g + greenK[r - g]);
-                if (black != 0) b = Clamp255(b + blueK[r - g]);
+            Pass(p, n, swap, t, InReds, [=](int32_t& r, int32_t& g, int32_t& b) {
+                Step(g, b < r, greenM[r - g]);
+                Step(b, true, blueY[r - g]);
+                Step(g, b < r, greenK[r - g]);
+                Step(b, true, blueK[r - g]);
             });
             break;
         }
@@ -185,7 +229,7 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
                 t.Signed(kGreen, xk, kYellowsGreenUp, kYellowsGreenDown);
                 blue(xk);
             }
-            Pass(p, n, swap, t, family, NoSteps{});
+            Pass(p, n, swap, t, InYellows, NoSteps{});
             break;
         }
         case kGreens: {
@@ -210,9 +254,9 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
             const DiffSteps blueK([&](int32_t d) {
                 return black < 0 ? Trunc(ak * 0.775 * d) : -Trunc(1.7 * xk * 0.25 * d);
             });
-            Pass(p, n, swap, t, family, [&](int32_t& r, int32_t& g, int32_t& b) {
-                if (yellow != 0) b = Clamp255(b + blueY[g - r]);
-                if (black != 0) b = Clamp255(b + blueK[g - r]);
+            Pass(p, n, swap, t, InGreens, [=](int32_t& r, int32_t& g, int32_t& b) {
+                Step(b, true, blueY[g - r]);
+                Step(b, true, blueK[g - r]);
             });
             break;
         }
@@ -224,11 +268,13 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
                 t.Signed(kBlue, xk, kCyansBlueUp, kCyansBlueDown);
             }
             // Fixed green steps for pixels with red below blue, larger when red is 15 or less.
-            const int32_t m25 = Dir(magenta) * Trunc(25 * am), m60 = Dir(magenta) * Trunc(60 * am);
-            const int32_t k25 = Dir(black) * Trunc(25 * ak), k60 = Dir(black) * Trunc(60 * ak);
-            Pass(p, n, swap, t, family, [&](int32_t& r, int32_t& g, int32_t& b) {
-                if (magenta != 0 && r < b) g = Clamp255(g + (r <= 15 ? m60 : m25));
-                if (black != 0 && r < b) g = Clamp255(g + (r <= 15 ? k60 : k25));
+            const auto greenSteps = [](int32_t value, double a) {
+                return ValueSteps([&](int32_t r) { return Dir(value) * Trunc((r <= 15 ? 60 : 25) * a); });
+            };
+            const ValueSteps greenM = greenSteps(magenta, am), greenK = greenSteps(black, ak);
+            Pass(p, n, swap, t, InCyans, [=](int32_t& r, int32_t& g, int32_t& b) {
+                Step(g, r < b, greenM[r]);
+                Step(g, r < b, greenK[r]);
             });
             break;
         }
@@ -240,15 +286,21 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
                 t.Signed(kBlue, xk, kBluesBlueUp, kBluesBlueDown);
             }
             // Green step for pixels with red below blue; never against the slider.
-            const auto greenStep = [](int32_t value, double a, int32_t r, int32_t g, int32_t b) {
-                int32_t amount = 0;
-                if (r > 31) amount = Trunc(0.3 * a * (b - 0.5 * r));
-                else if (g < b) amount = Trunc((0.8 * b - g) * a);
-                return Clamp255(g + Dir(value) * std::max(amount, 0));
+            // 0.3 |x| (blue - red / 2) depends on 2 blue - red only.
+            const auto halfSteps = [](int32_t value, double a) {
+                return StepTable<-255, 510>([&](int32_t k) { return Dir(value) * std::max(Trunc(0.3 * a * (k * 0.5)), 0); });
             };
-            Pass(p, n, swap, t, family, [&](int32_t& r, int32_t& g, int32_t& b) {
-                if (magenta != 0 && r < b) g = greenStep(magenta, am, r, g, b);
-                if (black != 0 && r < b) g = greenStep(black, ak, r, g, b);
+            const StepTable<-255, 510> halfM = halfSteps(magenta, am), halfK = halfSteps(black, ak);
+            const auto greenStep = [](const StepTable<-255, 510>& half, int32_t value, double a, int32_t r,
+                                      int32_t& g, int32_t b) {
+                // Red 31 or less is rare enough to be worked out in place.
+                int32_t delta = half[2 * b - r];
+                if (r <= 31) delta = g < b ? Dir(value) * std::max(Trunc((0.8 * b - g) * a), 0) : 0;
+                Step(g, r < b, delta);
+            };
+            Pass(p, n, swap, t, InBlues, [=](int32_t& r, int32_t& g, int32_t& b) {
+                if (magenta != 0) greenStep(halfM, magenta, am, r, g, b);
+                if (black != 0) greenStep(halfK, black, ak, r, g, b);
             });
             break;
         }
@@ -270,14 +322,14 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
             const ValueSteps greenM = greenSteps(magenta, am), greenK = greenSteps(black, ak);
             const ValueSteps blueY = blueSteps(yellow, ay), blueK = blueSteps(black, ak);
             const auto apply = [](int32_t& r, int32_t& g, int32_t& b, const ValueSteps& rs, const ValueSteps& gs,
-                                  const ValueSteps& bs, bool cyanOn, bool magentaOn, bool yellowOn) {
-                if (cyanOn && g < r && g < b && g < 64) r = Clamp255(r + rs[r]);
-                if (magentaOn && g < r && g < b && g < 180) g = Clamp255(g + gs[g]);
-                if (yellowOn && g < 180 && r < b) b = Clamp255(b + bs[b]);
+                                  const ValueSteps& bs) {
+                Step(r, (g < r) & (g < b) & (g < 64), rs[r]);
+                Step(g, (g < r) & (g < b) & (g < 180), gs[g]);
+                Step(b, (g < 180) & (r < b), bs[b]);
             };
-            Pass(p, n, swap, t, family, [&](int32_t& r, int32_t& g, int32_t& b) {
-                apply(r, g, b, redC, greenM, blueY, cyan != 0, magenta != 0, yellow != 0);
-                if (black != 0) apply(r, g, b, redK, greenK, blueK, true, true, true);
+            Pass(p, n, swap, t, InMagentas, [=](int32_t& r, int32_t& g, int32_t& b) {
+                apply(r, g, b, redC, greenM, blueY);
+                if (black != 0) apply(r, g, b, redK, greenK, blueK);
             });
             break;
         }
@@ -299,7 +351,8 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
                 const double factor = whites ? 1.0 : (black < 0 ? 0.65 : 0.75);
                 for (int32_t ch = 0; ch < 3; ++ch) t.Signed(Channel(ch), xk, up[ch], down[ch], factor);
             }
-            Pass(p, n, swap, t, family, NoSteps{});
+            if (whites) Pass(p, n, swap, t, InWhites, NoSteps{});
+            else Pass(p, n, swap, t, InNeutrals, NoSteps{});
             break;
         }
         case kBlacks: {
@@ -309,16 +362,15 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
             };
             const ValueSteps sc = sizes(cyan, ac), sm = sizes(magenta, am), sy = sizes(yellow, ay),
                              sk = sizes(black, ak);
-            Pass(p, n, swap, t, family, [&](int32_t& r, int32_t& g, int32_t& b) {
-                const int32_t mx = std::max({r, g, b});
-                if (cyan != 0) r = Clamp255(r + sc[mx]);
-                if (magenta != 0) g = Clamp255(g + sm[mx]);
-                if (yellow != 0) b = Clamp255(b + sy[mx]);
-                if (black != 0) {
-                    r = Clamp255(r + sk[mx]);
-                    g = Clamp255(g + sk[mx]);
-                    b = Clamp255(b + sk[mx]);
-                }
+            Pass(p, n, swap, t, InBlacks, [=](int32_t& r, int32_t& g, int32_t& b) {
+                // Pixels outside the family may index past 127: the table covers 0..255.
+                const int32_t mx = std::max(std::max(r, g), b);
+                Step(r, true, sc[mx]);
+                Step(g, true, sm[mx]);
+                Step(b, true, sy[mx]);
+                Step(r, true, sk[mx]);
+                Step(g, true, sk[mx]);
+                Step(b, true, sk[mx]);
             });
             break;
         }
