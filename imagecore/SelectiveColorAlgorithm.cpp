@@ -208,10 +208,10 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
                 return black < 0 ? Trunc(-1.75 * xk * 0.75 * d) : -Trunc(0.55 * xk * 0.75 * d);
             });
             Pass(p, n, swap, t, InReds, [=](int32_t& r, int32_t& g, int32_t& b) {
-                Step(g, b < r, greenM[r - g]);
-                Step(b, true, blueY[r - g]);
-                Step(g, b < r, greenK[r - g]);
-                Step(b, true, blueK[r - g]);
+                if (magenta < 0) Step(g, b < r, greenM[r - g]);
+                if (yellow != 0) Step(b, true, blueY[r - g]);
+                if (black < 0) Step(g, b < r, greenK[r - g]);
+                if (black != 0) Step(b, true, blueK[r - g]);
             });
             break;
         }
@@ -255,8 +255,8 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
                 return black < 0 ? Trunc(ak * 0.775 * d) : -Trunc(1.7 * xk * 0.25 * d);
             });
             Pass(p, n, swap, t, InGreens, [=](int32_t& r, int32_t& g, int32_t& b) {
-                Step(b, true, blueY[g - r]);
-                Step(b, true, blueK[g - r]);
+                if (yellow != 0) Step(b, true, blueY[g - r]);
+                if (black != 0) Step(b, true, blueK[g - r]);
             });
             break;
         }
@@ -273,8 +273,8 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
             };
             const ValueSteps greenM = greenSteps(magenta, am), greenK = greenSteps(black, ak);
             Pass(p, n, swap, t, InCyans, [=](int32_t& r, int32_t& g, int32_t& b) {
-                Step(g, r < b, greenM[r]);
-                Step(g, r < b, greenK[r]);
+                if (magenta != 0) Step(g, r < b, greenM[r]);
+                if (black != 0) Step(g, r < b, greenK[r]);
             });
             break;
         }
@@ -328,7 +328,7 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
                 Step(b, (g < 180) & (r < b), bs[b]);
             };
             Pass(p, n, swap, t, InMagentas, [=](int32_t& r, int32_t& g, int32_t& b) {
-                apply(r, g, b, redC, greenM, blueY);
+                if ((cyan | magenta | yellow) != 0) apply(r, g, b, redC, greenM, blueY);
                 if (black != 0) apply(r, g, b, redK, greenK, blueK);
             });
             break;
@@ -365,12 +365,14 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
             Pass(p, n, swap, t, InBlacks, [=](int32_t& r, int32_t& g, int32_t& b) {
                 // Pixels outside the family may index past 127: the table covers 0..255.
                 const int32_t mx = std::max(std::max(r, g), b);
-                Step(r, true, sc[mx]);
-                Step(g, true, sm[mx]);
-                Step(b, true, sy[mx]);
-                Step(r, true, sk[mx]);
-                Step(g, true, sk[mx]);
-                Step(b, true, sk[mx]);
+                if (cyan != 0) Step(r, true, sc[mx]);
+                if (magenta != 0) Step(g, true, sm[mx]);
+                if (yellow != 0) Step(b, true, sy[mx]);
+                if (black != 0) {
+                    Step(r, true, sk[mx]);
+                    Step(g, true, sk[mx]);
+                    Step(b, true, sk[mx]);
+                }
             });
             break;
         }
