@@ -65,10 +65,9 @@ using ValueSteps = StepTable<0, 255>;     // keyed by a channel value
 // Sign of a slider's step: a negative slider adds, a positive one subtracts.
 int32_t Dir(int32_t value) { return value < 0 ? 1 : -1; }
 
-// Runs one range pass: every pixel of the family gets the per-pixel steps,
-// then the channel tables; every word is written back with alpha 0xFF. The
-// steps run on every pixel and the family picks the result, which keeps the
-// loop free of branches on the pixel data.
+// The pixel loop of a pass, for one channel order. The steps run on every
+// pixel and the family picks the result, which keeps the loop free of
+// branches on the pixel data.
 template <bool Swap, class Family, class Steps>
 void PassLoop(uint32_t* p, int32_t n, const uint8_t (&map)[3][256], Family inFamily, Steps steps) {
     constexpr uint32_t redShift = Swap ? 16 : 0, blueShift = Swap ? 0 : 16;
@@ -88,9 +87,7 @@ void PassLoop(uint32_t* p, int32_t n, const uint8_t (&map)[3][256], Family inFam
 }
 
 // Runs one range pass: every pixel of the family gets the per-pixel steps,
-// then the channel tables; every word is written back with alpha 0xFF. The
-// steps run on every pixel and the family picks the result, which keeps the
-// loop free of branches on the pixel data.
+// then the channel tables; every word is written back with alpha 0xFF.
 template <class Family, class Steps>
 void Pass(uint32_t* p, int32_t n, bool swap, const PassTables& t, Family inFamily, Steps steps) {
     uint8_t map[3][256];
@@ -105,8 +102,8 @@ void Pass(uint32_t* p, int32_t n, bool swap, const PassTables& t, Family inFamil
     else PassLoop<false>(p, n, map, inFamily, steps);
 }
 
-// Clamping to 0..255 by lookup, for channel plus step; step sizes stay well
-// inside +-1000.
+// Clamping to 0..255 by lookup, for channel plus step; no step is larger
+// than 334, well inside the table.
 struct ClampTable {
     static constexpr int32_t kOffset = 1024;
     uint8_t value[2 * kOffset + 256];

@@ -283,6 +283,7 @@ TEST(SelectiveColor, ChannelSteps) {
         {Range::kBlues, 1, 100, {60, 80, 200}, {60, 29, 200}},
         {Range::kBlues, 1, -100, {60, 80, 200}, {60, 131, 200}},
         {Range::kBlues, 1, 50, {20, 60, 200}, {20, 10, 200}},
+        {Range::kBlues, 1, 100, {20, 170, 190}, {20, 170, 190}},  // 0.8 blue below green: no step back
         // magentas: bumps over the channel value
         {Range::kMagentas, 0, 100, {170, 40, 190}, {139, 40, 190}},   // red - int(31.11)
         {Range::kMagentas, 0, 100, {170, 70, 190}, {170, 70, 190}},   // green not below 64
