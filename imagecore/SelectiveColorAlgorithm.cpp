@@ -62,6 +62,15 @@ struct StepTable {
 using DiffSteps = StepTable<-255, 255>;   // keyed by a channel difference
 using ValueSteps = StepTable<0, 255>;     // keyed by a channel value
 
+// A step keyed by the channel it moves, folded with the clamping: entry c is
+// the channel's new value.
+struct ChannelMap {
+    uint8_t value[256];
+    explicit ChannelMap(const ValueSteps& steps) {
+        for (int32_t c = 0; c < 256; ++c) value[c] = static_cast<uint8_t>(Clamp255(c + steps[c]));
+    }
+};
+
 // Sign of a slider's step: a negative slider adds, a positive one subtracts.
 int32_t Dir(int32_t value) { return value < 0 ? 1 : -1; }
 
@@ -108,7 +117,9 @@ struct ClampTable {
     static constexpr int32_t kOffset = 1024;
     uint8_t value[2 * kOffset + 256];
     constexpr ClampTable() : value() {
-        for (int32_t v = -kOffset; v < kOffset + 256; ++v) value[v + kOffset] = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+        for (int32_t v = -kOffset; v < kOffset + 256; ++v) {
+            value[v + kOffset] = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+        }
     }
 };
 constexpr ClampTable kClamp;
@@ -285,7 +296,8 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
             // Green step for pixels with red below blue; never against the slider.
             // 0.3 |x| (blue - red / 2) depends on 2 blue - red only.
             const auto halfSteps = [](int32_t value, double a) {
-                return StepTable<-255, 510>([&](int32_t k) { return Dir(value) * std::max(Trunc(0.3 * a * (k * 0.5)), 0); });
+                return StepTable<-255, 510>(
+                    [&](int32_t k) { return Dir(value) * std::max(Trunc(0.3 * a * (k * 0.5)), 0); });
             };
             const StepTable<-255, 510> halfM = halfSteps(magenta, am), halfK = halfSteps(black, ak);
             const auto greenStep = [](const StepTable<-255, 510>& half, int32_t value, double a, int32_t r,
@@ -315,14 +327,18 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
             const auto blueSteps = [&](int32_t value, double a) {
                 return ValueSteps([&](int32_t c) { return Dir(value) * std::max(Trunc(bump(c) * a), 0); });
             };
-            const ValueSteps redC = redSteps(cyan, ac), redK = redSteps(black, ak);
-            const ValueSteps greenM = greenSteps(magenta, am), greenK = greenSteps(black, ak);
-            const ValueSteps blueY = blueSteps(yellow, ay), blueK = blueSteps(black, ak);
-            const auto apply = [](int32_t& r, int32_t& g, int32_t& b, const ValueSteps& rs, const ValueSteps& gs,
-                                  const ValueSteps& bs) {
-                Step(r, (g < r) & (g < b) & (g < 64), rs[r]);
-                Step(g, (g < r) & (g < b) & (g < 180), gs[g]);
-                Step(b, (g < 180) & (r < b), bs[b]);
+            const ChannelMap redC(redSteps(cyan, ac)), redK(redSteps(black, ak));
+            const ChannelMap greenM(greenSteps(magenta, am)), greenK(greenSteps(black, ak));
+            const ChannelMap blueY(blueSteps(yellow, ay)), blueK(blueSteps(black, ak));
+            // c becomes map[c] where cond holds, selected by mask.
+            const auto move = [](int32_t& c, bool cond, const ChannelMap& map) {
+                c ^= (map.value[c] ^ c) & -static_cast<int32_t>(cond);
+            };
+            const auto apply = [move](int32_t& r, int32_t& g, int32_t& b, const ChannelMap& rs, const ChannelMap& gs,
+                                      const ChannelMap& bs) {
+                move(r, (g < r) & (g < b) & (g < 64), rs);
+                move(g, (g < r) & (g < b) & (g < 180), gs);
+                move(b, (g < 180) & (r < b), bs);
             };
             Pass(p, n, swap, t, InMagentas, [=](int32_t& r, int32_t& g, int32_t& b) {
                 if ((cyan | magenta | yellow) != 0) apply(r, g, b, redC, greenM, blueY);
