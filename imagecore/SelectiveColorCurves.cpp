@@ -5,7 +5,8 @@
 // -int(factor * sum c_k i^k). Rows ending in Down are >= 0 (the table
 // lowers its channel), rows ending in Up are <= 0 (it raises it).
 // kRedsRedUp and kRedsRedDown are the original hand-fitted red curves of
-// the reds range and are kept exactly. Every other row is a least-squares
+// the reds range and are kept exactly (they ripple by a level or two
+// against their sign below red 56). Every other row is a least-squares
 // fit of a Gaussian bump (peak where that channel sits in the range's
 // colours) by degree-8 Bernstein polynomials with non-negative weights,
 // which keeps each curve one-signed; the weights are expanded exactly into
