@@ -370,3 +370,19 @@ TEST(SelectiveColor, GreensBlackGrowsFromZero) {
     EXPECT_LE(f.r, 90 - 20);
     EXPECT_LE(f.g, 200 - 20);
 }
+
+// Every fitted curve row is one-signed at the largest factor in use (5), so a
+// table built from it moves its channel one way only.
+TEST(SelectiveColor, FittedCurvesAreOneSigned) {
+    for (int curve = morvex::kRedsRedDown + 1; curve < morvex::kSelectiveCurveCount; ++curve) {
+        int32_t table[256];
+        SelectiveColorAlgorithm::CurveTable(morvex::SelectiveCurve(curve), 5.0, table);
+        int raised = 0, lowered = 0;
+        for (int i = 0; i < 256; ++i) {
+            if (table[i] > 0) ++raised;
+            if (table[i] < 0) ++lowered;
+        }
+        EXPECT_TRUE(raised == 0 || lowered == 0) << "row " << curve;
+        EXPECT_GT(raised + lowered, 100) << "row " << curve;
+    }
+}
