@@ -5,6 +5,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace morvex {
 
 AutoLevels::AutoLevels(AlgorithmListenter* l, int32_t* p, int32_t w, int32_t h, const int32_t* area)
@@ -61,42 +65,109 @@ void AutoLevels::BuildTable(const int64_t* histogram, int64_t n, int32_t* table)
 
 namespace {
 
-// Four interleaved copies per byte keep repeated values from stalling on
-// the same counter.
-struct Histograms {
-    uint32_t bins[4][4][256];
+// Colour histograms: one counter per (byte 1, byte 0) pair and two
+// interleaved copies for byte 2, two increments per pixel in all.
+struct ColourCounts {
+    uint32_t pair[65536];
+    uint32_t third[2][256];
 };
 
-void CountRows(const uint32_t* p, int32_t stride, int32_t x0, int32_t x1, int32_t y0, int32_t y1, bool alpha,
-               Histograms& h) {
-    for (int32_t y = y0; y < y1; ++y) {
+void CountColours(const uint32_t* p, int32_t stride, int64_t x0, int64_t x1, int64_t y0, int64_t y1,
+                  ColourCounts& h) {
+    uint32_t* pair = h.pair;
+    uint32_t* t0 = h.third[0];
+    uint32_t* t1 = h.third[1];
+    for (int64_t y = y0; y < y1; ++y) {
         const uint32_t* row = p + size_t(y) * stride;
-        int32_t x = x0;
-        if (alpha) {
-            for (; x + 4 <= x1; x += 4) {
-                ++h.bins[3][0][row[x] >> 24];
-                ++h.bins[3][1][row[x + 1] >> 24];
-                ++h.bins[3][2][row[x + 2] >> 24];
-                ++h.bins[3][3][row[x + 3] >> 24];
-            }
-            for (; x < x1; ++x) ++h.bins[3][0][row[x] >> 24];
-        } else {
-            for (; x + 4 <= x1; x += 4) {
-                for (int k = 0; k < 4; ++k) {
-                    const uint32_t w = row[x + k];
-                    ++h.bins[0][k][w & 0xFF];
-                    ++h.bins[1][k][(w >> 8) & 0xFF];
-                    ++h.bins[2][k][(w >> 16) & 0xFF];
-                }
-            }
-            for (; x < x1; ++x) {
-                const uint32_t w = row[x];
-                ++h.bins[0][0][w & 0xFF];
-                ++h.bins[1][0][(w >> 8) & 0xFF];
-                ++h.bins[2][0][(w >> 16) & 0xFF];
-            }
+        int64_t x = x0;
+        for (; x + 2 <= x1; x += 2) {
+            const uint32_t w0 = row[x], w1 = row[x + 1];
+            ++pair[w0 & 0xFFFF];
+            ++t0[(w0 >> 16) & 0xFF];
+            ++pair[w1 & 0xFFFF];
+            ++t1[(w1 >> 16) & 0xFF];
+        }
+        if (x < x1) {
+            ++pair[row[x] & 0xFFFF];
+            ++t0[(row[x] >> 16) & 0xFF];
         }
     }
+}
+
+void CountAlpha(const uint32_t* p, int32_t stride, int64_t x0, int64_t x1, int64_t y0, int64_t y1,
+                uint32_t (&h)[4][256]) {
+    for (int64_t y = y0; y < y1; ++y) {
+        const uint32_t* row = p + size_t(y) * stride;
+        int64_t x = x0;
+        for (; x + 4 <= x1; x += 4) {
+            ++h[0][row[x] >> 24];
+            ++h[1][row[x + 1] >> 24];
+            ++h[2][row[x + 2] >> 24];
+            ++h[3][row[x + 3] >> 24];
+        }
+        for (; x < x1; ++x) ++h[0][row[x] >> 24];
+    }
+}
+
+// out = 0xFF000000 | t2[byte 2] << 16 | t1[byte 1] << 8 | t0[byte 0].
+void ApplyColourTablesScalar(uint32_t* p, size_t n, const uint8_t (&t)[3][256]) {
+    // One lookup for the two low bytes, one for the third.
+    auto low = std::make_unique<uint32_t[]>(65536);
+    for (uint32_t i = 0; i < 65536; ++i) low[i] = 0xFF000000u | (uint32_t(t[1][i >> 8]) << 8) | t[0][i & 0xFF];
+    uint32_t third[256];
+    for (int i = 0; i < 256; ++i) third[i] = uint32_t(t[2][i]) << 16;
+    const uint32_t* lo = low.get();
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t w = p[i];
+        p[i] = lo[w & 0xFFFF] | third[(w >> 16) & 0xFF];
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define MORVEX_HAVE_VBMI 1
+// Sixteen pixels at a time: each byte goes through all three tables
+// (two 128-entry permutes and a select by the top bit), then every byte
+// position takes the result of its own table.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void ApplyColourTablesVbmi(uint32_t* p, size_t n,
+                                                                                   const uint8_t (&t)[3][256]) {
+    __m512i tab[3][4];
+    for (int c = 0; c < 3; ++c)
+        for (int q = 0; q < 4; ++q) tab[c][q] = _mm512_loadu_si512(t[c] + 64 * q);
+    const __mmask64 byte1 = 0x2222222222222222ull, byte2 = 0x4444444444444444ull, byte3 = 0x8888888888888888ull;
+    const __m512i ones = _mm512_set1_epi8(-1);
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i v = _mm512_loadu_si512(p + i);
+        const __mmask64 top = _mm512_movepi8_mask(v);
+        __m512i r[3];
+        for (int c = 0; c < 3; ++c) {
+            const __m512i a = _mm512_permutex2var_epi8(tab[c][0], v, tab[c][1]);
+            const __m512i b = _mm512_permutex2var_epi8(tab[c][2], v, tab[c][3]);
+            r[c] = _mm512_mask_blend_epi8(top, a, b);
+        }
+        __m512i out = _mm512_mask_blend_epi8(byte1, r[0], r[1]);
+        out = _mm512_mask_blend_epi8(byte2, out, r[2]);
+        out = _mm512_mask_blend_epi8(byte3, out, ones);
+        _mm512_storeu_si512(p + i, out);
+    }
+    for (; i < n; ++i) {
+        const uint32_t w = p[i];
+        p[i] = 0xFF000000u | (uint32_t(t[2][(w >> 16) & 0xFF]) << 16) | (uint32_t(t[1][(w >> 8) & 0xFF]) << 8) |
+               t[0][w & 0xFF];
+    }
+}
+#endif
+
+void ApplyColourTables(uint32_t* p, size_t n, const uint8_t (&t)[3][256]) {
+#if defined(MORVEX_HAVE_VBMI)
+    static const bool vbmi = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vbmi");
+    if (vbmi) {
+        ApplyColourTablesVbmi(p, n, t);
+        return;
+    }
+#endif
+    ApplyColourTablesScalar(p, n, t);
 }
 
 }  // namespace
@@ -112,44 +183,52 @@ void AutoLevels::StretchChannels() {
         y1 = std::clamp<int64_t>(bottom, y0, height);
     }
     const int64_t n = (x1 - x0) * (y1 - y0);
-
-    // Histograms of one block of rows at a time, so no 32-bit bin can overflow.
-    static_assert(sizeof(Histograms) == 16 * 4 * 256);
-    auto h = std::make_unique<Histograms>();
-    int64_t totals[4][256] = {};
     uint32_t* p = reinterpret_cast<uint32_t*>(pixels);
-    const int64_t rowsPerBlock = std::max<int64_t>(1, (int64_t(1) << 30) / std::max<int64_t>(1, x1 - x0));
-    for (int64_t y = y0; y < y1; y += rowsPerBlock) {
-        std::memset(h.get(), 0, sizeof(Histograms));
-        const int64_t ye = std::min(y1, y + rowsPerBlock);
-        CountRows(p, width, int32_t(x0), int32_t(x1), int32_t(y), int32_t(ye), alphaOnly, *h);
-        for (int c = 0; c < 4; ++c)
-            for (int i = 0; i < 256; ++i)
-                totals[c][i] += int64_t(h->bins[c][0][i]) + h->bins[c][1][i] + h->bins[c][2][i] + h->bins[c][3][i];
-    }
-
-    const int64_t count = n;
     const size_t total = size_t(width) * size_t(height);
+    // Rows are counted in blocks small enough that no 32-bit counter overflows.
+    const int64_t rowsPerBlock = std::max<int64_t>(1, (int64_t(1) << 30) / std::max<int64_t>(1, x1 - x0));
+
     if (alphaOnly) {
+        int64_t hist[256] = {};
+        uint32_t counts[4][256];
+        for (int64_t y = y0; y < y1; y += rowsPerBlock) {
+            std::memset(counts, 0, sizeof(counts));
+            CountAlpha(p, width, x0, x1, y, std::min(y1, y + rowsPerBlock), counts);
+            for (int i = 0; i < 256; ++i) hist[i] += int64_t(counts[0][i]) + counts[1][i] + counts[2][i] + counts[3][i];
+        }
         int32_t table[256];
-        BuildTable(totals[3], count, table);
+        BuildTable(hist, n, table);
         uint32_t shifted[256];
         for (int i = 0; i < 256; ++i) shifted[i] = (uint32_t(table[i]) & 0xFF) << 24;
         for (size_t i = 0; i < total; ++i) p[i] = (p[i] & 0x00FFFFFFu) | shifted[p[i] >> 24];
         return;
     }
+
     // Byte k of every word goes through the table of byte k, whichever
     // channel the order flag puts there.
-    uint32_t shifted[3][256];
+    int64_t hist[3][256] = {};
+    auto counts = std::make_unique<ColourCounts>();
+    for (int64_t y = y0; y < y1; y += rowsPerBlock) {
+        std::memset(counts.get(), 0, sizeof(ColourCounts));
+        CountColours(p, width, x0, x1, y, std::min(y1, y + rowsPerBlock), *counts);
+        for (int hi = 0; hi < 256; ++hi) {
+            const uint32_t* row = counts->pair + hi * 256;
+            int64_t sum = 0;
+            for (int lo = 0; lo < 256; ++lo) {
+                hist[0][lo] += row[lo];
+                sum += row[lo];
+            }
+            hist[1][hi] += sum;
+            hist[2][hi] += int64_t(counts->third[0][hi]) + counts->third[1][hi];
+        }
+    }
+    uint8_t tables[3][256];
     for (int c = 0; c < 3; ++c) {
         int32_t table[256];
-        BuildTable(totals[c], count, table);
-        for (int i = 0; i < 256; ++i) shifted[c][i] = (uint32_t(table[i]) & 0xFF) << (8 * c);
+        BuildTable(hist[c], n, table);
+        for (int i = 0; i < 256; ++i) tables[c][i] = static_cast<uint8_t>(table[i]);
     }
-    for (size_t i = 0; i < total; ++i) {
-        const uint32_t w = p[i];
-        p[i] = 0xFF000000u | shifted[0][w & 0xFF] | shifted[1][(w >> 8) & 0xFF] | shifted[2][(w >> 16) & 0xFF];
-    }
+    ApplyColourTables(p, total, tables);
 }
 
 }  // namespace morvex
