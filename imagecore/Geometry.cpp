@@ -219,7 +219,30 @@ void FreeRotateSample(float angle, const int32_t* src, int32_t width, int32_t he
         const float yy = float(oy + y - cy);
         const float rowX = yy * s;
         const float rowY = cyf + yy * c;
-        for (int32_t x = 0; x < width; ++x) {
+        int32_t x = 0;
+#if defined(__SSE2__)
+        // Same single-precision steps, four columns at a time.
+        const __m128 vRowX = _mm_set1_ps(rowX), vRowY = _mm_set1_ps(rowY), vInv = _mm_set1_ps(inv);
+        const __m128 minusOne = _mm_set1_ps(-1.0f), vLimX = _mm_set1_ps(limX), vLimY = _mm_set1_ps(limY);
+        const __m128i vWidth = _mm_set1_epi32(width);
+        for (; x + 4 <= width; x += 4) {
+            const __m128 fx = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&colX[x]), vRowX), vInv);
+            const __m128 fy = _mm_mul_ps(_mm_add_ps(vRowY, _mm_loadu_ps(&colY[x])), vInv);
+            const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(fx, minusOne), _mm_cmplt_ps(fx, vLimX)),
+                                             _mm_and_ps(_mm_cmpgt_ps(fy, minusOne), _mm_cmplt_ps(fy, vLimY)));
+            const __m128i mask = _mm_castps_si128(inside);
+            const __m128i sx = _mm_and_si128(_mm_cvttps_epi32(fx), mask);
+            const __m128i sy = _mm_and_si128(_mm_cvttps_epi32(fy), mask);
+            // sy * width + sx; both factors are below 2^31 and non-negative.
+            const __m128i even = _mm_mul_epu32(sy, vWidth);
+            const __m128i odd = _mm_mul_epu32(_mm_srli_si128(sy, 4), vWidth);
+            const __m128i prod = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                                    _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&index[x]), _mm_add_epi32(prod, sx));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&keep[x]), mask);
+        }
+#endif
+        for (; x < width; ++x) {
             const float fx = (colX[x] - rowX) * inv;
             const float fy = (rowY + colY[x]) * inv;
             // int() truncates toward zero, so -1 < f < limit is the inside test.

@@ -328,6 +328,38 @@ TEST(FreeRotate, ZoomKeepsTheFrameCovered) {
     }
 }
 
+TEST(FreeRotate, SamplingFollowsTheSinglePrecisionSteps) {
+    // Straight per-pixel form of the sampling, to hold the fast path to it.
+    auto reference = [](float angle, const std::vector<int32_t>& src, int32_t w, int32_t h, float k) {
+        std::vector<int32_t> out(size_t(w) * h);
+        const int32_t bw = static_cast<int32_t>(float(w) * k), bh = static_cast<int32_t>(float(h) * k);
+        const int32_t ox = (bw - w) / 2, oy = (bh - h) / 2, cx = bw / 2, cy = bh / 2;
+        const float c = std::cos(-angle), s = std::sin(-angle), inv = 1.0f / k;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const float xx = float(ox + x - cx), yy = float(oy + y - cy);
+                const float fx = (float(cx) + xx * c - yy * s) * inv;
+                const float fy = (float(cy) + yy * c + xx * s) * inv;
+                const int32_t sx = fx > -1.0f && fx < 1e9f ? static_cast<int32_t>(fx) : -1;
+                const int32_t sy = fy > -1.0f && fy < 1e9f ? static_cast<int32_t>(fy) : -1;
+                out[size_t(y) * w + x] = (sx >= 0 && sx < w && sy >= 0 && sy < h) ? src[size_t(sy) * w + sx] : 0;
+            }
+        return out;
+    };
+    for (auto [w, h] : {std::pair{61, 43}, std::pair{64, 64}, std::pair{3, 5}, std::pair{401, 17}}) {
+        for (float degrees : {7.0f, -7.0f, 33.0f, 90.0f, 180.0f}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " at " << degrees);
+            const float angle = degrees * static_cast<float>(M_PI) / 180.0f;
+            const auto src = Noise(w, h, 17);
+            for (float k : {morvex::FreeRotateScale(w, h, angle), 1.0f, 0.75f}) {
+                std::vector<int32_t> dst(size_t(w) * h);
+                morvex::FreeRotateSample(angle, src.data(), w, h, k, dst.data());
+                ASSERT_EQ(dst, reference(angle, src, w, h, k)) << "k " << k;
+            }
+        }
+    }
+}
+
 TEST(FreeRotate, OutsideSamplesAreTransparentAndEmptyIsNull) {
     // At zoom 1 a quarter turn of a wide image leaves the corners uncovered.
     std::vector<int32_t> src(40 * 10, -1);
