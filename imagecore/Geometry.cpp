@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -187,7 +188,7 @@ float FreeRotateScale(int32_t width, int32_t height, float angle) {
     const double t = std::atan(h / w);
     const double a = std::fabs(double(angle));
     const double s1 = std::cos(t - a) * diag / w;
-    const double s2 = std::cos((M_PI / 2 - t) - a) * diag / h;
+    const double s2 = std::cos((std::numbers::pi / 2 - t) - a) * diag / h;
     return static_cast<float>(std::max(s1, s2));
 }
 
