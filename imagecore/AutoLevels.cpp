@@ -5,9 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
+#include "imagecore/PixelKernels.h"
 
 namespace morvex {
 
@@ -109,67 +107,6 @@ void CountAlpha(const uint32_t* p, int32_t stride, int64_t x0, int64_t x1, int64
     }
 }
 
-// out = 0xFF000000 | t2[byte 2] << 16 | t1[byte 1] << 8 | t0[byte 0].
-void ApplyColourTablesScalar(uint32_t* p, size_t n, const uint8_t (&t)[3][256]) {
-    // One lookup for the two low bytes, one for the third.
-    auto low = std::make_unique<uint32_t[]>(65536);
-    for (uint32_t i = 0; i < 65536; ++i) low[i] = 0xFF000000u | (uint32_t(t[1][i >> 8]) << 8) | t[0][i & 0xFF];
-    uint32_t third[256];
-    for (int i = 0; i < 256; ++i) third[i] = uint32_t(t[2][i]) << 16;
-    const uint32_t* lo = low.get();
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t w = p[i];
-        p[i] = lo[w & 0xFFFF] | third[(w >> 16) & 0xFF];
-    }
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#define MORVEX_HAVE_VBMI 1
-// Sixteen pixels at a time: each byte goes through all three tables
-// (two 128-entry permutes and a select by the top bit), then every byte
-// position takes the result of its own table.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void ApplyColourTablesVbmi(uint32_t* p, size_t n,
-                                                                                   const uint8_t (&t)[3][256]) {
-    __m512i tab[3][4];
-    for (int c = 0; c < 3; ++c)
-        for (int q = 0; q < 4; ++q) tab[c][q] = _mm512_loadu_si512(t[c] + 64 * q);
-    const __mmask64 byte1 = 0x2222222222222222ull, byte2 = 0x4444444444444444ull, byte3 = 0x8888888888888888ull;
-    const __m512i ones = _mm512_set1_epi8(-1);
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const __m512i v = _mm512_loadu_si512(p + i);
-        const __mmask64 top = _mm512_movepi8_mask(v);
-        __m512i r[3];
-        for (int c = 0; c < 3; ++c) {
-            const __m512i a = _mm512_permutex2var_epi8(tab[c][0], v, tab[c][1]);
-            const __m512i b = _mm512_permutex2var_epi8(tab[c][2], v, tab[c][3]);
-            r[c] = _mm512_mask_blend_epi8(top, a, b);
-        }
-        __m512i out = _mm512_mask_blend_epi8(byte1, r[0], r[1]);
-        out = _mm512_mask_blend_epi8(byte2, out, r[2]);
-        out = _mm512_mask_blend_epi8(byte3, out, ones);
-        _mm512_storeu_si512(p + i, out);
-    }
-    for (; i < n; ++i) {
-        const uint32_t w = p[i];
-        p[i] = 0xFF000000u | (uint32_t(t[2][(w >> 16) & 0xFF]) << 16) | (uint32_t(t[1][(w >> 8) & 0xFF]) << 8) |
-               t[0][w & 0xFF];
-    }
-}
-#endif
-
-void ApplyColourTables(uint32_t* p, size_t n, const uint8_t (&t)[3][256]) {
-#if defined(MORVEX_HAVE_VBMI)
-    static const bool vbmi = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                             __builtin_cpu_supports("avx512vbmi");
-    if (vbmi) {
-        ApplyColourTablesVbmi(p, n, t);
-        return;
-    }
-#endif
-    ApplyColourTablesScalar(p, n, t);
-}
-
 }  // namespace
 
 void AutoLevels::StretchChannels() {
@@ -228,7 +165,7 @@ void AutoLevels::StretchChannels() {
         BuildTable(hist[c], n, table);
         for (int i = 0; i < 256; ++i) tables[c][i] = static_cast<uint8_t>(table[i]);
     }
-    ApplyColourTables(p, total, tables);
+    kernels::MapBytes(p, static_cast<int64_t>(total), tables[0], tables[1], tables[2], false);
 }
 
 }  // namespace morvex
