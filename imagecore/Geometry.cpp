@@ -22,7 +22,7 @@ constexpr int32_t kTile = 64;
 #if defined(__SSE2__)
 // Transposes the 4 x 4 block at s (stride ss) to d (stride ds); reversed
 // puts each source column into its destination row back to front.
-template <bool reversed>
+template <bool reversed, bool stream>
 inline void Transpose4(const int32_t* s, size_t ss, int32_t* d, ptrdiff_t ds) {
     __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
     __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + ss));
@@ -42,17 +42,24 @@ inline void Transpose4(const int32_t* s, size_t ss, int32_t* d, ptrdiff_t ds) {
         c2 = _mm_shuffle_epi32(c2, 0x1B);
         c3 = _mm_shuffle_epi32(c3, 0x1B);
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), c0);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + ds), c1);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * ds), c2);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * ds), c3);
+    if (stream) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d), c0);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + ds), c1);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + 2 * ds), c2);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + 3 * ds), c3);
+    } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), c0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + ds), c1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * ds), c2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * ds), c3);
+    }
 }
 #endif
 
 // Quarter turn of a w x h image into dst (h x w), one tile at a time.
 // Clockwise: (x, y) -> (h - 1 - y, x); counter-clockwise: (x, y) -> (y, w - 1 - x).
-template <bool clockwise>
-void QuarterTurn(const int32_t* src, int32_t w, int32_t h, int32_t* dst) {
+template <bool clockwise, bool stream>
+void QuarterTurnTiles(const int32_t* src, int32_t w, int32_t h, int32_t* dst) {
     const size_t sw = size_t(w), dw = size_t(h);
     auto target = [&](int32_t x, int32_t y) -> int32_t* {
         return clockwise ? dst + size_t(x) * dw + size_t(h - 1 - y) : dst + size_t(w - 1 - x) * dw + size_t(y);
@@ -63,26 +70,44 @@ void QuarterTurn(const int32_t* src, int32_t w, int32_t h, int32_t* dst) {
             const int32_t xe = std::min(tx + kTile, w);
             int32_t y = ty;
 #if defined(__SSE2__)
-            for (; y + 4 <= ye; y += 4) {
-                int32_t x = tx;
-                for (; x + 4 <= xe; x += 4) {
-                    const int32_t* s = src + size_t(y) * sw + size_t(x);
+            // Down each 4-column strip, so every destination row is written
+            // in consecutive 16-byte pieces.
+            const int32_t ye4 = ty + (ye - ty) / 4 * 4;
+            int32_t x = tx;
+            for (; x + 4 <= xe; x += 4) {
+                for (int32_t yy = ty; yy < ye4; yy += 4) {
+                    const int32_t* s = src + size_t(yy) * sw + size_t(x);
                     if (clockwise) {
-                        // Column x + c goes to row x + c, columns h - 4 - y .. h - 1 - y reversed.
-                        Transpose4<true>(s, sw, target(x, y + 3), static_cast<ptrdiff_t>(dw));
+                        // Column x + c goes to row x + c, columns h - 4 - yy .. h - 1 - yy reversed.
+                        Transpose4<true, stream>(s, sw, target(x, yy + 3), static_cast<ptrdiff_t>(dw));
                     } else {
                         // Column x + c goes to row w - 1 - x - c: rows run upwards.
-                        Transpose4<false>(s, sw, target(x, y), -static_cast<ptrdiff_t>(dw));
+                        Transpose4<false, stream>(s, sw, target(x, yy), -static_cast<ptrdiff_t>(dw));
                     }
                 }
-                for (; x < xe; ++x)
-                    for (int32_t yy = y; yy < y + 4; ++yy) *target(x, yy) = src[size_t(yy) * sw + size_t(x)];
             }
+            for (; x < xe; ++x)
+                for (int32_t yy = ty; yy < ye4; ++yy) *target(x, yy) = src[size_t(yy) * sw + size_t(x)];
+            y = ye4;
 #endif
             for (; y < ye; ++y)
                 for (int32_t x = tx; x < xe; ++x) *target(x, y) = src[size_t(y) * sw + size_t(x)];
         }
     }
+}
+
+template <bool clockwise>
+void QuarterTurn(const int32_t* src, int32_t w, int32_t h, int32_t* dst) {
+#if defined(__SSE2__)
+    // The result is not read back here: when every 4 x 4 block lands on
+    // 16-byte boundaries it is streamed past the cache.
+    if (h % 4 == 0 && reinterpret_cast<uintptr_t>(dst) % 16 == 0) {
+        QuarterTurnTiles<clockwise, true>(src, w, h, dst);
+        _mm_sfence();
+        return;
+    }
+#endif
+    QuarterTurnTiles<clockwise, false>(src, w, h, dst);
 }
 
 bool HasImage(const Algorithm& a) { return a.pixels != nullptr && a.width > 0 && a.height > 0; }

@@ -35,8 +35,10 @@ std::vector<int32_t> Noise(int32_t w, int32_t h, uint32_t seed) {
 }  // namespace
 
 TEST(RotateAlgorithm, QuarterTurnsMoveEveryPixel) {
-    // Sizes around the 4 x 4 blocks and the 64 x 64 tiles.
-    const std::pair<int32_t, int32_t> sizes[] = {{3, 2}, {1, 1}, {1, 7}, {9, 1}, {4, 4}, {67, 133}, {130, 65}};
+    // Sizes around the 4 x 4 blocks and the 64 x 64 tiles; heights that are
+    // multiples of 4 take the streamed path.
+    const std::pair<int32_t, int32_t> sizes[] = {{3, 2},    {1, 1},   {1, 7},    {9, 1},  {4, 4},
+                                                 {67, 133}, {130, 65}, {70, 68}, {5, 128}, {1, 8}};
     for (auto [w, h] : sizes) {
         for (int32_t mode : {0, 1}) {
             SCOPED_TRACE(testing::Message() << w << "x" << h << " mode " << mode);
