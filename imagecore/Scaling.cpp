@@ -209,13 +209,32 @@ inline __m128i LoadLanes(const uint16_t* a) {
 }
 inline __m128i LoadLanes(const uint32_t* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)); }
 
-// Same sums as ScaleRows with the four bytes of a pixel in one vector; every
-// pixel sum must stay below 2^31.
+// One destination row from the column sums, the four bytes of a pixel in
+// one vector. A power-of-two total divides by a shift.
+template <typename Acc, bool pow2>
+void ReduceRowSse(const Acc* acc, const Taps& tx, int32_t dstWidth, uint32_t total, uint32_t* out) {
+    const LaneDivider div(total);
+    const int shift = std::countr_zero(total);
+    const __m128i half = _mm_set1_epi32(static_cast<int32_t>(total / 2));
+    for (int32_t i = 0; i < dstWidth; ++i) {
+        const Acc* a = acc + size_t(tx.first[i]) * 4;
+        const uint32_t* wx = tx.weight.data() + tx.offset[i];
+        __m128i sum = half;
+        const int32_t n = tx.count[i];
+        for (int32_t t = 0; t < n; ++t, a += 4) {
+            const __m128i v = LoadLanes(a);
+            sum = _mm_add_epi32(sum, wx[t] == 1 ? v : MulLo32(v, _mm_set1_epi32(static_cast<int32_t>(wx[t]))));
+        }
+        const __m128i q = _mm_packs_epi32(pow2 ? _mm_srli_epi32(sum, shift) : div(sum), _mm_setzero_si128());
+        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(q, q)));
+    }
+}
+
+// Same sums as ScaleRows; every pixel sum must stay below 2^31.
 template <typename Acc>
 void ScaleRowsSse(const int32_t* src, int32_t srcWidth, int32_t* dst, int32_t dstWidth, int32_t dstHeight,
                   const Taps& tx, const Taps& ty, uint32_t total) {
-    const LaneDivider div(total);
-    const __m128i half = _mm_set1_epi32(static_cast<int32_t>(total / 2));
+    const bool pow2 = std::has_single_bit(total);
     const size_t rowBytes = size_t(srcWidth) * 4;
     std::vector<Acc> acc(rowBytes);
     uint32_t* out = reinterpret_cast<uint32_t*>(dst);
@@ -226,18 +245,10 @@ void ScaleRowsSse(const int32_t* src, int32_t srcWidth, int32_t* dst, int32_t ds
             const uint8_t* row = reinterpret_cast<const uint8_t*>(src + size_t(r0 + t) * srcWidth);
             AccumulateRowSse(acc.data(), row, rowBytes, wy[t], t == 0);
         }
-        for (int32_t i = 0; i < dstWidth; ++i) {
-            const Acc* a = acc.data() + size_t(tx.first[i]) * 4;
-            const uint32_t* wx = tx.weight.data() + tx.offset[i];
-            __m128i sum = half;
-            const int32_t n = tx.count[i];
-            for (int32_t t = 0; t < n; ++t, a += 4) {
-                const __m128i v = LoadLanes(a);
-                sum = _mm_add_epi32(sum, wx[t] == 1 ? v : MulLo32(v, _mm_set1_epi32(static_cast<int32_t>(wx[t]))));
-            }
-            const __m128i q = _mm_packs_epi32(div(sum), _mm_setzero_si128());
-            out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(q, q)));
-        }
+        if (pow2)
+            ReduceRowSse<Acc, true>(acc.data(), tx, dstWidth, total, out);
+        else
+            ReduceRowSse<Acc, false>(acc.data(), tx, dstWidth, total, out);
         out += dstWidth;
     }
 }
