@@ -89,6 +89,16 @@ void TableMultiplyPass(Algorithm& a, const int32_t* tableRed, const int32_t* tab
     }
 }
 
+int32_t HueSaturationStep::Apply(int32_t word) {
+    if (kind_ == kSaturation) return step_.AdjustPixel(word);
+    const uint32_t w = static_cast<uint32_t>(word);
+    step_.RgbToHsv((w >> 16) & 0xFF, (w >> 8) & 0xFF, w & 0xFF);
+    step_.h += step_.factor;
+    int32_t r, g, b;
+    step_.HsvToRgb(&r, &g, &b);
+    return Algorithm::PackWord(r, g, b, 1);
+}
+
 int32_t* LoadMask(Algorithm& algorithm, const char* path) {
     if (!algorithm.listener || algorithm.PixelCount() == 0) return nullptr;
     int32_t* mask = algorithm.listener->LoadScaledImage(path, algorithm.width, algorithm.height, true);

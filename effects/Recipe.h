@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "effects/CoreSteps.h"
+#include "imagecore/Adjustments.h"
 #include "imagecore/Algorithm.h"
 
 namespace morvex {
@@ -62,6 +63,22 @@ private:
     int32_t r_[256];
     int32_t g_[256];
     int32_t b_[256];
+};
+
+// HS hue=v (a shift of v * 0.5 / 50 of a turn) or HS sat=v (saturation
+// times 1 + v / 50 below 0, 1 + 0.6 v / 50 from 0 up) on one word with red in
+// bits 16-23; the result has alpha 255.
+class HueSaturationStep {
+public:
+    enum Kind { kHue = 0, kSaturation = 1 };
+    HueSaturationStep(Kind kind, int32_t value) : kind_(kind), step_(value, kind) {}
+    int32_t Apply(int32_t word);
+    // The hue shift or the saturation factor.
+    float Factor() const { return step_.factor; }
+
+private:
+    Kind kind_;
+    HueSaturationAlgorithm step_;
 };
 
 // Splits a word into red, green, blue by a channel-order flag.

@@ -152,3 +152,31 @@ TEST(RecipeContinuation, ReportsFinishedOnceAndForwardsTheInnerCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecipeSteps, SaturationStepUsesTheExplicitFactors) {
+    using Step = morvex::HueSaturationStep;
+    EXPECT_FLOAT_EQ(Step(Step::kSaturation, 20).Factor(), 1.24f);
+    EXPECT_FLOAT_EQ(Step(Step::kSaturation, -15).Factor(), 0.7f);
+    EXPECT_FLOAT_EQ(Step(Step::kSaturation, -50).Factor(), 0.0f);
+    // Factor 0 greys the pixel at its value; alpha becomes 255.
+    Step grey(Step::kSaturation, -50);
+    EXPECT_EQ(uint32_t(grey.Apply(Argb(0x00, 200, 100, 50))), uint32_t(Argb(0xFF, 200, 200, 200)));
+    // A grey pixel has no saturation to scale.
+    Step more(Step::kSaturation, 50);
+    EXPECT_EQ(uint32_t(more.Apply(Argb(0x12, 90, 90, 90))), uint32_t(Argb(0xFF, 90, 90, 90)));
+}
+
+TEST(RecipeSteps, HueStepTurnsTheHue) {
+    using Step = morvex::HueSaturationStep;
+    // Half a turn either way: red becomes cyan.
+    for (int32_t v : {50, -50}) {
+        Step half(Step::kHue, v);
+        EXPECT_EQ(uint32_t(half.Apply(Argb(0, 255, 0, 0))), uint32_t(Argb(0xFF, 0, 255, 255))) << v;
+    }
+    Step none(Step::kHue, 0);
+    EXPECT_EQ(uint32_t(none.Apply(Argb(0, 10, 200, 30))), uint32_t(Argb(0xFF, 10, 200, 30)));
+}
+
+}  // namespace
