@@ -256,6 +256,11 @@ void EffectsCatalog::CreateEffectAlgorithm(std::shared_ptr<Algorithm>& out, int3
     CreateAlgorithm(out, id, listener, pixels, width, height, params.level, &params);
 }
 
+int32_t OilPaintBaseRadius(int32_t level) {
+    static const int32_t radii[7] = {5, 7, 9, 11, 13, 15, 17};
+    return radii[(std::clamp(level, kMinEffectLevel, kMaxEffectLevel) + 50) / 16];
+}
+
 int32_t ScaleOilPaintRadius(int32_t width, int32_t height, int32_t radius) {
     const float factor = static_cast<float>(std::min(width, height)) / 500.0f;
     if (factor > 1.0f) {

@@ -56,6 +56,10 @@ private:
 constexpr int32_t kMinEffectLevel = -50;
 constexpr int32_t kMaxEffectLevel = 50;
 
+// The oil-painting family's radius before scaling: {5, 7, ..., 17}[(level + 50) / 16]
+// for a level in -50..50 (others are clamped first).
+int32_t OilPaintBaseRadius(int32_t level);
+
 // The blur radius rule of the oil-painting family: factor min(w, h) / 500;
 // above 1 the radius is scaled, truncated and made odd.
 int32_t ScaleOilPaintRadius(int32_t width, int32_t height, int32_t radius);

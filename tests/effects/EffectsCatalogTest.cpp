@@ -154,6 +154,16 @@ TEST(EffectsCatalogFactory, WrapperEntryRefusesToolIds) {
     EXPECT_EQ(static_cast<morvex::ThresholdAlgorithm*>(out.get())->level, -50);
 }
 
+TEST(EffectsCatalogFactory, OilPaintBaseRadiusFromLevel) {
+    EXPECT_EQ(morvex::OilPaintBaseRadius(50), 17);
+    EXPECT_EQ(morvex::OilPaintBaseRadius(-50), 5);
+    EXPECT_EQ(morvex::OilPaintBaseRadius(-35), 5);  // 15 / 16
+    EXPECT_EQ(morvex::OilPaintBaseRadius(-34), 7);
+    EXPECT_EQ(morvex::OilPaintBaseRadius(0), 11);
+    EXPECT_EQ(morvex::OilPaintBaseRadius(400), 17);  // clamped, not read past the table
+    EXPECT_EQ(morvex::OilPaintBaseRadius(-400), 5);
+}
+
 TEST(EffectsCatalogFactory, OilPaintRadiusScaling) {
     struct Case {
         int32_t w, h, r, expected;
