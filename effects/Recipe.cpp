@@ -113,7 +113,9 @@ void ContinuationEffect::OnAlgorithmFinished(int32_t* result, int32_t w, int32_t
     // A second report of the inner run, or one arriving outside it, is ignored.
     if (!inInner_ || continued_) return;
     continued_ = true;
-    Continue(result, w, h);
+    // An inner result that does not cover the image cannot be combined with
+    // it; the image is then reported as it is.
+    if (result && w == width && h == height && PixelCount() > 0) Continue(result, w, h);
     if (result && result != pixels && result != innerOutput) delete[] result;
     FinishOnce();
 }

@@ -122,8 +122,8 @@ protected:
     // When the inner run reported nothing, the image is reported unchanged.
     void RunInner(Algorithm& inner);
 
-    // The continuation: combines the inner result with pixels. Must not
-    // report; the finished report follows it. A result buffer other than
+    // The continuation: combines the inner result (of the image's size) with
+    // pixels. Must not report; the finished report follows it. A result buffer other than
     // pixels and innerOutput passed to this effect and is freed afterwards.
     virtual void Continue(int32_t* result, int32_t w, int32_t h) = 0;
 
