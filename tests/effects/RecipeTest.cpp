@@ -180,3 +180,54 @@ TEST(RecipeSteps, HueStepTurnsTheHue) {
 }
 
 }  // namespace
+
+namespace {
+
+// Inner run that reports a result of the wrong size, or none at all.
+class BadInner : public morvex::Algorithm {
+public:
+    BadInner(morvex::AlgorithmListenter* l, int32_t* p, int32_t w, int32_t h, bool null)
+        : Algorithm(l, p, w, h), null_(null) {}
+    void Run() override {
+        if (null_) {
+            listener->OnAlgorithmFinished(nullptr, width, height);
+        } else {
+            listener->OnAlgorithmFinished(new int32_t[1]{99}, 1, 1);
+        }
+    }
+
+private:
+    bool null_;
+};
+
+class BadInnerEffect : public ContinuationEffect {
+public:
+    BadInnerEffect(morvex::AlgorithmListenter* l, int32_t* p, int32_t w, int32_t h, bool null)
+        : ContinuationEffect(l, p, w, h), null_(null) {}
+    void Run() override {
+        BadInner inner(this, pixels, width, height, null_);
+        RunInner(inner);
+    }
+    int continuations = 0;
+
+protected:
+    void Continue(int32_t*, int32_t, int32_t) override { ++continuations; }
+
+private:
+    bool null_;
+};
+
+TEST(RecipeContinuation, AnInnerResultThatDoesNotFitLeavesTheImage) {
+    for (bool null : {true, false}) {
+        std::vector<int32_t> img(6, 5);
+        RecordingListener l;
+        BadInnerEffect effect(&l, img.data(), 3, 2, null);
+        effect.Run();
+        EXPECT_EQ(effect.continuations, 0);
+        EXPECT_EQ(img, std::vector<int32_t>(6, 5));
+        ASSERT_EQ(l.finished.size(), 1u);
+        EXPECT_EQ(l.finished[0].pixels, img.data());
+    }
+}
+
+}  // namespace
