@@ -1,0 +1,291 @@
+#include "bridge/ImageEffects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <thread>
+#include <vector>
+
+namespace Velmora_::effects {
+
+namespace {
+
+// Runs fn(begin, end) over [0, n) on a few threads.
+template <class Fn>
+void ParallelFor(int64_t n, int64_t minChunk, Fn fn) {
+    const unsigned hw = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const int64_t parts = std::max<int64_t>(1, std::min<int64_t>(hw, n / std::max<int64_t>(1, minChunk)));
+    if (parts <= 1) {
+        fn(int64_t(0), n);
+        return;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(parts - 1));
+    for (int64_t p = 1; p < parts; ++p)
+        threads.emplace_back([=, &fn] { fn(n * p / parts, n * (p + 1) / parts); });
+    fn(0, n / parts);
+    for (auto& t : threads) t.join();
+}
+
+// Mirrored index: ... 2 1 0 | 0 1 2 ... n-1 | n-1 n-2 ...
+inline int64_t Reflect(int64_t i, int64_t n) {
+    const int64_t period = 2 * n;
+    int64_t m = i % period;
+    if (m < 0) m += period;
+    return m < n ? m : period - 1 - m;
+}
+
+// A filter over one line of n pixels (4 floats each), in place.
+struct LineFilter {
+    virtual ~LineFilter() = default;
+    virtual int Pad() const = 0;
+    virtual void Run(float* line, int64_t n, float* ext, float* tmp) const = 0;
+};
+
+void Extend(const float* line, int64_t n, int pad, float* ext) {
+    for (int64_t k = 0; k < n + 2 * pad; ++k) {
+        const float* s = line + Reflect(k - pad, n) * 4;
+        float* d = ext + k * 4;
+        d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = s[3];
+    }
+}
+
+// Six passes of a box of radius r with end weights a (Gwosdek et al.).
+struct ExtendedBoxes final : LineFilter {
+    int passes = 6;
+    int r = 0;
+    float a = 0, norm = 1;
+    explicit ExtendedBoxes(float sd) {
+        const double v = double(sd) * sd / passes;
+        r = int(std::floor((std::sqrt(12.0 * v + 1.0) - 1.0) / 2.0));
+        const double s = r * (r + 1.0) * (2.0 * r + 1.0) / 3.0;
+        const double aa = (v * (2.0 * r + 1.0) - s) / (2.0 * (r + 1.0) * (r + 1.0) - 2.0 * v);
+        a = float(aa);
+        norm = float(1.0 / (2.0 * r + 1.0 + 2.0 * aa));
+    }
+    int Pad() const override { return r + 1; }
+    void Run(float* line, int64_t n, float* ext, float*) const override {
+        const int R = r + 1;
+        for (int p = 0; p < passes; ++p) {
+            Extend(line, n, R, ext);
+            float s[4] = {0, 0, 0, 0};
+            for (int j = 1; j <= 2 * R - 1; ++j)
+                for (int c = 0; c < 4; ++c) s[c] += ext[j * 4 + c];
+            for (int64_t i = 0; i < n; ++i) {
+                const float* lo = ext + i * 4;
+                const float* hi = ext + (i + 2 * R) * 4;
+                float* o = line + i * 4;
+                for (int c = 0; c < 4; ++c) {
+                    o[c] = norm * (a * (lo[c] + hi[c]) + s[c]);
+                    s[c] += hi[c] - lo[c + 4];
+                }
+            }
+        }
+    }
+};
+
+struct ExactKernel final : LineFilter {
+    std::vector<float> k;
+    int radius = 0;
+    explicit ExactKernel(float sd) {
+        radius = std::max(1, int(std::ceil(4.0 * sd)));
+        k.resize(size_t(2 * radius + 1));
+        double total = 0;
+        for (int i = -radius; i <= radius; ++i) total += k[size_t(i + radius)] = float(std::exp(-0.5 * i * i / (double(sd) * sd)));
+        for (auto& v : k) v = float(v / total);
+    }
+    int Pad() const override { return radius; }
+    void Run(float* line, int64_t n, float* ext, float*) const override {
+        Extend(line, n, radius, ext);
+        for (int64_t i = 0; i < n; ++i) {
+            float s[4] = {0, 0, 0, 0};
+            const float* e = ext + i * 4;
+            for (int j = 0; j <= 2 * radius; ++j)
+                for (int c = 0; c < 4; ++c) s[c] += k[size_t(j)] * e[j * 4 + c];
+            for (int c = 0; c < 4; ++c) line[i * 4 + c] = s[c];
+        }
+    }
+};
+
+inline uint32_t PackClamped(const float* v) {
+    int c[4];
+    for (int i = 0; i < 4; ++i) c[i] = std::clamp(int(v[i] + 0.5f), 0, 255);
+    const int a = c[3];
+    return uint32_t(std::min(c[0], a)) | uint32_t(std::min(c[1], a)) << 8 | uint32_t(std::min(c[2], a)) << 16 |
+           uint32_t(a) << 24;
+}
+
+// Filters rows, then columns, through a transposed 16-bit fixed-point copy.
+void Separable(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, const LineFilter& f) {
+    constexpr int kBlock = 8;
+    const int pad = f.Pad();
+    std::unique_ptr<uint16_t[]> t(new uint16_t[size_t(w) * h * 4]);
+    // Rows: source row y becomes column y of t (t is w rows of h pixels).
+    ParallelFor((h + kBlock - 1) / kBlock, 4, [&](int64_t b0, int64_t b1) {
+        std::vector<float> lines(size_t(kBlock) * w * 4), ext(size_t(w + 2 * pad) * 4);
+        for (int64_t b = b0; b < b1; ++b) {
+            const int64_t y0 = b * kBlock, rows = std::min<int64_t>(kBlock, h - y0);
+            for (int64_t r = 0; r < rows; ++r) {
+                const uint32_t* s = src + (y0 + r) * w;
+                float* l = lines.data() + r * w * 4;
+                for (int64_t x = 0; x < w; ++x) {
+                    const uint32_t p = s[x];
+                    l[x * 4 + 0] = float(p & 0xFF), l[x * 4 + 1] = float(p >> 8 & 0xFF);
+                    l[x * 4 + 2] = float(p >> 16 & 0xFF), l[x * 4 + 3] = float(p >> 24);
+                }
+                f.Run(l, w, ext.data(), nullptr);
+            }
+            for (int64_t x = 0; x < w; ++x) {
+                uint16_t* d = t.get() + (x * h + y0) * 4;
+                for (int64_t r = 0; r < rows; ++r) {
+                    const float* l = lines.data() + (r * w + x) * 4;
+                    for (int c = 0; c < 4; ++c) d[r * 4 + c] = uint16_t(std::clamp(l[c] * 256.0f + 0.5f, 0.0f, 65535.0f));
+                }
+            }
+        }
+    });
+    // Columns: line x of t becomes column x of dst.
+    ParallelFor((w + kBlock - 1) / kBlock, 4, [&](int64_t b0, int64_t b1) {
+        std::vector<float> lines(size_t(kBlock) * h * 4), ext(size_t(h + 2 * pad) * 4);
+        for (int64_t b = b0; b < b1; ++b) {
+            const int64_t x0 = b * kBlock, cols = std::min<int64_t>(kBlock, w - x0);
+            for (int64_t c = 0; c < cols; ++c) {
+                const uint16_t* s = t.get() + (x0 + c) * h * 4;
+                float* l = lines.data() + c * h * 4;
+                for (int64_t i = 0; i < h * 4; ++i) l[i] = s[i] * (1.0f / 256.0f);
+                f.Run(l, h, ext.data(), nullptr);
+            }
+            for (int64_t y = 0; y < h; ++y) {
+                uint32_t* d = dst + y * w + x0;
+                for (int64_t c = 0; c < cols; ++c) d[c] = PackClamped(lines.data() + (c * h + y) * 4);
+            }
+        }
+    });
+}
+
+inline void Unpack(uint32_t p, float* v) {
+    v[0] = float(p & 0xFF), v[1] = float(p >> 8 & 0xFF), v[2] = float(p >> 16 & 0xFF), v[3] = float(p >> 24);
+}
+
+}  // namespace
+
+void GaussianBlurExact(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd) {
+    if (w < 1 || h < 1) return;
+    if (!(sd > 0)) {
+        std::memmove(dst, src, size_t(w) * h * 4);
+        return;
+    }
+    Separable(src, w, h, dst, ExactKernel(sd));
+}
+
+void GaussianBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd) {
+    if (w < 1 || h < 1) return;
+    if (!(sd > 0) || !std::isfinite(sd)) {
+        std::memmove(dst, src, size_t(w) * h * 4);
+        return;
+    }
+    if (sd < 3.0f) Separable(src, w, h, dst, ExactKernel(sd));
+    else Separable(src, w, h, dst, ExtendedBoxes(sd));
+}
+
+void DirectionalBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd, float angle) {
+    if (w < 1 || h < 1) return;
+    if (!(sd > 0) || !std::isfinite(sd)) {
+        std::memmove(dst, src, size_t(w) * h * 4);
+        return;
+    }
+    const int radius = std::max(1, int(std::ceil(4.0 * sd)));
+    std::vector<float> k(size_t(2 * radius + 1));
+    double total = 0;
+    for (int i = -radius; i <= radius; ++i) total += k[size_t(i + radius)] = float(std::exp(-0.5 * i * i / (double(sd) * sd)));
+    for (auto& v : k) v = float(v / total);
+    const double rad = double(angle) * std::numbers::pi / 180.0;
+    const float ux = float(std::cos(rad)), uy = float(-std::sin(rad));
+    std::unique_ptr<uint32_t[]> out(new uint32_t[size_t(w) * h]);
+    ParallelFor(h, 8, [&](int64_t y0, int64_t y1) {
+        for (int64_t y = y0; y < y1; ++y)
+            for (int64_t x = 0; x < w; ++x) {
+                float acc[4] = {0, 0, 0, 0};
+                for (int i = -radius; i <= radius; ++i) {
+                    const float sx = float(x) + ux * i, sy = float(y) + uy * i;
+                    const float fx0 = std::floor(sx), fy0 = std::floor(sy);
+                    const float fx = sx - fx0, fy = sy - fy0;
+                    const int64_t xa = Reflect(int64_t(fx0), w), xb = Reflect(int64_t(fx0) + 1, w);
+                    const int64_t ya = Reflect(int64_t(fy0), h), yb = Reflect(int64_t(fy0) + 1, h);
+                    float p00[4], p10[4], p01[4], p11[4];
+                    Unpack(src[ya * w + xa], p00), Unpack(src[ya * w + xb], p10);
+                    Unpack(src[yb * w + xa], p01), Unpack(src[yb * w + xb], p11);
+                    const float wk = k[size_t(i + radius)];
+                    for (int c = 0; c < 4; ++c)
+                        acc[c] += wk * ((p00[c] * (1 - fx) + p10[c] * fx) * (1 - fy) + (p01[c] * (1 - fx) + p11[c] * fx) * fy);
+                }
+                out[size_t(y) * w + x] = PackClamped(acc);
+            }
+    });
+    std::memcpy(dst, out.get(), size_t(w) * h * 4);
+}
+
+void Convolve3x3(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, const float kernel[9]) {
+    if (w < 1 || h < 1) return;
+    std::unique_ptr<uint32_t[]> out(new uint32_t[size_t(w) * h]);
+    ParallelFor(h, 8, [&](int64_t y0, int64_t y1) {
+        for (int64_t y = y0; y < y1; ++y)
+            for (int64_t x = 0; x < w; ++x) {
+                float acc[4] = {0, 0, 0, 0};
+                for (int j = -1; j <= 1; ++j) {
+                    const int64_t yy = y + j;
+                    if (yy < 0 || yy >= h) continue;
+                    for (int i = -1; i <= 1; ++i) {
+                        const int64_t xx = x + i;
+                        if (xx < 0 || xx >= w) continue;
+                        float p[4];
+                        Unpack(src[yy * w + xx], p);
+                        const float kv = kernel[(j + 1) * 3 + (i + 1)];
+                        for (int c = 0; c < 4; ++c) acc[c] += kv * p[c];
+                    }
+                }
+                out[size_t(y) * w + x] = PackClamped(acc);
+            }
+    });
+    std::memcpy(dst, out.get(), size_t(w) * h * 4);
+}
+
+void ColorMatrix(const uint32_t* src, int64_t count, uint32_t* dst, const float m[3][3]) {
+    // 12-bit fixed point; rows are r, g, b of the output.
+    int32_t q[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) q[i][j] = int32_t(std::lround(m[i][j] * 4096.0f));
+    ParallelFor(count, 1 << 16, [&](int64_t b, int64_t e) {
+        for (int64_t i = b; i < e; ++i) {
+            const uint32_t p = src[i];
+            const int32_t bl = int32_t(p & 0xFF), g = int32_t(p >> 8 & 0xFF), r = int32_t(p >> 16 & 0xFF);
+            const int32_t a = int32_t(p >> 24);
+            int32_t nr = (q[0][0] * r + q[0][1] * g + q[0][2] * bl + 2048) >> 12;
+            int32_t ng = (q[1][0] * r + q[1][1] * g + q[1][2] * bl + 2048) >> 12;
+            int32_t nb = (q[2][0] * r + q[2][1] * g + q[2][2] * bl + 2048) >> 12;
+            nr = std::clamp(nr, 0, a), ng = std::clamp(ng, 0, a), nb = std::clamp(nb, 0, a);
+            dst[i] = uint32_t(nb) | uint32_t(ng) << 8 | uint32_t(nr) << 16 | uint32_t(a) << 24;
+        }
+    });
+}
+
+void HueRotationMatrix(float degrees, float m[3][3]) {
+    const double rad = double(degrees) * std::numbers::pi / 180.0;
+    const float c = float(std::cos(rad)), s = float(std::sin(rad));
+    const float v[3][3] = {{0.213f + c * 0.787f - s * 0.213f, 0.715f - c * 0.715f - s * 0.715f, 0.072f - c * 0.072f + s * 0.928f},
+                           {0.213f - c * 0.213f + s * 0.143f, 0.715f + c * 0.285f + s * 0.140f, 0.072f - c * 0.072f - s * 0.283f},
+                           {0.213f - c * 0.213f - s * 0.787f, 0.715f - c * 0.715f + s * 0.715f, 0.072f + c * 0.928f + s * 0.072f}};
+    std::memcpy(m, v, sizeof v);
+}
+
+void SaturationMatrix(float saturation, float m[3][3]) {
+    const float s = std::isfinite(saturation) ? std::clamp(saturation, 0.0f, 1.0f) : 1.0f;
+    const float v[3][3] = {{0.213f + 0.787f * s, 0.715f - 0.715f * s, 0.072f - 0.072f * s},
+                           {0.213f - 0.213f * s, 0.715f + 0.285f * s, 0.072f - 0.072f * s},
+                           {0.213f - 0.213f * s, 0.715f - 0.715f * s, 0.072f + 0.928f * s}};
+    std::memcpy(m, v, sizeof v);
+}
+
+}  // namespace Velmora_::effects
