@@ -279,54 +279,77 @@ void ExpectLayerBlend(const Mode& m, BlendOperation& h, const PairImages& in, co
     }
 }
 
+// Runs a check once per kernel level this processor has, widest last.
+class EveryKernel : public ::testing::Test {
+protected:
+    void TearDown() override { LimitBlendKernels(2); }
+    template <class F>
+    void ForEachLevel(F f) {
+        LimitBlendKernels(2);
+        const int32_t top = BlendKernelLevel();
+        for (int32_t level = 0; level <= top; ++level) {
+            LimitBlendKernels(level);
+            ASSERT_EQ(BlendKernelLevel(), level);
+            SCOPED_TRACE("kernel level " + std::to_string(level));
+            f();
+        }
+    }
+};
+
 }  // namespace
 
 // The buffer blend of every mode against its own formula over all 65536 pairs.
-TEST(BlendLayer, MatchesFormulaOverAllPairs) {
-    for (int rotate = 0; rotate < 2; ++rotate) {
-        const PairImages in(rotate);
-        for (const Mode& m : Modes()) {
-            auto h = m.plain();
-            std::vector<int32_t> out = in.image;
-            h->BlendLayer(out.data(), in.layer.data(), int32_t(out.size()));
-            ExpectLayerBlend(m, *h, in, out, "opacity 1");
+TEST_F(EveryKernel, LayerBlendMatchesFormulaOverAllPairs) {
+    ForEachLevel([] {
+        for (int rotate = 0; rotate < 2; ++rotate) {
+            const PairImages in(rotate);
+            for (const Mode& m : Modes()) {
+                auto h = m.plain();
+                std::vector<int32_t> out = in.image;
+                h->BlendLayer(out.data(), in.layer.data(), int32_t(out.size()));
+                ExpectLayerBlend(m, *h, in, out, "opacity 1");
+            }
         }
-    }
+    });
 }
 
-TEST(BlendLayer, FadedMatchesOpacityTablesOverAllPairs) {
+TEST_F(EveryKernel, FadedLayerBlendMatchesOpacityTablesOverAllPairs) {
     // 0.35, 0.65 and 0.78 among them fade differently from any fixed-point scale.
     const float opacities[] = {0.0f, 0.05f, 0.22f, 0.2625f, 0.3f, 0.35f, 0.5f, 0.52f,
                                0.65f, 0.7f, 0.78f, 0.84f, 0.95f, 0.98f, 1.0f};
     const PairImages in(1);
-    for (const Mode& m : Modes()) {
-        for (float op : opacities) {
-            auto h = m.faded(0, op);
-            std::vector<int32_t> out = in.image;
-            h->BlendLayer(out.data(), in.layer.data(), int32_t(out.size()));
-            ExpectLayerBlend(m, *h, in, out, "opacity " + std::to_string(op));
-        }
-    }
-}
-
-TEST(BlendLayer, FadedMatchesOpacityTablesOverASweepOfOpacities) {
-    const PairImages in(0);
-    for (int k = 0; k <= 1000; ++k) {
-        const float op = float(k) / 1000.0f;
-        MultiplyHelper h(0, op);
-        std::vector<int32_t> out = in.image;
-        h.BlendLayer(out.data(), in.layer.data(), int32_t(out.size()));
-        const OpacityHelper* o = h.opacityHelper;
-        int errors = 0;
-        for (size_t i = 0; i < out.size() && errors < 3; ++i) {
-            const int a = Byte(uint32_t(in.image[i]), 16), b = Byte(uint32_t(in.layer[i]), 16);
-            const int want = o->mixed[(a * b) >> 8] + o->unmixed[a];
-            if (Byte(uint32_t(out[i]), 16) != want) {
-                ++errors;
-                ADD_FAILURE() << "opacity " << op << " a " << a << " b " << b;
+    ForEachLevel([&] {
+        for (const Mode& m : Modes()) {
+            for (float op : opacities) {
+                auto h = m.faded(0, op);
+                std::vector<int32_t> out = in.image;
+                h->BlendLayer(out.data(), in.layer.data(), int32_t(out.size()));
+                ExpectLayerBlend(m, *h, in, out, "opacity " + std::to_string(op));
             }
         }
-    }
+    });
+}
+
+TEST_F(EveryKernel, FadedLayerBlendMatchesOpacityTablesOverASweepOfOpacities) {
+    const PairImages in(0);
+    ForEachLevel([&] {
+        for (int k = 0; k <= 1000; ++k) {
+            const float op = float(k) / 1000.0f;
+            MultiplyHelper h(0, op);
+            std::vector<int32_t> out = in.image;
+            h.BlendLayer(out.data(), in.layer.data(), int32_t(out.size()));
+            const OpacityHelper* o = h.opacityHelper;
+            int errors = 0;
+            for (size_t i = 0; i < out.size() && errors < 3; ++i) {
+                const int a = Byte(uint32_t(in.image[i]), 16), b = Byte(uint32_t(in.layer[i]), 16);
+                const int want = o->mixed[(a * b) >> 8] + o->unmixed[a];
+                if (Byte(uint32_t(out[i]), 16) != want) {
+                    ++errors;
+                    ADD_FAILURE() << "opacity " << op << " a " << a << " b " << b;
+                }
+            }
+        }
+    });
 }
 
 TEST(BlendLayer, CountsThatAreNotWholeChunksAndLeavesTheRest) {
