@@ -35,11 +35,12 @@ void BM_Blend(benchmark::State& state) {
     }
 }
 
+// Opacity as a per-mille argument.
 template <class Helper>
 void BM_BlendFaded(benchmark::State& state) {
     bench::WorkImage img;
     const auto& layer = LayerImage();
-    Helper helper(0, 0.6f);
+    Helper helper(0, static_cast<float>(state.range(0)) / 1000.0f);
     for (auto _ : state) {
         state.PauseTiming();
         img.Reset();
@@ -64,7 +65,8 @@ BLEND_BENCH(ExclusionHelper);
 BLEND_BENCH(DiffHelper);
 #undef BLEND_BENCH
 
-BENCHMARK_TEMPLATE(BM_BlendFaded, morvex::SoftLightHelper)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_BlendFaded, morvex::MultiplyHelper)->Unit(benchmark::kMillisecond);
+// Soft light is the costliest mode; 0.35 is one of the opacities that no
+// fixed-point scale fades exactly.
+BENCHMARK_TEMPLATE(BM_BlendFaded, morvex::SoftLightHelper)->Arg(600)->Arg(350)->Unit(benchmark::kMillisecond);
 
 }  // namespace
