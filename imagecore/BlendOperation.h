@@ -117,8 +117,6 @@ public:
     void BlendLayer(int32_t* pixels, const int32_t* layer, int32_t count, uint8_t swapPixels = 1,
                     uint8_t swapLayer = 1);
 
-    BlendKind Kind() const { return kind; }
-
     int32_t** tables = nullptr;  // red, green, blue; null until built
     OpacityHelper* opacityHelper = nullptr;
     int32_t colour = 0;  // 0x00RRGGBB
