@@ -1,0 +1,163 @@
+#include "imagecore/LensBoost.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "imagecore/FocusMasks.h"
+#include "imagecore/QuillBlur.h"
+
+namespace morvex {
+
+namespace {
+
+int32_t ScaledWindow(int32_t width, int32_t height, int32_t radius) {
+    const float factor = static_cast<float>(std::min(width, height)) / 600.0f;
+    if (factor > 1.0f) {
+        int32_t r = static_cast<int32_t>(static_cast<float>(radius) * factor);
+        if (r % 2 == 0) ++r;
+        return r;
+    }
+    return radius;
+}
+
+// Blur weight of mask value m: (255 - m) / 255.
+struct MixWeights {
+    float w[256];
+    MixWeights() {
+        for (int m = 0; m < 256; ++m) w[m] = static_cast<float>(255 - m) / 255.0f;
+    }
+};
+const MixWeights kWeights;
+
+inline uint32_t MixChannel(uint32_t s, uint32_t b, float w) {
+    return static_cast<uint32_t>(static_cast<float>(b) * w + static_cast<float>(s) * (1.0f - w));
+}
+
+void MixRow(uint32_t* px, uint32_t* blur, const uint8_t* mask, int32_t w) {
+    for (int32_t x = 0; x < w; ++x) {
+        const uint32_t m = mask[x];
+        const uint32_t b = blur[x];
+        blur[x] = (b & 0x00FFFFFFu) | (m << 24);
+        if (m == 255) continue;
+        if (m == 0) {
+            px[x] = 0xFF000000u | (b & 0x00FFFFFFu);
+            continue;
+        }
+        const uint32_t s = px[x];
+        const float wt = kWeights.w[m];
+        px[x] = 0xFF000000u | MixChannel((s >> 16) & 0xFF, (b >> 16) & 0xFF, wt) << 16 |
+                MixChannel((s >> 8) & 0xFF, (b >> 8) & 0xFF, wt) << 8 | MixChannel(s & 0xFF, b & 0xFF, wt);
+    }
+}
+
+int32_t ClampLevel(int32_t level) { return std::clamp(level, -50, 50); }
+
+}  // namespace
+
+void MixByMask(int32_t* pixels, int32_t* blurred, const FocusMask& mask) {
+    const int32_t w = mask.width(), h = mask.height();
+    if (!pixels || !blurred || w <= 0 || h <= 0) return;
+    std::vector<uint8_t> row(static_cast<size_t>(w));
+    for (int32_t y = 0; y < h; ++y) {
+        mask.Row(y, row.data());
+        MixRow(reinterpret_cast<uint32_t*>(pixels) + size_t(y) * w, reinterpret_cast<uint32_t*>(blurred) + size_t(y) * w,
+               row.data(), w);
+    }
+}
+
+// Lens boost.
+
+LensCorrection2::LensCorrection2(AlgorithmListenter* l, int32_t* p, int32_t w, int32_t h, const int32_t* values)
+    : TwoBaseAlgorithm(l, p, w, h), params(values) {}
+
+LensCorrection2::~LensCorrection2() {
+    if (ownsBlur_) delete[] secondPixels;
+}
+
+int32_t LensCorrection2::BlurWindow(int32_t blurLevel) {
+    static const int32_t kWindows[] = {11, 13, 15, 17, 19, 21, 23, 25, 31, 35};
+    return kWindows[(ClampLevel(blurLevel) + 50) / 11];
+}
+
+void LensCorrection2::Run() {
+    if (secondPixels) {
+        OnAlgorithmFinished(secondPixels, width, height);
+        return;
+    }
+    const int32_t level = params ? params[4] : 0;
+    QuillBlur blur(this, pixels, width, height, 0, 2, ScaledWindow(width, height, BlurWindow(level)));
+    blur.Run();
+}
+
+void LensCorrection2::OnAlgorithmFinished(int32_t* blurred, int32_t, int32_t) {
+    if (blurred != secondPixels) {
+        if (ownsBlur_) delete[] secondPixels;
+        secondPixels = blurred;
+        ownsBlur_ = blurred != nullptr;
+    }
+    secondWidth = width;
+    secondHeight = height;
+    if (secondPixels && PixelCount() > 0) {
+        const int32_t none[kLensParamCount] = {0, 0, 0, 0, 0};
+        const int32_t* v = params ? params : none;
+        MixByMask(pixels, secondPixels, FocusMask::Radial(width, height, v[0], v[1], v[2], v[3]));
+    }
+    ReportFinished(pixels, width, height);
+}
+
+// Tilt-shift.
+
+TiltShiftAlgorithm::TiltShiftAlgorithm(AlgorithmListenter* l, int32_t* p, int32_t w, int32_t h,
+                                       const TiltShiftValues& values)
+    : TwoBaseAlgorithm(l, p, w, h) {
+    SetValues(values);
+}
+
+TiltShiftAlgorithm::~TiltShiftAlgorithm() {
+    if (ownsBlur_) delete[] secondPixels;
+}
+
+void TiltShiftAlgorithm::SetValues(const TiltShiftValues& p) {
+    centreX = TruncateToInt32(p[0] * static_cast<float>(width));
+    centreY = TruncateToInt32(static_cast<float>(height) * p[1]);
+    innerRadius = TruncateToInt32(p[2] * static_cast<float>(width));
+    outerRadius = TruncateToInt32(p[3] * static_cast<float>(width));
+    blurLevel = TruncateToInt32(p[4]);
+    angle = TruncateToInt32(p[5]);
+    reblur = TruncateToInt32(p[6]);
+}
+
+int32_t TiltShiftAlgorithm::BlurWindow(int32_t level) {
+    static const int32_t kWindows[] = {5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 31, 35};
+    return kWindows[(ClampLevel(level) + 50) / 8];
+}
+
+void TiltShiftAlgorithm::Run() {
+    if (secondPixels && reblur == 0) {
+        OnAlgorithmFinished(secondPixels, width, height);
+        return;
+    }
+    QuillBlur blur(this, pixels, width, height, 0, 2, ScaledWindow(width, height, BlurWindow(blurLevel)),
+                   secondPixels);
+    blur.Run();
+}
+
+void TiltShiftAlgorithm::OnAlgorithmFinished(int32_t* blurred, int32_t, int32_t) {
+    if (blurred != secondPixels) {
+        if (ownsBlur_) delete[] secondPixels;
+        secondPixels = blurred;
+        ownsBlur_ = blurred != nullptr;
+    }
+    secondWidth = width;
+    secondHeight = height;
+    if (secondPixels && PixelCount() > 0) {
+        // Band widths are twice the radii; clamped to at least 0 by the builder.
+        const int64_t inner = 2 * int64_t(innerRadius), outer = 2 * int64_t(outerRadius);
+        const auto clampWidth = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX)); };
+        MixByMask(pixels, secondPixels,
+                  FocusMask::Linear(height, width, centreX, centreY, angle, clampWidth(inner), clampWidth(outer)));
+    }
+    ReportFinished(pixels, width, height);
+}
+
+}  // namespace morvex
