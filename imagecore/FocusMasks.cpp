@@ -1,8 +1,14 @@
 #include "imagecore/FocusMasks.h"
 
+#include "imagecore/CpuFeatures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+#include <immintrin.h>
+#endif
 
 namespace morvex {
 
@@ -51,6 +57,13 @@ std::vector<uint8_t> BuildProfile(int64_t half, int64_t transition, int64_t t) {
     return profile;
 }
 
+int64_t FloorSqrt(int64_t n) {
+    int64_t r = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
+    while (r > 0 && r * r > n) --r;
+    while ((r + 1) * (r + 1) <= n) ++r;
+    return r;
+}
+
 int64_t ISqrtCeil(int64_t n) {
     int64_t r = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
     while (r * r < n) ++r;
@@ -77,19 +90,21 @@ FocusMask FocusMask::Radial(int32_t width, int32_t height, int32_t cx, int32_t c
     m.value_.assign(size_t(farthest + 2), 0);
     const float step = d > 0 ? 256.0f / static_cast<float>(d) : 0.0f;
     for (int64_t R = 0; R <= farthest; ++R) {
-        uint8_t v = 0;
+        int32_t v = 0;
         if (R <= inner) {
             v = 255;
         } else if (R >= lo && R <= hi) {
             if (d == 256) {
-                v = static_cast<uint8_t>(Clamp64(int64_t(outer) - R, 0, 255));
+                v = static_cast<int32_t>(Clamp64(int64_t(outer) - R, 0, 255));
             } else {
                 const int64_t f = static_cast<int64_t>(255.0f - static_cast<float>(R - inner) * step);
-                v = static_cast<uint8_t>(Clamp64(f, 0, 255));
+                v = static_cast<int32_t>(Clamp64(f, 0, 255));
             }
         }
         m.value_[size_t(R)] = v;
     }
+    m.zeroFrom_ = int64_t(m.value_.size());
+    while (m.zeroFrom_ > 0 && m.value_[size_t(m.zeroFrom_ - 1)] == 0) --m.zeroFrom_;
     return m;
 }
 
@@ -155,18 +170,71 @@ FocusMask FocusMask::Linear(int32_t rows, int32_t columns, int32_t x, int32_t y,
     };
     const int64_t innerHalf = columnHalf(iw);
     const int64_t bandTransition = std::max<int64_t>(columnHalf(ow) - innerHalf, 0);
-    m.byDistance_ = BuildProfile(innerHalf, bandTransition, bandTransition);
+    const std::vector<uint8_t> profile = BuildProfile(innerHalf, bandTransition, bandTransition);
+    m.byDistance_.assign(profile.begin(), profile.end());
     m.centreRow_.resize(size_t(columns));
     const double limit = 4.0 * kMaxWidth + rows;
     for (int64_t c = 0; c < columns; ++c) {
         const double centre = y - slope * static_cast<double>(c - x);
-        m.centreRow_[size_t(c)] = static_cast<int64_t>(std::floor(std::clamp(centre, -limit, limit) + 0.5));
+        m.centreRow_[size_t(c)] = static_cast<int32_t>(std::floor(std::clamp(centre, -limit, limit) + 0.5));
     }
     return m;
 }
 
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+namespace {
+
+MORVEX_AVX2 inline void Store8(uint8_t* out, __m256i v) {
+    const __m256i p16 = _mm256_packs_epi32(v, v);  // lanes: 0-3 0-3 | 4-7 4-7
+    const __m256i p8 = _mm256_packus_epi16(p16, p16);
+    const uint32_t lo = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(p8)));
+    const uint32_t hi = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(p8, 1)));
+    std::memcpy(out, &lo, 4);
+    std::memcpy(out + 4, &hi, 4);
+}
+
+// Band: value by |y - centre row| of each column.
+MORVEX_AVX2 int32_t BandRowAvx2(int32_t y, const int32_t* centre, const int32_t* byDistance, int32_t last,
+                                int32_t w, uint8_t* out) {
+    const __m256i yy = _mm256_set1_epi32(y), top = _mm256_set1_epi32(last);
+    int32_t c = 0;
+    for (; c + 8 <= w; c += 8) {
+        const __m256i ce = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(centre + c));
+        const __m256i dist = _mm256_min_epi32(_mm256_abs_epi32(_mm256_sub_epi32(yy, ce)), top);
+        Store8(out + c, _mm256_i32gather_epi32(byDistance, dist, 4));
+    }
+    return c;
+}
+
+// Radial: value of the smallest radius R with R * R >= dx * dx + dy * dy.
+MORVEX_AVX2 int32_t RadialRowAvx2(int32_t dy, int32_t cx, const int32_t* value, int32_t last, int32_t x0,
+                                  int32_t x1, uint8_t* out) {
+    const __m256i dy2 = _mm256_set1_epi32(dy * dy), top = _mm256_set1_epi32(last);
+    const __m256i step = _mm256_set1_epi32(8), one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
+    __m256i dx = _mm256_sub_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(cx - x0));
+    int32_t x = x0;
+    for (; x + 8 <= x1; x += 8, dx = _mm256_add_epi32(dx, step)) {
+        const __m256i n = _mm256_add_epi32(_mm256_mullo_epi32(dx, dx), dy2);
+        __m256i r = _mm256_cvttps_epi32(_mm256_sqrt_ps(_mm256_cvtepi32_ps(n)));
+        // The float root is within one of the exact one: step up, then down.
+        r = _mm256_sub_epi32(r, _mm256_cmpgt_epi32(n, _mm256_mullo_epi32(r, r)));
+        const __m256i below = _mm256_sub_epi32(r, one);
+        const __m256i down = _mm256_andnot_si256(_mm256_cmpgt_epi32(n, _mm256_mullo_epi32(below, below)),
+                                                 _mm256_cmpgt_epi32(r, zero));
+        r = _mm256_add_epi32(r, down);
+        Store8(out + x, _mm256_i32gather_epi32(value, _mm256_min_epi32(r, top), 4));
+    }
+    return x;
+}
+
+}  // namespace
+#endif
+
 void FocusMask::Row(int32_t y, uint8_t* out) const {
     const int32_t w = width_;
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+    const bool avx2 = CpuHasAvx2();
+#endif
     switch (kind_) {
         case Kind::Horizontal:
             std::memset(out, line_[size_t(y)], size_t(w));
@@ -176,24 +244,41 @@ void FocusMask::Row(int32_t y, uint8_t* out) const {
             return;
         case Kind::Band: {
             const int64_t last = int64_t(byDistance_.size()) - 1;
-            for (int32_t c = 0; c < w; ++c) {
+            int32_t c = 0;
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+            if (avx2) c = BandRowAvx2(y, centreRow_.data(), byDistance_.data(), static_cast<int32_t>(last), w, out);
+#endif
+            for (; c < w; ++c) {
                 const int64_t dist = std::min<int64_t>(std::llabs(int64_t(y) - centreRow_[size_t(c)]), last);
-                out[c] = byDistance_[size_t(dist)];
+                out[c] = static_cast<uint8_t>(byDistance_[size_t(dist)]);
             }
             return;
         }
         case Kind::Radial: {
-            const int64_t dy = int64_t(y) - cy_;
+            const int64_t dy = int64_t(y) - cy_, dy2 = dy * dy;
             const int64_t last = int64_t(value_.size()) - 1;
-            // Smallest circle radius holding (dx, dy): R * R >= dx * dx + dy * dy.
-            int64_t R = std::llabs(dy);
-            const int32_t reach = std::max(cx_, w - 1 - cx_);
-            for (int32_t adx = 0; adx <= reach; ++adx) {
-                const int64_t n = int64_t(adx) * adx + dy * dy;
-                while (R * R < n) ++R;
-                const uint8_t v = value_[size_t(std::min(R, last))];
-                if (cx_ - adx >= 0) out[cx_ - adx] = v;
-                if (cx_ + adx < w) out[cx_ + adx] = v;
+            std::memset(out, 0, size_t(w));
+            // Only |dx| <= reach can be inside a circle of non-zero value;
+            // |dx| <= core lies in the inner disc.
+            const int64_t z = zeroFrom_ - 1;
+            if (z < 0 || z * z < dy2) return;
+            const int64_t reach = FloorSqrt(z * z - dy2);
+            const int64_t core = (inner_ >= 0 && inner_ * inner_ >= dy2) ? FloorSqrt(inner_ * inner_ - dy2) : -1;
+            const auto clip = [&](int64_t v) { return static_cast<int32_t>(Clamp64(v, 0, w)); };
+            if (core >= 0) std::memset(out + clip(cx_ - core), 255, size_t(clip(cx_ + core + 1) - clip(cx_ - core)));
+            const int32_t segments[2][2] = {{clip(cx_ - reach), clip(cx_ - core)}, {clip(cx_ + core + 1), clip(cx_ + reach + 1)}};
+            for (const auto& seg : segments) {
+                int32_t x = seg[0];
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+                // Squared distances must stay in 32 bits.
+                if (avx2 && int64_t(w) * w + int64_t(height_) * height_ < (int64_t(1) << 30))
+                    x = RadialRowAvx2(static_cast<int32_t>(dy), cx_, value_.data(), static_cast<int32_t>(last), x,
+                                      seg[1], out);
+#endif
+                for (; x < seg[1]; ++x) {
+                    const int64_t dx = int64_t(x) - cx_;
+                    out[x] = static_cast<uint8_t>(value_[size_t(std::min(ISqrtCeil(dx * dx + dy2), last))]);
+                }
             }
             return;
         }

@@ -52,13 +52,14 @@ private:
     int32_t cx_ = 0;
     int32_t cy_ = 0;
     int64_t inner_ = 0;
-    std::vector<uint8_t> value_;
+    std::vector<int32_t> value_;
+    int64_t zeroFrom_ = 0;  // value_ is 0 from this radius on
     // Horizontal: one value per row; vertical: one row for every row.
     std::vector<uint8_t> line_;
     // Band: value by distance from the centre row (last entry holds for all
     // larger distances) and the centre row of every column.
-    std::vector<uint8_t> byDistance_;
-    std::vector<int64_t> centreRow_;
+    std::vector<int32_t> byDistance_;
+    std::vector<int32_t> centreRow_;
 };
 
 }  // namespace morvex

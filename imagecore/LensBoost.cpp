@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "imagecore/CpuFeatures.h"
 #include "imagecore/FocusMasks.h"
 #include "imagecore/QuillBlur.h"
+
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+#include <immintrin.h>
+#endif
 
 namespace morvex {
 
@@ -50,6 +55,47 @@ void MixRow(uint32_t* px, uint32_t* blur, const uint8_t* mask, int32_t w) {
     }
 }
 
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+// Eight pixels at a time; the same float operations as MixRow (no fused
+// multiply-add), so the results are identical.
+MORVEX_AVX2 void MixRowAvx2(uint32_t* px, uint32_t* blur, const uint8_t* mask, int32_t w) {
+    const __m256i colourMask = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i byteMask = _mm256_set1_epi32(0xFF);
+    const __m256i all255 = _mm256_set1_epi32(255);
+    const __m256 f255 = _mm256_set1_ps(255.0f), one = _mm256_set1_ps(1.0f);
+    int32_t x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m128i m8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask + x));
+        const __m256i m = _mm256_cvtepu8_epi32(m8);
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blur + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(blur + x),
+                            _mm256_or_si256(_mm256_and_si256(b, colourMask), _mm256_slli_epi32(m, 24)));
+        const int sharp = _mm_movemask_epi8(_mm_cmpeq_epi8(m8, _mm_set1_epi8(-1))) & 0xFF;
+        if (sharp == 0xFF) continue;
+        const int blurred = _mm_movemask_epi8(_mm_cmpeq_epi8(m8, _mm_setzero_si128())) & 0xFF;
+        if (blurred == 0xFF) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + x), _mm256_or_si256(b, opaque));
+            continue;
+        }
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + x));
+        const __m256 wt = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(all255, m)), f255);
+        const __m256 rest = _mm256_sub_ps(one, wt);
+        __m256i out = opaque;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const __m128i cnt = _mm_cvtsi32_si128(shift);
+            const __m256 bc = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srl_epi32(b, cnt), byteMask));
+            const __m256 sc = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srl_epi32(s, cnt), byteMask));
+            const __m256i v = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(bc, wt), _mm256_mul_ps(sc, rest)));
+            out = _mm256_or_si256(out, _mm256_sll_epi32(v, cnt));
+        }
+        const __m256i keep = _mm256_cmpeq_epi32(m, all255);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + x), _mm256_blendv_epi8(out, s, keep));
+    }
+    MixRow(px + x, blur + x, mask + x, w - x);
+}
+#endif
+
 int32_t ClampLevel(int32_t level) { return std::clamp(level, -50, 50); }
 
 }  // namespace
@@ -58,10 +104,18 @@ void MixByMask(int32_t* pixels, int32_t* blurred, const FocusMask& mask) {
     const int32_t w = mask.width(), h = mask.height();
     if (!pixels || !blurred || w <= 0 || h <= 0) return;
     std::vector<uint8_t> row(static_cast<size_t>(w));
+    const bool avx2 = CpuHasAvx2();
     for (int32_t y = 0; y < h; ++y) {
         mask.Row(y, row.data());
-        MixRow(reinterpret_cast<uint32_t*>(pixels) + size_t(y) * w, reinterpret_cast<uint32_t*>(blurred) + size_t(y) * w,
-               row.data(), w);
+        uint32_t* px = reinterpret_cast<uint32_t*>(pixels) + size_t(y) * w;
+        uint32_t* blur = reinterpret_cast<uint32_t*>(blurred) + size_t(y) * w;
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+        if (avx2) {
+            MixRowAvx2(px, blur, row.data(), w);
+            continue;
+        }
+#endif
+        MixRow(px, blur, row.data(), w);
     }
 }
 
