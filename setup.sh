@@ -10,6 +10,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libpng-dev libtiff-dev libexif-dev
   libcurl4-openssl-dev
   fonts-dejavu-core
+  locales-all
 )
 
 missing=()

@@ -1,24 +1,24 @@
 #include "imagecore/Algorithm.h"
 
+#include "imagecore/PixelKernels.h"
+
 namespace morvex {
 
 void Algorithm::ApplyChannelTables(const int32_t* tableRed, const int32_t* tableGreen, const int32_t* tableBlue) {
     const int32_t n = PixelCount();
+    if (n == 0) return;
+    // Each entry contributes its low byte, as in a packed word.
+    uint8_t r[256], g[256], b[256];
+    for (int32_t i = 0; i < 256; ++i) {
+        r[i] = static_cast<uint8_t>(tableRed[i]);
+        g[i] = static_cast<uint8_t>(tableGreen[i]);
+        b[i] = static_cast<uint8_t>(tableBlue[i]);
+    }
     uint32_t* p = reinterpret_cast<uint32_t*>(pixels);
     if (swapRedBlue) {
-        for (int32_t i = 0; i < n; ++i) {
-            const uint32_t w = p[i];
-            p[i] = 0xFF000000u | ((static_cast<uint32_t>(tableRed[(w >> 16) & 0xFF]) & 0xFF) << 16) |
-                   ((static_cast<uint32_t>(tableGreen[(w >> 8) & 0xFF]) & 0xFF) << 8) |
-                   (static_cast<uint32_t>(tableBlue[w & 0xFF]) & 0xFF);
-        }
+        kernels::MapBytes(p, n, b, g, r, false);
     } else {
-        for (int32_t i = 0; i < n; ++i) {
-            const uint32_t w = p[i];
-            p[i] = 0xFF000000u | ((static_cast<uint32_t>(tableBlue[(w >> 16) & 0xFF]) & 0xFF) << 16) |
-                   ((static_cast<uint32_t>(tableGreen[(w >> 8) & 0xFF]) & 0xFF) << 8) |
-                   (static_cast<uint32_t>(tableRed[w & 0xFF]) & 0xFF);
-        }
+        kernels::MapBytes(p, n, r, g, b, false);
     }
 }
 

@@ -1,0 +1,439 @@
+#include "imagecore/PixelKernels.h"
+
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define MORVEX_X86 1
+#endif
+
+// Products and sums are rounded one by one, never fused, so every path
+// gives the same bits.
+#pragma GCC optimize("fp-contract=off")
+
+namespace morvex::kernels {
+
+void MapBytesPortable(uint32_t* p, int64_t n, const uint8_t* lo, const uint8_t* mid, const uint8_t* hi,
+                      bool keepAlpha) {
+    if (keepAlpha) {
+        for (int64_t i = 0; i < n; ++i) {
+            const uint32_t w = p[i];
+            p[i] = (w & 0xFF000000u) | (uint32_t(hi[(w >> 16) & 0xFF]) << 16) | (uint32_t(mid[(w >> 8) & 0xFF]) << 8) |
+                   uint32_t(lo[w & 0xFF]);
+        }
+    } else {
+        for (int64_t i = 0; i < n; ++i) {
+            const uint32_t w = p[i];
+            p[i] = 0xFF000000u | (uint32_t(hi[(w >> 16) & 0xFF]) << 16) | (uint32_t(mid[(w >> 8) & 0xFF]) << 8) |
+                   uint32_t(lo[w & 0xFF]);
+        }
+    }
+}
+
+#ifdef MORVEX_X86
+
+namespace {
+
+// 256-entry byte table held in four registers; one lookup is two 128-byte
+// permutes chosen by the index's top bit.
+struct ByteTable {
+    __m512i q0, q1, q2, q3;
+};
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline ByteTable LoadTable(const uint8_t* t) {
+    return {_mm512_loadu_si512(t), _mm512_loadu_si512(t + 64), _mm512_loadu_si512(t + 128),
+            _mm512_loadu_si512(t + 192)};
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i Lookup(const ByteTable& t, __m512i x,
+                                                                           __mmask64 top) {
+    const __m512i low = _mm512_permutex2var_epi8(t.q0, x, t.q1);
+    const __m512i high = _mm512_permutex2var_epi8(t.q2, x, t.q3);
+    return _mm512_mask_blend_epi8(top, low, high);
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i MapStep(
+    const ByteTable& tl, const ByteTable& tm, const ByteTable& th, __m512i x, __m512i base) {
+    const __mmask64 byte0 = 0x1111111111111111ull, byte1 = byte0 << 1, byte2 = byte0 << 2;
+    const __mmask64 top = _mm512_movepi8_mask(x);
+    __m512i o = _mm512_mask_blend_epi8(byte0, base, Lookup(tl, x, top));
+    o = _mm512_mask_blend_epi8(byte1, o, Lookup(tm, x, top));
+    return _mm512_mask_blend_epi8(byte2, o, Lookup(th, x, top));
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void MapBytesVbmi(uint32_t* p, int64_t n, const uint8_t* lo,
+                                                                       const uint8_t* mid, const uint8_t* hi,
+                                                                       bool keepAlpha) {
+    const ByteTable tl = LoadTable(lo), tm = LoadTable(mid), th = LoadTable(hi);
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    int64_t i = 0;
+    if (keepAlpha) {
+        for (; i + 16 <= n; i += 16) {
+            const __m512i x = _mm512_loadu_si512(p + i);
+            _mm512_storeu_si512(p + i, MapStep(tl, tm, th, x, x));
+        }
+    } else {
+        for (; i + 16 <= n; i += 16) {
+            const __m512i x = _mm512_loadu_si512(p + i);
+            _mm512_storeu_si512(p + i, MapStep(tl, tm, th, x, opaque));
+        }
+    }
+    if (i < n) {
+        const __mmask16 m = static_cast<__mmask16>((1u << (n - i)) - 1);
+        const __m512i x = _mm512_maskz_loadu_epi32(m, p + i);
+        _mm512_mask_storeu_epi32(p + i, m, MapStep(tl, tm, th, x, keepAlpha ? x : opaque));
+    }
+}
+
+bool DetectVbmi() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
+}
+
+}  // namespace
+
+bool HasVectorMapBytes() {
+    static const bool has = DetectVbmi();
+    return has;
+}
+
+void MapBytes(uint32_t* p, int64_t n, const uint8_t* lo, const uint8_t* mid, const uint8_t* hi, bool keepAlpha) {
+    if (n <= 0) return;
+    if (HasVectorMapBytes()) {
+        MapBytesVbmi(p, n, lo, mid, hi, keepAlpha);
+    } else {
+        MapBytesPortable(p, n, lo, mid, hi, keepAlpha);
+    }
+}
+
+#else
+
+bool HasVectorMapBytes() {
+    return false;
+}
+
+void MapBytes(uint32_t* p, int64_t n, const uint8_t* lo, const uint8_t* mid, const uint8_t* hi, bool keepAlpha) {
+    MapBytesPortable(p, n, lo, mid, hi, keepAlpha);
+}
+
+#endif
+
+// ---------------------------------------------------------------- hue/saturation
+
+namespace {
+
+#define MORVEX_INLINE inline __attribute__((always_inline))
+
+template <int W>
+struct Lanes {
+    typedef int32_t I __attribute__((vector_size(4 * W)));
+    typedef float F __attribute__((vector_size(4 * W)));
+};
+
+// One block of W words; the float steps are those of
+// HueSaturationAlgorithm::RgbToHsv / HsvToRgb, lane by lane.
+template <int W>
+MORVEX_INLINE void HsvBlock(uint32_t* p, int rs, int bs, bool shiftHue, float hueShift, float satScale) {
+    using I = typename Lanes<W>::I;
+    using F = typename Lanes<W>::F;
+    const F zero = F{};
+    const F one = zero + 1.0f;
+    const F k255 = zero + 255.0f;
+    const F half = zero + 0.5f;
+    const I izero = I{};
+
+    I w;
+    std::memcpy(&w, p, sizeof w);
+    const I r = (w >> rs) & 255;
+    const I g = (w >> 8) & 255;
+    const I b = (w >> bs) & 255;
+    I mx = r > g ? r : g;
+    mx = mx > b ? mx : b;
+    I mn = r < g ? r : g;
+    mn = mn < b ? mn : b;
+    const I d = mx - mn;
+
+    const F fmx = __builtin_convertvector(mx, F);
+    const F fd = __builtin_convertvector(d, F);
+    const F v = fmx / k255;
+    F s = fd / fmx;
+    s = mx == izero ? zero : s;
+
+    const I isR = r == mx;
+    const I isG = (g == mx) & ~isR;
+    const I num = isR ? g - b : (isG ? b - r : r - g);
+    const F q = __builtin_convertvector(num, F) / fd;
+    const F off = isG ? zero + 2.0f : zero + 4.0f;
+    F h = isR ? q : off + q;
+    h = h / (zero + 6.0f);
+    h = h < zero ? h + one : h;
+    h = d == izero ? zero : h;
+
+    if (shiftHue) {
+        h = h + hueShift;
+    } else {
+        s = s * satScale;
+        s = s < zero ? zero : s;
+        s = s > one ? one : s;
+    }
+
+    // floor(h): truncation corrected for negatives
+    F fl = __builtin_convertvector(__builtin_convertvector(h, I), F);
+    fl = fl > h ? fl - one : fl;
+    const F hh = (h - fl) * 6.0f;
+    I k = __builtin_convertvector(hh, I);
+    const F f = hh - __builtin_convertvector(k, F);
+    k = k >= 6 ? izero : k;
+
+    const I V = __builtin_convertvector(half + v * k255, I);
+    const I P = __builtin_convertvector(half + ((one - s) * v) * k255, I);
+    const I Q = __builtin_convertvector(half + ((one - s * f) * v) * k255, I);
+    const I T = __builtin_convertvector(half + ((one - (one - f) * s) * v) * k255, I);
+
+    const I k0 = k == 0, k1 = k == 1, k2 = k == 2, k3 = k == 3, k4 = k == 4;
+    const I R = (k0 | (k == 5)) ? V : (k1 ? Q : (k4 ? T : P));
+    const I G = k0 ? T : ((k1 | k2) ? V : (k3 ? Q : P));
+    const I B = (k0 | k1) ? P : (k2 ? T : ((k3 | k4) ? V : Q));
+
+    const I alpha = shiftHue ? izero + static_cast<int32_t>(0xFF000000u) : (w & static_cast<int32_t>(0xFF000000u));
+    const I out = alpha | ((R & 255) << rs) | ((G & 255) << 8) | ((B & 255) << bs);
+    std::memcpy(p, &out, sizeof out);
+}
+
+template <int W>
+MORVEX_INLINE void HsvWords(uint32_t* p, int64_t n, bool swap, bool shiftHue, float hueShift, float satScale) {
+    const int rs = swap ? 16 : 0;
+    const int bs = swap ? 0 : 16;
+    int64_t i = 0;
+    if (shiftHue) {
+        for (; i + W <= n; i += W) HsvBlock<W>(p + i, rs, bs, true, hueShift, satScale);
+    } else {
+        for (; i + W <= n; i += W) HsvBlock<W>(p + i, rs, bs, false, hueShift, satScale);
+    }
+    if (i < n) {
+        uint32_t tail[W] = {};
+        std::memcpy(tail, p + i, (n - i) * 4);
+        HsvBlock<W>(tail, rs, bs, shiftHue, hueShift, satScale);
+        std::memcpy(p + i, tail, (n - i) * 4);
+    }
+}
+
+void HsvWords4(uint32_t* p, int64_t n, bool swap, bool shiftHue, float hueShift, float satScale) {
+    HsvWords<4>(p, n, swap, shiftHue, hueShift, satScale);
+}
+
+#ifdef MORVEX_X86
+
+// Fast form of the same steps. Facts it relies on, which hold for every
+// 8-bit input (the tests check them on every colour):
+// - int(0.5 + v * 255) with v = max / 255 is max again;
+// - with s unchanged, int(0.5 + ((1 - s) * v) * 255) is min again;
+// - the hue sextant position hh = frac(h) * 6 depends only on the max
+//   channel, d = max - min and the signed difference num, so it can come
+//   from a table of 3 x 65536 entries indexed sector * 65536 + d * d + d + num.
+// Of q = 0.5 + ((1 - s * f) * v) * 255 and t = 0.5 + ((1 - (1 - f) * s) * v) * 255
+// each sextant uses one: q in odd sextants, t in even ones.
+
+constexpr int32_t kSectorSize = 65536;
+
+#define MORVEX_AVX2 __attribute__((target("avx2")))
+
+// hh for eight nums of one sector and d; same float steps as HsvBlock.
+MORVEX_AVX2 MORVEX_INLINE __m256 SextantPosition(__m256i num, __m256 fd, __m256 off, bool redMax, __m256i dZero,
+                                                 bool shiftHue, __m256 shift) {
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 q = _mm256_div_ps(_mm256_cvtepi32_ps(num), fd);
+    __m256 h = redMax ? q : _mm256_add_ps(off, q);
+    h = _mm256_div_ps(h, _mm256_set1_ps(6.0f));
+    h = _mm256_blendv_ps(h, _mm256_add_ps(h, one), _mm256_cmp_ps(h, zero, _CMP_LT_OQ));
+    h = _mm256_andnot_ps(_mm256_castsi256_ps(dZero), h);
+    if (shiftHue) h = _mm256_add_ps(h, shift);
+    __m256 fl = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(h));
+    fl = _mm256_blendv_ps(fl, _mm256_sub_ps(fl, one), _mm256_cmp_ps(fl, h, _CMP_GT_OQ));
+    return _mm256_mul_ps(_mm256_sub_ps(h, fl), _mm256_set1_ps(6.0f));
+}
+
+// Per-lane variant for pixels: sector masks decide red/green/blue max.
+MORVEX_AVX2 MORVEX_INLINE __m256 PixelSextantPosition(__m256i num, __m256 fd, __m256i isR, __m256i isG, __m256i d,
+                                                      bool shiftHue, __m256 shift) {
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 q = _mm256_div_ps(_mm256_cvtepi32_ps(num), fd);
+    const __m256 off = _mm256_blendv_ps(_mm256_set1_ps(4.0f), _mm256_set1_ps(2.0f), _mm256_castsi256_ps(isG));
+    __m256 h = _mm256_blendv_ps(_mm256_add_ps(off, q), q, _mm256_castsi256_ps(isR));
+    h = _mm256_div_ps(h, _mm256_set1_ps(6.0f));
+    h = _mm256_blendv_ps(h, _mm256_add_ps(h, one), _mm256_cmp_ps(h, zero, _CMP_LT_OQ));
+    h = _mm256_andnot_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(d, _mm256_setzero_si256())), h);
+    if (shiftHue) h = _mm256_add_ps(h, shift);
+    __m256 fl = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(h));
+    fl = _mm256_blendv_ps(fl, _mm256_sub_ps(fl, one), _mm256_cmp_ps(fl, h, _CMP_GT_OQ));
+    return _mm256_mul_ps(_mm256_sub_ps(h, fl), _mm256_set1_ps(6.0f));
+}
+
+// Table of hh for every (sector, d, num); kSectorSize * 3 + 8 floats.
+MORVEX_AVX2 void BuildSextantTable(float* table, bool shiftHue, float hueShift) {
+    const __m256 shift = _mm256_set1_ps(hueShift);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int32_t c = 0; c < 3; ++c) {
+        const __m256 off = _mm256_set1_ps(c == 1 ? 2.0f : 4.0f);
+        float* sector = table + c * kSectorSize;
+        const __m256i allZero = _mm256_set1_epi32(-1);
+        _mm256_storeu_ps(sector, SextantPosition(_mm256_setzero_si256(), _mm256_set1_ps(1.0f), off, c == 0, allZero,
+                                                 shiftHue, shift));
+        for (int32_t d = 1; d < 256; ++d) {
+            const __m256 fd = _mm256_set1_ps(static_cast<float>(d));
+            float* row = sector + d * d + d;
+            // Lanes past num = d spill into the next row, which is written afterwards.
+            for (int32_t num = -d; num <= d; num += 8) {
+                const __m256i nums = _mm256_add_epi32(_mm256_set1_epi32(num), lanes);
+                _mm256_storeu_ps(row + num, SextantPosition(nums, fd, off, c == 0, _mm256_setzero_si256(), shiftHue,
+                                                            shift));
+            }
+        }
+    }
+}
+
+template <bool Swap, bool ShiftHue, bool UseTable>
+MORVEX_AVX2 MORVEX_INLINE void HsvBlockAvx2(uint32_t* p, const float* table, __m256 shift, __m256 satScale,
+                                            __m256i posMax, __m256i posMin, __m256i posMid) {
+    constexpr int RS = Swap ? 16 : 0;
+    constexpr int BS = Swap ? 0 : 16;
+    const __m256i m255 = _mm256_set1_epi32(255);
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 k255 = _mm256_set1_ps(255.0f);
+    const __m256 half = _mm256_set1_ps(0.5f);
+
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(w, RS), m255);
+    const __m256i g = _mm256_and_si256(_mm256_srli_epi32(w, 8), m255);
+    const __m256i b = _mm256_and_si256(_mm256_srli_epi32(w, BS), m255);
+    const __m256i mx = _mm256_max_epi32(_mm256_max_epi32(r, g), b);
+    const __m256i mn = _mm256_min_epi32(_mm256_min_epi32(r, g), b);
+    const __m256i d = _mm256_sub_epi32(mx, mn);
+    const __m256i isR = _mm256_cmpeq_epi32(r, mx);
+    const __m256i isG = _mm256_andnot_si256(isR, _mm256_cmpeq_epi32(g, mx));
+    const __m256i num = _mm256_blendv_epi8(_mm256_blendv_epi8(_mm256_sub_epi32(r, g), _mm256_sub_epi32(b, r), isG),
+                                           _mm256_sub_epi32(g, b), isR);
+    const __m256 fmx = _mm256_cvtepi32_ps(mx);
+    const __m256 fd = _mm256_cvtepi32_ps(d);
+
+    __m256 hh;
+    if constexpr (UseTable) {
+        const __m256i sector = _mm256_andnot_si256(
+            isR, _mm256_blendv_epi8(_mm256_set1_epi32(2 * kSectorSize), _mm256_set1_epi32(kSectorSize), isG));
+        const __m256i idx =
+            _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(d, d), d), _mm256_add_epi32(num, sector));
+        hh = _mm256_i32gather_ps(table, idx, 4);
+    } else {
+        hh = PixelSextantPosition(num, fd, isR, isG, d, ShiftHue, shift);
+    }
+    __m256i k = _mm256_cvttps_epi32(hh);
+    const __m256 f = _mm256_sub_ps(hh, _mm256_cvtepi32_ps(k));
+    k = _mm256_andnot_si256(_mm256_cmpgt_epi32(k, _mm256_set1_epi32(5)), k);
+
+    const __m256 v = _mm256_div_ps(fmx, k255);
+    __m256 s = _mm256_div_ps(fd, fmx);
+    s = _mm256_andnot_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(mx, _mm256_setzero_si256())), s);
+    __m256i low = mn;
+    if constexpr (!ShiftHue) {
+        s = _mm256_mul_ps(s, satScale);
+        s = _mm256_blendv_ps(s, zero, _mm256_cmp_ps(s, zero, _CMP_LT_OQ));
+        s = _mm256_blendv_ps(s, one, _mm256_cmp_ps(s, one, _CMP_GT_OQ));
+        low = _mm256_cvttps_epi32(_mm256_add_ps(half, _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(one, s), v), k255)));
+    }
+    const __m256i odd = _mm256_cmpeq_epi32(_mm256_and_si256(k, _mm256_set1_epi32(1)), _mm256_set1_epi32(1));
+    // q uses s * f, t uses (1 - f) * s; the product commutes exactly.
+    const __m256 u = _mm256_blendv_ps(_mm256_sub_ps(one, f), f, _mm256_castsi256_ps(odd));
+    const __m256 x = _mm256_sub_ps(one, _mm256_mul_ps(s, u));
+    const __m256i mid = _mm256_cvttps_epi32(_mm256_add_ps(half, _mm256_mul_ps(_mm256_mul_ps(x, v), k255)));
+
+    const __m256i alpha = ShiftHue ? _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))
+                                   : _mm256_and_si256(w, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+    __m256i out = _mm256_or_si256(alpha, _mm256_sllv_epi32(mx, _mm256_permutevar8x32_epi32(posMax, k)));
+    out = _mm256_or_si256(out, _mm256_sllv_epi32(low, _mm256_permutevar8x32_epi32(posMin, k)));
+    out = _mm256_or_si256(out, _mm256_sllv_epi32(mid, _mm256_permutevar8x32_epi32(posMid, k)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
+}
+
+template <bool Swap, bool ShiftHue, bool UseTable>
+MORVEX_AVX2 void HsvWordsAvx2(uint32_t* p, int64_t n, const float* table, float hueShift, float satScale) {
+    constexpr int RS = Swap ? 16 : 0;
+    constexpr int BS = Swap ? 0 : 16;
+    // Bit positions of max, min and the computed channel, by sextant:
+    // 0 (V, t, p), 1 (q, V, p), 2 (p, V, t), 3 (p, q, V), 4 (t, p, V), 5 (V, p, q).
+    const __m256i posMax = _mm256_setr_epi32(RS, 8, 8, BS, BS, RS, 0, 0);
+    const __m256i posMin = _mm256_setr_epi32(BS, BS, RS, RS, 8, 8, 0, 0);
+    const __m256i posMid = _mm256_setr_epi32(8, RS, BS, 8, RS, BS, 0, 0);
+    const __m256 shift = _mm256_set1_ps(hueShift);
+    const __m256 scale = _mm256_set1_ps(satScale);
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        HsvBlockAvx2<Swap, ShiftHue, UseTable>(p + i, table, shift, scale, posMax, posMin, posMid);
+    if (i < n) {
+        uint32_t tail[8] = {};
+        std::memcpy(tail, p + i, (n - i) * 4);
+        HsvBlockAvx2<Swap, ShiftHue, UseTable>(tail, table, shift, scale, posMax, posMin, posMid);
+        std::memcpy(p + i, tail, (n - i) * 4);
+    }
+}
+
+template <bool UseTable>
+void HsvAvx2(uint32_t* p, int64_t n, bool swap, bool shiftHue, float hueShift, float satScale) {
+    float* table = nullptr;
+    if (UseTable) {
+        table = new float[3 * kSectorSize + 8];
+        BuildSextantTable(table, shiftHue, hueShift);
+    }
+    if (swap) {
+        if (shiftHue) {
+            HsvWordsAvx2<true, true, UseTable>(p, n, table, hueShift, satScale);
+        } else {
+            HsvWordsAvx2<true, false, UseTable>(p, n, table, hueShift, satScale);
+        }
+    } else {
+        if (shiftHue) {
+            HsvWordsAvx2<false, true, UseTable>(p, n, table, hueShift, satScale);
+        } else {
+            HsvWordsAvx2<false, false, UseTable>(p, n, table, hueShift, satScale);
+        }
+    }
+    delete[] table;
+}
+
+#endif
+
+}  // namespace
+
+bool CanRun(Path path) {
+    switch (path) {
+        case Path::Best:
+        case Path::Portable:
+            return true;
+#ifdef MORVEX_X86
+        case Path::Avx2:
+        case Path::Avx2Table:
+            return __builtin_cpu_supports("avx2");
+#endif
+        default:
+            return false;
+    }
+}
+
+void HueSaturationWords(uint32_t* p, int64_t n, bool swap, bool shiftHue, float hueShift, float satScale,
+                        Path path) {
+    if (n <= 0) return;
+#ifdef MORVEX_X86
+    if (path == Path::Best) {
+        // The table pays for itself from a few hundred thousand pixels on.
+        path = !CanRun(Path::Avx2) ? Path::Portable : (n >= (1 << 18) ? Path::Avx2Table : Path::Avx2);
+    }
+    if (path == Path::Avx2Table && CanRun(path)) return HsvAvx2<true>(p, n, swap, shiftHue, hueShift, satScale);
+    if (path == Path::Avx2 && CanRun(path)) return HsvAvx2<false>(p, n, swap, shiftHue, hueShift, satScale);
+#endif
+    HsvWords4(p, n, swap, shiftHue, hueShift, satScale);
+}
+
+}  // namespace morvex::kernels

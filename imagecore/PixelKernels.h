@@ -1,0 +1,30 @@
+// Whole-buffer pixel loops shared by the table-driven algorithms. Each has a
+// portable form and, where the CPU allows, a vector form with the same result.
+#pragma once
+
+#include <cstdint>
+
+namespace morvex::kernels {
+
+// Maps bytes 0-7, 8-15 and 16-23 of every word through lo, mid and hi
+// (256 entries each). Alpha becomes 0xFF, or is kept when keepAlpha.
+void MapBytes(uint32_t* words, int64_t count, const uint8_t* lo, const uint8_t* mid, const uint8_t* hi,
+              bool keepAlpha);
+void MapBytesPortable(uint32_t* words, int64_t count, const uint8_t* lo, const uint8_t* mid, const uint8_t* hi,
+                      bool keepAlpha);
+
+// True when MapBytes uses the byte-permute vector path on this CPU.
+bool HasVectorMapBytes();
+
+// Code paths of the float kernels. Best picks the fastest the CPU runs;
+// the others are there so tests can hold each against the scalar steps.
+enum class Path { Best, Portable, Avx2, Avx2Table };
+bool CanRun(Path path);
+
+// Hue/saturation step of HueSaturationAlgorithm over whole words, red in
+// bits 16-23 when swap is set (else bits 0-7). shiftHue: h += hueShift,
+// alpha 0xFF; otherwise s = clamp(s * saturationScale, 0, 1), alpha kept.
+void HueSaturationWords(uint32_t* words, int64_t count, bool swap, bool shiftHue, float hueShift,
+                        float saturationScale, Path path = Path::Best);
+
+}  // namespace morvex::kernels

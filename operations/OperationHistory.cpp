@@ -1,0 +1,303 @@
+#include "operations/OperationHistory.h"
+
+#include <cmath>
+#include <limits>
+
+namespace morvex {
+
+namespace {
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+constexpr int32_t kAlwaysAvailableId = 27;
+constexpr int32_t kAutoLevelsId = -10;
+
+// Nearest integer, halves away from zero, kept inside the int32 range.
+int32_t RoundHalfAway(double x) {
+    if (std::isnan(x)) return 0;
+    const double r = x > 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5);
+    if (r >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    if (r <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(r);
+}
+
+bool IsEffectAvailable(int32_t id, const IInstalledContent& content) {
+    return id == kAlwaysAvailableId || content.IsKnownEffectId(id);
+}
+
+bool IsRecordApplicable(const IOperation& op, const IInstalledContent& content, const ActionSetLoader& loader) {
+    switch (op.GetType()) {
+    case kOpArray:
+        return AreOperationsApplicable(op.GetOperations(), content, loader);
+    case kOpActionSet: {
+        if (!loader) return true;
+        OperationList inner;
+        try {
+            loader(op.GetWString(), inner);
+        } catch (...) {
+            return false;  // a set that cannot be read cannot be applied
+        }
+        return AreOperationsApplicable(inner, content, loader);
+    }
+    case kOpEffect: {
+        int32_t id = 0;
+        op.GetEffect(id);
+        return IsEffectAvailable(id, content);
+    }
+    case kOpFilter: {
+        int32_t id = 0, level = 0;
+        op.GetFilter(id, level);
+        return IsEffectAvailable(id, content);
+    }
+    case kOpSketch: {
+        int32_t id = 0, level = 0;
+        op.GetSketch(id, level);
+        return IsEffectAvailable(id, content);
+    }
+    case kOpFrame: {
+        FrameParams params;
+        op.GetFrame(params);
+        return IsEffectAvailable(params.id, content);
+    }
+    case kOpPip:
+        return IsEffectAvailable(op.GetPip().id, content);
+    case kOpAutoLevels:
+        return content.IsKnownEffectId(kAutoLevelsId);
+    case kOpLensBoost:
+        return content.IsKnownEffectId(kOpLensBoost);
+    case kOpTiltShift:
+        return content.IsKnownEffectId(kOpTiltShift);
+    case kOpPaint: {
+        std::vector<BrushStroke> strokes;
+        float w = 0.0f, h = 0.0f;
+        op.GetPaint(strokes, w, h);
+        for (const auto& stroke : strokes) {
+            if (stroke.brushType == kBrushFilter && !IsEffectAvailable(stroke.effectId, content)) return false;
+        }
+        return true;
+    }
+    case kOpSticker: {
+        std::vector<StickerItem> items;
+        float w = 0.0f, h = 0.0f;
+        op.GetStickers(items, w, h);
+        for (const auto& item : items) {
+            if (!content.HasStickerShape(item.filePath)) return false;
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+}  // namespace
+
+const IInstalledContent& NoInstalledContent() {
+    static const IInstalledContent empty;
+    return empty;
+}
+
+// ---- OperationHistory ------------------------------------------------------------
+
+OperationHistory::OperationHistory() : lock_(std::make_unique<std::recursive_mutex>()) {}
+
+OperationHistory::OperationHistory(const OperationHistory& other)
+    : lock_(std::make_unique<std::recursive_mutex>()) {
+    // List and indexes are read in one go so they stay consistent.
+    Guard g(*other.lock_);
+    operations_ = other.operations_;
+    firstIndex_ = other.firstIndex_;
+    currentIndex_ = other.currentIndex_;
+}
+
+OperationHistory& OperationHistory::operator=(const OperationHistory& other) {
+    Assign(other);
+    return *this;
+}
+
+OperationHistory::~OperationHistory() = default;
+
+void OperationHistory::Assign(const OperationHistory& other) {
+    if (&other == this) return;
+    // Snapshot the source first so the two locks are never held together.
+    OperationList records;
+    int32_t first = 0;
+    int32_t current = -1;
+    {
+        Guard g(*other.lock_);
+        records = other.operations_;
+        first = other.firstIndex_;
+        current = other.currentIndex_;
+    }
+    Guard g(*lock_);
+    operations_ = std::move(records);
+    firstIndex_ = first;
+    currentIndex_ = current;
+}
+
+void OperationHistory::CopyTo(OperationHistory& target) const { target.Assign(*this); }
+
+bool OperationHistory::IsEmpty() const {
+    Guard g(*lock_);
+    return operations_.empty();
+}
+
+size_t OperationHistory::GetCount() const {
+    Guard g(*lock_);
+    return operations_.size();
+}
+
+int32_t OperationHistory::GetCurrentIndex() const {
+    Guard g(*lock_);
+    return currentIndex_;
+}
+
+void OperationHistory::SetCurrentIndex(int32_t index) {
+    Guard g(*lock_);
+    currentIndex_ = index;
+}
+
+int32_t OperationHistory::GetFirstIndex() const {
+    Guard g(*lock_);
+    return firstIndex_;
+}
+
+void OperationHistory::SetFirstIndex(int32_t index) {
+    Guard g(*lock_);
+    firstIndex_ = index;
+}
+
+bool OperationHistory::CanRedo() const {
+    Guard g(*lock_);
+    // Only a real tail counts; an index already past the end has nothing to redo.
+    return static_cast<int64_t>(currentIndex_) + 1 < static_cast<int64_t>(operations_.size());
+}
+
+bool OperationHistory::Undo() {
+    Guard g(*lock_);
+    if (currentIndex_ == -1) return false;
+    --currentIndex_;
+    return true;
+}
+
+bool OperationHistory::Redo() {
+    Guard g(*lock_);
+    if (!CanRedo()) return false;
+    ++currentIndex_;
+    return true;
+}
+
+void OperationHistory::SelectIndex(int32_t index) {
+    Guard g(*lock_);
+    firstIndex_ = 0;
+    const int64_t last = static_cast<int64_t>(operations_.size()) - 1;
+    currentIndex_ = static_cast<int32_t>(index > last ? last : index);
+}
+
+void OperationHistory::Clear() {
+    Guard g(*lock_);
+    firstIndex_ = 0;
+    currentIndex_ = -1;
+    operations_.clear();
+}
+
+OperationPtr OperationHistory::GetAt(uint32_t index) const {
+    Guard g(*lock_);
+    if (index >= operations_.size() || !operations_[index]) return nullptr;
+    return operations_[index]->Clone();
+}
+
+void OperationHistory::SetAt(uint32_t index, OperationPtr record) {
+    if (!record) return;  // the list never holds an empty record
+    Guard g(*lock_);
+    if (index < operations_.size()) operations_[index] = std::move(record);
+}
+
+void OperationHistory::Add(OperationPtr record) {
+    if (!record) return;
+    Guard g(*lock_);
+    const int64_t keep = static_cast<int64_t>(currentIndex_) + 1;
+    if (!operations_.empty() && static_cast<int64_t>(operations_.size()) != keep) {
+        // Drop the redo tail; an index past the end keeps every record.
+        if (keep <= 0) {
+            operations_.clear();
+        } else if (keep < static_cast<int64_t>(operations_.size())) {
+            operations_.resize(static_cast<size_t>(keep));
+        }
+    }
+    currentIndex_ = static_cast<int32_t>(operations_.size());
+    operations_.push_back(std::move(record));
+}
+
+void OperationHistory::GetAll(OperationList& list) const {
+    Guard g(*lock_);
+    list = operations_;
+}
+
+void OperationHistory::GetOperations(OperationList& list) const {
+    Guard g(*lock_);
+    for (int64_t i = 0; i <= currentIndex_ && i < static_cast<int64_t>(operations_.size()); ++i) {
+        list.push_back(operations_[static_cast<size_t>(i)]->Clone());
+    }
+}
+
+void OperationHistory::GetOperationsFromFirst(OperationList& list) const {
+    Guard g(*lock_);
+    if (firstIndex_ < 0 || firstIndex_ > currentIndex_) return;
+    for (int64_t i = firstIndex_; i <= currentIndex_ && i < static_cast<int64_t>(operations_.size()); ++i) {
+        list.push_back(operations_[static_cast<size_t>(i)]->Clone());
+    }
+}
+
+bool OperationHistory::IsApplicable(const IInstalledContent& content, const ActionSetLoader& loadActionSet) const {
+    Guard g(*lock_);
+    OperationList clones;
+    GetOperations(clones);
+    return AreOperationsApplicable(clones, content, loadActionSet);
+}
+
+// ---- Free functions ----------------------------------------------------------------
+
+bool AreOperationsApplicable(const OperationList& records, const IInstalledContent& content,
+                             const ActionSetLoader& loadActionSet) {
+    for (const auto& op : records) {
+        if (op && !IsRecordApplicable(*op, content, loadActionSet)) return false;
+    }
+    return true;
+}
+
+void ComputeResultSize(std::pair<int32_t, int32_t>& size, const OperationList& records) {
+    for (const auto& op : records) {
+        if (!op) continue;
+        switch (op->GetType()) {
+        case kOpRotate: {
+            RotationMatrix m;
+            bool changed = false;
+            op->GetRotation(m, changed);
+            if (changed) std::swap(size.first, size.second);
+            break;
+        }
+        case kOpScale: {
+            const double m = op->GetScale();
+            size.first = RoundHalfAway(size.first * m);
+            size.second = RoundHalfAway(size.second * m);
+            break;
+        }
+        case kOpCrop: {
+            const CropParams crop = op->GetCrop();
+            if (crop.imageWidth == 0) break;  // no reference size: nothing to scale by
+            const double f = static_cast<double>(size.first) / static_cast<double>(crop.imageWidth);
+            size.first = RoundHalfAway(crop.width * f);
+            size.second = RoundHalfAway(crop.height * f);
+            break;
+        }
+        case kOpArray:
+            ComputeResultSize(size, op->GetOperations());
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+}  // namespace morvex
