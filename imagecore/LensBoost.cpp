@@ -5,6 +5,7 @@
 
 #include "imagecore/CpuFeatures.h"
 #include "imagecore/FocusMasks.h"
+#include "imagecore/LookupTables.h"
 #include "imagecore/QuillBlur.h"
 
 #if defined(MORVEX_HAVE_AVX2_PATHS)
@@ -14,16 +15,6 @@
 namespace morvex {
 
 namespace {
-
-int32_t ScaledWindow(int32_t width, int32_t height, int32_t radius) {
-    const float factor = static_cast<float>(std::min(width, height)) / 600.0f;
-    if (factor > 1.0f) {
-        int32_t r = static_cast<int32_t>(static_cast<float>(radius) * factor);
-        if (r % 2 == 0) ++r;
-        return r;
-    }
-    return radius;
-}
 
 // Blur weight of mask value m: (255 - m) / 255.
 struct MixWeights {
@@ -139,7 +130,7 @@ void LensCorrection2::Run() {
         return;
     }
     const int32_t level = params ? params[4] : 0;
-    QuillBlur blur(this, pixels, width, height, 0, 2, ScaledWindow(width, height, BlurWindow(level)));
+    QuillBlur blur(this, pixels, width, height, 0, 2, ScaleBlurRadius(width, height, BlurWindow(level)));
     blur.Run();
 }
 
@@ -191,7 +182,7 @@ void TiltShiftAlgorithm::Run() {
         OnAlgorithmFinished(secondPixels, width, height);
         return;
     }
-    QuillBlur blur(this, pixels, width, height, 0, 2, ScaledWindow(width, height, BlurWindow(blurLevel)),
+    QuillBlur blur(this, pixels, width, height, 0, 2, ScaleBlurRadius(width, height, BlurWindow(blurLevel)),
                    secondPixels);
     blur.Run();
 }

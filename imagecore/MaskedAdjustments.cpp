@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "imagecore/Adjustments.h"
 #include "imagecore/FocusMasks.h"
 
 namespace morvex {
@@ -50,7 +51,7 @@ void MaskedBrightnessAlgorithm::Run() {
     BuildMask();
     const int32_t g = value * 127 / 50;
     int32_t table[256];
-    for (int32_t i = 0; i < 256; ++i) table[i] = std::clamp(i + g, 0, 255);
+    BrightnessAlgorithm::BuildTable(table, value);
     const bool negative = value < 0;
     uint32_t* p = reinterpret_cast<uint32_t*>(pixels);
     const int32_t n = PixelCount();
@@ -71,9 +72,8 @@ void MaskedBrightnessAlgorithm::Run() {
 
 void MaskedContrastAlgorithm::Run() {
     BuildMask();
-    const float factor = static_cast<float>(value) * 0.02f + 1.0f;
     int32_t table[256];
-    for (int32_t i = 0; i < 256; ++i) table[i] = std::clamp(static_cast<int32_t>(static_cast<float>(i) * factor), 0, 255);
+    ContrastAlgorithm::BuildTable(table, value);
     const bool negative = value < 0;
     uint32_t* p = reinterpret_cast<uint32_t*>(pixels);
     const int32_t n = PixelCount();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "imagecore/Adjustments.h"
 #include "imagecore/CpuFeatures.h"
+#include "imagecore/LookupTables.h"
 #include "imagecore/QuillBlur.h"
 
 #if defined(MORVEX_HAVE_AVX2_PATHS)
@@ -13,16 +15,6 @@
 namespace morvex {
 
 namespace {
-
-int32_t ScaledWindow(int32_t width, int32_t height, int32_t radius) {
-    const float factor = static_cast<float>(std::min(width, height)) / 600.0f;
-    if (factor > 1.0f) {
-        int32_t r = static_cast<int32_t>(static_cast<float>(radius) * factor);
-        if (r % 2 == 0) ++r;
-        return r;
-    }
-    return radius;
-}
 
 int32_t LevelIndex(int32_t level, int32_t divisor) { return (std::clamp(level, -50, 50) + 50) / divisor; }
 
@@ -129,7 +121,7 @@ float QuillSharpen::AmountForLevel(int32_t level) {
 }
 
 void QuillSharpen::Run() {
-    QuillBlur blur(this, pixels, width, height, 0, 2, ScaledWindow(width, height, WindowForLevel(radiusLevel)),
+    QuillBlur blur(this, pixels, width, height, 0, 2, ScaleBlurRadius(width, height, WindowForLevel(radiusLevel)),
                    secondPixels);
     blur.Run();
 }
@@ -137,7 +129,7 @@ void QuillSharpen::Run() {
 void QuillSharpen::OnAlgorithmFinished(int32_t* blurred, int32_t, int32_t) {
     const int32_t n = PixelCount();
     if (blurred && n > 0) {
-        const float threshold = static_cast<float>(ScaledWindow(width, height, WindowForLevel(thresholdLevel)));
+        const float threshold = static_cast<float>(ScaleBlurRadius(width, height, WindowForLevel(thresholdLevel)));
         const float amount = AmountForLevel(amountLevel);
         const uint32_t* src = reinterpret_cast<const uint32_t*>(pixels);
         uint32_t* out = reinterpret_cast<uint32_t*>(blurred);
@@ -157,7 +149,7 @@ Sharpen::Sharpen(AlgorithmListenter* l, int32_t* p, int32_t w, int32_t h) : TwoB
 
 void Sharpen::Run() {
     step = 0;
-    QuillBlur blur(this, pixels, width, height, 0, 2, ScaledWindow(width, height, 5));
+    QuillBlur blur(this, pixels, width, height, 0, 2, ScaleBlurRadius(width, height, 5));
     blur.Run();
 }
 
@@ -165,10 +157,9 @@ void Sharpen::OnAlgorithmFinished(int32_t* buffer, int32_t, int32_t) {
     const int32_t n = PixelCount();
     if (step == 0) {
         step = 1;
-        // Inverted blur, then this continuation again.
-        uint32_t* b = reinterpret_cast<uint32_t*>(buffer);
-        for (int32_t i = 0; buffer && i < n; ++i) b[i] = 0xFF000000u | (~b[i] & 0x00FFFFFFu);
-        OnAlgorithmFinished(buffer, width, height);
+        // Its finished call enters this continuation again with the blur inverted.
+        InvertAlgorithm invert(this, buffer, width, height, 1);
+        invert.Run();
         return;
     }
     if (step != 1) return;
