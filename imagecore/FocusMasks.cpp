@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #if defined(MORVEX_HAVE_AVX2_PATHS)
 #include <immintrin.h>
@@ -172,6 +173,10 @@ FocusMask FocusMask::Linear(int32_t rows, int32_t columns, int32_t x, int32_t y,
     const int64_t bandTransition = std::max<int64_t>(columnHalf(ow) - innerHalf, 0);
     const std::vector<uint8_t> profile = BuildProfile(innerHalf, bandTransition, bandTransition);
     m.byDistance_.assign(profile.begin(), profile.end());
+    m.bandSharp_ = -1;
+    while (m.bandSharp_ + 1 < int64_t(profile.size()) && profile[size_t(m.bandSharp_ + 1)] == 255) ++m.bandSharp_;
+    m.bandNonZero_ = int64_t(profile.size()) - 1;
+    while (m.bandNonZero_ >= 0 && profile[size_t(m.bandNonZero_)] == 0) --m.bandNonZero_;
     m.centreRow_.resize(size_t(columns));
     const double limit = 4.0 * kMaxWidth + rows;
     for (int64_t c = 0; c < columns; ++c) {
@@ -195,10 +200,10 @@ MORVEX_AVX2 inline void Store8(uint8_t* out, __m256i v) {
 
 // Band: value by |y - centre row| of each column.
 MORVEX_AVX2 int32_t BandRowAvx2(int32_t y, const int32_t* centre, const int32_t* byDistance, int32_t last,
-                                int32_t w, uint8_t* out) {
+                                int32_t c0, int32_t c1, uint8_t* out) {
     const __m256i yy = _mm256_set1_epi32(y), top = _mm256_set1_epi32(last);
-    int32_t c = 0;
-    for (; c + 8 <= w; c += 8) {
+    int32_t c = c0;
+    for (; c + 8 <= c1; c += 8) {
         const __m256i ce = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(centre + c));
         const __m256i dist = _mm256_min_epi32(_mm256_abs_epi32(_mm256_sub_epi32(yy, ce)), top);
         Store8(out + c, _mm256_i32gather_epi32(byDistance, dist, 4));
@@ -244,13 +249,33 @@ void FocusMask::Row(int32_t y, uint8_t* out) const {
             return;
         case Kind::Band: {
             const int64_t last = int64_t(byDistance_.size()) - 1;
-            int32_t c = 0;
+            std::memset(out, 0, size_t(w));
+            // Centre rows are monotone along the row, so the columns within a
+            // distance of this row form one run; only the transition needs lookups.
+            const int32_t* ci = centreRow_.data();
+            const bool rising = ci[0] <= ci[w - 1];
+            const auto within = [&](int64_t d) {
+                const int64_t lo = int64_t(y) - d, hi = int64_t(y) + d;
+                const int32_t* b = rising ? std::partition_point(ci, ci + w, [&](int32_t v) { return v < lo; })
+                                          : std::partition_point(ci, ci + w, [&](int32_t v) { return v > hi; });
+                const int32_t* e = rising ? std::partition_point(b, ci + w, [&](int32_t v) { return v <= hi; })
+                                          : std::partition_point(b, ci + w, [&](int32_t v) { return v >= lo; });
+                return std::pair<int32_t, int32_t>(static_cast<int32_t>(b - ci), static_cast<int32_t>(e - ci));
+            };
+            const auto [o0, o1] = within(bandNonZero_);
+            const auto [i0, i1] = bandSharp_ >= 0 ? within(bandSharp_) : std::pair<int32_t, int32_t>(o1, o1);
+            if (i0 < i1) std::memset(out + i0, 255, size_t(i1 - i0));
+            const int32_t segments[2][2] = {{o0, std::max(o0, i0)}, {std::min(o1, std::max(i1, o0)), o1}};
+            for (const auto& seg : segments) {
+                int32_t c = seg[0];
 #if defined(MORVEX_HAVE_AVX2_PATHS)
-            if (avx2) c = BandRowAvx2(y, centreRow_.data(), byDistance_.data(), static_cast<int32_t>(last), w, out);
+                if (avx2)
+                    c = BandRowAvx2(y, ci, byDistance_.data(), static_cast<int32_t>(last), seg[0], seg[1], out);
 #endif
-            for (; c < w; ++c) {
-                const int64_t dist = std::min<int64_t>(std::llabs(int64_t(y) - centreRow_[size_t(c)]), last);
-                out[c] = static_cast<uint8_t>(byDistance_[size_t(dist)]);
+                for (; c < seg[1]; ++c) {
+                    const int64_t dist = std::min<int64_t>(std::llabs(int64_t(y) - ci[c]), last);
+                    out[c] = static_cast<uint8_t>(byDistance_[size_t(dist)]);
+                }
             }
             return;
         }

@@ -60,6 +60,8 @@ private:
     // larger distances) and the centre row of every column.
     std::vector<int32_t> byDistance_;
     std::vector<int32_t> centreRow_;
+    int64_t bandSharp_ = -1;    // distances up to this are 255
+    int64_t bandNonZero_ = -1;  // distances beyond this are 0
 };
 
 }  // namespace morvex

@@ -185,3 +185,43 @@ TEST(LinearMask, ZeroOrNegativeWidthsStayDefined) {
     a = LinearAlphas(6, 8, 4, 3, 90, 8, 2);  // outer narrower than inner
     for (int c = 0; c < 8; ++c) EXPECT_EQ(a[c], c >= 0 && c <= 8 ? 255 : 0);
 }
+
+TEST(LinearMask, SlantedBandColumnsAreShiftedCopiesOfOneProfile) {
+    const int rows = 90, cols = 120;
+    for (int angle : {10, 30, -30, 60, 135, -170}) {
+        SCOPED_TRACE(angle);
+        const auto a = LinearAlphas(rows, cols, 60, 45, angle, 10, 50);
+        // Centre of a column: middle of its run of 255.
+        auto centreOf = [&](int c) {
+            int first = -1, last = -1;
+            for (int r = 0; r < rows; ++r)
+                if (a[size_t(r) * cols + c] == 255) {
+                    if (first < 0) first = r;
+                    last = r;
+                }
+            return std::pair<int, int>(first, last);
+        };
+        const auto [f0, l0] = centreOf(60);
+        ASSERT_GE(f0, 0);
+        const int half = (l0 - f0) / 2, mid = f0 + half;
+        std::vector<int> profile;
+        for (int d = 0; mid + d < rows; ++d) profile.push_back(a[size_t(mid + d) * cols + 60]);
+        int compared = 0;
+        for (int c = 0; c < cols; ++c) {
+            const auto [f, l] = centreOf(c);
+            if (f <= 0 || l >= rows - 1) continue;  // run cut by the border
+            ASSERT_EQ(l - f, l0 - f0) << "column " << c;
+            const int m = f + half;
+            for (int d = 0; d < int(profile.size()); ++d) {
+                if (m + d < rows) {
+                    ASSERT_EQ(a[size_t(m + d) * cols + c], profile[size_t(d)]) << c << " +" << d;
+                }
+                if (m - d >= 0) {
+                    ASSERT_EQ(a[size_t(m - d) * cols + c], profile[size_t(d)]) << c << " -" << d;
+                }
+            }
+            ++compared;
+        }
+        EXPECT_GT(compared, 10);
+    }
+}
