@@ -19,10 +19,11 @@ constexpr int kLensParamCount = 5;
 constexpr int kTiltShiftParamCount = 7;
 using TiltShiftValues = std::array<float, kTiltShiftParamCount>;
 
+class FocusMask;
+
 // Writes the mask into the alpha bytes of blurred and mixes: 255 keeps the
 // pixel, 0 takes the blurred colours, values between mix with weight
 // (255 - m) / 255 on the blurred colours; every changed pixel gets alpha 0xFF.
-class FocusMask;
 void MixByMask(int32_t* pixels, int32_t* blurred, const FocusMask& mask);
 
 class LensCorrection2 : public TwoBaseAlgorithm {

@@ -1,5 +1,7 @@
 #include "imagecore/QuillBlur.h"
 
+#include "imagecore/CpuFeatures.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -306,10 +308,6 @@ AVX2_FN void BlurAvx2(const Geometry& g) {
     }
 }
 
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 
 #endif
 
@@ -372,7 +370,7 @@ void QuillBlur::Run() {
                laneMask, fill};
     const int64_t maxCount = int64_t(std::min(2 * r + 1, width)) * std::min(2 * r + 1, height);
 #if defined(MORVEX_BLUR_AVX2)
-    if (maxCount < kMagicLimit && HasAvx2()) {
+    if (maxCount < kMagicLimit && CpuHasAvx2()) {
         BlurAvx2(g);
         ReportFinished(secondPixels, width, height);
         return;

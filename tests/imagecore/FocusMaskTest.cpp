@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "VectorPaths.h"
 #include "imagecore/FocusMasks.h"
 
 using morvex::BuildLinearMask;
@@ -59,7 +60,10 @@ std::vector<int> LinearAlphas(int rows, int cols, int x, int y, int angle, int i
 
 }  // namespace
 
-TEST(RadialMask, MatchesDrawnCircles) {
+class RadialMaskPaths : public BothPaths {};
+class LinearMaskPaths : public BothPaths {};
+
+TEST_P(RadialMaskPaths, MatchesDrawnCircles) {
     struct Case {
         int w, h, cx, cy, inner, outer;
     };
@@ -186,7 +190,7 @@ TEST(LinearMask, ZeroOrNegativeWidthsStayDefined) {
     for (int c = 0; c < 8; ++c) EXPECT_EQ(a[c], c >= 0 && c <= 8 ? 255 : 0);
 }
 
-TEST(LinearMask, SlantedBandColumnsAreShiftedCopiesOfOneProfile) {
+TEST_P(LinearMaskPaths, SlantedBandColumnsAreShiftedCopiesOfOneProfile) {
     const int rows = 90, cols = 120;
     for (int angle : {10, 30, -30, 60, 135, -170}) {
         SCOPED_TRACE(angle);
@@ -225,3 +229,6 @@ TEST(LinearMask, SlantedBandColumnsAreShiftedCopiesOfOneProfile) {
         EXPECT_GT(compared, 10);
     }
 }
+
+BOTH_PATHS(RadialMaskPaths);
+BOTH_PATHS(LinearMaskPaths);

@@ -5,6 +5,8 @@
 
 #include "BlurReference.h"
 #include "RecordingListener.h"
+#include "VectorPaths.h"
+#include "VectorPaths.h"
 #include "imagecore/FocusMasks.h"
 #include "imagecore/LensBoost.h"
 
@@ -43,6 +45,10 @@ std::vector<int32_t> Copy(const int32_t* p, size_t n) { return std::vector<int32
 
 }  // namespace
 
+class LensBoostPaths : public BothPaths {};
+
+class TiltShiftPaths : public BothPaths {};
+
 TEST(LensBoost, BlurWindowTable) {
     EXPECT_EQ(LensCorrection2::BlurWindow(-50), 11);
     EXPECT_EQ(LensCorrection2::BlurWindow(0), 19);
@@ -52,7 +58,7 @@ TEST(LensBoost, BlurWindowTable) {
     EXPECT_EQ(LensCorrection2::BlurWindow(-200), 11);
 }
 
-TEST(LensBoost, MixesBlurByRadialMaskAndReportsOnce) {
+TEST_P(LensBoostPaths, MixesBlurByRadialMaskAndReportsOnce) {
     const int32_t w = 90, h = 70;
     auto px = NoiseImage(w, h);
     const auto src = px;
@@ -72,7 +78,7 @@ TEST(LensBoost, MixesBlurByRadialMaskAndReportsOnce) {
     EXPECT_EQ(px, ExpectedMix(src, maskedBlur));
 }
 
-TEST(LensBoost, SecondRunReusesTheBlurredCopy) {
+TEST_P(LensBoostPaths, SecondRunReusesTheBlurredCopy) {
     const int32_t w = 60, h = 40;
     auto px = NoiseImage(w, h);
     int32_t params[5] = {10, 10, 5, 20, 50};
@@ -161,7 +167,7 @@ TEST(TiltShift, BlurWindowTable) {
     EXPECT_EQ(TiltShiftAlgorithm::BlurWindow(60), 35);
 }
 
-TEST(TiltShift, BandMixAndReblur) {
+TEST_P(TiltShiftPaths, BandMixAndReblur) {
     const int32_t w = 80, h = 60;
     auto px = NoiseImage(w, h);
     const auto src = px;
@@ -216,3 +222,7 @@ TEST(TiltShift, RadiiOfZeroOnSmallImageStayDefined) {
     neg.Run();
     EXPECT_EQ(l2.finished.size(), 1u);
 }
+
+BOTH_PATHS(LensBoostPaths);
+
+BOTH_PATHS(TiltShiftPaths);

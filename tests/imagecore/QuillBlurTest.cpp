@@ -4,6 +4,7 @@
 
 #include "BlurReference.h"
 #include "RecordingListener.h"
+#include "VectorPaths.h"
 #include "imagecore/QuillBlur.h"
 
 using blurtest::NoiseImage;
@@ -38,7 +39,9 @@ std::vector<int32_t> RunBlur(RecordingListener& l, std::vector<int32_t>& src, co
 
 }  // namespace
 
-TEST(QuillBlur, MatchesClippedBoxMean) {
+class QuillBlurPaths : public BothPaths {};
+
+TEST_P(QuillBlurPaths, MatchesClippedBoxMean) {
     const BlurCase cases[] = {
         {1, 1, 3, 0, 2, 0x00FFFFFF, 0xFF000000},
         {3, 2, 5, 0, 2, 0x00FFFFFF, 0xFF000000},
@@ -85,7 +88,7 @@ TEST(QuillBlur, EvenWindowIsMadeOdd) {
     EXPECT_TRUE(std::equal(l4.finished[0].pixels, l4.finished[0].pixels + 600, l5.finished[0].pixels));
 }
 
-TEST(QuillBlur, UniformImageStaysUniform) {
+TEST_P(QuillBlurPaths, UniformImageStaysUniform) {
     // Mean computed as sum x (1/count) in floating point loses a level for
     // some counts; the exact mean keeps every value.
     for (int32_t window : {3, 5, 7, 11, 25, 49}) {
@@ -114,7 +117,7 @@ TEST(QuillBlur, WritesIntoGivenBufferAndOverwritesIt) {
     EXPECT_EQ(out, ReferenceBlur(src, 20, 10, 3, 0x00FFFFFF, 0xFF000000));
 }
 
-TEST(QuillBlur, BlurIntoItsOwnSourceUsesTheOriginalValues) {
+TEST_P(QuillBlurPaths, BlurIntoItsOwnSourceUsesTheOriginalValues) {
     RecordingListener l;
     auto src = NoiseImage(20, 10);
     const auto before = src;
@@ -158,3 +161,5 @@ TEST(QuillBlur, TileCut) {
     EXPECT_EQ(QuillBlur::TileCut(1000, 1000), 5);  // 250000, then 15625: x = 16
     EXPECT_EQ(QuillBlur::TileCut(0, 0), 2);
 }
+
+BOTH_PATHS(QuillBlurPaths);
