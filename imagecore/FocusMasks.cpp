@@ -104,6 +104,9 @@ FocusMask FocusMask::Radial(int32_t width, int32_t height, int32_t cx, int32_t c
         }
         m.value_[size_t(R)] = v;
     }
+    m.ringVector_ = inner > -(int64_t(1) << 29) && outer < (int64_t(1) << 29);
+    m.ring_ = Ring{inner, static_cast<int32_t>(Clamp64(lo, INT32_MIN, INT32_MAX)),
+                        static_cast<int32_t>(Clamp64(hi, INT32_MIN, INT32_MAX)), outer, d == 256, step};
     m.zeroFrom_ = int64_t(m.value_.size());
     while (m.zeroFrom_ > 0 && m.value_[size_t(m.zeroFrom_ - 1)] == 0) --m.zeroFrom_;
     return m;
@@ -211,11 +214,17 @@ MORVEX_AVX2 int32_t BandRowAvx2(int32_t y, const int32_t* centre, const int32_t*
     return c;
 }
 
-// Radial: value of the smallest radius R with R * R >= dx * dx + dy * dy.
-MORVEX_AVX2 int32_t RadialRowAvx2(int32_t dy, int32_t cx, const int32_t* value, int32_t last, int32_t x0,
-                                  int32_t x1, uint8_t* out) {
-    const __m256i dy2 = _mm256_set1_epi32(dy * dy), top = _mm256_set1_epi32(last);
+// Radial: value of the smallest radius R with R * R >= dx * dx + dy * dy,
+// computed as the table does.
+
+MORVEX_AVX2 int32_t RadialRowAvx2(int32_t dy, int32_t cx, const FocusMask::Ring& ring, int32_t x0, int32_t x1,
+                                  uint8_t* out) {
+    const __m256i dy2 = _mm256_set1_epi32(dy * dy);
     const __m256i step = _mm256_set1_epi32(8), one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
+    const __m256i inner = _mm256_set1_epi32(ring.inner), lo = _mm256_set1_epi32(ring.lo),
+                  hi = _mm256_set1_epi32(ring.hi), outer = _mm256_set1_epi32(ring.outer),
+                  c255 = _mm256_set1_epi32(255);
+    const __m256 fstep = _mm256_set1_ps(ring.step), f255 = _mm256_set1_ps(255.0f);
     __m256i dx = _mm256_sub_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(cx - x0));
     int32_t x = x0;
     for (; x + 8 <= x1; x += 8, dx = _mm256_add_epi32(dx, step)) {
@@ -227,7 +236,15 @@ MORVEX_AVX2 int32_t RadialRowAvx2(int32_t dy, int32_t cx, const int32_t* value, 
         const __m256i down = _mm256_andnot_si256(_mm256_cmpgt_epi32(n, _mm256_mullo_epi32(below, below)),
                                                  _mm256_cmpgt_epi32(r, zero));
         r = _mm256_add_epi32(r, down);
-        Store8(out + x, _mm256_i32gather_epi32(value, _mm256_min_epi32(r, top), 4));
+        __m256i v = ring.byOne ? _mm256_sub_epi32(outer, r)
+                               : _mm256_cvttps_epi32(_mm256_sub_ps(
+                                     f255, _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(r, inner)), fstep)));
+        v = _mm256_min_epi32(_mm256_max_epi32(v, zero), c255);
+        const __m256i inRing = _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpgt_epi32(lo, r), _mm256_cmpgt_epi32(r, hi)),
+                                                   _mm256_set1_epi32(-1));
+        v = _mm256_and_si256(v, inRing);
+        v = _mm256_blendv_epi8(v, c255, _mm256_cmpgt_epi32(_mm256_add_epi32(inner, one), r));  // r <= inner
+        Store8(out + x, v);
     }
     return x;
 }
@@ -295,10 +312,9 @@ void FocusMask::Row(int32_t y, uint8_t* out) const {
             for (const auto& seg : segments) {
                 int32_t x = seg[0];
 #if defined(MORVEX_HAVE_AVX2_PATHS)
-                // Squared distances must stay in 32 bits.
-                if (avx2 && int64_t(w) * w + int64_t(height_) * height_ < (int64_t(1) << 30))
-                    x = RadialRowAvx2(static_cast<int32_t>(dy), cx_, value_.data(), static_cast<int32_t>(last), x,
-                                      seg[1], out);
+                // Squared distances and radius differences must stay in 32 bits.
+                if (avx2 && ringVector_ && int64_t(w) * w + int64_t(height_) * height_ < (int64_t(1) << 30))
+                    x = RadialRowAvx2(static_cast<int32_t>(dy), cx_, ring_, x, seg[1], out);
 #endif
                 for (; x < seg[1]; ++x) {
                     const int64_t dx = int64_t(x) - cx_;

@@ -40,6 +40,14 @@ public:
     // Writes the mask into the alpha bytes of buffer.
     void Apply(int32_t* buffer) const;
 
+    // Radial values in closed form: 255 up to inner, circles lo..hi valued
+    // outer - R (byOne) or int(255 - (R - inner) * step), 0 beyond.
+    struct Ring {
+        int32_t inner, lo, hi, outer;
+        bool byOne;
+        float step;
+    };
+
 private:
     enum class Kind { Radial, Horizontal, Vertical, Band };
     FocusMask() = default;
@@ -54,6 +62,8 @@ private:
     int64_t inner_ = 0;
     std::vector<int32_t> value_;
     int64_t zeroFrom_ = 0;  // value_ is 0 from this radius on
+    Ring ring_{};
+    bool ringVector_ = false;
     // Horizontal: one value per row; vertical: one row for every row.
     std::vector<uint8_t> line_;
     // Band: value by distance from the centre row (last entry holds for all

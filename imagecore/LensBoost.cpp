@@ -85,6 +85,51 @@ MORVEX_AVX2 void MixRowAvx2(uint32_t* px, uint32_t* blur, const uint8_t* mask, i
     }
     MixRow(px + x, blur + x, mask + x, w - x);
 }
+
+// GCC 12's 512-bit headers warn about their own undefined-value helpers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// Sixteen pixels at a time, as MixRowAvx2.
+MORVEX_AVX512 void MixRowAvx512(uint32_t* px, uint32_t* blur, const uint8_t* mask, int32_t w) {
+    const __m512i colourMask = _mm512_set1_epi32(0x00FFFFFF);
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i byteMask = _mm512_set1_epi32(0xFF);
+    const __m512i all255 = _mm512_set1_epi32(255);
+    const __m512 f255 = _mm512_set1_ps(255.0f), one = _mm512_set1_ps(1.0f);
+    int32_t x = 0;
+    for (; x + 16 <= w; x += 16) {
+        const __m128i m16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + x));
+        const __m512i m = _mm512_cvtepu8_epi32(m16);
+        const __m512i b = _mm512_loadu_si512(blur + x);
+        _mm512_storeu_si512(blur + x, _mm512_or_si512(_mm512_and_si512(b, colourMask), _mm512_slli_epi32(m, 24)));
+        const int sharp = _mm_movemask_epi8(_mm_cmpeq_epi8(m16, _mm_set1_epi8(-1)));
+        if (sharp == 0xFFFF) continue;
+        const int blurred = _mm_movemask_epi8(_mm_cmpeq_epi8(m16, _mm_setzero_si128()));
+        if (blurred == 0xFFFF) {
+            _mm512_storeu_si512(px + x, _mm512_or_si512(b, opaque));
+            continue;
+        }
+        const __m512i s = _mm512_loadu_si512(px + x);
+        const __m512 wt = _mm512_div_round_ps(_mm512_cvtepi32_ps(_mm512_sub_epi32(all255, m)), f255,
+                                              _MM_FROUND_CUR_DIRECTION);
+        const __m512 rest = _mm512_sub_round_ps(one, wt, _MM_FROUND_CUR_DIRECTION);
+        __m512i out = opaque;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const __m512 bc = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(b, shift), byteMask));
+            const __m512 sc = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(s, shift), byteMask));
+            // The rounding forms keep the compiler from fusing these into one multiply-add.
+            const __m512 sum = _mm512_add_round_ps(_mm512_mul_round_ps(bc, wt, _MM_FROUND_CUR_DIRECTION),
+                                                   _mm512_mul_round_ps(sc, rest, _MM_FROUND_CUR_DIRECTION),
+                                                   _MM_FROUND_CUR_DIRECTION);
+            const __m512i v = _mm512_cvttps_epi32(sum);
+            out = _mm512_or_si512(out, _mm512_slli_epi32(v, shift));
+        }
+        const __mmask16 keep = _mm512_cmpeq_epi32_mask(m, all255);
+        _mm512_storeu_si512(px + x, _mm512_mask_blend_epi32(keep, out, s));
+    }
+    MixRowAvx2(px + x, blur + x, mask + x, w - x);
+}
+#pragma GCC diagnostic pop
 #endif
 
 int32_t ClampLevel(int32_t level) { return std::clamp(level, -50, 50); }
@@ -95,12 +140,16 @@ void MixByMask(int32_t* pixels, int32_t* blurred, const FocusMask& mask) {
     const int32_t w = mask.width(), h = mask.height();
     if (!pixels || !blurred || w <= 0 || h <= 0) return;
     std::vector<uint8_t> row(static_cast<size_t>(w));
-    const bool avx2 = CpuHasAvx2();
+    const bool avx2 = CpuHasAvx2(), avx512 = CpuHasAvx512();
     for (int32_t y = 0; y < h; ++y) {
         mask.Row(y, row.data());
         uint32_t* px = reinterpret_cast<uint32_t*>(pixels) + size_t(y) * w;
         uint32_t* blur = reinterpret_cast<uint32_t*>(blurred) + size_t(y) * w;
 #if defined(MORVEX_HAVE_AVX2_PATHS)
+        if (avx512) {
+            MixRowAvx512(px, blur, row.data(), w);
+            continue;
+        }
         if (avx2) {
             MixRowAvx2(px, blur, row.data(), w);
             continue;

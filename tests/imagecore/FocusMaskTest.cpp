@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "VectorPaths.h"
+#include "VectorLevels.h"
 #include "imagecore/FocusMasks.h"
 
 using morvex::BuildLinearMask;
@@ -60,8 +60,8 @@ std::vector<int> LinearAlphas(int rows, int cols, int x, int y, int angle, int i
 
 }  // namespace
 
-class RadialMaskPaths : public BothPaths {};
-class LinearMaskPaths : public BothPaths {};
+class RadialMaskPaths : public VectorLevels {};
+class LinearMaskPaths : public VectorLevels {};
 
 TEST_P(RadialMaskPaths, MatchesDrawnCircles) {
     struct Case {
@@ -230,5 +230,5 @@ TEST_P(LinearMaskPaths, SlantedBandColumnsAreShiftedCopiesOfOneProfile) {
     }
 }
 
-BOTH_PATHS(RadialMaskPaths);
-BOTH_PATHS(LinearMaskPaths);
+ALL_VECTOR_LEVELS(RadialMaskPaths);
+ALL_VECTOR_LEVELS(LinearMaskPaths);

@@ -5,8 +5,8 @@
 
 #include "BlurReference.h"
 #include "RecordingListener.h"
-#include "VectorPaths.h"
-#include "VectorPaths.h"
+#include "VectorLevels.h"
+#include "VectorLevels.h"
 #include "imagecore/FocusMasks.h"
 #include "imagecore/LensBoost.h"
 
@@ -45,9 +45,9 @@ std::vector<int32_t> Copy(const int32_t* p, size_t n) { return std::vector<int32
 
 }  // namespace
 
-class LensBoostPaths : public BothPaths {};
+class LensBoostPaths : public VectorLevels {};
 
-class TiltShiftPaths : public BothPaths {};
+class TiltShiftPaths : public VectorLevels {};
 
 TEST(LensBoost, BlurWindowTable) {
     EXPECT_EQ(LensCorrection2::BlurWindow(-50), 11);
@@ -223,6 +223,6 @@ TEST(TiltShift, RadiiOfZeroOnSmallImageStayDefined) {
     EXPECT_EQ(l2.finished.size(), 1u);
 }
 
-BOTH_PATHS(LensBoostPaths);
+ALL_VECTOR_LEVELS(LensBoostPaths);
 
-BOTH_PATHS(TiltShiftPaths);
+ALL_VECTOR_LEVELS(TiltShiftPaths);

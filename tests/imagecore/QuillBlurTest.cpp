@@ -4,7 +4,7 @@
 
 #include "BlurReference.h"
 #include "RecordingListener.h"
-#include "VectorPaths.h"
+#include "VectorLevels.h"
 #include "imagecore/QuillBlur.h"
 
 using blurtest::NoiseImage;
@@ -39,7 +39,7 @@ std::vector<int32_t> RunBlur(RecordingListener& l, std::vector<int32_t>& src, co
 
 }  // namespace
 
-class QuillBlurPaths : public BothPaths {};
+class QuillBlurPaths : public VectorLevels {};
 
 TEST_P(QuillBlurPaths, MatchesClippedBoxMean) {
     const BlurCase cases[] = {
@@ -162,4 +162,4 @@ TEST(QuillBlur, TileCut) {
     EXPECT_EQ(QuillBlur::TileCut(0, 0), 2);
 }
 
-BOTH_PATHS(QuillBlurPaths);
+ALL_VECTOR_LEVELS(QuillBlurPaths);
