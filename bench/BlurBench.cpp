@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "BenchCommon.h"
-#include "imagecore/CpuFeatures.h"
 #include "imagecore/LensBoost.h"
 #include "imagecore/QuillBlur.h"
 #include "imagecore/Sharpen.h"
@@ -128,13 +127,6 @@ void BM_LensBoostRerun(benchmark::State& state) {
 }
 BENCHMARK(BM_LensBoostRerun)->Unit(benchmark::kMillisecond);
 
-// The same with the vector paths held at AVX2.
-void BM_LensBoostRerunAvx2(benchmark::State& state) {
-    morvex::VectorLevel().store(1);
-    BM_LensBoostRerun(state);
-    morvex::VectorLevel().store(2);
-}
-BENCHMARK(BM_LensBoostRerunAvx2)->Unit(benchmark::kMillisecond);
 
 const morvex::TiltShiftValues kTilt = {0.5f, 0.5f, 0.08f, 0.2f, 0.0f, 0.0f, 0.0f};
 

@@ -89,6 +89,7 @@ MORVEX_AVX2 void MixRowAvx2(uint32_t* px, uint32_t* blur, const uint8_t* mask, i
 // GCC 12's 512-bit headers warn about their own undefined-value helpers.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 // Sixteen pixels at a time, as MixRowAvx2.
 MORVEX_AVX512 void MixRowAvx512(uint32_t* px, uint32_t* blur, const uint8_t* mask, int32_t w) {
     const __m512i colourMask = _mm512_set1_epi32(0x00FFFFFF);
