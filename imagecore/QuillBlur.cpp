@@ -311,9 +311,8 @@ AVX2_FN void BlurAvx2(const Geometry& g) {
 
 #endif
 
-}  // namespace
-
-int32_t* AllocatePixels(int32_t count) {
+// new int32_t[count], freed with delete[] by whoever takes the result.
+int32_t* NewResultBuffer(int32_t count) {
     int32_t* p = new int32_t[size_t(count)];
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     // A fresh block of many megabytes is faulted in page by page on first
@@ -325,6 +324,8 @@ int32_t* AllocatePixels(int32_t count) {
 #endif
     return p;
 }
+
+}  // namespace
 
 QuillBlur::QuillBlur(AlgorithmListenter* l, int32_t* p, int32_t w, int32_t h, int32_t first, int32_t last,
                      int32_t win, int32_t* output)
@@ -348,7 +349,7 @@ void QuillBlur::Run() {
     if (window < 1) window = 1;
     if (window % 2 == 0) ++window;
     const int32_t n = PixelCount();
-    if (n > 0 && !secondPixels) secondPixels = AllocatePixels(n);
+    if (n > 0 && !secondPixels) secondPixels = NewResultBuffer(n);
     if (n == 0) {
         ReportFinished(secondPixels, width, height);
         return;

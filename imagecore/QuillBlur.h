@@ -7,9 +7,6 @@
 
 namespace morvex {
 
-// new int32_t[count] (freed with delete[]), prepared for a large image.
-int32_t* AllocatePixels(int32_t count);
-
 // Channel k: 0 is bits 16-23, 1 bits 8-15, 2 bits 0-7, any other value
 // (-1 by convention) the alpha bits 24-31. Every output byte of a blurred
 // channel is the truncated mean of the window clipped to the image.
