@@ -22,6 +22,7 @@ void Clock::Reset() {
     now_ = 0;
     timers_.clear();
     storyboards_.clear();
+    begun_.clear();
 }
 
 void Clock::StartRealTime(std::shared_ptr<platform::CoreDispatcher> dispatcher) {
@@ -75,6 +76,13 @@ void Clock::Remove(const Storyboard* s) {
 }
 
 std::vector<std::shared_ptr<Storyboard>> Clock::RunningStoryboards() { return storyboards_; }
+
+std::vector<std::shared_ptr<Storyboard>> Clock::BegunStoryboards() {
+    std::vector<std::shared_ptr<Storyboard>> out;
+    for (auto& w : begun_)
+        if (auto s = w.lock()) out.push_back(s);
+    return out;
+}
 
 void Clock::Advance(TimeSpan by) { AdvanceTo(now_ + std::max<int64_t>(0, by.Duration)); }
 
@@ -278,7 +286,9 @@ void Storyboard::Begin() {
     ++begins_;
     running_ = true;
     started_ = Clock::Current().Now();
-    Clock::Current().Add(std::static_pointer_cast<Storyboard>(weak_from_this().lock()));
+    auto self = std::static_pointer_cast<Storyboard>(weak_from_this().lock());
+    Clock::Current().Add(self);
+    Clock::Current().NoteBegun(self);
     Step(started_);
 }
 

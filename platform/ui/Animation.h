@@ -37,12 +37,16 @@ public:
     void Add(const std::shared_ptr<Storyboard>& s);
     void Remove(const Storyboard* s);
     std::vector<std::shared_ptr<Storyboard>> RunningStoryboards();
+    // Every storyboard begun since the last Reset, in order (still alive ones).
+    std::vector<std::shared_ptr<Storyboard>> BegunStoryboards();
+    void NoteBegun(const std::shared_ptr<Storyboard>& s) { begun_.push_back(s); }
 
 private:
     Clock() = default;
     int64_t now_ = 0;
     std::vector<std::weak_ptr<DispatcherTimer>> timers_;
     std::vector<std::shared_ptr<Storyboard>> storyboards_;  // held while running
+    std::vector<std::weak_ptr<Storyboard>> begun_;
     std::shared_ptr<struct RealTimeDriver> driver_;
 };
 
