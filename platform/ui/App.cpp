@@ -62,7 +62,9 @@ const TypeInfo& Frame::StaticType() {
 }
 
 bool Frame::Navigate(const std::string& typeName, const Inspectable& parameter) {
-    PagePtr page = PageRegistry::Create(typeName);
+    PagePtr page;
+    if (auto it = cache_.find(typeName); it != cache_.end()) page = it->second;
+    if (!page) page = PageRegistry::Create(typeName);
     if (!page) return false;
     if (current_) backStack_.push_back({currentType_, current_->parameter_});
     return Show(typeName, page, parameter, NavigationMode::New);
@@ -71,7 +73,9 @@ bool Frame::Navigate(const std::string& typeName, const Inspectable& parameter) 
 bool Frame::GoBack() {
     if (backStack_.empty()) return false;
     auto [type, parameter] = backStack_.back();
-    PagePtr page = PageRegistry::Create(type);
+    PagePtr page;
+    if (auto it = cache_.find(type); it != cache_.end()) page = it->second;
+    if (!page) page = PageRegistry::Create(type);
     if (!page) return false;
     backStack_.pop_back();
     return Show(type, page, parameter, NavigationMode::Back);
@@ -93,6 +97,10 @@ bool Frame::Show(const std::string& typeName, PagePtr page, const Inspectable& p
     current_ = page;
     currentType_ = typeName;
     history_.push_back(typeName);
+    if (page->NavigationCacheMode() != NavigationCacheMode::Disabled)
+        cache_[typeName] = page;
+    else
+        cache_.erase(typeName);
     SetChild(page);
     if (IsLoadedInWindow()) page->RaiseLoaded();
     Navigated(weak_from_this().lock(), args);

@@ -62,7 +62,8 @@ class Frame : public SingleChildElement {
 public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
-    // Creates the page of the registered type, calls the old page's
+    // Creates the page of the registered type (or takes the kept one of a
+    // page whose NavigationCacheMode is not Disabled), calls the old page's
     // OnNavigatedFrom, shows the new page, raises Navigated and calls the new
     // page's OnNavigatedTo. False, with nothing changed, for an unknown type.
     // Exceptions of the page's constructor propagate.
@@ -87,6 +88,7 @@ private:
     bool Show(const std::string& typeName, PagePtr page, const Inspectable& parameter, NavigationMode mode);
     PagePtr current_;
     std::string currentType_;
+    std::map<std::string, PagePtr> cache_;  // pages whose cache mode keeps them
     std::vector<std::pair<std::string, Inspectable>> backStack_;
     std::vector<std::string> history_;
     std::vector<Inspectable> transitions_;
@@ -98,7 +100,7 @@ using FramePtr = std::shared_ptr<Frame>;
 enum class ActivationKind : int32_t {
     Launch = 0,
     File = 3,
-    ShareTarget = 5,
+    ShareTarget = 2,
     PickFileContinuation = 1002,
     PickSaveFileContinuation = 1003,
     PickFolderContinuation = 1004,

@@ -307,9 +307,13 @@ const TypeInfo& TextBox::StaticType() {
     return t;
 }
 
-void TextBox::SetText(const std::wstring& t) {
+void TextBox::SetTextByUser(const std::wstring& t) {
     std::wstring v = t;
     if (maxLength_ > 0 && v.size() > static_cast<std::size_t>(maxLength_)) v.resize(static_cast<std::size_t>(maxLength_));
+    SetText(v);
+}
+
+void TextBox::SetText(const std::wstring& v) {
     if (v == text_) return;
     text_ = v;
     if (selectionStart_ > static_cast<int32_t>(text_.size())) selectionStart_ = static_cast<int32_t>(text_.size());

@@ -201,8 +201,9 @@ public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
     const std::wstring& Text() const { return text_; }
-    // Longer texts are cut to MaxLength (0: no limit).
     void SetText(const std::wstring& t);
+    // What a user types: cut to MaxLength (0: no limit); code is not cut.
+    void SetTextByUser(const std::wstring& t);
     int32_t MaxLength() const { return maxLength_; }
     void SetMaxLength(int32_t n) { maxLength_ = n < 0 ? 0 : n; }
     bool IsReadOnly() const { return readOnly_; }

@@ -1041,7 +1041,7 @@ Size ScrollViewer::ArrangeOverride(Size finalSize) {
 
 Popup::~Popup() {
     if (open_) {
-        if (auto w = Window::Current()) w->OnPopupClosed(this);
+        if (auto w = Window::Peek()) w->OnPopupClosed(this);
     }
 }
 

@@ -191,17 +191,27 @@ public:
     void LoadResources(DependencyObject& obj, const pugi::xml_node& n) {
         auto* element = dynamic_cast<UIElement*>(&obj);
         if (!element) Fail(n, "\"" + obj.Type().Name() + "\" has no resources");
+        LoadResourcesInto(element->Resources(), n);
+    }
+
+    void LoadResourcesInto(std::map<std::string, Inspectable>& into, const pugi::xml_node& n) {
+        PushScope(&into);
         for (auto c : n.children()) {
+            if (c.type() == pugi::node_element && LocalName(c.name()) == "ResourceDictionary") {
+                LoadResourcesInto(into, c);
+                continue;
+            }
             if (c.type() != pugi::node_element) continue;
             std::string key = c.attribute("x:Key").value();
             const std::string name = c.attribute("x:Name").value();
             if (key.empty()) key = name;
             if (key.empty()) Fail(c, "resource without x:Key or x:Name");
-            if (element->Resources().count(key)) Fail(c, "duplicate resource key \"" + key + "\"");
+            if (into.count(key)) Fail(c, "duplicate resource key \"" + key + "\"");
             Inspectable res = Build(c);
             if (auto sb = std::dynamic_pointer_cast<Storyboard>(res)) SetScope(*sb);
-            element->Resources()[key] = res;
+            into[key] = res;
         }
+        scopes_.pop_back();
     }
 
     void SetScope(Storyboard& sb) {
@@ -312,7 +322,16 @@ public:
             NameObject(n, obj, value, self);
             return;
         }
-        if (!obj.HasProperty(attr)) Fail(n, "\"" + obj.Type().Name() + "\" has no property \"" + attr + "\"");
+        if (!obj.HasProperty(attr)) {
+            static const std::set<std::string> events = {
+                "Click", "Checked", "Unchecked", "Indeterminate", "Tapped", "DoubleTapped", "PointerPressed",
+                "PointerMoved", "PointerReleased", "PointerEntered", "PointerExited", "ManipulationStarted",
+                "ManipulationDelta", "ManipulationCompleted", "ValueChanged", "TextChanged", "SelectionChanged",
+                "ItemClick", "Opened", "Closed", "ViewChanged", "Loaded", "Completed", "SizeChanged", "GotFocus",
+                "LostFocus", "DragItemsStarting", "Drop"};
+            if (events.count(attr)) Fail(n, "event \"" + attr + "\" is wired in code, not in markup");
+            Fail(n, "\"" + obj.Type().Name() + "\" has no property \"" + attr + "\"");
+        }
         const std::string v = Trim(value);
         try {
             if (v.rfind("{Binding", 0) == 0) {
@@ -508,6 +527,27 @@ void MarkupLoader::LoadComponentFromString(UserControl& root, const std::string&
     Loader l(src, &root);
     l.Fill(root, node, root.weak_from_this().lock());
     l.ApplyBindings();
+}
+
+void MarkupLoader::LoadApplicationResources(Application& app, const std::string& xml, const std::string& fileName) {
+    Source src = Parse(xml, fileName);
+    auto node = src.doc->document_element();
+    const std::string kind = LocalName(node.name());
+    pugi::xml_node dict;
+    if (kind == "ResourceDictionary") {
+        dict = node;
+    } else if (kind == "Application") {
+        dict = node.child("Application.Resources");
+    } else {
+        throw MarkupError(fileName, src.Line(node), "root element \"" + std::string(node.name()) + "\" holds no application resources");
+    }
+    if (!dict) return;
+    auto holder = std::make_shared<Grid>();
+    holder->SetIsNameScope(true);
+    Loader l(src, holder.get());
+    std::map<std::string, Inspectable> loaded = app.Resources();
+    l.LoadResourcesInto(loaded, dict);
+    app.Resources() = std::move(loaded);
 }
 
 UIElementPtr MarkupLoader::LoadFromString(const std::string& xml, const std::string& fileName) {

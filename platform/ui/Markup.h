@@ -18,6 +18,8 @@
 
 namespace ui {
 
+class Application;
+
 class MarkupError : public std::runtime_error {
 public:
     MarkupError(const std::string& file, int line, const std::string& message)
@@ -43,6 +45,9 @@ public:
     // element must be a Page or UserControl (or the registered name of root's class).
     static void LoadComponent(UserControl& root, const std::string& path);
     static void LoadComponentFromString(UserControl& root, const std::string& xml, const std::string& fileName);
+    // Adds the resources of an "Application" (its "Application.Resources")
+    // or "ResourceDictionary" markup to the app's resources.
+    static void LoadApplicationResources(Application& app, const std::string& xml, const std::string& fileName);
     // A tree of any root kind.
     static UIElementPtr LoadFromString(const std::string& xml, const std::string& fileName = "<string>");
 

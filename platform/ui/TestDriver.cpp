@@ -92,12 +92,10 @@ bool TestDriver::Click(const std::string& name) {
 bool TestDriver::Check(const std::string& name, bool checked) {
     auto t = Find<ToggleButton>(name);
     if (!Reachable(t)) return false;
-    if (t->IsChecked() != checked) {
-        if (checked || !dynamic_cast<RadioButton*>(t.get()))
-            t->OnClick();
-        if (t->IsChecked() != checked) t->SetIsChecked(checked);
-    }
-    return true;
+    // A user cannot uncheck a radio button; clicking only checks it.
+    if (!checked && dynamic_cast<RadioButton*>(t.get())) return t->IsChecked() != true;
+    for (int i = 0; i < 3 && t->IsChecked() != checked; ++i) t->OnClick();
+    return t->IsChecked() == checked;
 }
 
 bool TestDriver::SetSlider(const std::string& name, double value) {
@@ -111,7 +109,7 @@ bool TestDriver::SetText(const std::string& name, const std::wstring& text) {
     auto t = Find<TextBox>(name);
     if (!Reachable(t) || t->IsReadOnly()) return false;
     t->Focus(FocusState::Keyboard);
-    t->SetText(text);
+    t->SetTextByUser(text);
     return true;
 }
 

@@ -60,6 +60,7 @@ public:
     // User actions by name. Each returns false when the element cannot take
     // it (collapsed or disabled), like a user who cannot reach it.
     bool Click(const std::string& name);
+    // Clicks until the toggle shows the state (false: a radio button cannot be unchecked).
     bool Check(const std::string& name, bool checked);
     bool SetSlider(const std::string& name, double value);
     bool SetText(const std::string& name, const std::wstring& text);

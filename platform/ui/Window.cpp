@@ -23,6 +23,8 @@ std::shared_ptr<Window> Window::Current() {
 
 void Window::SetCurrent(std::shared_ptr<Window> w) { CurrentWindow() = std::move(w); }
 
+std::shared_ptr<Window> Window::Peek() { return CurrentWindow(); }
+
 Window::Window() : dispatcher_(platform::CoreDispatcher::Main()) {}
 
 void Window::SetContent(const UIElementPtr& c) {

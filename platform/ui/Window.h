@@ -24,6 +24,8 @@ public:
     static std::shared_ptr<Window> Current();
     // Replaces the current window (tests start from a fresh one).
     static void SetCurrent(std::shared_ptr<Window> w);
+    // The current window without making one.
+    static std::shared_ptr<Window> Peek();
 
     Window();
     UIElementPtr Content() const { return content_; }

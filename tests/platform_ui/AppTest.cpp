@@ -250,3 +250,25 @@ TEST(Services, InputPaneAndOrientationRaiseTheirEvents) {
     EXPECT_EQ(turned, 1);
     EXPECT_EQ(DisplayInformation::GetForCurrentView()->CurrentOrientation(), DisplayOrientations::Landscape);
 }
+
+TEST_F(NavigationTest, PagesThatAskToBeKeptAreReused) {
+    TestDriver driver;
+    PageRegistry::Register("Velmora_.KeptPage", [] {
+        auto p = std::make_shared<LoggingPage>("K");
+        p->SetNavigationCacheMode(NavigationCacheMode::Required);
+        return p;
+    });
+    auto frame = std::make_shared<Frame>();
+    driver.Window()->SetContent(frame);
+    frame->Navigate("Velmora_.KeptPage");
+    auto first = frame->CurrentPage();
+    frame->Navigate("Velmora_.APage");
+    frame->Navigate("Velmora_.KeptPage");
+    EXPECT_EQ(frame->CurrentPage(), first);
+    frame->Navigate("Velmora_.APage");
+    auto a = frame->CurrentPage();
+    frame->Navigate("Velmora_.BPage");
+    frame->Navigate("Velmora_.APage");
+    EXPECT_NE(frame->CurrentPage(), a);  // not kept: made again
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "K:ctor"), 1);
+}

@@ -139,11 +139,13 @@ TEST(Controls, SliderSnapsUserValuesToTheStep) {
     EXPECT_DOUBLE_EQ(s->Value(), 0.3);
 }
 
-TEST(Controls, TextBoxCutsToMaxLength) {
+TEST(Controls, TextBoxCutsTypedTextToMaxLength) {
     auto t = std::make_shared<TextBox>();
     t->SetMaxLength(3);
-    t->SetText(L"12345");
+    t->SetTextByUser(L"12345");
     EXPECT_EQ(t->Text(), L"123");
+    t->SetText(L"12345");  // code is not cut
+    EXPECT_EQ(t->Text(), L"12345");
 }
 
 TEST(Controls, ListFollowsItsObservableVectorAndReadsShownItems) {

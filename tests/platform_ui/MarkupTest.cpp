@@ -79,6 +79,9 @@ TEST(Markup, ErrorsNameTheFileAndLine) {
         {"malformed", "<Page>\n<Grid>\n</Page>", 3, "malformed"},
         {"wrong root", "<Grid/>", 1, "does not fit"},
         {"bad colour", "<Page>\n<Grid Background=\"#GG0000\"/></Page>", 2, "bad value"},
+        {"event in markup", "<Page>\n<Button Click=\"OnOkClick\"/></Page>", 2, "wired in code"},
+        {"bad binding", "<Page>\n<Grid Width=\"{Binding A, ElementName=b}\"/></Page>", 2, "unsupported binding"},
+        {"negative rect", "<Page>\n<Grid><Grid.Clip><RectangleGeometry Rect=\"0,0,-1,4\"/></Grid.Clip></Grid></Page>", 2, "bad value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,4 +113,23 @@ TEST(Markup, LoadsFilesInsideThePackageOnly) {
     EXPECT_THROW(other.InitializeComponent("../outside.xaml"), MarkupError);
     EXPECT_THROW(other.InitializeComponent("Missing.xaml"), MarkupError);
     MarkupLoader::SetMarkupRoot({});
+}
+
+TEST(Markup, ApplicationResourcesAreFoundByKey) {
+    auto app = std::make_shared<Application>();
+    Application::Start(app);
+    MarkupLoader::LoadApplicationResources(*app, R"(<Application><Application.Resources>
+        <SolidColorBrush x:Key="textBoxErrorColor" Color="#FFFF0000"/>
+        <SolidColorBrush x:Key="cropBoxEnteredColor" Color="White"/>
+      </Application.Resources></Application>)",
+                                           "App.xaml");
+    auto brush = std::dynamic_pointer_cast<SolidColorBrush>(app->Resources()["textBoxErrorColor"]);
+    ASSERT_TRUE(brush);
+    EXPECT_EQ(brush->GetColor().R, 0xFF);
+    auto box = MarkupLoader::LoadFromString(R"(<TextBox Background="{StaticResource cropBoxEnteredColor}"/>)");
+    EXPECT_EQ(box->Background(), app->Resources()["cropBoxEnteredColor"]);
+    EXPECT_EQ(box->FindResource("textBoxErrorColor"), brush);
+    EXPECT_THROW(MarkupLoader::LoadApplicationResources(*app, "<ResourceDictionary><SolidColorBrush/></ResourceDictionary>", "R.xaml"),
+                 MarkupError);
+    Application::Reset();
 }

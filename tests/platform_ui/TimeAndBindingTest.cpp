@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/ui/Animation.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Markup.h"
@@ -209,4 +211,25 @@ TEST(Bindings, DataContextIsInheritedAndRebinds) {
     EXPECT_EQ(t->Text(), L"second");
     first->SetTitle(L"ignored");
     EXPECT_EQ(t->Text(), L"second");
+}
+
+TEST_F(Timers, RealTimeDrivingTicksThroughTheDispatcher) {
+    auto dispatcher = platform::CoreDispatcher::Main();
+    dispatcher->BindToCurrentThread();
+    auto t = DispatcherTimer::Create();
+    t->SetInterval(TimeSpan::FromMilliseconds(20));
+    int ticks = 0;
+    t->Tick += [&](const Inspectable&, EventArgs&) { ++ticks; };
+    t->Start();
+    Clock::Current().StartRealTime(dispatcher);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ticks < 2 && std::chrono::steady_clock::now() < deadline) {
+        dispatcher->ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Clock::Current().StopRealTime();
+    dispatcher->ProcessEvents();
+    EXPECT_GE(ticks, 2);
+    EXPECT_GE(Clock::Current().Now(), 2 * 200000);
+    t->Stop();
 }
