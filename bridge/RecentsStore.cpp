@@ -323,10 +323,13 @@ void RecentsStore::LoadHistory(const FolderPtr& folder, const std::wstring& loca
                                morvex::OperationHistory& history) {
     history.Clear();
     auto doc = LoadNamedXml(folder, localImageFileName + L".xml");
-    if (!doc) return;
-    morvex::ParseOperationXml(morvex::SelectNodes(*doc, "history/operationList/operation"), history);
-    ReadIndexes(*doc, "history/firstOperationIndex", "history/lastOperationIndex", 0, history);
-    AddFrameFrom(*doc, "history/frame", history);
+    if (doc) ReadHistory(*doc, history);
+}
+
+void RecentsStore::ReadHistory(const XmlDocument& document, morvex::OperationHistory& history) {
+    morvex::ParseOperationXml(morvex::SelectNodes(document, "history/operationList/operation"), history);
+    ReadIndexes(document, "history/firstOperationIndex", "history/lastOperationIndex", 0, history);
+    AddFrameFrom(document, "history/frame", history);
 }
 
 XmlNode RecentsStore::WriteHistory(XmlDocument& document, XmlNode parent, const morvex::OperationHistory& history) {

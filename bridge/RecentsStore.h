@@ -52,6 +52,8 @@ public:
 
     static void LoadHistory(const FolderPtr& folder, const std::wstring& localImageFileName,
                             morvex::OperationHistory& history);
+    // Reads a history document (root "history") into history.
+    static void ReadHistory(const morvex::XmlDocument& document, morvex::OperationHistory& history);
     // Builds the "history" element under parent.
     static morvex::XmlNode WriteHistory(morvex::XmlDocument& document, morvex::XmlNode parent,
                                         const morvex::OperationHistory& history);
