@@ -7,8 +7,10 @@
 #include <mutex>
 #include <vector>
 
+#include "bridge/AlgorithmW.h"
 #include "bridge/Codecs.h"
 #include "bridge/Orientation.h"
+#include "imagecore/Geometry.h"
 
 namespace Velmora_ {
 
@@ -194,13 +196,12 @@ bool DecodeImageFile(const std::shared_ptr<platform::StorageFile>& file, PixelBu
     const int32_t x = static_cast<int32_t>(std::round((out.width - reqW) * 0.5));
     const int32_t y = static_cast<int32_t>(std::round((out.height - reqH) * 0.5));
     if (reqW != out.width || reqH != out.height) {
-        PixelBuffer cropped;
-        cropped.Allocate(reqW, reqH);
-        if (!cropped.pixels) return false;
-        for (int32_t r = 0; r < reqH; ++r)
-            std::memcpy(cropped.pixels + size_t(r) * reqW, out.pixels + size_t(y + r) * out.width + x,
-                        size_t(reqW) * 4);
-        out = std::move(cropped);
+        AlgorithmDefaultListenter listener(nullptr);
+        morvex::CropAlgorithm crop(&listener, out.pixels, out.width, out.height, x, y, reqW, reqH);
+        crop.Run();
+        int32_t* result = listener.GetResultPixels();
+        if (!result || result == out.pixels) return false;
+        out.Adopt(result, listener.GetResultWidth(), listener.GetResultHeight());
     }
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "content/ColorPalette.h"
+
 namespace Velmora_ {
 
 namespace {
@@ -29,7 +31,9 @@ std::shared_ptr<platform::SolidColorBrush> CreatePaletteBrush(int32_t index, flo
     uint32_t argb = 0;
     {
         std::lock_guard<std::mutex> lock(gPaletteLock);
-        if (index < 0 || !gPalette || !gPalette(index, &argb)) argb = 0;
+        if (index < 0) argb = 0;
+        else if (gPalette) argb = gPalette(index, &argb) ? argb : 0;
+        else argb = morvex::ColorPalette::GetInstance().GetColor(index);
     }
     float o = opacity;
     if (!(o >= 0.0f)) o = 0.0f;

@@ -20,8 +20,8 @@ std::shared_ptr<platform::CoreDispatcher> GetUIDispatcher();
 // True exactly when a connection profile exists with internet access.
 bool HasInternetAccess();
 
-// The colour palette lookup: entry index as 0xAARRGGBB, false past the end.
-// The catalogs install it; without one every index gives colour 0.
+// Replaces the colour palette lookup (entry index as 0xAARRGGBB, false past
+// the end); null goes back to the library's ColorPalette.
 void SetPaletteSource(std::function<bool(int32_t index, uint32_t* argb)> source);
 // The palette entry's red, green and blue with alpha = opacity x 255
 // truncated; an index outside the palette gives colour 0.

@@ -1,5 +1,7 @@
 #include "platform/Threading.h"
 
+#include <system_error>
+
 namespace platform {
 
 void Event::Set() {
@@ -83,10 +85,27 @@ AsyncAction ThreadPool::RunAsync(std::function<void()> work) {
             spawn = true;
         }
     }
-    if (spawn) {
-        std::thread(&ThreadPool::WorkerLoop, this).detach();
-    } else {
+    if (!spawn) {
         workCv_.notify_one();
+        return AsyncAction(state);
+    }
+    try {
+        std::thread(&ThreadPool::WorkerLoop, this).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: run the item here unless a worker took it.
+        Item inline_;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            --workers_;
+            for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+                if (it->state == state) {
+                    inline_ = std::move(*it);
+                    queue_.erase(it);
+                    break;
+                }
+            }
+        }
+        if (inline_.state) RunAndComplete(inline_.work, *inline_.state);
     }
     return AsyncAction(state);
 }

@@ -34,8 +34,11 @@ bool ReadJpegExifResolution(const uint8_t* data, std::size_t size, double& dpiX,
 // An APP1 EXIF payload ("Exif\0\0" ...) with the resolution and the properties.
 bool BuildExifBlock(const EncodeOptions& options, std::vector<uint8_t>& block);
 
-// The text properties a TIFF keeps in its image directory.
-void ReadTiffTextProperties(const uint8_t* data, std::size_t size, platform::BitmapPropertySet& out);
+// Whether any property belongs in the EXIF directory (not IFD0).
+bool HasExifIfdProperties(const platform::BitmapPropertySet& properties);
+// Appends an EXIF directory with those properties to a little-endian TIFF
+// written with a TIFFTAG_EXIFIFD placeholder, and points the tag at it.
+bool AppendTiffExifIfd(const platform::BitmapPropertySet& properties, std::vector<uint8_t>& tiff);
 
 inline uint32_t Rd32Be(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
 

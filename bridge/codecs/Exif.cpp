@@ -150,9 +150,10 @@ int64_t IntOf(const platform::BitmapTypedValue& v) {
     return 0;
 }
 
-void WriteProperties(ExifData* ed, const platform::BitmapPropertySet& props) {
+void WriteProperties(ExifData* ed, const platform::BitmapPropertySet& props, bool exifIfdOnly = false) {
     const ExifByteOrder order = exif_data_get_byte_order(ed);
     for (const PropertyTag& t : kTags) {
+        if (exifIfdOnly && t.ifd != EXIF_IFD_EXIF) continue;
         auto it = props.find(t.name);
         if (it == props.end()) continue;
         const auto& value = it->second;
@@ -279,14 +280,177 @@ void ReadProperties(ExifData* ed, platform::BitmapPropertySet& out) {
     }
 }
 
+
+// ---- TIFF directories moved between a file and an EXIF block ----
+
+struct ByteOrder {
+    bool le;
+    uint32_t U16(const uint8_t* p) const { return le ? p[0] | (p[1] << 8) : (p[0] << 8) | p[1]; }
+    uint32_t U32(const uint8_t* p) const {
+        return le ? uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24)
+                  : (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    }
+    void Put16(uint8_t* p, uint32_t v) const {
+        if (le) { p[0] = v & 0xFF; p[1] = (v >> 8) & 0xFF; }
+        else { p[0] = (v >> 8) & 0xFF; p[1] = v & 0xFF; }
+    }
+    void Put32(uint8_t* p, uint32_t v) const {
+        if (le) { p[0] = v & 0xFF; p[1] = (v >> 8) & 0xFF; p[2] = (v >> 16) & 0xFF; p[3] = v >> 24; }
+        else { p[0] = v >> 24; p[1] = (v >> 16) & 0xFF; p[2] = (v >> 8) & 0xFF; p[3] = v & 0xFF; }
+    }
+};
+
+uint32_t TypeSize(uint32_t type) {
+    switch (type) {
+    case 1: case 2: case 6: case 7: return 1;   // BYTE ASCII SBYTE UNDEFINED
+    case 3: case 8: return 2;                   // SHORT SSHORT
+    case 4: case 9: case 11: case 13: return 4; // LONG SLONG FLOAT IFD
+    case 5: case 10: case 12: return 8;         // RATIONAL SRATIONAL DOUBLE
+    default: return 0;
+    }
+}
+
+bool IsSubIfdTag(uint32_t tag) { return tag == 0x8769 || tag == 0x8825 || tag == 0xA005; }
+
+constexpr uint32_t kMaxCopiedValue = 8192;  // strip tables, profiles and the like are left behind
+
+// Copies the directory at src[srcBase + ifd] with its values (and the EXIF,
+// GPS and interoperability directories it points to) to the end of dst,
+// whose offsets count from dstBase. Returns the new offset, 0 on failure.
+uint32_t CopyIfd(const uint8_t* src, std::size_t srcSize, std::size_t srcBase, uint32_t ifd, const ByteOrder& bo,
+                 std::vector<uint8_t>& dst, std::size_t dstBase, int depth) {
+    if (depth > 3 || srcBase + uint64_t(ifd) + 2 > srcSize) return 0;
+    const uint8_t* base = src + srcBase;
+    const std::size_t avail = srcSize - srcBase;
+    const uint32_t count = bo.U16(base + ifd);
+    if (count == 0 || count > 1000 || uint64_t(ifd) + 2 + uint64_t(count) * 12 + 4 > avail) return 0;
+    struct Entry {
+        uint32_t tag, type, n;
+        uint8_t value[4];
+        const uint8_t* data;  // out-of-line value, or null
+        uint32_t size;
+        bool subIfd;
+    };
+    std::vector<Entry> entries;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* e = base + ifd + 2 + std::size_t(i) * 12;
+        Entry en{bo.U16(e), bo.U16(e + 2), bo.U32(e + 4), {e[8], e[9], e[10], e[11]}, nullptr, 0, false};
+        const uint32_t unit = TypeSize(en.type);
+        if (unit == 0 || en.n == 0 || en.n > kMaxCopiedValue) continue;
+        en.size = unit * en.n;
+        en.subIfd = IsSubIfdTag(en.tag) && en.n == 1 && (en.type == 4 || en.type == 13);
+        if (en.size > 4) {
+            if (en.size > kMaxCopiedValue) continue;
+            const uint32_t off = bo.U32(e + 8);
+            if (uint64_t(off) + en.size > avail) continue;
+            en.data = base + off;
+        }
+        entries.push_back(en);
+    }
+    if (entries.empty()) return 0;
+    if (dst.size() % 2) dst.push_back(0);
+    const std::size_t at = dst.size();
+    dst.resize(at + 2 + entries.size() * 12 + 4, 0);
+    bo.Put16(dst.data() + at, static_cast<uint32_t>(entries.size()));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& en = entries[i];
+        uint8_t value[4] = {en.value[0], en.value[1], en.value[2], en.value[3]};
+        if (en.subIfd) {
+            const uint32_t moved = CopyIfd(src, srcSize, srcBase, bo.U32(en.value), bo, dst, dstBase, depth + 1);
+            if (moved == 0) continue;
+            bo.Put32(value, moved);
+        } else if (en.data) {
+            if (dst.size() % 2) dst.push_back(0);
+            const std::size_t valueAt = dst.size();
+            dst.insert(dst.end(), en.data, en.data + en.size);
+            bo.Put32(value, static_cast<uint32_t>(valueAt - dstBase));
+        }
+        uint8_t* out = dst.data() + at + 2 + i * 12;
+        bo.Put16(out, en.tag);
+        bo.Put16(out + 2, en.type);
+        bo.Put32(out + 4, en.n);
+        std::memcpy(out + 8, value, 4);
+    }
+    return static_cast<uint32_t>(at - dstBase);
+}
+
+// The first directory of a classic TIFF file as an EXIF block libexif reads.
+ExifPtr LoadTiffExif(const uint8_t* data, std::size_t size) {
+    if (!data || size < 8) return nullptr;
+    const bool le = data[0] == 'I' && data[1] == 'I';
+    if (!le && !(data[0] == 'M' && data[1] == 'M')) return nullptr;
+    const ByteOrder bo{le};
+    if (bo.U16(data + 2) != 42) return nullptr;
+    std::vector<uint8_t> block = {'E', 'x', 'i', 'f', 0, 0, data[0], data[1], 0, 0, 0, 0, 0, 0};
+    bo.Put16(block.data() + 8, 42);
+    bo.Put32(block.data() + 10, 8);
+    if (CopyIfd(data, size, 0, bo.U32(data + 4), bo, block, 6, 0) != 8) return nullptr;
+    if (block.size() > 0xFFF0) return nullptr;
+    return LoadExif(block.data(), block.size());
+}
+
 }  // namespace
 
-int32_t ReadJpegOrientation(const uint8_t* data, std::size_t size) {
-    ExifPtr ed = LoadExif(data, size);
+namespace {
+
+int32_t OrientationOf(const ExifPtr& ed) {
     if (!ed) return 1;
     ExifEntry* e = exif_content_get_entry(ed->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
     if (!e || e->format != EXIF_FORMAT_SHORT || e->components < 1 || e->size < 2) return 1;
     return exif_get_short(e->data, exif_data_get_byte_order(ed.get()));
+}
+
+}  // namespace
+
+int32_t ReadJpegOrientation(const uint8_t* data, std::size_t size) { return OrientationOf(LoadExif(data, size)); }
+
+int32_t ReadTiffOrientation(const uint8_t* data, std::size_t size) { return OrientationOf(LoadTiffExif(data, size)); }
+
+bool HasExifIfdProperties(const platform::BitmapPropertySet& properties) {
+    for (const PropertyTag& t : kTags)
+        if (t.ifd == EXIF_IFD_EXIF && properties.count(t.name)) return true;
+    return false;
+}
+
+bool AppendTiffExifIfd(const platform::BitmapPropertySet& properties, std::vector<uint8_t>& tiff) {
+    if (tiff.size() < 8 || tiff[0] != 'I' || tiff[1] != 'I') return false;
+    const ByteOrder bo{true};
+    ExifPtr ed(exif_data_new());
+    if (!ed) return false;
+    exif_data_unset_option(ed.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    exif_data_set_byte_order(ed.get(), EXIF_BYTE_ORDER_INTEL);
+    WriteProperties(ed.get(), properties, true);
+    unsigned char* buffer = nullptr;
+    unsigned int length = 0;
+    exif_data_save_data(ed.get(), &buffer, &length);
+    if (!buffer) return false;
+    const std::vector<uint8_t> block(buffer, buffer + length);
+    std::free(buffer);
+    // block: "Exif\0\0", TIFF header, IFD0 holding the EXIF pointer, ...
+    if (block.size() < 14) return false;
+    const uint32_t ifd0 = bo.U32(block.data() + 10);
+    if (6 + uint64_t(ifd0) + 2 > block.size()) return false;
+    uint32_t exifIfd = 0;
+    const uint32_t n0 = bo.U16(block.data() + 6 + ifd0);
+    for (uint32_t i = 0; i < n0 && 6 + uint64_t(ifd0) + 2 + (i + 1) * 12 <= block.size(); ++i) {
+        const uint8_t* e = block.data() + 6 + ifd0 + 2 + i * 12;
+        if (bo.U16(e) == 0x8769) exifIfd = bo.U32(e + 8);
+    }
+    if (exifIfd == 0) return false;
+    const uint32_t moved = CopyIfd(block.data(), block.size(), 6, exifIfd, bo, tiff, 0, 1);
+    if (moved == 0) return false;
+    // Point the placeholder of the image directory at it.
+    const uint32_t ifd = bo.U32(tiff.data() + 4);
+    if (uint64_t(ifd) + 2 > tiff.size()) return false;
+    const uint32_t count = bo.U16(tiff.data() + ifd);
+    for (uint32_t i = 0; i < count && uint64_t(ifd) + 2 + (i + 1) * 12 <= tiff.size(); ++i) {
+        uint8_t* e = tiff.data() + ifd + 2 + i * 12;
+        if (bo.U16(e) == 0x8769) {
+            bo.Put32(e + 8, moved);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ReadJpegExifResolution(const uint8_t* data, std::size_t size, double& dpiX, double& dpiY) {
@@ -342,7 +506,7 @@ platform::BitmapPropertySet ReadPhotoProperties(const uint8_t* data, std::size_t
         if (ExifPtr ed = LoadExif(data, size)) ReadProperties(ed.get(), out);
         break;
     case ImageFormat::Tiff:
-        ReadTiffTextProperties(data, size, out);
+        if (ExifPtr ed = LoadTiffExif(data, size)) ReadProperties(ed.get(), out);
         break;
     default:
         break;

@@ -179,29 +179,6 @@ bool DecodeTiff(const uint8_t* data, std::size_t size, const SizeChooser& choose
     return true;
 }
 
-int32_t ReadTiffOrientation(const uint8_t* d, std::size_t n) {
-    if (!d || n < 8) return 1;
-    const bool le = d[0] == 'I' && d[1] == 'I';
-    if (!le && !(d[0] == 'M' && d[1] == 'M')) return 1;
-    auto u16 = [&](std::size_t p) -> uint32_t { return le ? d[p] | (d[p + 1] << 8) : (d[p] << 8) | d[p + 1]; };
-    auto u32 = [&](std::size_t p) -> uint32_t {
-        return le ? uint32_t(d[p]) | (uint32_t(d[p + 1]) << 8) | (uint32_t(d[p + 2]) << 16) | (uint32_t(d[p + 3]) << 24)
-                  : Rd32Be(d + p);
-    };
-    if (u16(2) != 42) return 1;  // classic TIFF only
-    const std::size_t ifd = u32(4);
-    if (ifd < 8 || ifd > n - 2) return 1;
-    const uint32_t count = u16(ifd);
-    for (uint32_t i = 0; i < count; ++i) {
-        const std::size_t e = ifd + 2 + std::size_t(i) * 12;
-        if (e + 12 > n) return 1;
-        if (u16(e) != 274) continue;
-        if (u16(e + 2) != 3 || u32(e + 4) < 1) return 1;  // SHORT only
-        return static_cast<int32_t>(u16(e + 8));
-    }
-    return 1;
-}
-
 namespace {
 void WritePropertiesToTiff(TIFF* tif, const platform::BitmapPropertySet& properties);
 }
@@ -212,7 +189,7 @@ bool EncodeTiff(const int32_t* pixels, int32_t width, int32_t height, const Enco
     if (!pixels || width < 1 || height < 1) return false;
     MemoryFile f;
     f.out = &bytes;
-    TIFF* tif = OpenMemory(f, "w");
+    TIFF* tif = OpenMemory(f, "wl");
     if (!tif) return false;
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
@@ -245,49 +222,26 @@ bool EncodeTiff(const int32_t* pixels, int32_t width, int32_t height, const Enco
     }
     if (ok) ok = TIFFWriteDirectory(tif) == 1;
     TIFFClose(tif);
+    if (ok && options.properties && HasExifIfdProperties(*options.properties))
+        ok = AppendTiffExifIfd(*options.properties, bytes);
     if (!ok) bytes.clear();
     return ok && !bytes.empty();
 }
 
 namespace {
 
-struct TiffText {
-    const wchar_t* name;
-    ttag_t tag;
-};
-
-const TiffText kTiffTexts[] = {
-    {L"System.Photo.CameraManufacturer", TIFFTAG_MAKE},
-    {L"System.Photo.CameraModel", TIFFTAG_MODEL},
-    {L"System.Photo.DateTaken", TIFFTAG_DATETIME},
-};
-
-}  // namespace
-
-void ReadTiffTextProperties(const uint8_t* data, std::size_t size, platform::BitmapPropertySet& out) {
-    MemoryFile f;
-    f.data = data;
-    f.size = size;
-    TIFF* tif = OpenMemory(f, "rm");
-    if (!tif) return;
-    for (const auto& t : kTiffTexts) {
-        const char* text = nullptr;
-        if (TIFFGetField(tif, t.tag, &text) == 1 && text) {
-            std::wstring wide;
-            for (const char* c = text; *c; ++c) wide += static_cast<wchar_t>(static_cast<unsigned char>(*c));
-            out[t.name] = {t.tag == TIFFTAG_DATETIME ? platform::PropertyType::DateTime : platform::PropertyType::String,
-                           wide};
-        }
-    }
-    TIFFClose(tif);
-}
-
-namespace {
-
-// Only the IFD0 text tags of the property table travel into TIFF files
-// (libtiff writes them with the image directory).
+// IFD0 text tags libtiff writes with the image directory; the rest of the
+// properties go into an EXIF directory added afterwards.
 void WritePropertiesToTiff(TIFF* tif, const platform::BitmapPropertySet& properties) {
-    for (const auto& t : kTiffTexts) {
+    struct Text {
+        const wchar_t* name;
+        ttag_t tag;
+    };
+    static const Text kTexts[] = {
+        {L"System.Photo.CameraManufacturer", TIFFTAG_MAKE},
+        {L"System.Photo.CameraModel", TIFFTAG_MODEL},
+    };
+    for (const auto& t : kTexts) {
         auto it = properties.find(t.name);
         if (it == properties.end()) continue;
         const auto* text = std::get_if<std::wstring>(&it->second.value);
@@ -296,6 +250,8 @@ void WritePropertiesToTiff(TIFF* tif, const platform::BitmapPropertySet& propert
         for (wchar_t c : *text) narrow += (c > 0 && c < 0x80) ? static_cast<char>(c) : '?';
         TIFFSetField(tif, t.tag, narrow.c_str());
     }
+    // Placeholder, pointed at the EXIF directory once the file is written.
+    if (HasExifIfdProperties(properties)) TIFFSetField(tif, TIFFTAG_EXIFIFD, uint64_t(0));
 }
 
 }  // namespace

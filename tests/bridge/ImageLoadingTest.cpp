@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "ImageFixtures.h"
 #include "TempHome.h"
@@ -85,6 +86,20 @@ TEST_F(LoadingTest, EveryExifOrientationLoadsUprightFromJpegAndTiff) {
             ExpectUpright(tiff, o, 0);
         }
     }
+}
+
+TEST_F(LoadingTest, TiffOrientationIsFoundWhereverTheDirectoryLies) {
+    // libtiff writes the directory after the image data, here past 64 KiB.
+    const int w = 320, h = 160;
+    const auto px = BlockPattern(w, h);
+    WriteTiff(home.Home() / "LocalState" / "big.tif", px, w, h, 6);
+    PixelBuffer img;
+    ASSERT_TRUE(LoadImageFile(platform::ApplicationData::Current().LocalFolder()->GetFile(L"big.tif"), img, nullptr,
+                              nullptr));
+    EXPECT_EQ(img.width, h);
+    EXPECT_EQ(img.height, w);
+    // Upright (x, y) comes from stored (y, h - 1 - x).
+    EXPECT_EQ(uint32_t(img.pixels[0]), BlockColour(0, (h - 1) / 16));
 }
 
 TEST_F(LoadingTest, OrientationIsReadOnlyForJpegAndTiffNamesAndShortValues) {
@@ -258,7 +273,64 @@ TEST_F(LoadingTest, CoverCropTakesTheMiddle) {
     EXPECT_FALSE(DecodeImageFile(file, img, &w, &h, false));
 }
 
+TEST_F(LoadingTest, RawFilesGoThroughLibRaw) {
+    for (const wchar_t* name : {L"shot.dng", L"shot.NEF"}) {
+        const std::string narrow(name, name + std::wcslen(name));
+        WriteLinearDng(home.Home() / "LocalState" / narrow, 64, 48);
+        PixelBuffer img;
+        ASSERT_TRUE(LoadImageFile(platform::ApplicationData::Current().LocalFolder()->GetFile(name), img, nullptr,
+                                  nullptr))
+            << narrow;
+        ASSERT_EQ(img.width, 64);
+        ASSERT_EQ(img.height, 48);
+        const uint32_t left = uint32_t(img.pixels[24 * 64 + 8]), right = uint32_t(img.pixels[24 * 64 + 56]);
+        EXPECT_GT((left >> 16) & 0xFF, left & 0xFF) << narrow;    // red over blue
+        EXPECT_GT(right & 0xFF, (right >> 16) & 0xFF) << narrow;  // blue over red
+        EXPECT_EQ(left >> 24, 0xFFu);
+    }
+    // Capped like any photo.
+    SetMaxBitmapSizeForTesting(32);
+    PixelBuffer small;
+    ASSERT_TRUE(LoadImageFile(platform::ApplicationData::Current().LocalFolder()->GetFile(L"shot.dng"), small, nullptr,
+                              nullptr));
+    EXPECT_EQ(small.width, 32);
+    EXPECT_EQ(small.height, 24);
+}
+
+TEST_F(LoadingTest, StreamsThatReturnShortReadsAreReadWhole) {
+    class Dribble : public platform::RandomAccessStream {
+    public:
+        explicit Dribble(std::vector<uint8_t> b) : bytes(std::move(b)) {}
+        uint64_t Size() const override { return bytes.size(); }
+        size_t ReadAt(uint64_t offset, void* buf, size_t n) override {
+            if (offset >= bytes.size()) return 0;
+            n = std::min<size_t>({n, 1000, size_t(bytes.size() - offset)});
+            std::memcpy(buf, bytes.data() + offset, n);
+            return n;
+        }
+        std::vector<uint8_t> bytes;
+    };
+    const auto px = BlockPattern(kW, kH);
+    auto stream = std::make_shared<Dribble>(JpegWithOrientation(px, kW, kH, 3));
+    PixelBuffer img;
+    ASSERT_TRUE(DecodeOrientedImageStream(stream, L"jpg", img, nullptr, nullptr));
+    ExpectUpright(img, 3, 40);
+    // A stream that ends before its size fails.
+    stream->bytes.resize(stream->bytes.size() / 2);
+    class Short : public Dribble {
+    public:
+        using Dribble::Dribble;
+        uint64_t Size() const override { return bytes.size() * 2; }
+    };
+    EXPECT_FALSE(DecodeOrientedImageStream(std::make_shared<Short>(stream->bytes), L"jpg", img, nullptr, nullptr));
+}
+
 TEST(MaxBitmapSize, ProbedOnceFromTheEnvironmentOrTheRendererConstant) {
+    std::vector<std::thread> threads;
+    std::vector<int32_t> seen(16);
+    for (int i = 0; i < 16; ++i) threads.emplace_back([&, i] { seen[i] = GetMaxBitmapSize(); });
+    for (auto& t : threads) t.join();
+    for (int32_t v : seen) EXPECT_EQ(v, seen[0]);
     const int32_t first = GetMaxBitmapSize();
     const char* env = std::getenv("VELMORA_MAX_BITMAP_SIZE");
     if (!env) {

@@ -266,6 +266,19 @@ TEST_F(SavingTest, PhotoPropertiesAreCopiedIntoJpegAndTiffOnly) {
         ASSERT_EQ(copied != nullptr, expectProps);
         if (copied) {
             EXPECT_EQ(std::get<std::wstring>(copied->at(L"System.Photo.CameraManufacturer").value), L"Maker");
+            EXPECT_EQ(std::get<int64_t>(copied->at(L"System.Photo.ISOSpeed").value), 400);
+            EXPECT_EQ(std::get<int64_t>(copied->at(L"System.Photo.FNumberDenominator").value), 10);
+        }
+        if (id == TiffEncoderId) {
+            // libtiff itself finds the EXIF directory and the image.
+            TIFF* tif = TIFFOpen(target->FsPath().c_str(), "r");
+            ASSERT_NE(tif, nullptr);
+            uint64_t exifOffset = 0;
+            ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_EXIFIFD, &exifOffset));
+            std::vector<uint32_t> raster(16 * 16);
+            EXPECT_TRUE(TIFFReadRGBAImage(tif, 16, 16, raster.data(), 1));
+            EXPECT_TRUE(TIFFReadEXIFDirectory(tif, exifOffset));
+            TIFFClose(tif);
         }
     }
     // Without the flag nothing is copied.

@@ -9,6 +9,7 @@
 #include "bridge/LiveTile.h"
 #include "bridge/RuntimeAccessors.h"
 #include "bridge/StorageLocations.h"
+#include "content/ColorPalette.h"
 #include "platform/Errors.h"
 
 using namespace Velmora_;
@@ -157,6 +158,11 @@ TEST_F(LocationsTest, RuntimeAccessors) {
     EXPECT_EQ(CreatePaletteBrush(-1, 0.5f)->GetColor(), (platform::Color{127, 0, 0, 0}));
     EXPECT_EQ(CreatePaletteBrush(9, 1.0f)->GetColor(), (platform::Color{255, 0, 0, 0}));
     SetPaletteSource(nullptr);
+    const uint32_t first = morvex::ColorPalette::GetInstance().GetColor(0);
+    EXPECT_EQ(CreatePaletteBrush(0, 0.5f)->GetColor(),
+              (platform::Color{127, uint8_t(first >> 16), uint8_t(first >> 8), uint8_t(first)}));
+    const int32_t past = static_cast<int32_t>(morvex::ColorPalette::GetInstance().Size());
+    EXPECT_EQ(CreatePaletteBrush(past, 1.0f)->GetColor(), (platform::Color{255, 0, 0, 0}));
     EXPECT_EQ(GetUIDispatcher(), platform::CoreDispatcher::Main());
     EXPECT_EQ(GetCurrentPackage().DisplayName(), L"Velmora+");
 }

@@ -85,7 +85,9 @@ inline std::vector<uint8_t> JpegWithOrientation(const std::vector<int32_t>& px, 
 // An RGB TIFF (8 or 16 bits a sample) with the given orientation tag.
 inline void WriteTiff(const std::filesystem::path& path, const std::vector<int32_t>& px, int w, int h,
                       int orientation, int bits = 8) {
+    std::filesystem::create_directories(path.parent_path());
     TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif) return;
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bits);
@@ -107,6 +109,42 @@ inline void WriteTiff(const std::filesystem::path& path, const std::vector<int32
                     std::memcpy(&row[(x * 3 + c) * 2], &v, 2);
                 }
             }
+        }
+        TIFFWriteScanline(tif, row.data(), y, 0);
+    }
+    TIFFClose(tif);
+}
+
+// A tiny linear (already demosaiced) DNG: left half red, right half blue.
+inline void WriteLinearDng(const std::filesystem::path& path, int w, int h) {
+    std::filesystem::create_directories(path.parent_path());
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif) return;
+    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, 0);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, 34892);  // linear raw
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_MAKE, "Velmora");
+    TIFFSetField(tif, TIFFTAG_MODEL, "Test");
+    const uint8_t version[4] = {1, 4, 0, 0};
+    TIFFSetField(tif, TIFFTAG_DNGVERSION, version);
+    TIFFSetField(tif, TIFFTAG_UNIQUECAMERAMODEL, "Velmora Test");
+    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    TIFFSetField(tif, TIFFTAG_COLORMATRIX1, 9, identity);
+    TIFFSetField(tif, TIFFTAG_CALIBRATIONILLUMINANT1, 21);
+    const float neutral[3] = {1, 1, 1};
+    TIFFSetField(tif, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, h);
+    std::vector<uint16_t> row(size_t(w) * 3);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool left = x < w / 2;
+            row[x * 3] = left ? 60000 : 1000;
+            row[x * 3 + 1] = 1000;
+            row[x * 3 + 2] = left ? 1000 : 60000;
         }
         TIFFWriteScanline(tif, row.data(), y, 0);
     }

@@ -1,0 +1,103 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "BenchCommon.h"
+#include "imagecore/Algorithm.h"
+#include "imagecore/AutoLevels.h"
+#include "imagecore/Geometry.h"
+#include "imagecore/Scaling.h"
+
+namespace {
+
+// Frees each reported buffer at once, as the app's listener does when it
+// replaces its pixels with the result.
+class FreeingListener : public morvex::AlgorithmListenter {
+public:
+    explicit FreeingListener(const int32_t* source) : source_(source) {}
+    void OnAlgorithmStarted() override {}
+    void OnAlgorithmFinished(int32_t* p, int32_t, int32_t) override {
+        benchmark::DoNotOptimize(p);
+        if (p != source_) delete[] p;
+    }
+    void OnAlgorithmNotify1(int32_t, int32_t, int32_t) override {}
+    void OnAlgorithmNotify2(int32_t, int32_t, int32_t) override {}
+    int32_t* LoadScaledImage(const char*, int32_t, int32_t, bool) override { return nullptr; }
+    int32_t* LoadFittedImage(const char*, int32_t*, int32_t*, bool) override { return nullptr; }
+
+private:
+    const int32_t* source_;
+};
+
+void BM_QuarterTurnClockwise(benchmark::State& state) {
+    bench::WorkImage img;
+    FreeingListener listener(img.pixels.data());
+    for (auto _ : state) {
+        morvex::RotateAlgorithm a(&listener, img.pixels.data(), bench::kWidth, bench::kHeight, 1);
+        a.Run();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_QuarterTurnClockwise)->Unit(benchmark::kMillisecond);
+
+void BM_QuarterTurnCounterClockwise(benchmark::State& state) {
+    bench::WorkImage img;
+    FreeingListener listener(img.pixels.data());
+    for (auto _ : state) {
+        morvex::RotateAlgorithm a(&listener, img.pixels.data(), bench::kWidth, bench::kHeight, 0);
+        a.Run();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_QuarterTurnCounterClockwise)->Unit(benchmark::kMillisecond);
+
+void BM_FreeRotate7(benchmark::State& state) {
+    bench::WorkImage img;
+    FreeingListener listener(img.pixels.data());
+    const float angle = static_cast<float>(7.0 * M_PI / 180.0);
+    for (auto _ : state) {
+        morvex::FreeRotateAlgorithm a(&listener, img.pixels.data(), bench::kWidth, bench::kHeight, angle);
+        a.Run();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FreeRotate7)->Unit(benchmark::kMillisecond);
+
+void BM_ResizeHalf(benchmark::State& state) {
+    bench::WorkImage img;
+    FreeingListener listener(img.pixels.data());
+    for (auto _ : state) {
+        morvex::ResizeAlgorithm a(&listener, img.pixels.data(), bench::kWidth, bench::kHeight, bench::kWidth / 2,
+                                  bench::kHeight / 2, 0);
+        a.Run();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ResizeHalf)->Unit(benchmark::kMillisecond);
+
+// The bilinear fallback, into a reused buffer.
+void BM_ResampleBilinearHalf(benchmark::State& state) {
+    const auto& src = bench::SourceImage();
+    std::vector<int32_t> dst(size_t(bench::kWidth / 2) * (bench::kHeight / 2));
+    for (auto _ : state) {
+        morvex::ResampleBilinear(src.data(), bench::kWidth, bench::kHeight, dst.data(), bench::kWidth / 2,
+                                 bench::kHeight / 2);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ResampleBilinearHalf)->Unit(benchmark::kMillisecond);
+
+void BM_AutoLevels(benchmark::State& state) {
+    bench::WorkImage img;
+    for (auto _ : state) {
+        state.PauseTiming();
+        img.Reset();
+        state.ResumeTiming();
+        morvex::AutoLevels a(nullptr, img.pixels.data(), bench::kWidth, bench::kHeight, nullptr);
+        a.Run();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_AutoLevels)->Unit(benchmark::kMillisecond);
+
+}  // namespace

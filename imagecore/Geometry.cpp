@@ -1,0 +1,286 @@
+#include "imagecore/Geometry.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "imagecore/PixelRect.h"
+#include "imagecore/Scaling.h"
+
+namespace morvex {
+
+namespace {
+
+constexpr int32_t kTile = 64;
+
+#if defined(__SSE2__)
+// Transposes the 4 x 4 block at s (stride ss) to d (stride ds); reversed
+// puts each source column into its destination row back to front.
+template <bool reversed, bool stream>
+inline void Transpose4(const int32_t* s, size_t ss, int32_t* d, ptrdiff_t ds) {
+    __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + ss));
+    __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * ss));
+    __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * ss));
+    const __m128i t0 = _mm_unpacklo_epi32(r0, r1);
+    const __m128i t1 = _mm_unpacklo_epi32(r2, r3);
+    const __m128i t2 = _mm_unpackhi_epi32(r0, r1);
+    const __m128i t3 = _mm_unpackhi_epi32(r2, r3);
+    __m128i c0 = _mm_unpacklo_epi64(t0, t1);
+    __m128i c1 = _mm_unpackhi_epi64(t0, t1);
+    __m128i c2 = _mm_unpacklo_epi64(t2, t3);
+    __m128i c3 = _mm_unpackhi_epi64(t2, t3);
+    if (reversed) {
+        c0 = _mm_shuffle_epi32(c0, 0x1B);
+        c1 = _mm_shuffle_epi32(c1, 0x1B);
+        c2 = _mm_shuffle_epi32(c2, 0x1B);
+        c3 = _mm_shuffle_epi32(c3, 0x1B);
+    }
+    if (stream) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d), c0);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + ds), c1);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + 2 * ds), c2);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + 3 * ds), c3);
+    } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), c0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + ds), c1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * ds), c2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * ds), c3);
+    }
+}
+#endif
+
+// Quarter turn of a w x h image into dst (h x w), one tile at a time.
+// Clockwise: (x, y) -> (h - 1 - y, x); counter-clockwise: (x, y) -> (y, w - 1 - x).
+template <bool clockwise, bool stream>
+void QuarterTurnTiles(const int32_t* src, int32_t w, int32_t h, int32_t* dst) {
+    const size_t sw = size_t(w), dw = size_t(h);
+    auto target = [&](int32_t x, int32_t y) -> int32_t* {
+        return clockwise ? dst + size_t(x) * dw + size_t(h - 1 - y) : dst + size_t(w - 1 - x) * dw + size_t(y);
+    };
+    for (int32_t ty = 0; ty < h; ty += kTile) {
+        const int32_t ye = std::min(ty + kTile, h);
+        for (int32_t tx = 0; tx < w; tx += kTile) {
+            const int32_t xe = std::min(tx + kTile, w);
+            int32_t y = ty;
+#if defined(__SSE2__)
+            // Down each 4-column strip, so every destination row is written
+            // in consecutive 16-byte pieces.
+            const int32_t ye4 = ty + (ye - ty) / 4 * 4;
+            int32_t x = tx;
+            for (; x + 4 <= xe; x += 4) {
+                for (int32_t yy = ty; yy < ye4; yy += 4) {
+                    const int32_t* s = src + size_t(yy) * sw + size_t(x);
+                    if (clockwise) {
+                        // Column x + c goes to row x + c, columns h - 4 - yy .. h - 1 - yy reversed.
+                        Transpose4<true, stream>(s, sw, target(x, yy + 3), static_cast<ptrdiff_t>(dw));
+                    } else {
+                        // Column x + c goes to row w - 1 - x - c: rows run upwards.
+                        Transpose4<false, stream>(s, sw, target(x, yy), -static_cast<ptrdiff_t>(dw));
+                    }
+                }
+            }
+            for (; x < xe; ++x)
+                for (int32_t yy = ty; yy < ye4; ++yy) *target(x, yy) = src[size_t(yy) * sw + size_t(x)];
+            y = ye4;
+#endif
+            for (; y < ye; ++y)
+                for (int32_t x = tx; x < xe; ++x) *target(x, y) = src[size_t(y) * sw + size_t(x)];
+        }
+    }
+}
+
+template <bool clockwise>
+void QuarterTurn(const int32_t* src, int32_t w, int32_t h, int32_t* dst) {
+#if defined(__SSE2__)
+    // The result is not read back here: when every 4 x 4 block lands on
+    // 16-byte boundaries it is streamed past the cache.
+    if (h % 4 == 0 && reinterpret_cast<uintptr_t>(dst) % 16 == 0) {
+        QuarterTurnTiles<clockwise, true>(src, w, h, dst);
+        _mm_sfence();
+        return;
+    }
+#endif
+    QuarterTurnTiles<clockwise, false>(src, w, h, dst);
+}
+
+bool HasImage(const Algorithm& a) { return a.pixels != nullptr && a.width > 0 && a.height > 0; }
+
+}  // namespace
+
+void RotateAlgorithm::Run() {
+    switch (mode) {
+        case 0:
+        case 1: {
+            if (!listener) return;
+            if (!HasImage(*this)) {
+                ReportFinished(nullptr, height, width);
+                return;
+            }
+            int32_t* out = AllocatePixels(height, width);
+            if (mode == 1)
+                QuarterTurn<true>(pixels, width, height, out);
+            else
+                QuarterTurn<false>(pixels, width, height, out);
+            ReportFinished(out, height, width);
+            return;
+        }
+        case 2:
+            if (HasImage(*this))
+                for (int32_t y = 0; y < height; ++y) {
+                    int32_t* row = pixels + size_t(y) * width;
+                    std::reverse(row, row + width);
+                }
+            break;
+        case 3:
+            if (HasImage(*this))
+                for (int32_t y = 0; y < height / 2; ++y)
+                    std::swap_ranges(pixels + size_t(y) * width, pixels + size_t(y + 1) * width,
+                                     pixels + size_t(height - 1 - y) * width);
+            break;
+        default:
+            break;
+    }
+    ReportFinished(pixels, width, height);
+}
+
+void CropAlgorithm::Run() {
+    if (!listener) return;
+    if (cropWidth < 1 || cropHeight < 1) {
+        ReportFinished(nullptr, cropWidth, cropHeight);
+        return;
+    }
+    // Clamp the rectangle to the image so the copy never leaves either buffer
+    // and every word of the result is written.
+    const int64_t imageW = HasImage(*this) ? width : 0;
+    const int64_t imageH = HasImage(*this) ? height : 0;
+    const int64_t l = std::clamp<int64_t>(left, 0, imageW);
+    const int64_t t = std::clamp<int64_t>(top, 0, imageH);
+    const int64_t r = std::clamp<int64_t>(int64_t(left) + cropWidth, l, imageW);
+    const int64_t b = std::clamp<int64_t>(int64_t(top) + cropHeight, t, imageH);
+    left = static_cast<int32_t>(l);
+    top = static_cast<int32_t>(t);
+    cropWidth = static_cast<int32_t>(r - l);
+    cropHeight = static_cast<int32_t>(b - t);
+    if (cropWidth < 1 || cropHeight < 1) {
+        ReportFinished(nullptr, cropWidth, cropHeight);
+        return;
+    }
+    int32_t* out = AllocatePixels(cropWidth, cropHeight);
+    CopyPixelRect(ImageBuffer{cropWidth, cropHeight, out}, 0, 0, ImageBuffer{width, height, pixels}, left, top,
+                  cropWidth, cropHeight);
+    ReportFinished(out, cropWidth, cropHeight);
+}
+
+void ResizeAlgorithm::Run() {
+    if (newWidth < 1 || newHeight < 1 || !HasImage(*this)) {
+        newWidth = width;
+        newHeight = height;
+        ReportFinished(pixels, width, height);
+        return;
+    }
+    if (!listener) return;
+    int32_t* out = AllocatePixels(newWidth, newHeight);
+    if (!ScalePixels(pixels, width, height, out, newWidth, newHeight))
+        ResampleBilinear(pixels, width, height, out, newWidth, newHeight);
+    ReportFinished(out, newWidth, newHeight);
+}
+
+void FreeRotateAlgorithm::Run() {
+    if (!listener) return;
+    if (!HasImage(*this)) {
+        ReportFinished(nullptr, width, height);
+        return;
+    }
+    const float k = FreeRotateScale(width, height, angle);
+    secondPixels = AllocatePixels(width, height);
+    secondWidth = width;
+    secondHeight = height;
+    FreeRotateSample(angle, pixels, width, height, k, secondPixels);
+    ReportFinished(secondPixels, width, height);
+}
+
+float FreeRotateScale(int32_t width, int32_t height, float angle) {
+    if (width < 1 || height < 1) return 1.0f;
+    const double w = width, h = height;
+    const double diag = std::sqrt(w * w + h * h);
+    const double t = std::atan(h / w);
+    const double a = std::fabs(double(angle));
+    const double s1 = std::cos(t - a) * diag / w;
+    const double s2 = std::cos((std::numbers::pi / 2 - t) - a) * diag / h;
+    return static_cast<float>(std::max(s1, s2));
+}
+
+void FreeRotateSample(float angle, const int32_t* src, int32_t width, int32_t height, float k, int32_t* dst) {
+    if (!src || !dst || width < 1 || height < 1) return;
+    if (!std::isfinite(k) || std::fabs(k) < 1e-6f || std::fabs(k) > 1e6f) {
+        std::fill(dst, dst + size_t(width) * size_t(height), 0);
+        return;
+    }
+    const int32_t bigW = static_cast<int32_t>(float(width) * k);
+    const int32_t bigH = static_cast<int32_t>(float(height) * k);
+    const int32_t ox = (bigW - width) / 2, oy = (bigH - height) / 2;
+    const int32_t cx = bigW / 2, cy = bigH / 2;
+    const float c = std::cos(-angle), s = std::sin(-angle);
+    const float inv = 1.0f / k;
+    const float cxf = float(cx), cyf = float(cy);
+    const float limX = float(width), limY = float(height);
+
+    // Column terms cx + xx * c and xx * s do not change from row to row.
+    std::vector<float> colX(width), colY(width);
+    for (int32_t x = 0; x < width; ++x) {
+        const float xx = float(ox + x - cx);
+        colX[x] = cxf + xx * c;
+        colY[x] = xx * s;
+    }
+    std::vector<int32_t> index(width);
+    std::vector<int32_t> keep(width);
+    for (int32_t y = 0; y < height; ++y) {
+        const float yy = float(oy + y - cy);
+        const float rowX = yy * s;
+        const float rowY = cyf + yy * c;
+        int32_t x = 0;
+#if defined(__SSE2__)
+        // Same single-precision steps, four columns at a time.
+        const __m128 vRowX = _mm_set1_ps(rowX), vRowY = _mm_set1_ps(rowY), vInv = _mm_set1_ps(inv);
+        const __m128 minusOne = _mm_set1_ps(-1.0f), vLimX = _mm_set1_ps(limX), vLimY = _mm_set1_ps(limY);
+        const __m128i vWidth = _mm_set1_epi32(width);
+        for (; x + 4 <= width; x += 4) {
+            const __m128 fx = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&colX[x]), vRowX), vInv);
+            const __m128 fy = _mm_mul_ps(_mm_add_ps(vRowY, _mm_loadu_ps(&colY[x])), vInv);
+            const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(fx, minusOne), _mm_cmplt_ps(fx, vLimX)),
+                                             _mm_and_ps(_mm_cmpgt_ps(fy, minusOne), _mm_cmplt_ps(fy, vLimY)));
+            const __m128i mask = _mm_castps_si128(inside);
+            const __m128i sx = _mm_and_si128(_mm_cvttps_epi32(fx), mask);
+            const __m128i sy = _mm_and_si128(_mm_cvttps_epi32(fy), mask);
+            // sy * width + sx; both factors are below 2^31 and non-negative.
+            const __m128i even = _mm_mul_epu32(sy, vWidth);
+            const __m128i odd = _mm_mul_epu32(_mm_srli_si128(sy, 4), vWidth);
+            const __m128i prod = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                                    _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&index[x]), _mm_add_epi32(prod, sx));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&keep[x]), mask);
+        }
+#endif
+        for (; x < width; ++x) {
+            const float fx = (colX[x] - rowX) * inv;
+            const float fy = (rowY + colY[x]) * inv;
+            // int() truncates toward zero, so -1 < f < limit is the inside test.
+            const bool inside = fx > -1.0f && fx < limX && fy > -1.0f && fy < limY;
+            const int32_t sx = inside ? static_cast<int32_t>(fx) : 0;
+            const int32_t sy = inside ? static_cast<int32_t>(fy) : 0;
+            index[x] = sy * width + sx;
+            keep[x] = inside ? -1 : 0;
+        }
+        int32_t* out = dst + size_t(y) * width;
+        for (int32_t x = 0; x < width; ++x) out[x] = src[index[x]] & keep[x];
+    }
+}
+
+}  // namespace morvex

@@ -1,0 +1,59 @@
+// assetgen OUTPUT_DIR: writes every row of the asset table below OUTPUT_DIR,
+// then a stamp file for the build.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "AssetTable.h"
+#include "ImageWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool EndsWith(const std::string& s, const char* suffix) {
+    const std::string x(suffix);
+    return s.size() >= x.size() && s.compare(s.size() - x.size(), x.size(), x) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: assetgen OUTPUT_DIR\n");
+        return 2;
+    }
+    const fs::path root = argv[1];
+    int failures = 0;
+    for (const assetgen::AssetRow& row : assetgen::AssetTable()) {
+        const std::string rel = row.path;
+        assetgen::Image img(row.width, row.height, row.alpha);
+        row.paint(img);
+        std::vector<uint8_t> bytes;
+        if (EndsWith(rel, ".png")) {
+            bytes = assetgen::EncodePng(img);
+        } else if (EndsWith(rel, ".jpg")) {
+            bytes = assetgen::EncodeJpeg(img, 92);
+        } else {
+            std::fprintf(stderr, "assetgen: %s: unknown format\n", row.path);
+            ++failures;
+            continue;
+        }
+        std::string error;
+        if (bytes.empty()) {
+            std::fprintf(stderr, "assetgen: %s: encoding failed\n", row.path);
+            ++failures;
+        } else if (!assetgen::WriteFileIfChanged(root / rel, bytes, error)) {
+            std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+            ++failures;
+        }
+    }
+    if (failures) return 1;
+    std::string error;
+    const std::string stamp = std::to_string(assetgen::AssetTable().size()) + " assets\n";
+    if (!assetgen::WriteFileIfChanged(root / ".assetgen.stamp", {stamp.begin(), stamp.end()}, error, true)) {
+        std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

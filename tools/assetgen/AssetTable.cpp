@@ -1,0 +1,214 @@
+// Procedural art for the masks the effect families load. Multiply layers are
+// a near-white ground with marks (so untouched areas keep the picture),
+// alpha-over layers are transparent where the picture shows through.
+#include "AssetTable.h"
+
+#include <cmath>
+
+#include "Paint.h"
+
+namespace assetgen {
+
+namespace {
+
+constexpr Rgb kWhite = {255, 255, 255};
+
+// Round lomo vignette: clean centre, corners down to about a quarter.
+void PaintLomoVignette(Image& img) {
+    Fill(img, kWhite);
+    Vignette(img, 0.30f, 1.05f, 0.22f, kWhite);
+}
+
+// Cool paper: blue-white ground with fine fibres and a soft edge.
+void PaintCoolPaper(Image& img) {
+    for (int32_t y = 0; y < img.height; ++y)
+        for (int32_t x = 0; x < img.width; ++x) {
+            const float fibre = Fractal(x * 1.0f, y * 4.0f, 24.0f, 3, 11u) - 0.5f;
+            const float n = fibre * 18.0f;
+            img.Set(x, y, {238 + n, 244 + n, 255 + n});
+        }
+    Grain(img, 4.0f, 12u);
+    Vignette(img, 0.45f, 1.1f, 0.72f, {225, 232, 255});
+}
+
+// Aged paper: cream ground, brown stains and foxing, darker worn edges.
+void PaintAgedPaper(Image& img) {
+    const Rgb cream = {252, 238, 210};
+    const Rgb stain = {196, 160, 112};
+    for (int32_t y = 0; y < img.height; ++y)
+        for (int32_t x = 0; x < img.width; ++x) {
+            const float blot = SmoothStep(0.58f, 0.82f, Fractal(float(x), float(y), 128.0f, 4, 21u));
+            img.Set(x, y, Mix(cream, stain, blot * 0.55f));
+        }
+    Rng rng(22u);
+    for (int i = 0; i < 60; ++i)
+        Speck(img, rng.Uniform(0, float(img.width)), rng.Uniform(0, float(img.height)), rng.Uniform(1.0f, 4.0f),
+              rng.Uniform(0.2f, 0.5f), {170, 120, 80});
+    Grain(img, 5.0f, 23u);
+    Vignette(img, 0.40f, 1.05f, 0.55f, {215, 175, 130});
+}
+
+// Film scratches: white ground, thin vertical lines and dust, light edge falloff.
+void PaintScratches(Image& img) {
+    Fill(img, kWhite);
+    Rng rng(31u);
+    for (int i = 0; i < 18; ++i) {
+        const float x = rng.Uniform(0, float(img.width));
+        const float y0 = rng.Uniform(-0.2f, 0.6f) * img.height;
+        const float y1 = y0 + rng.Uniform(0.2f, 1.0f) * img.height;
+        Stroke(img, x, y0, x + rng.Uniform(-6.0f, 6.0f), y1, rng.Uniform(0.6f, 1.6f), rng.Uniform(0.25f, 0.6f),
+               {90, 90, 90});
+    }
+    for (int i = 0; i < 80; ++i)
+        Speck(img, rng.Uniform(0, float(img.width)), rng.Uniform(0, float(img.height)), rng.Uniform(0.5f, 2.0f),
+              rng.Uniform(0.3f, 0.8f), {60, 60, 60});
+    Vignette(img, 0.55f, 1.1f, 0.8f, kWhite);
+}
+
+// Dust and grain: white ground with grain, specks and short hairs.
+void PaintDust(Image& img) {
+    Fill(img, {250, 250, 250});
+    Grain(img, 9.0f, 41u);
+    Rng rng(42u);
+    for (int i = 0; i < 140; ++i)
+        Speck(img, rng.Uniform(0, float(img.width)), rng.Uniform(0, float(img.height)), rng.Uniform(0.6f, 2.5f),
+              rng.Uniform(0.3f, 0.9f), {40, 40, 40});
+    for (int i = 0; i < 14; ++i) {
+        float x = rng.Uniform(0, float(img.width)), y = rng.Uniform(0, float(img.height));
+        float angle = rng.Uniform(0.0f, 6.28f);
+        for (int s = 0; s < 6; ++s) {
+            const float nx = x + std::cos(angle) * 6.0f, ny = y + std::sin(angle) * 6.0f;
+            Stroke(img, x, y, nx, ny, 0.8f, 0.6f, {50, 50, 50});
+            x = nx;
+            y = ny;
+            angle += rng.Uniform(-0.6f, 0.6f);
+        }
+    }
+}
+
+// Worn white photo border over a transparent middle.
+void PaintWhiteBorder(Image& img) {
+    for (int32_t y = 0; y < img.height; ++y)
+        for (int32_t x = 0; x < img.width; ++x) {
+            const float edge = EdgeDistance(x, y, img.width, img.height);
+            const float wobble = (Fractal(float(x), float(y), 16.0f, 3, 51u) - 0.5f) * 0.03f;
+            const float a = 1.0f - SmoothStep(0.07f, 0.11f, edge + wobble);
+            const float shade = 246.0f + (Hash01(x, y, 52u) - 0.5f) * 10.0f;
+            img.Set(x, y, {shade, shade - 2.0f, shade - 8.0f}, a * 255.0f);
+        }
+}
+
+// Heavy vignette with grain.
+void PaintDarkVignette(Image& img) {
+    Fill(img, kWhite);
+    Grain(img, 7.0f, 61u);
+    Vignette(img, 0.20f, 1.0f, 0.12f, kWhite);
+}
+
+// Coloured tint sweep: warm top left to cool bottom right, near white.
+void PaintTintSweep(Image& img) {
+    const Rgb warm = {255, 222, 190};
+    const Rgb cool = {205, 215, 255};
+    for (int32_t y = 0; y < img.height; ++y)
+        for (int32_t x = 0; x < img.width; ++x) {
+            const float t = (float(x) / img.width + float(y) / img.height) * 0.5f;
+            const Rgb mid = Mix(warm, kWhite, SmoothStep(0.0f, 0.5f, t));
+            img.Set(x, y, Mix(mid, cool, SmoothStep(0.5f, 1.0f, t)));
+        }
+}
+
+// Folded paper: light texture with two soft creases.
+void PaintCreasedPaper(Image& img) {
+    for (int32_t y = 0; y < img.height; ++y)
+        for (int32_t x = 0; x < img.width; ++x) {
+            const float n = (Fractal(float(x), float(y), 48.0f, 4, 71u) - 0.5f) * 22.0f;
+            img.Set(x, y, {248 + n, 246 + n, 240 + n});
+        }
+    const float w = float(img.width), h = float(img.height);
+    Stroke(img, w * 0.48f, 0.0f, w * 0.52f, h, 3.0f, 0.35f, {150, 145, 140});
+    Stroke(img, 0.0f, h * 0.36f, w, h * 0.33f, 2.5f, 0.3f, {150, 145, 140});
+    Grain(img, 3.0f, 72u);
+    Vignette(img, 0.5f, 1.1f, 0.75f, kWhite);
+}
+
+// Oval vignette with warm edges.
+void PaintWarmOval(Image& img) {
+    Fill(img, kWhite);
+    for (int32_t y = 0; y < img.height; ++y)
+        for (int32_t x = 0; x < img.width; ++x) {
+            const float dx = (x + 0.5f - img.width * 0.5f) / (img.width * 0.5f);
+            const float dy = (y + 0.5f - img.height * 0.5f) / (img.height * 0.5f);
+            const float t = SmoothStep(0.55f, 1.35f, std::sqrt(dx * dx + dy * dy));
+            img.Set(x, y, Mix(kWhite, {150, 95, 50}, t));
+        }
+}
+
+// Film grain with faint horizontal banding.
+void PaintBandedGrain(Image& img) {
+    for (int32_t y = 0; y < img.height; ++y) {
+        const float band = 244.0f + 6.0f * std::sin(y * 0.09f) + 4.0f * std::sin(y * 0.023f + 1.0f);
+        for (int32_t x = 0; x < img.width; ++x) img.Set(x, y, {band, band, band});
+    }
+    Grain(img, 12.0f, 81u);
+}
+
+// Canvas weave.
+void PaintCanvas(Image& img) {
+    for (int32_t y = 0; y < img.height; ++y)
+        for (int32_t x = 0; x < img.width; ++x) {
+            const float warp = std::sin(x * 1.1f) * 0.5f + 0.5f;
+            const float weft = std::sin(y * 1.1f) * 0.5f + 0.5f;
+            const float v = 232.0f + 10.0f * (warp * weft) + (Hash01(x, y, 91u) - 0.5f) * 10.0f +
+                            (Fractal(float(x), float(y), 64.0f, 2, 92u) - 0.5f) * 12.0f;
+            img.Set(x, y, {v, v - 3.0f, v - 10.0f});
+        }
+}
+
+// Burnt edges: clean middle, ragged brown to near-black rim.
+void PaintBurntEdges(Image& img) {
+    for (int32_t y = 0; y < img.height; ++y)
+        for (int32_t x = 0; x < img.width; ++x) {
+            const float ragged = (Fractal(float(x), float(y), 40.0f, 4, 101u) - 0.5f) * 0.12f;
+            const float e = EdgeDistance(x, y, img.width, img.height) + ragged;
+            const float scorch = 1.0f - SmoothStep(0.04f, 0.22f, e);
+            const float char_ = 1.0f - SmoothStep(0.0f, 0.07f, e);
+            Rgb c = Mix(kWhite, {170, 110, 55}, scorch);
+            c = Mix(c, {35, 22, 12}, char_);
+            img.Set(x, y, c);
+        }
+}
+
+// Cool sky tint at the top fading to white, with a soft vignette.
+void PaintCoolTop(Image& img) {
+    for (int32_t y = 0; y < img.height; ++y) {
+        const float t = SmoothStep(0.0f, 0.65f, float(y) / img.height);
+        const Rgb c = Mix({190, 210, 250}, kWhite, t);
+        for (int32_t x = 0; x < img.width; ++x) img.Set(x, y, c);
+    }
+    Vignette(img, 0.45f, 1.1f, 0.6f, kWhite);
+}
+
+}  // namespace
+
+const std::vector<AssetRow>& AssetTable() {
+    static const std::vector<AssetRow> rows = {
+        // Toning and simple mask effects, and the lomo vignette.
+        {"masks/r004.jpg", 512, 512, false, PaintLomoVignette},
+        {"masks/r006.jpg", 512, 512, false, PaintCoolPaper},
+        {"masks/r007.jpg", 512, 512, false, PaintAgedPaper},
+        {"masks/r008.jpg", 512, 512, false, PaintScratches},
+        {"masks/r009.jpg", 512, 512, false, PaintDust},
+        {"masks/r011.png", 512, 512, true, PaintWhiteBorder},
+        {"masks/r012.jpg", 512, 512, false, PaintDarkVignette},
+        {"masks/mask16.jpg", 512, 512, false, PaintTintSweep},
+        {"masks/r17mask.jpg", 512, 512, false, PaintCreasedPaper},
+        {"masks/r22mask.jpg", 512, 512, false, PaintWarmOval},
+        {"masks/r23mask.jpg", 512, 512, false, PaintBandedGrain},
+        {"masks/r24mask.jpg", 512, 512, false, PaintCanvas},
+        {"masks/r25mask.jpg", 512, 512, false, PaintBurntEdges},
+        {"masks/r26mask.jpg", 512, 512, false, PaintCoolTop},
+    };
+    return rows;
+}
+
+}  // namespace assetgen
