@@ -169,14 +169,24 @@ struct Recursive {
     }
 
     // Filters N samples of M interleaved vectors in place; acc is scratch of
-    // the same size.
+    // the same size. Both directions start as if the line went on flat: at
+    // its end values, or at its mean when the padding was too short for the
+    // deviation.
     template <int M>
-    void Run(VF* ext, int64_t N, VF* acc) const {
+    void Run(VF* ext, int64_t N, VF* acc, bool meanStart) const {
         const Section &p = s[0], &q = s[1];
+        VF first[M], last[M];
+        for (int c = 0; c < M; ++c) first[c] = ext[c], last[c] = ext[(N - 1) * M + c];
+        if (meanStart) {
+            for (int c = 0; c < M; ++c) first[c] = VF{0, 0, 0, 0};
+            for (int64_t k = 0; k < N; ++k)
+                for (int c = 0; c < M; ++c) first[c] += ext[k * M + c];
+            for (int c = 0; c < M; ++c) first[c] = last[c] = first[c] / float(N);
+        }
         {
             VF px1[M], py1[M], py2[M], qy1[M], qy2[M];
             for (int c = 0; c < M; ++c)
-                px1[c] = ext[c], py1[c] = py2[c] = p.gc * ext[c], qy1[c] = qy2[c] = q.gc * ext[c];
+                px1[c] = first[c], py1[c] = py2[c] = p.gc * first[c], qy1[c] = qy2[c] = q.gc * first[c];
             for (int64_t k = 0; k < N; ++k) {
                 const VF* x = ext + k * M;
                 VF* o = acc + k * M;
@@ -189,7 +199,6 @@ struct Recursive {
             }
         }
         VF x1[M], x2[M], py1[M], py2[M], qy1[M], qy2[M];
-        const VF* last = ext + (N - 1) * M;
         for (int c = 0; c < M; ++c)
             x1[c] = x2[c] = last[c], py1[c] = py2[c] = p.ga * last[c], qy1[c] = qy2[c] = q.ga * last[c];
         for (int64_t k = N - 1; k >= 0; --k) {
@@ -232,7 +241,7 @@ inline uint32_t PackVector(VF v) {
 // Rows into a 16-bit fixed-point copy, then strips of columns into dst.
 void RecursiveBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd) {
     const Recursive f(sd);
-    const int64_t px = std::min<int64_t>(f.pad, 2 * int64_t(w)), py = std::min<int64_t>(f.pad, 2 * int64_t(h));
+    const int64_t px = std::min<int64_t>(f.pad, 4 * int64_t(w)), py = std::min<int64_t>(f.pad, 4 * int64_t(h));
     std::unique_ptr<uint16_t[]> t(new uint16_t[size_t(w) * h * 4]);
     constexpr int R = 4;  // rows at once
     ParallelFor((h + R - 1) / R, 4, [&](int64_t b0, int64_t b1) {
@@ -247,7 +256,7 @@ void RecursiveBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, flo
                 for (int64_t x = 0; x < w; ++x) e[(x + px) * R] = Load8(row[x]);
                 for (int64_t k = px + w; k < N; ++k) e[k * R] = Load8(row[Reflect(k - px, w)]);
             }
-            f.Run<R>(ext.data(), N, acc.data());
+            f.Run<R>(ext.data(), N, acc.data(), px < f.pad);
             for (int r = 0; r < R && y0 + r < h; ++r) {
                 uint16_t* d = t.get() + (y0 + r) * w * 4;
                 const VF* e = ext.data() + px * R + r;
@@ -269,7 +278,7 @@ void RecursiveBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, flo
                 for (int64_t c = 0; c < cols; ++c) e[c] = Load16(s + c * 4);
                 for (int64_t c = cols; c < S; ++c) e[c] = VF{0, 0, 0, 0};
             }
-            f.Run<S>(ext.data(), N, acc.data());
+            f.Run<S>(ext.data(), N, acc.data(), py < f.pad);
             for (int64_t y = 0; y < h; ++y) {
                 const VF* e = ext.data() + (y + py) * S;
                 uint32_t* d = dst + y * w + x0;
