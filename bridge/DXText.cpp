@@ -101,10 +101,10 @@ void DXImageSource::DrawSticker(const std::wstring& pathData, int32_t fillColorI
     if (!cr_) return;
     if (source_) DrawBitmap();
     const PathGeometry g = ParsePathData(pathData);
-    RectF b{0, 0, 1, 1};
-    if (!g.GetBounds(b)) b = {0, 0, 1, 1};
+    RectF b;
+    // No figure, a point or a straight line: no area to fit to the box.
+    if (!g.GetBounds(b)) return;
     const float bw = b.Width(), bh = b.Height();
-    // A straight line or a point has no area to fit to the box.
     if (!(bw > 0) || !(bh > 0)) return;
     const float sx = width / bw, sy = height / bh;
     const Matrix3x2 m = Matrix3x2::Scale(sx, sy) * Matrix3x2::Translation(-sx * b.left, -sy * b.top) *

@@ -1,6 +1,7 @@
 #include "bridge/ImageEffects.h"
 
 #include <algorithm>
+#include <complex>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -51,40 +52,6 @@ void Extend(const float* line, int64_t n, int pad, float* ext) {
         d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = s[3];
     }
 }
-
-// Six passes of a box of radius r with end weights a (Gwosdek et al.).
-struct ExtendedBoxes final : LineFilter {
-    int passes = 6;
-    int r = 0;
-    float a = 0, norm = 1;
-    explicit ExtendedBoxes(float sd) {
-        const double v = double(sd) * sd / passes;
-        r = int(std::floor((std::sqrt(12.0 * v + 1.0) - 1.0) / 2.0));
-        const double s = r * (r + 1.0) * (2.0 * r + 1.0) / 3.0;
-        const double aa = (v * (2.0 * r + 1.0) - s) / (2.0 * (r + 1.0) * (r + 1.0) - 2.0 * v);
-        a = float(aa);
-        norm = float(1.0 / (2.0 * r + 1.0 + 2.0 * aa));
-    }
-    int Pad() const override { return r + 1; }
-    void Run(float* line, int64_t n, float* ext, float*) const override {
-        const int R = r + 1;
-        for (int p = 0; p < passes; ++p) {
-            Extend(line, n, R, ext);
-            float s[4] = {0, 0, 0, 0};
-            for (int j = 1; j <= 2 * R - 1; ++j)
-                for (int c = 0; c < 4; ++c) s[c] += ext[j * 4 + c];
-            for (int64_t i = 0; i < n; ++i) {
-                const float* lo = ext + i * 4;
-                const float* hi = ext + (i + 2 * R) * 4;
-                float* o = line + i * 4;
-                for (int c = 0; c < 4; ++c) {
-                    o[c] = norm * (a * (lo[c] + hi[c]) + s[c]);
-                    s[c] += hi[c] - lo[c + 4];
-                }
-            }
-        }
-    }
-};
 
 struct ExactKernel final : LineFilter {
     std::vector<float> k;
@@ -165,6 +132,162 @@ void Separable(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, const L
     });
 }
 
+typedef float VF __attribute__((vector_size(16)));
+typedef int32_t VI __attribute__((vector_size(16)));
+
+// Deriche's fourth-order recursive Gaussian, as two second-order sections
+// run forwards (causal) and backwards (anti-causal) over each line; the cost
+// does not depend on the deviation.
+struct Recursive {
+    struct Section {
+        float c0, c1;  // causal: c0 x[n] + c1 x[n-1]
+        float a1, a2;  // anti-causal: a1 x[n+1] + a2 x[n+2]
+        float d1, d2;  // minus d1 y[n -+ 1] + d2 y[n -+ 2]
+        float gc, ga;  // gains on a flat line, for the start state
+    };
+    Section s[2];
+    float norm = 1;
+    int pad = 0;  // mirrored samples beyond each end
+
+    explicit Recursive(double sd) {
+        const std::complex<double> alpha[2] = {{0.84, 1.8675}, {-0.34015, -0.1299}};
+        const std::complex<double> lambda[2] = {{1.783, 0.6318}, {1.723, 1.997}};
+        double total = 0;
+        for (int k = 0; k < 2; ++k) {
+            const std::complex<double> b = std::exp(-lambda[k] / sd), a = alpha[k];
+            const double d1 = -2 * b.real(), d2 = std::norm(b);
+            const double c0 = 2 * a.real(), c1 = -2 * (a * std::conj(b)).real();
+            const double a1 = 2 * (a * b).real(), a2 = -2 * std::norm(b) * a.real();
+            Section& t = s[k];
+            t.c0 = float(c0), t.c1 = float(c1), t.a1 = float(a1), t.a2 = float(a2), t.d1 = float(d1), t.d2 = float(d2);
+            t.gc = float((c0 + c1) / (1 + d1 + d2));
+            t.ga = float((a1 + a2) / (1 + d1 + d2));
+            total += (c0 + c1 + a1 + a2) / (1 + d1 + d2);
+        }
+        norm = float(1.0 / total);
+        pad = int(std::ceil(4.0 * sd)) + 2;
+    }
+
+    // Filters N samples of M interleaved vectors in place; acc is scratch of
+    // the same size. Both directions start as if the line went on flat: at
+    // its end values, or at its mean when the padding was too short for the
+    // deviation.
+    template <int M>
+    void Run(VF* ext, int64_t N, VF* acc, bool meanStart) const {
+        const Section &p = s[0], &q = s[1];
+        VF first[M], last[M];
+        for (int c = 0; c < M; ++c) first[c] = ext[c], last[c] = ext[(N - 1) * M + c];
+        if (meanStart) {
+            for (int c = 0; c < M; ++c) first[c] = VF{0, 0, 0, 0};
+            for (int64_t k = 0; k < N; ++k)
+                for (int c = 0; c < M; ++c) first[c] += ext[k * M + c];
+            for (int c = 0; c < M; ++c) first[c] = last[c] = first[c] / float(N);
+        }
+        {
+            VF px1[M], py1[M], py2[M], qy1[M], qy2[M];
+            for (int c = 0; c < M; ++c)
+                px1[c] = first[c], py1[c] = py2[c] = p.gc * first[c], qy1[c] = qy2[c] = q.gc * first[c];
+            for (int64_t k = 0; k < N; ++k) {
+                const VF* x = ext + k * M;
+                VF* o = acc + k * M;
+                for (int c = 0; c < M; ++c) {
+                    const VF yp = p.c0 * x[c] + p.c1 * px1[c] - p.d1 * py1[c] - p.d2 * py2[c];
+                    const VF yq = q.c0 * x[c] + q.c1 * px1[c] - q.d1 * qy1[c] - q.d2 * qy2[c];
+                    py2[c] = py1[c], py1[c] = yp, qy2[c] = qy1[c], qy1[c] = yq, px1[c] = x[c];
+                    o[c] = yp + yq;
+                }
+            }
+        }
+        VF x1[M], x2[M], py1[M], py2[M], qy1[M], qy2[M];
+        for (int c = 0; c < M; ++c)
+            x1[c] = x2[c] = last[c], py1[c] = py2[c] = p.ga * last[c], qy1[c] = qy2[c] = q.ga * last[c];
+        for (int64_t k = N - 1; k >= 0; --k) {
+            VF* x = ext + k * M;
+            const VF* o = acc + k * M;
+            for (int c = 0; c < M; ++c) {
+                const VF yp = p.a1 * x1[c] + p.a2 * x2[c] - p.d1 * py1[c] - p.d2 * py2[c];
+                const VF yq = q.a1 * x1[c] + q.a2 * x2[c] - q.d1 * qy1[c] - q.d2 * qy2[c];
+                py2[c] = py1[c], py1[c] = yp, qy2[c] = qy1[c], qy1[c] = yq, x2[c] = x1[c], x1[c] = x[c];
+                x[c] = (o[c] + yp + yq) * norm;
+            }
+        }
+    }
+};
+
+inline VF Load8(uint32_t p) {
+    const VI i = {int32_t(p & 0xFF), int32_t(p >> 8 & 0xFF), int32_t(p >> 16 & 0xFF), int32_t(p >> 24)};
+    return __builtin_convertvector(i, VF);
+}
+inline void Store16(VF v, uint16_t* d) {
+    v = v * 256.0f + 0.5f;
+    v = v < 0.0f ? 0.0f : v;
+    v = v > 65535.0f ? 65535.0f : v;
+    const VI i = __builtin_convertvector(v, VI);
+    d[0] = uint16_t(i[0]), d[1] = uint16_t(i[1]), d[2] = uint16_t(i[2]), d[3] = uint16_t(i[3]);
+}
+inline VF Load16(const uint16_t* s) {
+    const VI i = {s[0], s[1], s[2], s[3]};
+    return __builtin_convertvector(i, VF) * (1.0f / 256.0f);
+}
+inline uint32_t PackVector(VF v) {
+    v = v + 0.5f;
+    v = v < 0.0f ? 0.0f : v;
+    const VF a = {v[3], v[3], v[3], v[3]};
+    v = v > 255.0f ? 255.0f : v;
+    v = v > a ? a : v;
+    const VI i = __builtin_convertvector(v, VI);
+    return uint32_t(i[0]) | uint32_t(i[1]) << 8 | uint32_t(i[2]) << 16 | uint32_t(std::min(i[3], 255)) << 24;
+}
+// Rows into a 16-bit fixed-point copy, then strips of columns into dst.
+void RecursiveBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd) {
+    const Recursive f(sd);
+    const int64_t px = std::min<int64_t>(f.pad, 4 * int64_t(w)), py = std::min<int64_t>(f.pad, 4 * int64_t(h));
+    std::unique_ptr<uint16_t[]> t(new uint16_t[size_t(w) * h * 4]);
+    constexpr int R = 4;  // rows at once
+    ParallelFor((h + R - 1) / R, 4, [&](int64_t b0, int64_t b1) {
+        const int64_t N = w + 2 * px;
+        std::vector<VF> ext(size_t(N) * R), acc(ext.size());
+        for (int64_t b = b0; b < b1; ++b) {
+            const int64_t y0 = b * R;
+            for (int r = 0; r < R; ++r) {
+                const uint32_t* row = src + std::min<int64_t>(y0 + r, h - 1) * w;
+                VF* e = ext.data() + r;
+                for (int64_t k = 0; k < px; ++k) e[k * R] = Load8(row[Reflect(k - px, w)]);
+                for (int64_t x = 0; x < w; ++x) e[(x + px) * R] = Load8(row[x]);
+                for (int64_t k = px + w; k < N; ++k) e[k * R] = Load8(row[Reflect(k - px, w)]);
+            }
+            f.Run<R>(ext.data(), N, acc.data(), px < f.pad);
+            for (int r = 0; r < R && y0 + r < h; ++r) {
+                uint16_t* d = t.get() + (y0 + r) * w * 4;
+                const VF* e = ext.data() + px * R + r;
+                for (int64_t x = 0; x < w; ++x) Store16(e[x * R], d + x * 4);
+            }
+        }
+    });
+    constexpr int S = 8;  // columns at once
+    ParallelFor((w + S - 1) / S, 4, [&](int64_t b0, int64_t b1) {
+        const int64_t N = h + 2 * py;
+        std::vector<VF> ext(size_t(N) * S), acc(ext.size());
+        for (int64_t b = b0; b < b1; ++b) {
+            const int64_t x0 = b * S;
+            const int64_t cols = std::min<int64_t>(S, w - x0);
+            for (int64_t k = 0; k < N; ++k) {
+                const int64_t y = k < py || k >= py + h ? Reflect(k - py, h) : k - py;
+                const uint16_t* s = t.get() + (y * w + x0) * 4;
+                VF* e = ext.data() + k * S;
+                for (int64_t c = 0; c < cols; ++c) e[c] = Load16(s + c * 4);
+                for (int64_t c = cols; c < S; ++c) e[c] = VF{0, 0, 0, 0};
+            }
+            f.Run<S>(ext.data(), N, acc.data(), py < f.pad);
+            for (int64_t y = 0; y < h; ++y) {
+                const VF* e = ext.data() + (y + py) * S;
+                uint32_t* d = dst + y * w + x0;
+                for (int64_t c = 0; c < cols; ++c) d[c] = PackVector(e[c]);
+            }
+        }
+    });
+}
+
 inline void Unpack(uint32_t p, float* v) {
     v[0] = float(p & 0xFF), v[1] = float(p >> 8 & 0xFF), v[2] = float(p >> 16 & 0xFF), v[3] = float(p >> 24);
 }
@@ -187,7 +310,7 @@ void GaussianBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, floa
         return;
     }
     if (sd < 3.0f) Separable(src, w, h, dst, ExactKernel(sd));
-    else Separable(src, w, h, dst, ExtendedBoxes(sd));
+    else RecursiveBlur(src, w, h, dst, sd);
 }
 
 void DirectionalBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd, float angle) {

@@ -8,8 +8,8 @@
 namespace Velmora_::effects {
 
 // Gaussian blur. Below a deviation of 3 the exact kernel is applied; from 3
-// on six extended box passes per direction (within 2 levels of the exact
-// kernel, cost independent of the deviation). A deviation <= 0 copies.
+// on a fourth-order recursive filter (within a level of the exact kernel,
+// cost independent of the deviation). A deviation <= 0 copies.
 void GaussianBlur(const uint32_t* src, int32_t width, int32_t height, uint32_t* dst, float standardDeviation);
 
 // The exact sampled Gaussian (radius ceil(4 sd)) with mirrored edges; the
