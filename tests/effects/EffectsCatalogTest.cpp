@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "AssetListener.h"
@@ -44,6 +46,7 @@ const RenderCase kRenderCases[] = {
     {14, 0}, {25, 0}, {28, 0}, {47, 0}, {48, 0}, {49, 0},                            // swap, self-made
     {56, 1}, {58, 1}, {59, 1}, {60, 1}, {61, 1},                                     // lomo
     {90, 0}, {1951, 0},                                                              // threshold, gouache
+    {15, 0}, {50, 0},                                                                // negatives
 };
 
 TEST(EffectsCatalogRender, EveryBuiltIdRendersAndReportsFinishedOnce) {
@@ -317,6 +320,34 @@ TEST(EffectsCatalogTools, BlurRowScalesTheLevelToTheImage) {
         EXPECT_EQ(q->firstChannel, 0);
         EXPECT_EQ(q->lastChannel, 2);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every id the wrappers can reach makes an algorithm that reports finished
+// exactly once on a photo (the picture-in-picture designs excepted: their run
+// does nothing), and every package asset it asks for exists.
+TEST(EffectsCatalogRender, EveryIdTheWrappersReachReportsFinishedOnce) {
+    const int32_t w = 24, h = 16;
+    int built = 0;
+    for (int32_t id = 0; id <= 21000; ++id) {
+        std::vector<int32_t> img = testsupport::MakePhoto(w, h);
+        AssetListener listener;
+        std::shared_ptr<Algorithm> algorithm;
+        EffectsCatalog::GetInstance().CreateEffectAlgorithm(algorithm, id, &listener, img.data(), w, h,
+                                                            EffectParams{25, 0});
+        if (!algorithm || (id >= 20000 && id <= 20192)) continue;
+        ++built;
+        SCOPED_TRACE(id);
+        algorithm->Run();
+        EXPECT_EQ(listener.finished, 1);
+        for (const std::string& path : listener.failed)
+            EXPECT_NE(path.rfind("Assets\\", 0), 0u) << "missing package asset " << path;
+        if (listener.lastPixels && listener.lastPixels != img.data()) delete[] listener.lastPixels;
+    }
+    EXPECT_GE(built, int(std::size(kRenderCases)));
 }
 
 }  // namespace
