@@ -110,4 +110,51 @@ TEST(SketchCurvesRender, MissingMasksLeaveThePhotoUnchanged) {
     }
 }
 
+// The app's listener frees its cached images when it loads one it does not
+// hold, so a mask must not be read after the next load: the same run with
+// every earlier mask overwritten at each load gives the same picture.
+TEST(SketchCurvesRender, NoMaskIsReadAfterTheNextLoad) {
+    struct Evicting : RecordingListener {
+        std::vector<std::pair<int32_t*, size_t>> served;
+        int32_t* LoadScaledImage(const char* path, int32_t w, int32_t h, bool flag) override {
+            for (auto [p, n] : served) std::fill(p, p + n, int32_t(0x5A3C2D1E));
+            int32_t* p = RecordingListener::LoadScaledImage(path, w, h, flag);
+            if (p) served.emplace_back(p, size_t(w) * h);
+            return p;
+        }
+    };
+    const char* masks[] = {"Assets\\masks\\r002.png",     "Assets\\masks\\r152_4.jpg",  "Assets\\masks\\r154_4.jpg",
+                           "Assets\\masks\\r155_2.jpg",   "Assets\\masks\\r155_5.png",  "Assets\\masks\\r155_6.jpg",
+                           "Assets\\masks\\r155_7.jpg",   "Assets\\masks\\r156_2.jpg",  "Assets\\masks\\r156_6.jpg",
+                           "Assets\\masks\\s1800_3.jpg",  "Assets\\masks\\s1800_7.jpg", "Assets\\masks\\s1801_2.jpg",
+                           "Assets\\masks\\s1801_5.jpg",  "Assets\\masks\\s1802_2.jpg", "Assets\\masks\\s1803_1.jpg",
+                           "Assets\\masks\\s1803_4.jpg",  "Assets\\masks\\s1804_1.jpg"};
+    const int32_t w = 24, h = 18;
+    const std::vector<int32_t> photo = testsupport::MakePhoto(w, h);
+    for (const RenderCase& c : kCases) {
+        if (c.masks == 0) continue;
+        for (int32_t id = c.first; id <= c.last; ++id) {
+            SCOPED_TRACE(id);
+            std::vector<int32_t> plainImg = photo, evictedImg = photo;
+            RecordingListener plain;
+            Evicting evicting;
+            int32_t k = 0;
+            for (const char* m : masks) {
+                const int32_t word = testsupport::Argb(200, 90 + k, 160 - k, 40 + 3 * k);
+                plain.SetImage(m, word);
+                evicting.SetImage(m, word);
+                ++k;
+            }
+            auto a = Create(id, &plain, plainImg, w, h, 0, 0);
+            auto b = Create(id, &evicting, evictedImg, w, h, 0, 0);
+            a->Run();
+            b->Run();
+            ASSERT_EQ(plain.loads.size(), size_t(c.masks));
+            EXPECT_EQ(evicting.finished.size(), 1u);
+            EXPECT_EQ(evictedImg, plainImg);
+            EXPECT_NE(plainImg, photo);
+        }
+    }
+}
+
 }  // namespace
