@@ -201,31 +201,38 @@ TEST(CurvesEffects, GreyMembersGiveGrey) {
     }
 }
 
-// The members that share a first stage give the same picture after it.
+// The members that share a first stage give the same picture after it; the
+// longer one then runs its second curves over that picture.
 TEST(CurvesEffects, SharedFirstStages) {
     struct Pair {
         int32_t base, longer;
     };
-    for (const Pair& p : {Pair{106, 119}, Pair{113, 126}, Pair{153 - 47, 119}}) {
+    const int32_t w = 24, h = 16;
+    const auto photo = testsupport::MakePhoto(w, h);
+    for (const Pair& p : {Pair{106, 119}, Pair{113, 126}}) {
         SCOPED_TRACE(p.longer);
         const CurvesMember* a = morvex::FindCurvesMember(p.base);
         const CurvesMember* b = morvex::FindCurvesMember(p.longer);
         ASSERT_EQ(b->stages.size(), 2u);
         EXPECT_EQ(a->stages.size(), 1u);
         EXPECT_EQ(Summary(*a), Summary(*b).substr(0, Summary(*a).size()));
-    }
-    // 119 = 106 followed by one red curve.
-    const int32_t w = 24, h = 16;
-    const auto photo = testsupport::MakePhoto(w, h);
-    CurvesRun a(106, w, h, photo);
-    CurvesRun b(119, w, h, photo);
-    const int32_t points[] = {0, 0, 120, 145, 255, 255};
-    const int32_t counts[] = {6, 0, 0};
-    morvex::Curves red(points, counts);
-    for (size_t i = 0; i < photo.size(); ++i) {
-        const uint32_t v = uint32_t(a.img[i]);
-        const int32_t expected = testsupport::Argb(255, red.tables[0][(v >> 16) & 0xFF], (v >> 8) & 0xFF, v & 0xFF);
-        ASSERT_EQ(b.img[i], expected) << i;
+
+        const CurvesStage& second = b->stages[1];
+        std::vector<int32_t> points = second.red;
+        points.insert(points.end(), second.green.begin(), second.green.end());
+        points.insert(points.end(), second.blue.begin(), second.blue.end());
+        const int32_t counts[] = {int32_t(second.red.size()), int32_t(second.green.size()),
+                                  int32_t(second.blue.size())};
+        const morvex::Curves curves(points.data(), counts);
+        auto map = [&](int c, int32_t v) { return counts[c] ? curves.tables[c][v] : v; };
+        CurvesRun base(p.base, w, h, photo);
+        CurvesRun longer(p.longer, w, h, photo);
+        for (size_t i = 0; i < photo.size(); ++i) {
+            const uint32_t v = uint32_t(base.img[i]);
+            const int32_t expected =
+                testsupport::Argb(255, map(0, (v >> 16) & 0xFF), map(1, (v >> 8) & 0xFF), map(2, v & 0xFF));
+            ASSERT_EQ(longer.img[i], expected) << i;
+        }
     }
 }
 
