@@ -304,7 +304,24 @@ void EffectsCatalog::CreateEffectAlgorithm(std::shared_ptr<Algorithm>& out, int3
                                            int32_t height, const EffectParams& params) const {
     out.reset();
     if (id < 0) return;
-    CreateAlgorithm(out, id, listener, pixels, width, height, params.level, &params);
+    // The algorithm gets a copy of the pair that lives as long as it does,
+    // with the level clamped there too: families that read the pair during
+    // their run then neither outlive the caller's copy nor see a wild level.
+    struct Held {
+        EffectParams params;
+        std::shared_ptr<Algorithm> algorithm;
+    };
+    try {
+        auto held = std::make_shared<Held>();
+        held->params = {std::clamp(params.level, kMinEffectLevel, kMaxEffectLevel), params.flip};
+        CreateAlgorithm(held->algorithm, id, listener, pixels, width, height, held->params.level, &held->params);
+        if (held->algorithm) {
+            Algorithm* algorithm = held->algorithm.get();
+            out = std::shared_ptr<Algorithm>(std::move(held), algorithm);
+        }
+    } catch (const std::bad_alloc&) {
+        out.reset();
+    }
 }
 
 int32_t OilPaintBaseRadius(int32_t level) {

@@ -44,6 +44,8 @@ public:
     // What the effect, frame and filter wrappers call: as CreateAlgorithm with
     // params.level as the level, except that a tool id (below 0) yields
     // nothing, since the tools would read params as a record of their own.
+    // The algorithm reads a copy of params (level clamped to -50..50) that it
+    // owns, so the caller's pair need not outlive the call.
     void CreateEffectAlgorithm(std::shared_ptr<Algorithm>& out, int32_t id, AlgorithmListenter* listener,
                                int32_t* pixels, int32_t width, int32_t height, const EffectParams& params) const;
 

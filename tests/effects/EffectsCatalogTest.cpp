@@ -328,24 +328,50 @@ namespace {
 
 // Every id the wrappers can reach makes an algorithm that reports finished
 // exactly once on a photo (the picture-in-picture designs excepted: their run
-// does nothing), and every package asset it asks for exists.
-TEST(EffectsCatalogRender, EveryIdTheWrappersReachReportsFinishedOnce) {
+// does nothing), and every package asset it asks for exists. The pair the
+// wrapper passes is gone before the run, and a level beyond -50..50 renders
+// as the nearest end.
+struct Rendered {
+    bool built = false;
+    int finished = 0;
+    std::vector<std::string> failed;
+    std::vector<int32_t> result;
+};
+
+Rendered RenderThroughWrapperEntry(int32_t id, int32_t level) {
     const int32_t w = 24, h = 16;
+    Rendered out;
+    std::vector<int32_t> img = testsupport::MakePhoto(w, h);
+    AssetListener listener;
+    std::shared_ptr<Algorithm> algorithm;
+    {
+        const EffectParams pair{level, 0};
+        EffectsCatalog::GetInstance().CreateEffectAlgorithm(algorithm, id, &listener, img.data(), w, h, pair);
+    }
+    if (!algorithm) return out;
+    out.built = true;
+    algorithm->Run();
+    out.finished = listener.finished;
+    out.failed = listener.failed;
+    const int32_t* result = listener.lastPixels ? listener.lastPixels : img.data();
+    out.result.assign(result, result + size_t(std::max(listener.lastWidth, 0)) * std::max(listener.lastHeight, 0));
+    if (listener.lastPixels && listener.lastPixels != img.data()) delete[] listener.lastPixels;
+    return out;
+}
+
+TEST(EffectsCatalogRender, EveryIdTheWrappersReachReportsFinishedOnce) {
     int built = 0;
     for (int32_t id = 0; id <= 21000; ++id) {
-        std::vector<int32_t> img = testsupport::MakePhoto(w, h);
-        AssetListener listener;
-        std::shared_ptr<Algorithm> algorithm;
-        EffectsCatalog::GetInstance().CreateEffectAlgorithm(algorithm, id, &listener, img.data(), w, h,
-                                                            EffectParams{25, 0});
-        if (!algorithm || (id >= 20000 && id <= 20192)) continue;
+        if (id >= 20000 && id <= 20192) continue;
+        const Rendered r = RenderThroughWrapperEntry(id, 25);
+        if (!r.built) continue;
         ++built;
         SCOPED_TRACE(id);
-        algorithm->Run();
-        EXPECT_EQ(listener.finished, 1);
-        for (const std::string& path : listener.failed)
+        EXPECT_EQ(r.finished, 1);
+        for (const std::string& path : r.failed)
             EXPECT_NE(path.rfind("Assets\\", 0), 0u) << "missing package asset " << path;
-        if (listener.lastPixels && listener.lastPixels != img.data()) delete[] listener.lastPixels;
+        EXPECT_EQ(RenderThroughWrapperEntry(id, 1000).result, RenderThroughWrapperEntry(id, 50).result);
+        EXPECT_EQ(RenderThroughWrapperEntry(id, -1000).result, RenderThroughWrapperEntry(id, -50).result);
     }
     EXPECT_GE(built, int(std::size(kRenderCases)));
 }
