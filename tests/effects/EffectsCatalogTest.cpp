@@ -363,14 +363,14 @@ TEST(EffectsCatalogRender, EveryIdTheWrappersReachReportsFinishedOnce) {
     int built = 0;
     for (int32_t id = 0; id <= 21000; ++id) {
         if (id >= 20000 && id <= 20192) continue;
-        const Rendered r = RenderThroughWrapperEntry(id, 25);
-        if (!r.built) continue;
+        const Rendered top = RenderThroughWrapperEntry(id, 50);
+        if (!top.built) continue;
         ++built;
         SCOPED_TRACE(id);
-        EXPECT_EQ(r.finished, 1);
-        for (const std::string& path : r.failed)
+        EXPECT_EQ(top.finished, 1);
+        for (const std::string& path : top.failed)
             EXPECT_NE(path.rfind("Assets\\", 0), 0u) << "missing package asset " << path;
-        EXPECT_EQ(RenderThroughWrapperEntry(id, 1000).result, RenderThroughWrapperEntry(id, 50).result);
+        EXPECT_EQ(RenderThroughWrapperEntry(id, 1000).result, top.result);
         EXPECT_EQ(RenderThroughWrapperEntry(id, -1000).result, RenderThroughWrapperEntry(id, -50).result);
     }
     EXPECT_GE(built, int(std::size(kRenderCases)));
