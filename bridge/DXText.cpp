@@ -1,7 +1,6 @@
 // Text and sticker drawing of the renderer.
 #include <cairo.h>
 #include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <cmath>
@@ -93,9 +92,6 @@ void DXImageSource::DrawText(const std::wstring& text, const std::wstring& fontF
     cairo_restore(cr_);
     g_object_unref(layout);
     g_object_unref(context);
-    // The map and its fonts refer to each other: break the cycle so that
-    // the map, and the font file's configuration with it, is freed.
-    pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(map));
     g_object_unref(map);
 }
 
