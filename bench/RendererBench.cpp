@@ -39,6 +39,23 @@ void BM_RendererHueRotation(benchmark::State& state) {
 }
 BENCHMARK(BM_RendererHueRotation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The whole renderer operations: bracket, effect, drawing and read-back.
+void BM_RendererDrawEffect(benchmark::State& state) {
+    Velmora_::PixelBuffer photo;
+    photo.Allocate(bench::kWidth, bench::kHeight);
+    std::memcpy(photo.pixels, bench::SourceImage().data(), size_t(bench::kWidth) * bench::kHeight * 4);
+    Velmora_::DXImageSource r(bench::kWidth, bench::kHeight, false, false);
+    r.SetSource(&photo);
+    for (auto _ : state) {
+        r.BeginDrawWhole();
+        if (state.range(0) == 0) r.HueRotation(60.0f);
+        else r.GaussianBlur(10.0f);
+        r.EndDraw();
+        benchmark::DoNotOptimize(r.pixels.pixels);
+    }
+}
+BENCHMARK(BM_RendererDrawEffect)->ArgName("blur")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // One 40-character line of system-font text on a small renderer.
 void BM_RendererTextLine(benchmark::State& state) {
     Velmora_::DXImageSource r(640, 64, false, false);

@@ -380,7 +380,8 @@ void DXImageSource::DrawImageFitted(PixelBuffer* image, float inset, float radiu
     int32_t cw = 0, ch = 0;
     FitSizeCover(image->width, image->height, int32_t(width_ - 2 * inset), int32_t(height_ - 2 * inset), &cw, &ch);
     if (cw <= 0 || ch <= 0) return;
-    const Rect dest{width_ * 0.5f - cw * 0.5f, height_ * 0.5f - ch * 0.5f, float(cw), float(ch)};
+    // Whole-pixel halves keep a 1:1 cell sharp.
+    const Rect dest{float(width_ / 2 - cw / 2), float(height_ / 2 - ch / 2), float(cw), float(ch)};
     const Rect src{0, 0, float(image->width), float(image->height)};
     const Rect clip{inset, inset, width_ - inset, height_ - inset};
     DrawImageInRoundedClip(dest, src, clip, radius, 0.0f);

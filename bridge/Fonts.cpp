@@ -7,7 +7,10 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <list>
+#include <mutex>
 #include <set>
+#include <string>
 
 #include "platform/Errors.h"
 #include "platform/Storage.h"
@@ -71,8 +74,34 @@ PangoFontDescription* TextFormat::NewDescription() const {
     return d;
 }
 
-int32_t CreateFontCollectionFromFile(const fs::path& path, std::shared_ptr<FontCollection>& collection) {
-    collection.reset();
+namespace {
+
+// Collections of font files already read, by path, size and write time.
+// Pango keeps parts of a font file's scanned patterns for good, so reading
+// the same file again for every text would grow the process without bound.
+struct CollectionCache {
+    std::mutex lock;
+    std::list<std::pair<std::string, std::shared_ptr<FontCollection>>> entries;  // newest first
+    static constexpr size_t kMaxEntries = 32;
+};
+
+CollectionCache& Cache() {
+    static CollectionCache* cache = new CollectionCache;  // lives for the process
+    return *cache;
+}
+
+std::string CacheKey(const fs::path& path) {
+    std::error_code ec;
+    const fs::path p = fs::weakly_canonical(path, ec);
+    if (ec) return {};
+    const auto size = fs::file_size(p, ec);
+    if (ec) return {};
+    const auto time = fs::last_write_time(p, ec);
+    if (ec) return {};
+    return p.string() + '\n' + std::to_string(size) + '\n' + std::to_string(time.time_since_epoch().count());
+}
+
+int32_t ReadFontCollection(const fs::path& path, std::shared_ptr<FontCollection>& collection) {
     FileFontCollectionLoader loader(path);
     std::shared_ptr<FileFontFileEnumerator> files;
     const uint32_t key = 0;
@@ -96,6 +125,29 @@ int32_t CreateFontCollectionFromFile(const fs::path& path, std::shared_ptr<FontC
     }
     collection = std::make_shared<FontCollection>(config);
     return platform::S_OK_CODE;
+}
+
+}  // namespace
+
+int32_t CreateFontCollectionFromFile(const fs::path& path, std::shared_ptr<FontCollection>& collection) {
+    collection.reset();
+    const std::string key = CacheKey(path);
+    CollectionCache& cache = Cache();
+    if (!key.empty()) {
+        std::lock_guard<std::mutex> guard(cache.lock);
+        for (auto it = cache.entries.begin(); it != cache.entries.end(); ++it)
+            if (it->first == key) {
+                cache.entries.splice(cache.entries.begin(), cache.entries, it);
+                collection = it->second;
+                return platform::S_OK_CODE;
+            }
+    }
+    const int32_t hr = ReadFontCollection(path, collection);
+    if (hr < 0 || key.empty()) return hr;
+    std::lock_guard<std::mutex> guard(cache.lock);
+    cache.entries.emplace_front(key, collection);
+    if (cache.entries.size() > CollectionCache::kMaxEntries) cache.entries.pop_back();
+    return hr;
 }
 
 int32_t CreateTextFormatFromFontFile(const fs::path& path, const std::wstring& family, bool bold, float size,

@@ -307,7 +307,8 @@ TEST(RendererImages, TiledAssetsRepeatUnderTheirTransform) {
     // Missing, unreadable or escaping names draw nothing and still reset the transform.
     fs::create_directories(home.Root() / "outside");
     WritePng(home.Root() / "outside" / "o.png", Solid(2, 2, kRed));
-    for (const wchar_t* path : {L"Assets\\tiles\\none.png", L"Assets\\..\\..\\outside\\o.png", L""}) {
+    const std::wstring absolute = (home.Root() / "outside" / "o.png").wstring();
+    for (const wchar_t* path : {L"Assets\\tiles\\none.png", L"Assets\\..\\..\\outside\\o.png", L"", absolute.c_str()}) {
         PixelBuffer b = Render(8, 8, nullptr, [&](DXImageSource& d) {
             d.DrawWithTransform(1, 0, 0, 1, 0, 0);
             d.DrawTiled(path, 0, 0, 1, 1, 0, 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -297,4 +298,26 @@ TEST(RendererSticker, ShapeAspectRatioOfThePageShape) {
     EXPECT_FLOAT_EQ(r.GetShapeAspectRatio(), 1.0f);
     SetShapeDataSource(nullptr);
     EXPECT_FLOAT_EQ(r.GetShapeAspectRatio(), 1.0f);
+}
+
+TEST(RendererFonts, AFontFileIsReadOncePerVersion) {
+    TempHome home;
+    const fs::path file = home.Root() / "f.ttf";
+    fs::copy_file(kDejaVu, file);
+    std::shared_ptr<FontCollection> a, b, c;
+    ASSERT_EQ(CreateFontCollectionFromFile(file, a), 0);
+    ASSERT_EQ(CreateFontCollectionFromFile(home.Root() / "." / "f.ttf", b), 0);
+    EXPECT_EQ(a, b);
+    // A file replaced on disk is read again.
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    ASSERT_EQ(CreateFontCollectionFromFile(file, c), 0);
+    EXPECT_NE(a, c);
+    // A failed read is not kept: the file can be fixed.
+    const fs::path bad = home.Root() / "bad.ttf";
+    std::ofstream(bad) << "not a font";
+    EXPECT_LT(CreateFontCollectionFromFile(bad, a), 0);
+    EXPECT_EQ(a, nullptr);
+    fs::copy_file(kDejaVu, bad, fs::copy_options::overwrite_existing);
+    fs::last_write_time(bad, fs::last_write_time(bad) + std::chrono::seconds(5));
+    EXPECT_EQ(CreateFontCollectionFromFile(bad, a), 0);
 }
