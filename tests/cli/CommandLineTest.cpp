@@ -217,3 +217,28 @@ TEST_F(CommandLine, FolderFormProcessesEveryPhotoAndReportsFailures) {
     const Result same = Velmora({"apply", (dir / "bright.xml").string(), in.string(), in.string()}, dir);
     EXPECT_EQ(same.status, 2);
 }
+
+TEST_F(CommandLine, PhotoIsTurnedUprightByItsOrientation) {
+    const auto bytes = testsupport::JpegWithOrientation(testsupport::BlockPattern(80, 48), 80, 48, 6);
+    std::ofstream(dir / "turned.jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const fs::path out = dir / "upright.bmp";
+    ASSERT_EQ(Velmora({"apply", (dir / "bright.xml").string(), (dir / "turned.jpg").string(), out.string()}, dir)
+                  .status,
+              0);
+    Velmora_::PixelBuffer result;
+    ASSERT_TRUE(Decode(out, result));
+    EXPECT_EQ(result.width, 48);
+    EXPECT_EQ(result.height, 80);
+}
+
+TEST_F(CommandLine, FailedRunKeepsAnEarlierOutput) {
+    const fs::path out = dir / "kept.jpg";
+    WriteFile(out, "earlier result");
+    EXPECT_EQ(Velmora({"apply", (dir / "bright.xml").string(), (dir / "missing.jpg").string(), out.string()}, dir)
+                  .status,
+              1);
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "earlier result");
+}
