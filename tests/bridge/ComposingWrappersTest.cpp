@@ -4,6 +4,7 @@
 
 #include "BridgeTestSupport.h"
 #include "TempHome.h"
+#include "bridge/Codecs.h"
 #include "content/PipTemplates.h"
 #include "platform/Storage.h"
 
@@ -234,4 +235,28 @@ TEST_F(PipFixture, ReplayedPlacementPutsTheDesignInTheBox) {
     EXPECT_LE(differ.bottom, 74);
     EXPECT_GE(differ.right, differ.left);  // the flip shows inside the box
     EXPECT_FALSE(SamePixels(boxed, whole));
+}
+
+TEST_F(PipFixture, BackgroundFileReplacesTheBlurredPhotoAndStaysInsideItsRoot) {
+    Mask("pip_mask_00.txt", 4, 3, "M1,0.5 L3,0.5 L3,2.5 L1,2.5 Z");
+    const PixelBuffer red = Grey(16, 16, 0xFFFF0000u);
+    codecs::EncodeOptions options;
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(codecs::EncodePng(red.pixels, 16, 16, options, png));
+    const std::string bytes(png.begin(), png.end());
+    bridgetest::WriteText(home.PackageDir() / "Assets" / "bg.png", bytes);
+    bridgetest::WriteText(home.Root() / "outside.png", bytes);
+    const PixelBuffer source = Photo(120, 90);
+    auto run = [&](const std::wstring& path) {
+        PipAlgorithmWrapper w;
+        w.Param(L"effectId") = CVariantInt::Create(20000);
+        w.Param(L"maskRect") = CVariantRect::Create(60, 45, 40, 30);
+        w.Param(L"backgroundFilePath") = CVariantWString::Create(path);
+        return Run(w, source);
+    };
+    const uint32_t corner = uint32_t(run(L"Assets\\bg.png").pixels[5 * 120 + 5]);
+    EXPECT_GT(int(corner >> 16 & 0xFF), 240);
+    EXPECT_LT(int(corner >> 8 & 0xFF), 16);
+    // A path that leaves the package is not read: the photo is the background.
+    EXPECT_TRUE(SamePixels(run(L"Assets\\..\\..\\outside.png"), run(L"")));
 }

@@ -308,3 +308,15 @@ TEST(BundledExamples, ListedWithTheirPicturesAndHistories) {
         EXPECT_GT(h.GetCount(), 0u);
     }
 }
+
+TEST_F(RecentsFixture, AsynchronousTemporaryImageWritesItsOwnCopy) {
+    OperationHistory h = Three(2);
+    platform::Event saved;
+    RecentsStore::SaveTempImageAsync(L"C:\\a.jpg", L"", L"tempImage.jpg", h, [&] { saved.Set(); });
+    h.Clear();  // later changes do not reach the file
+    ASSERT_TRUE(saved.WaitFor(std::chrono::seconds(10)));
+    RecentRecord record;
+    RecentsStore::LoadTempImage(record);
+    EXPECT_EQ(record.history.GetCount(), 3u);
+    EXPECT_EQ(record.history.GetCurrentIndex(), 2);
+}
