@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "bridge/DXImageSource.h"
+#include "bridge/ImageLoading.h"
 #include "content/ColorPalette.h"
 #include "content/PipTemplates.h"
 #include "effects/EffectsCatalog.h"
@@ -76,8 +77,11 @@ ItemPass ReadItem(AlgorithmW& w) {
 // Draws the item into a box of the shadow's size and blurs it; false when
 // the box has no area.
 bool MakeShadow(const ItemPass& p, const std::function<void(DXImageSource&, Rect)>& draw, PixelBuffer& shadow) {
+    // A box beyond the renderer's largest bitmap (a record from a file) draws no shadow.
+    if (!(p.shadowWidth >= 1.0f) || !(p.shadowHeight >= 1.0f) || p.shadowWidth > float(kRendererMaxBitmapSize) ||
+        p.shadowHeight > float(kRendererMaxBitmapSize))
+        return false;
     const int32_t sw = int32_t(p.shadowWidth), sh = int32_t(p.shadowHeight);
-    if (sw < 1 || sh < 1) return false;
     PixelBuffer sharp;
     {
         DXImageSource r(sw, sh, false, false);

@@ -40,7 +40,7 @@ void SetRect(AlgorithmW& w, const wchar_t* key, int32_t l, int32_t t, int32_t wi
 // Both ratios of a record that stores width and height; unscaled unless
 // both stored sides are usable.
 void Ratios(const PixelBuffer* image, double storedW, double storedH, double& rx, double& ry) {
-    if (!(storedW > 0.0) || !(storedH > 0.0) || !std::isfinite(storedW) || !std::isfinite(storedH)) {
+    if (!image || !(storedW > 0.0) || !(storedH > 0.0) || !std::isfinite(storedW) || !std::isfinite(storedH)) {
         rx = ry = 1.0;
         return;
     }

@@ -1,6 +1,8 @@
 #include "bridge/ToolWrappers.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <vector>
 
 #include "bridge/DXImageSource.h"
@@ -133,15 +135,15 @@ void AutoLevelsAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, Pi
     const int32_t* region = nullptr;
     if (HasParam(L"crop")) {
         const morvex::IntRect c = RectParam(*this, L"crop");
-        int32_t left = c.left, top = c.top, right = c.left + c.width, bottom = c.top + c.height;
+        int64_t left = c.left, top = c.top, right = int64_t(c.left) + c.width, bottom = int64_t(c.top) + c.height;
         if (left < 0) left = 0;
         if (top < 0) top = 0;
         if (right >= w) right = w - 1;
         if (bottom >= h) bottom = h - 1;
-        area[0] = left;
-        area[1] = top;
-        area[2] = right;
-        area[3] = bottom;
+        area[0] = int32_t(std::min<int64_t>(left, INT32_MAX));
+        area[1] = int32_t(std::min<int64_t>(top, INT32_MAX));
+        area[2] = int32_t(std::max<int64_t>(right, INT32_MIN));
+        area[3] = int32_t(std::max<int64_t>(bottom, INT32_MIN));
         region = area;
     }
     morvex::AutoLevels a(listener, image->pixels, w, h, region);
