@@ -5,6 +5,7 @@
 
 #include "effects/GouacheFilter.h"
 #include "effects/Lomo1.h"
+#include "effects/NoisesAlgorithm.h"
 #include "effects/SelfMadeAlgorithm.h"
 #include "effects/SwapEffectAlgorithm.h"
 #include "effects/ThresholdAlgorithm.h"
@@ -216,6 +217,8 @@ std::shared_ptr<Algorithm> Build(Family family, const Request& r) {
             return std::make_shared<SimpleToneAlgorithm>(l, r.pixels, r.width, r.height, r.id, r.level);
         case Family::Lomo1:
             return std::make_shared<Lomo1>(l, r.pixels, r.width, r.height, r.id);
+        case Family::Noises:
+            return std::make_shared<NoisesAlgorithm>(l, r.pixels, r.width, r.height, r.id, ints);
         case Family::Pip:
             return std::make_shared<PipAlgorithm>(l, r.pixels, r.width, r.height);
         default:
