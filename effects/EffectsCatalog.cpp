@@ -15,6 +15,9 @@
 #include "effects/SwapEffectAlgorithm.h"
 #include "effects/ThresholdAlgorithm.h"
 #include "effects/ToningEffects.h"
+#include "imagecore/Adjustments.h"
+#include "imagecore/AutoLevels.h"
+#include "imagecore/Geometry.h"
 
 namespace morvex {
 
@@ -168,9 +171,43 @@ struct Request {
     const void* params;
 };
 
+// The tools' parameter records (see EffectsCatalog.h); null where a record
+// is needed makes no algorithm.
+const int32_t* Ints(const Request& r) { return static_cast<const int32_t*>(r.params); }
+
 std::shared_ptr<Algorithm> Build(Family family, const Request& r) {
     AlgorithmListenter* l = r.listener;
+    const int32_t* ints = Ints(r);
     switch (family) {
+        case Family::Brightness:
+            return std::make_shared<BrightnessAlgorithm>(l, r.pixels, r.width, r.height, r.level);
+        case Family::Contrast:
+            return std::make_shared<ContrastAlgorithm>(l, r.pixels, r.width, r.height, r.level);
+        case Family::ChangeColor:
+            if (!ints) return nullptr;
+            return std::make_shared<ChangeColorAlgorithm>(l, r.pixels, r.width, r.height, ints, 137);
+        case Family::HueSaturation:
+            if (!ints) return nullptr;
+            return std::make_shared<HueSaturationAlgorithm>(l, r.pixels, r.width, r.height, ints);
+        case Family::Temperature:
+            return std::make_shared<TemperatureAlgorithm>(l, r.pixels, r.width, r.height, r.level);
+        case Family::Rotate:
+            return std::make_shared<RotateAlgorithm>(l, r.pixels, r.width, r.height, r.level);
+        case Family::Crop:
+            if (!ints) return nullptr;
+            return std::make_shared<CropAlgorithm>(l, r.pixels, r.width, r.height, ints[0], ints[1], ints[2], ints[3]);
+        case Family::Resize:
+            if (!ints) return nullptr;
+            return std::make_shared<ResizeAlgorithm>(l, r.pixels, r.width, r.height, ints[0], ints[1], ints[2]);
+        case Family::FreeRotate:
+            return std::make_shared<FreeRotateAlgorithm>(
+                l, r.pixels, r.width, r.height, static_cast<float>(float(r.level) * 3.141592653589793 / 180.0));
+        case Family::AutoLevels:
+            return std::make_shared<AutoLevels>(l, r.pixels, r.width, r.height, ints);
+        case Family::InvertGrey:
+            return std::make_shared<InvertAlgorithm>(l, r.pixels, r.width, r.height, 0);
+        case Family::InvertColour:
+            return std::make_shared<InvertAlgorithm>(l, r.pixels, r.width, r.height, 1);
         case Family::SwapEffect:
             return std::make_shared<SwapEffectAlgorithm>(l, r.pixels, r.width, r.height, r.id);
         case Family::SelfMade:
@@ -237,6 +274,11 @@ void EffectsCatalog::CreateEffectAlgorithm(std::shared_ptr<Algorithm>& out, int3
     out.reset();
     if (id < 0) return;
     CreateAlgorithm(out, id, listener, pixels, width, height, params.level, &params);
+}
+
+int32_t OilPaintBaseRadius(int32_t level) {
+    static const int32_t radii[7] = {5, 7, 9, 11, 13, 15, 17};
+    return radii[(std::clamp(level, kMinEffectLevel, kMaxEffectLevel) + 50) / 16];
 }
 
 int32_t ScaleOilPaintRadius(int32_t width, int32_t height, int32_t radius) {

@@ -24,7 +24,15 @@ public:
     // Makes the algorithm for id over pixels (width x height), or leaves out
     // empty when the id names none (or allocation fails). The caller runs it
     // once and drops it. params points at an EffectParams for the effect
-    // ids; the tools (negative ids) read their own parameter records from it.
+    // ids; the tools (negative ids) read their own parameter records from it:
+    //   -3 colour balance: int32 {red, green, blue} (strength 137)
+    //   -4, -5 hue/saturation: int32 {hue value, saturation value}
+    //   -7 crop: int32 {left, top, width, height}
+    //   -8 resize: int32 {new width, new height, flag}
+    //   -10 auto levels: int32 {left, top, right, bottom}, or null for the whole image
+    // -1, -2, -14 take the level as their value, -6 as the turn mode and
+    // -100 as the angle in degrees. A tool that needs a record and gets null
+    // makes no algorithm.
     void CreateAlgorithm(std::shared_ptr<Algorithm>& out, int32_t id, AlgorithmListenter* listener, int32_t* pixels,
                          int32_t width, int32_t height, int32_t level, const void* params) const;
 
@@ -47,6 +55,10 @@ private:
 // Level range of the effect families; levels from records are clamped to it.
 constexpr int32_t kMinEffectLevel = -50;
 constexpr int32_t kMaxEffectLevel = 50;
+
+// The oil-painting family's radius before scaling: {5, 7, ..., 17}[(level + 50) / 16]
+// for a level in -50..50 (others are clamped first).
+int32_t OilPaintBaseRadius(int32_t level);
 
 // The blur radius rule of the oil-painting family: factor min(w, h) / 500;
 // above 1 the radius is scaled, truncated and made odd.

@@ -89,6 +89,16 @@ void TableMultiplyPass(Algorithm& a, const int32_t* tableRed, const int32_t* tab
     }
 }
 
+int32_t HueSaturationStep::Apply(int32_t word) {
+    if (kind_ == kSaturation) return step_.AdjustPixel(word);
+    const uint32_t w = static_cast<uint32_t>(word);
+    step_.RgbToHsv((w >> 16) & 0xFF, (w >> 8) & 0xFF, w & 0xFF);
+    step_.h += step_.factor;
+    int32_t r, g, b;
+    step_.HsvToRgb(&r, &g, &b);
+    return Algorithm::PackWord(r, g, b, 1);
+}
+
 int32_t* LoadMask(Algorithm& algorithm, const char* path) {
     if (!algorithm.listener || algorithm.PixelCount() == 0) return nullptr;
     int32_t* mask = algorithm.listener->LoadScaledImage(path, algorithm.width, algorithm.height, true);
@@ -103,7 +113,9 @@ void ContinuationEffect::OnAlgorithmFinished(int32_t* result, int32_t w, int32_t
     // A second report of the inner run, or one arriving outside it, is ignored.
     if (!inInner_ || continued_) return;
     continued_ = true;
-    Continue(result, w, h);
+    // An inner result that does not cover the image cannot be combined with
+    // it; the image is then reported as it is.
+    if (result && w == width && h == height && PixelCount() > 0) Continue(result, w, h);
     if (result && result != pixels && result != innerOutput) delete[] result;
     FinishOnce();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "effects/CoreSteps.h"
+#include "imagecore/Adjustments.h"
 #include "imagecore/Algorithm.h"
 
 namespace morvex {
@@ -64,6 +65,22 @@ private:
     int32_t b_[256];
 };
 
+// HS hue=v (a shift of v * 0.5 / 50 of a turn) or HS sat=v (saturation
+// times 1 + v / 50 below 0, 1 + 0.6 v / 50 from 0 up) on one word with red in
+// bits 16-23; the result has alpha 255.
+class HueSaturationStep {
+public:
+    enum Kind { kHue = 0, kSaturation = 1 };
+    HueSaturationStep(Kind kind, int32_t value) : kind_(kind), step_(value, kind) {}
+    int32_t Apply(int32_t word);
+    // The hue shift or the saturation factor.
+    float Factor() const { return step_.factor; }
+
+private:
+    Kind kind_;
+    HueSaturationAlgorithm step_;
+};
+
 // Splits a word into red, green, blue by a channel-order flag.
 inline void SplitWord(uint32_t w, uint8_t swap, int32_t& r, int32_t& g, int32_t& b) {
     const int32_t hi = (w >> 16) & 0xFF, lo = w & 0xFF;
@@ -105,8 +122,8 @@ protected:
     // When the inner run reported nothing, the image is reported unchanged.
     void RunInner(Algorithm& inner);
 
-    // The continuation: combines the inner result with pixels. Must not
-    // report; the finished report follows it. A result buffer other than
+    // The continuation: combines the inner result (of the image's size) with
+    // pixels. Must not report; the finished report follows it. A result buffer other than
     // pixels and innerOutput passed to this effect and is freed afterwards.
     virtual void Continue(int32_t* result, int32_t w, int32_t h) = 0;
 

@@ -5,11 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#if __has_include("imagecore/BlendOperation.h")
 #include "imagecore/BlendOperation.h"
-#else
-#include "imagecore/OpacityHelperFallback.h"
-#endif
 
 namespace morvex {
 

@@ -77,16 +77,10 @@ struct JpegError {
 
 void JpegFail(j_common_ptr cinfo) { longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
 
-bool DecodeJpeg(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& words, int32_t& w, int32_t& h) {
-    jpeg_decompress_struct cinfo;
-    JpegError err;
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = JpegFail;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
-    jpeg_create_decompress(&cinfo);
+// Only plain values live below the jump point; the caller owns the buffers.
+bool ReadJpeg(jpeg_decompress_struct& cinfo, JpegError& err, const std::vector<uint8_t>& bytes,
+              std::vector<uint32_t>& words, std::vector<uint8_t>& row, int32_t& w, int32_t& h) {
+    if (setjmp(err.jump)) return false;
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_RGB;
@@ -94,7 +88,7 @@ bool DecodeJpeg(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& words,
     w = int32_t(cinfo.output_width);
     h = int32_t(cinfo.output_height);
     words.assign(size_t(w) * h, 0);
-    std::vector<uint8_t> row(size_t(w) * 3);
+    row.assign(size_t(w) * 3, 0);
     while (cinfo.output_scanline < cinfo.output_height) {
         const int32_t y = int32_t(cinfo.output_scanline);
         JSAMPROW rows[1] = {row.data()};
@@ -104,8 +98,19 @@ bool DecodeJpeg(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& words,
                                        uint32_t(row[x * 3 + 2]);
     }
     jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
     return true;
+}
+
+bool DecodeJpeg(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& words, int32_t& w, int32_t& h) {
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = JpegFail;
+    jpeg_create_decompress(&cinfo);
+    std::vector<uint8_t> row;
+    const bool ok = ReadJpeg(cinfo, err, bytes, words, row, w, h);
+    jpeg_destroy_decompress(&cinfo);
+    return ok;
 }
 
 // Bilinear resample of every byte.

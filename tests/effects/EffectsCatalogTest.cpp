@@ -8,12 +8,15 @@
 #include "AssetListener.h"
 #include "effects/SwapEffectAlgorithm.h"
 #include "effects/ThresholdAlgorithm.h"
+#include "imagecore/Adjustments.h"
+#include "imagecore/Geometry.h"
 #include "RecordingListener.h"
 #include "TestPhoto.h"
 
 using morvex::Algorithm;
 using morvex::EffectParams;
 using morvex::EffectsCatalog;
+using testsupport::Argb;
 using testsupport::AssetListener;
 using testsupport::RecordingListener;
 
@@ -151,6 +154,16 @@ TEST(EffectsCatalogFactory, WrapperEntryRefusesToolIds) {
     EXPECT_EQ(static_cast<morvex::ThresholdAlgorithm*>(out.get())->level, -50);
 }
 
+TEST(EffectsCatalogFactory, OilPaintBaseRadiusFromLevel) {
+    EXPECT_EQ(morvex::OilPaintBaseRadius(50), 17);
+    EXPECT_EQ(morvex::OilPaintBaseRadius(-50), 5);
+    EXPECT_EQ(morvex::OilPaintBaseRadius(-35), 5);  // 15 / 16
+    EXPECT_EQ(morvex::OilPaintBaseRadius(-34), 7);
+    EXPECT_EQ(morvex::OilPaintBaseRadius(0), 11);
+    EXPECT_EQ(morvex::OilPaintBaseRadius(400), 17);  // clamped, not read past the table
+    EXPECT_EQ(morvex::OilPaintBaseRadius(-400), 5);
+}
+
 TEST(EffectsCatalogFactory, OilPaintRadiusScaling) {
     struct Case {
         int32_t w, h, r, expected;
@@ -159,6 +172,92 @@ TEST(EffectsCatalogFactory, OilPaintRadiusScaling) {
                           Case{750, 750, 6, 9}, Case{1500, 1500, 17, 51}}) {
         EXPECT_EQ(morvex::ScaleOilPaintRadius(c.w, c.h, c.r), c.expected) << c.w << "x" << c.h << " r " << c.r;
     }
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t U(int32_t v) { return uint32_t(v); }
+
+std::shared_ptr<Algorithm> CreateTool(int32_t id, RecordingListener& l, std::vector<int32_t>& img, int32_t w,
+                                      int32_t h, int32_t level, const void* params) {
+    std::shared_ptr<Algorithm> out;
+    EffectsCatalog::GetInstance().CreateAlgorithm(out, id, &l, img.data(), w, h, level, params);
+    return out;
+}
+
+TEST(EffectsCatalogTools, AdjustmentRowsTakeTheLevelOrTheirRecord) {
+    std::vector<int32_t> img = {Argb(0x40, 0, 100, 200)};
+    RecordingListener l;
+    auto bright = CreateTool(-1, l, img, 1, 1, 50, nullptr);
+    ASSERT_TRUE(bright);
+    bright->Run();
+    EXPECT_EQ(U(img[0]), U(Argb(0x40, 127, 227, 255)));  // alpha kept
+
+    const int32_t attributes[3] = {10, 0, -10};
+    img = {Argb(0xFF, 100, 100, 100)};
+    auto balance = CreateTool(-3, l, img, 1, 1, 0, attributes);
+    ASSERT_TRUE(balance);
+    balance->Run();
+    EXPECT_EQ(U(img[0]), U(Argb(0xFF, 127, 100, 73)));  // strength 137: 10 * 137 / 50 = 27
+
+    const int32_t hueSat[2] = {0, -50};
+    img = {Argb(0xFF, 200, 100, 50)};
+    for (int32_t id : {-4, -5}) {
+        auto hs = CreateTool(id, l, img, 1, 1, 0, hueSat);
+        ASSERT_TRUE(hs);
+        hs->Run();
+        EXPECT_EQ(U(img[0]), U(Argb(0xFF, 200, 200, 200))) << id;
+    }
+
+    for (int32_t id : {-3, -4, -5, -7, -8}) EXPECT_FALSE(CreateTool(id, l, img, 1, 1, 0, nullptr)) << id;
+}
+
+TEST(EffectsCatalogTools, InvertRows) {
+    std::vector<int32_t> img = {Argb(0xFF, 10, 20, 30)};
+    RecordingListener l;
+    auto colour = CreateTool(15, l, img, 1, 1, 0, nullptr);
+    ASSERT_TRUE(colour);
+    colour->Run();
+    EXPECT_EQ(U(img[0]), U(Argb(0xFF, 245, 235, 225)));
+    img = {Argb(0xFF, 255, 255, 255)};
+    auto grey = CreateTool(50, l, img, 1, 1, 0, nullptr);
+    ASSERT_TRUE(grey);
+    grey->Run();
+    EXPECT_EQ(U(img[0]), U(Argb(0xFF, 1, 1, 1)));  // 255 - 254
+}
+
+TEST(EffectsCatalogTools, GeometryRows) {
+    std::vector<int32_t> img = testsupport::MakePhoto(4, 3);
+    RecordingListener l;
+    auto turn = CreateTool(-6, l, img, 4, 3, 1, nullptr);
+    ASSERT_TRUE(turn);
+    turn->Run();
+    ASSERT_EQ(l.finished.size(), 1u);
+    EXPECT_EQ(l.finished[0].width, 3);
+    EXPECT_EQ(l.finished[0].height, 4);
+    EXPECT_EQ(l.finished[0].pixels[2], img[0]);  // top-left goes to the top-right corner
+    l.AdoptResultUnless(img.data());
+
+    const int32_t rect[4] = {1, 1, 2, 2};
+    auto crop = CreateTool(-7, l, img, 4, 3, 0, rect);
+    ASSERT_TRUE(crop);
+    crop->Run();
+    ASSERT_EQ(l.finished.size(), 2u);
+    EXPECT_EQ(l.finished[1].width, 2);
+    EXPECT_EQ(l.finished[1].pixels[0], img[5]);
+    l.AdoptResultUnless(img.data());
+
+    auto rotate = CreateTool(-100, l, img, 4, 3, 90, nullptr);
+    ASSERT_TRUE(rotate);
+    EXPECT_FLOAT_EQ(static_cast<morvex::FreeRotateAlgorithm*>(rotate.get())->angle, 1.5707964f);
+
+    auto levels = CreateTool(-10, l, img, 4, 3, 0, nullptr);
+    ASSERT_TRUE(levels);
+    auto temperature = CreateTool(-14, l, img, 4, 3, 50, nullptr);
+    ASSERT_TRUE(temperature);
+    EXPECT_EQ(static_cast<morvex::TemperatureAlgorithm*>(temperature.get())->value, 50);
 }
 
 }  // namespace

@@ -152,3 +152,82 @@ TEST(RecipeContinuation, ReportsFinishedOnceAndForwardsTheInnerCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecipeSteps, SaturationStepUsesTheExplicitFactors) {
+    using Step = morvex::HueSaturationStep;
+    EXPECT_FLOAT_EQ(Step(Step::kSaturation, 20).Factor(), 1.24f);
+    EXPECT_FLOAT_EQ(Step(Step::kSaturation, -15).Factor(), 0.7f);
+    EXPECT_FLOAT_EQ(Step(Step::kSaturation, -50).Factor(), 0.0f);
+    // Factor 0 greys the pixel at its value; alpha becomes 255.
+    Step grey(Step::kSaturation, -50);
+    EXPECT_EQ(uint32_t(grey.Apply(Argb(0x00, 200, 100, 50))), uint32_t(Argb(0xFF, 200, 200, 200)));
+    // A grey pixel has no saturation to scale.
+    Step more(Step::kSaturation, 50);
+    EXPECT_EQ(uint32_t(more.Apply(Argb(0x12, 90, 90, 90))), uint32_t(Argb(0xFF, 90, 90, 90)));
+}
+
+TEST(RecipeSteps, HueStepTurnsTheHue) {
+    using Step = morvex::HueSaturationStep;
+    // Half a turn either way: red becomes cyan.
+    for (int32_t v : {50, -50}) {
+        Step half(Step::kHue, v);
+        EXPECT_EQ(uint32_t(half.Apply(Argb(0, 255, 0, 0))), uint32_t(Argb(0xFF, 0, 255, 255))) << v;
+    }
+    Step none(Step::kHue, 0);
+    EXPECT_EQ(uint32_t(none.Apply(Argb(0, 10, 200, 30))), uint32_t(Argb(0xFF, 10, 200, 30)));
+}
+
+}  // namespace
+
+namespace {
+
+// Inner run that reports a result of the wrong size, or none at all.
+class BadInner : public morvex::Algorithm {
+public:
+    BadInner(morvex::AlgorithmListenter* l, int32_t* p, int32_t w, int32_t h, bool null)
+        : Algorithm(l, p, w, h), null_(null) {}
+    void Run() override {
+        if (null_) {
+            listener->OnAlgorithmFinished(nullptr, width, height);
+        } else {
+            listener->OnAlgorithmFinished(new int32_t[1]{99}, 1, 1);
+        }
+    }
+
+private:
+    bool null_;
+};
+
+class BadInnerEffect : public ContinuationEffect {
+public:
+    BadInnerEffect(morvex::AlgorithmListenter* l, int32_t* p, int32_t w, int32_t h, bool null)
+        : ContinuationEffect(l, p, w, h), null_(null) {}
+    void Run() override {
+        BadInner inner(this, pixels, width, height, null_);
+        RunInner(inner);
+    }
+    int continuations = 0;
+
+protected:
+    void Continue(int32_t*, int32_t, int32_t) override { ++continuations; }
+
+private:
+    bool null_;
+};
+
+TEST(RecipeContinuation, AnInnerResultThatDoesNotFitLeavesTheImage) {
+    for (bool null : {true, false}) {
+        std::vector<int32_t> img(6, 5);
+        RecordingListener l;
+        BadInnerEffect effect(&l, img.data(), 3, 2, null);
+        effect.Run();
+        EXPECT_EQ(effect.continuations, 0);
+        EXPECT_EQ(img, std::vector<int32_t>(6, 5));
+        ASSERT_EQ(l.finished.size(), 1u);
+        EXPECT_EQ(l.finished[0].pixels, img.data());
+    }
+}
+
+}  // namespace

@@ -25,21 +25,14 @@ void PngFlush(png_structp) {}
 
 }  // namespace
 
-std::vector<uint8_t> EncodePng(const Image& img) {
-    std::vector<uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return {};
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return {};
-    }
+namespace {
+
+// Only plain values live below the jump point; buffers belong to the caller,
+// so a jump back skips no destructor.
+bool WritePng(png_structp png, png_infop info, const Image& img, std::vector<uint8_t>& out,
+              std::vector<uint8_t>& row) {
+    if (setjmp(png_jmpbuf(png))) return false;
     const int channels = img.hasAlpha ? 4 : 3;
-    std::vector<uint8_t> row(size_t(img.width) * channels);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
     png_set_write_fn(png, &out, PngAppend, PngFlush);
     png_set_IHDR(png, info, png_uint_32(img.width), png_uint_32(img.height), 8,
                  img.hasAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -53,7 +46,24 @@ std::vector<uint8_t> EncodePng(const Image& img) {
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodePng(const Image& img) {
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return {};
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return {};
+    }
+    std::vector<uint8_t> row(size_t(img.width) * (img.hasAlpha ? 4 : 3));
+    const bool ok = WritePng(png, info, img, out, row);
     png_destroy_write_struct(&png, &info);
+    if (!ok) out.clear();
     return out;
 }
 
@@ -68,23 +78,11 @@ void JpegFail(j_common_ptr cinfo) {
     longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
 }
 
-}  // namespace
-
-std::vector<uint8_t> EncodeJpeg(const Image& img, int quality) {
-    jpeg_compress_struct cinfo;
-    JpegError err;
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = JpegFail;
-    unsigned char* mem = nullptr;
-    unsigned long memSize = 0;
-    std::vector<uint8_t> row(size_t(img.width) * 3);
-    if (setjmp(err.jump)) {
-        jpeg_destroy_compress(&cinfo);
-        std::free(mem);
-        return {};
-    }
-    jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &mem, &memSize);
+// As WritePng: the caller owns every buffer.
+bool WriteJpeg(jpeg_compress_struct& cinfo, JpegError& err, const Image& img, int quality, unsigned char** mem,
+               unsigned long* memSize, std::vector<uint8_t>& row) {
+    if (setjmp(err.jump)) return false;
+    jpeg_mem_dest(&cinfo, mem, memSize);
     cinfo.image_width = JDIMENSION(img.width);
     cinfo.image_height = JDIMENSION(img.height);
     cinfo.input_components = 3;
@@ -101,7 +99,22 @@ std::vector<uint8_t> EncodeJpeg(const Image& img, int quality) {
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
     jpeg_finish_compress(&cinfo);
-    std::vector<uint8_t> out(mem, mem + memSize);
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeJpeg(const Image& img, int quality) {
+    jpeg_compress_struct cinfo;
+    JpegError err;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = JpegFail;
+    jpeg_create_compress(&cinfo);
+    unsigned char* mem = nullptr;
+    unsigned long memSize = 0;
+    std::vector<uint8_t> row(size_t(img.width) * 3);
+    std::vector<uint8_t> out;
+    if (WriteJpeg(cinfo, err, img, quality, &mem, &memSize, row)) out.assign(mem, mem + memSize);
     jpeg_destroy_compress(&cinfo);
     std::free(mem);
     return out;

@@ -1,0 +1,74 @@
+// Decoders and encoders behind image loading and saving: JPEG (libjpeg-turbo),
+// PNG (libpng), TIFF (libtiff), BMP (our own) and camera RAW (LibRaw), with
+// EXIF through libexif.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bridge/PixelBuffer.h"
+#include "platform/Imaging.h"
+
+namespace Velmora_::codecs {
+
+// Frames larger than this are refused before any pixel is decoded.
+constexpr int64_t kMaxDecodePixels = int64_t(1) << 28;
+constexpr int32_t kMaxDecodeSide = 65535;
+
+// True when a frame of w x h may be decoded whole.
+inline bool FrameSizeAllowed(int64_t w, int64_t h) {
+    return w > 0 && h > 0 && w <= kMaxDecodeSide && h <= kMaxDecodeSide && w * h <= kMaxDecodePixels;
+}
+
+enum class ImageFormat { Unknown, Jpeg, Png, Tiff, Bmp, Raw };
+
+// Format of the bytes by their signature; RAW only by a RAW extension.
+ImageFormat DetectFormat(const uint8_t* data, std::size_t size, const std::wstring& extension);
+bool IsRawExtension(const std::wstring& extension);
+bool EqualsNoCase(const std::wstring& a, const wchar_t* b);
+
+struct FrameInfo {
+    int32_t width = 0;   // of the stored frame
+    int32_t height = 0;
+    double dpiX = 96.0;
+    double dpiY = 96.0;
+};
+
+// Given the frame size, sets the size to deliver (a side of 0: the frame's own).
+using SizeChooser = std::function<void(int32_t frameWidth, int32_t frameHeight, int32_t& width, int32_t& height)>;
+
+// Decodes frame 0 into out (BGRA words, straight alpha) at the chosen size;
+// shrinking averages. hresult receives the result code. False on any failure.
+bool DecodeImage(const uint8_t* data, std::size_t size, const std::wstring& extension, const SizeChooser& choose,
+                 PixelBuffer& out, FrameInfo& info, int32_t& hresult);
+
+// EXIF orientation 1..8 of a JPEG (APP1) or TIFF (IFD0) file; 1 when the tag
+// is absent or not an unsigned 16-bit value.
+int32_t ReadJpegOrientation(const uint8_t* data, std::size_t size);
+int32_t ReadTiffOrientation(const uint8_t* data, std::size_t size);
+
+struct EncodeOptions {
+    float quality = 1.0f;  // JPEG only, 0..1
+    double dpiX = 96.0;
+    double dpiY = 96.0;
+    const platform::BitmapPropertySet* properties = nullptr;  // JPEG and TIFF
+};
+
+// Each returns false on failure; bytes then hold nothing useful.
+bool EncodeJpeg(const int32_t* pixels, int32_t width, int32_t height, const EncodeOptions& options,
+                std::vector<uint8_t>& bytes);
+bool EncodePng(const int32_t* pixels, int32_t width, int32_t height, const EncodeOptions& options,
+               std::vector<uint8_t>& bytes);
+bool EncodeTiff(const int32_t* pixels, int32_t width, int32_t height, const EncodeOptions& options,
+                std::vector<uint8_t>& bytes);
+bool EncodeBmp(const int32_t* pixels, int32_t width, int32_t height, const EncodeOptions& options,
+               std::vector<uint8_t>& bytes);
+
+// Photo properties of a JPEG or TIFF file, by property name. Empty when the
+// file has none or cannot be read.
+platform::BitmapPropertySet ReadPhotoProperties(const uint8_t* data, std::size_t size);
+
+}  // namespace Velmora_::codecs

@@ -1,0 +1,43 @@
+// Decoding photos and assets into PixelBuffers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "bridge/PixelBuffer.h"
+#include "platform/Storage.h"
+
+namespace Velmora_ {
+
+// Largest bitmap side of the renderer, unless $VELMORA_MAX_BITMAP_SIZE says
+// otherwise (a positive number; anything else counts as a failed probe: -1).
+constexpr int32_t kRendererMaxBitmapSize = 16384;
+
+// The cap on photo sides, probed once per process; -1 when unknown.
+int32_t GetMaxBitmapSize();
+// Replaces the probed cap for tests; a value below -1 goes back to the probe.
+void SetMaxBitmapSizeForTesting(int32_t cap);
+
+struct ImageResolution {
+    int32_t dpiX = 0;
+    int32_t dpiY = 0;
+};
+
+// A photo, upright and capped. A null file gives false.
+bool LoadImageFile(const std::shared_ptr<platform::StorageFile>& file, PixelBuffer& out, ImageResolution* resolution,
+                   int32_t* hresult);
+// The same over an open stream; extension decides the EXIF lookup.
+bool DecodeOrientedImageStream(const std::shared_ptr<platform::RandomAccessStream>& stream,
+                               const std::wstring& extension, PixelBuffer& out, ImageResolution* resolution,
+                               int32_t* hresult);
+// A photo, upright, bounded by maxSide (-1 or 0: no bound of the caller) and the cap.
+bool LoadOrientedImage(const std::shared_ptr<platform::StorageFile>& file, PixelBuffer& out, int32_t maxSide);
+// An asset scaled to *width x *height (see the stretch rules), no EXIF, no cap.
+bool DecodeImageFile(const std::shared_ptr<platform::StorageFile>& file, PixelBuffer& out, int32_t* width,
+                     int32_t* height, bool stretch);
+
+// The text after the last "." of a name; the whole name without one.
+std::wstring FileExtensionOf(const std::wstring& name);
+
+}  // namespace Velmora_

@@ -1,0 +1,133 @@
+#include "bridge/ImageSaving.h"
+
+#include <mutex>
+#include <vector>
+
+#include "bridge/Codecs.h"
+#include "bridge/ImageLoading.h"
+
+namespace Velmora_ {
+
+namespace {
+
+std::mutex gSettingsLock;
+std::function<SaveSettings()> gSettingsSource;
+
+bool IsJpeg(const platform::Guid& g) { return g == platform::BitmapEncoder::JpegEncoderId; }
+bool IsTiff(const platform::Guid& g) { return g == platform::BitmapEncoder::TiffEncoderId; }
+
+void Report(const std::shared_ptr<IOnCompleteHandler>& handler, bool ok) {
+    if (!handler) return;
+    handler->SetSucceeded(ok);
+    handler->OnComplete();
+}
+
+bool SaveNow(const std::shared_ptr<platform::StorageFile>& target, std::unique_ptr<PixelBuffer> buffer,
+             bool copyProperties) {
+    try {
+        if (!target || !buffer || !buffer->pixels) return false;
+        const SaveSettings settings = CurrentSaveSettings();
+        const platform::Guid encoder = ChooseEncoder(settings, target->Name());
+        const double dpiX = settings.dpi == -1 ? settings.dpiX : settings.dpi;
+        const double dpiY = settings.dpi == -1 ? settings.dpiY : settings.dpi;
+        std::shared_ptr<platform::BitmapPropertySet> properties;
+        if (copyProperties && (IsJpeg(encoder) || IsTiff(encoder)))
+            properties = CopyImageProperties(settings.localImageFile);
+        const bool ok = EncodeToFile(*target, encoder, buffer->pixels, buffer->width, buffer->height, settings.quality,
+                                     dpiX, dpiY, properties.get());
+        return ok;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+void SetSaveSettingsSource(std::function<SaveSettings()> source) {
+    std::lock_guard<std::mutex> lock(gSettingsLock);
+    gSettingsSource = std::move(source);
+}
+
+SaveSettings CurrentSaveSettings() {
+    std::function<SaveSettings()> source;
+    {
+        std::lock_guard<std::mutex> lock(gSettingsLock);
+        source = gSettingsSource;
+    }
+    return source ? source() : SaveSettings{};
+}
+
+platform::Guid ChooseEncoder(const SaveSettings& settings, const std::wstring& targetName) {
+    if (!settings.hasRecentsCopy) return settings.encoderId;
+    const auto dot = targetName.rfind(L'.');
+    if (dot == std::wstring::npos) return settings.encoderId;
+    const std::wstring ext = targetName.substr(dot + 1);
+    using namespace platform::BitmapEncoder;
+    if (codecs::EqualsNoCase(ext, L"jpg") || codecs::EqualsNoCase(ext, L"jpeg")) return JpegEncoderId;
+    if (codecs::EqualsNoCase(ext, L"png")) return PngEncoderId;
+    if (codecs::EqualsNoCase(ext, L"tif") || codecs::EqualsNoCase(ext, L"tiff")) return TiffEncoderId;
+    if (codecs::EqualsNoCase(ext, L"bmp")) return BmpEncoderId;
+    return settings.encoderId;
+}
+
+bool EncodeToFile(platform::StorageFile& target, const platform::Guid& encoder, const int32_t* pixels, int32_t width,
+                  int32_t height, float quality, double dpiX, double dpiY,
+                  const platform::BitmapPropertySet* properties) {
+    codecs::EncodeOptions options;
+    options.quality = quality;
+    options.dpiX = dpiX;
+    options.dpiY = dpiY;
+    options.properties = properties;
+    std::vector<uint8_t> bytes;
+    bool ok = false;
+    using namespace platform::BitmapEncoder;
+    if (encoder == JpegEncoderId) ok = codecs::EncodeJpeg(pixels, width, height, options, bytes);
+    else if (encoder == PngEncoderId) ok = codecs::EncodePng(pixels, width, height, options, bytes);
+    else if (encoder == TiffEncoderId) ok = codecs::EncodeTiff(pixels, width, height, options, bytes);
+    else if (encoder == BmpEncoderId) ok = codecs::EncodeBmp(pixels, width, height, options, bytes);
+    if (!ok) return false;
+    try {
+        target.WriteAll(bytes);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+platform::AsyncAction SaveImageToFileAsync(std::shared_ptr<platform::StorageFile> target, PixelBuffer* buffer,
+                                           std::shared_ptr<IOnCompleteHandler> handler, bool copyProperties) {
+    std::unique_ptr<PixelBuffer> owned(buffer);
+    // The work item owns the buffer, so it is freed even when the item cannot start.
+    auto shared = std::make_shared<std::unique_ptr<PixelBuffer>>(std::move(owned));
+    try {
+        return ThreadPoolRunAsync([target = std::move(target), shared, handler, copyProperties] {
+            const bool ok = SaveNow(target, std::move(*shared), copyProperties);
+            Report(handler, ok);
+        });
+    } catch (...) {
+        shared->reset();
+        Report(handler, false);
+        return {};
+    }
+}
+
+bool SaveBitmapToFile(std::shared_ptr<platform::StorageFile> target, PixelBuffer* buffer,
+                      std::shared_ptr<IOnCompleteHandler> handler) {
+    const bool ok = SaveNow(target, std::unique_ptr<PixelBuffer>(buffer), true);
+    Report(handler, ok);
+    return ok;
+}
+
+std::shared_ptr<platform::BitmapPropertySet> CopyImageProperties(const std::shared_ptr<platform::StorageFile>& source) {
+    if (!source) return nullptr;
+    try {
+        const std::vector<uint8_t> bytes = source->ReadAll();
+        auto set = std::make_shared<platform::BitmapPropertySet>(codecs::ReadPhotoProperties(bytes.data(), bytes.size()));
+        if (set->empty()) return nullptr;
+        return set;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+}  // namespace Velmora_

@@ -1,0 +1,45 @@
+// Shared pieces of the codecs.
+#pragma once
+
+#include <cstdint>
+
+#include "bridge/Codecs.h"
+#include "platform/Errors.h"
+
+namespace Velmora_::codecs {
+
+constexpr int32_t kCodecBadImage = static_cast<int32_t>(0x88982F60u);   // corrupt image
+constexpr int32_t kCodecUnknownFormat = platform::E_BAD_FORMAT_CODE;
+constexpr int32_t kCodecTooLarge = static_cast<int32_t>(0x88982F62u);
+
+// The size to deliver for a frame, with 0 meaning the frame's own side.
+void ChooseSize(const SizeChooser& choose, int32_t w, int32_t h, int32_t& tw, int32_t& th);
+
+// Moves or scales a decoded full frame into out at tw x th.
+bool DeliverScaled(PixelBuffer& full, int32_t tw, int32_t th, PixelBuffer& out);
+
+bool DecodeJpeg(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
+                int32_t& hr);
+bool DecodePng(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
+               int32_t& hr);
+bool DecodeTiff(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
+                int32_t& hr);
+bool DecodeBmp(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
+               int32_t& hr);
+bool DecodeRaw(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
+               int32_t& hr);
+
+// Resolution of the EXIF block of a JPEG, when it has one.
+bool ReadJpegExifResolution(const uint8_t* data, std::size_t size, double& dpiX, double& dpiY);
+// An APP1 EXIF payload ("Exif\0\0" ...) with the resolution and the properties.
+bool BuildExifBlock(const EncodeOptions& options, std::vector<uint8_t>& block);
+
+// Whether any property belongs in the EXIF directory (not IFD0).
+bool HasExifIfdProperties(const platform::BitmapPropertySet& properties);
+// Appends an EXIF directory with those properties to a little-endian TIFF
+// written with a TIFFTAG_EXIFIFD placeholder, and points the tag at it.
+bool AppendTiffExifIfd(const platform::BitmapPropertySet& properties, std::vector<uint8_t>& tiff);
+
+inline uint32_t Rd32Be(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+
+}  // namespace Velmora_::codecs

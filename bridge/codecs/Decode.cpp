@@ -1,0 +1,83 @@
+#include <algorithm>
+#include <cstring>
+#include <cwctype>
+
+#include "bridge/codecs/CodecCommon.h"
+
+namespace Velmora_::codecs {
+
+bool EqualsNoCase(const std::wstring& a, const wchar_t* b) {
+    const size_t n = std::wcslen(b);
+    if (a.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+    return true;
+}
+
+bool IsRawExtension(const std::wstring& ext) {
+    static const wchar_t* const kRaw[] = {L"nef", L"nrw", L"cr2", L"crw", L"rw2", L"orf", L"dng", L"arw", L"raf", L"pef"};
+    for (const wchar_t* r : kRaw)
+        if (EqualsNoCase(ext, r)) return true;
+    return false;
+}
+
+ImageFormat DetectFormat(const uint8_t* d, std::size_t n, const std::wstring& ext) {
+    if (!d) return ImageFormat::Unknown;
+    if (IsRawExtension(ext)) return ImageFormat::Raw;
+    if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return ImageFormat::Jpeg;
+    if (n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) return ImageFormat::Png;
+    if (n >= 4 && (std::memcmp(d, "II*\0", 4) == 0 || std::memcmp(d, "MM\0*", 4) == 0)) return ImageFormat::Tiff;
+    if (n >= 2 && d[0] == 'B' && d[1] == 'M') return ImageFormat::Bmp;
+    return ImageFormat::Unknown;
+}
+
+void ChooseSize(const SizeChooser& choose, int32_t w, int32_t h, int32_t& tw, int32_t& th) {
+    tw = w;
+    th = h;
+    if (choose) {
+        int32_t cw = 0, ch = 0;
+        choose(w, h, cw, ch);
+        if (cw > 0 && ch > 0) {
+            tw = cw;
+            th = ch;
+        }
+    }
+}
+
+bool DeliverScaled(PixelBuffer& full, int32_t tw, int32_t th, PixelBuffer& out) {
+    if (!full.pixels) return false;
+    if (tw == full.width && th == full.height) {
+        out = std::move(full);
+        return true;
+    }
+    if (!FrameSizeAllowed(tw, th)) return false;
+    out.Allocate(tw, th);
+    if (!out.pixels) return false;
+    if (!CopyPixels(full.pixels, full.width, full.height, out.pixels, tw, th))
+        PixelBuffer::Resample(full.pixels, full.width, full.height, out.pixels, tw, th);
+    full.Free();
+    return true;
+}
+
+bool DecodeImage(const uint8_t* data, std::size_t size, const std::wstring& ext, const SizeChooser& choose,
+                 PixelBuffer& out, FrameInfo& info, int32_t& hr) {
+    info = FrameInfo{};
+    try {
+        switch (DetectFormat(data, size, ext)) {
+        case ImageFormat::Jpeg: return DecodeJpeg(data, size, choose, out, info, hr);
+        case ImageFormat::Png: return DecodePng(data, size, choose, out, info, hr);
+        case ImageFormat::Tiff: return DecodeTiff(data, size, choose, out, info, hr);
+        case ImageFormat::Bmp: return DecodeBmp(data, size, choose, out, info, hr);
+        case ImageFormat::Raw: return DecodeRaw(data, size, choose, out, info, hr);
+        case ImageFormat::Unknown: break;
+        }
+        hr = kCodecUnknownFormat;
+    } catch (const std::bad_alloc&) {
+        hr = platform::E_OUTOFMEMORY_CODE;
+    } catch (...) {
+        hr = platform::E_FAIL_CODE;
+    }
+    return false;
+}
+
+}  // namespace Velmora_::codecs

@@ -1,0 +1,262 @@
+#include "platform/Threading.h"
+
+#include <system_error>
+
+namespace platform {
+
+void Event::Set() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        set_ = true;
+    }
+    cv_.notify_all();
+}
+
+bool Event::IsSet() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return set_;
+}
+
+void Event::Wait() const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    cv_.wait(lock, [this] { return set_; });
+}
+
+bool Event::WaitFor(std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return cv_.wait_for(lock, timeout, [this] { return set_; });
+}
+
+bool AsyncAction::IsCompleted() const { return state_ && state_->done.IsSet(); }
+
+void AsyncAction::Wait() const {
+    if (state_) state_->done.Wait();
+}
+
+bool AsyncAction::WaitFor(std::chrono::milliseconds timeout) const {
+    return !state_ || state_->done.WaitFor(timeout);
+}
+
+std::exception_ptr AsyncAction::Error() const {
+    if (!state_) return nullptr;
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->error;
+}
+
+void AsyncAction::Get() const {
+    Wait();
+    if (auto e = Error()) std::rethrow_exception(e);
+}
+
+namespace {
+
+void RunAndComplete(const std::function<void()>& work, AsyncAction::State& state) {
+    try {
+        if (work) work();
+    } catch (...) {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.error = std::current_exception();
+    }
+    state.done.Set();
+}
+
+// Idle workers above this count leave after a while without work.
+constexpr std::size_t kKeptWorkers = 4;
+constexpr auto kIdleExit = std::chrono::seconds(20);
+
+}  // namespace
+
+ThreadPool& ThreadPool::Instance() {
+    // Never destroyed: workers may still be parked when the process exits.
+    static ThreadPool* pool = new ThreadPool();
+    return *pool;
+}
+
+AsyncAction ThreadPool::RunAsync(std::function<void()> work) {
+    auto state = std::make_shared<AsyncAction::State>();
+    bool spawn = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back({std::move(work), state});
+        // Every queued item gets a worker of its own, so items that block on
+        // other items cannot starve them.
+        if (queue_.size() > idleWorkers_) {
+            ++workers_;
+            spawn = true;
+        }
+    }
+    if (!spawn) {
+        workCv_.notify_one();
+        return AsyncAction(state);
+    }
+    try {
+        std::thread(&ThreadPool::WorkerLoop, this).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: run the item here unless a worker took it.
+        Item inline_;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            --workers_;
+            for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+                if (it->state == state) {
+                    inline_ = std::move(*it);
+                    queue_.erase(it);
+                    break;
+                }
+            }
+        }
+        if (inline_.state) RunAndComplete(inline_.work, *inline_.state);
+    }
+    return AsyncAction(state);
+}
+
+void ThreadPool::WorkerLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        while (queue_.empty()) {
+            ++idleWorkers_;
+            const bool woke = workCv_.wait_for(lock, kIdleExit, [this] { return !queue_.empty(); });
+            --idleWorkers_;
+            if (!woke && workers_ > kKeptWorkers) {
+                --workers_;
+                return;
+            }
+        }
+        Item item = std::move(queue_.front());
+        queue_.pop_front();
+        ++running_;
+        lock.unlock();
+        RunAndComplete(item.work, *item.state);
+        item = Item{};
+        lock.lock();
+        --running_;
+        if (running_ == 0 && queue_.empty()) idleCv_.notify_all();
+    }
+}
+
+bool ThreadPool::IsIdle() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return running_ == 0 && queue_.empty();
+}
+
+bool ThreadPool::WaitIdle(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return idleCv_.wait_for(lock, timeout, [this] { return running_ == 0 && queue_.empty(); });
+}
+
+std::size_t ThreadPool::WorkerCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return workers_;
+}
+
+AsyncAction RunOnThreadPool(std::function<void()> work) {
+    return ThreadPool::Instance().RunAsync(std::move(work));
+}
+
+CoreDispatcher::CoreDispatcher() : owner_(std::this_thread::get_id()) {}
+
+std::shared_ptr<CoreDispatcher> CoreDispatcher::Main() {
+    static std::shared_ptr<CoreDispatcher> main = std::make_shared<CoreDispatcher>();
+    return main;
+}
+
+AsyncAction CoreDispatcher::RunAsync(CoreDispatcherPriority priority, std::function<void()> fn) {
+    auto state = std::make_shared<AsyncAction::State>();
+    int index = static_cast<int>(priority) + 2;
+    if (index < 0) index = 0;
+    if (index > 3) index = 3;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queues_[index].push_back({std::move(fn), state});
+    }
+    cv_.notify_all();
+    return AsyncAction(state);
+}
+
+bool CoreDispatcher::HasThreadAccess() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return owner_ == std::this_thread::get_id();
+}
+
+void CoreDispatcher::BindToCurrentThread() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    owner_ = std::this_thread::get_id();
+}
+
+bool CoreDispatcher::PopNext(Item& out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (int i = 3; i >= 0; --i) {
+        if (!queues_[i].empty()) {
+            out = std::move(queues_[i].front());
+            queues_[i].pop_front();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CoreDispatcher::RunItem(Item& item) { RunAndComplete(item.fn, *item.state); }
+
+std::size_t CoreDispatcher::ProcessEvents() {
+    if (!HasThreadAccess()) return 0;
+    std::size_t count = 0;
+    Item item;
+    while (PopNext(item)) {
+        RunItem(item);
+        item = Item{};
+        ++count;
+    }
+    return count;
+}
+
+void CoreDispatcher::Run() {
+    if (!HasThreadAccess()) return;
+    for (;;) {
+        ProcessEvents();
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (stop_) {
+            stop_ = false;
+            return;
+        }
+        cv_.wait(lock, [this] {
+            if (stop_) return true;
+            for (auto& q : queues_)
+                if (!q.empty()) return true;
+            return false;
+        });
+    }
+}
+
+void CoreDispatcher::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    cv_.notify_all();
+}
+
+std::size_t CoreDispatcher::Pending() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::size_t n = 0;
+    for (auto& q : queues_) n += q.size();
+    return n;
+}
+
+bool CoreDispatcher::RunUntilIdle(std::chrono::milliseconds timeout) {
+    if (!HasThreadAccess()) return false;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        ProcessEvents();
+        // Pool first: an item posted by pool work is queued before that work ends.
+        if (ThreadPool::Instance().IsIdle() && Pending() == 0) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::unique_lock<std::mutex> lock(mutex_);
+        cv_.wait_for(lock, std::chrono::milliseconds(2), [this] {
+            for (auto& q : queues_)
+                if (!q.empty()) return true;
+            return false;
+        });
+    }
+}
+
+}  // namespace platform

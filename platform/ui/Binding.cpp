@@ -1,0 +1,107 @@
+#include "platform/ui/Binding.h"
+
+#include "platform/ui/Elements.h"
+
+namespace ui {
+
+const TypeInfo& BindableBase::StaticType() {
+    static TypeInfo t("BindableBase", &DependencyObject::StaticType());
+    return t;
+}
+
+Inspectable BindableBase::GetPropertyValue(const std::string& name) {
+    auto it = getters_.find(name);
+    if (it != getters_.end()) return it->second();
+    if (HasProperty(name)) return GetValue(name);
+    return nullptr;
+}
+
+bool BindableBase::SetPropertyValue(const std::string& name, const Inspectable& value) {
+    auto it = setters_.find(name);
+    if (it == setters_.end()) return false;
+    it->second(value);
+    return true;
+}
+
+void BindableBase::OnPropertyChanged(const std::string& name) {
+    PropertyChangedEventArgs e{name};
+    PropertyChanged(weak_from_this().lock(), e);
+}
+
+void BindableBase::Expose(const std::string& name, std::function<Inspectable()> getter,
+                          std::function<void(const Inspectable&)> setter) {
+    getters_[name] = std::move(getter);
+    if (setter) setters_[name] = std::move(setter);
+}
+
+Inspectable ReadPath(const Inspectable& source, const std::string& path) {
+    if (path.empty() || path == ".") return source;
+    Inspectable cur = source;
+    std::size_t pos = 0;
+    while (cur) {
+        const std::size_t dot = path.find('.', pos);
+        const std::string part = path.substr(pos, dot == std::string::npos ? std::string::npos : dot - pos);
+        if (auto b = std::dynamic_pointer_cast<BindableBase>(cur)) {
+            cur = b->GetPropertyValue(part);
+        } else if (auto d = std::dynamic_pointer_cast<DependencyObject>(cur); d && d->HasProperty(part)) {
+            cur = d->GetValue(part);
+        } else {
+            return nullptr;
+        }
+        if (dot == std::string::npos) break;
+        pos = dot + 1;
+    }
+    return cur;
+}
+
+BindingExpression::BindingExpression(UIElement& target, std::string property, Binding binding)
+    : target_(target), property_(std::move(property)), binding_(std::move(binding)) {}
+
+BindingExpression::~BindingExpression() { Unsubscribe(); }
+
+void BindingExpression::Unsubscribe() {
+    if (auto s = subscribed_.lock()) s->PropertyChanged.Remove(token_);
+    subscribed_.reset();
+    token_ = {};
+}
+
+Inspectable BindingExpression::ResolveSource() const {
+    return binding_.Source ? binding_.Source : target_.DataContext();
+}
+
+void BindingExpression::Refresh() {
+    if (done_) return;
+    Inspectable source = ResolveSource();
+    // The object whose change notification matters: the source itself for a
+    // one-part path, else the last bindable object on the path.
+    std::string head = binding_.Path, last = binding_.Path;
+    Inspectable owner = source;
+    if (const auto dot = binding_.Path.rfind('.'); dot != std::string::npos) {
+        head = binding_.Path.substr(0, dot);
+        last = binding_.Path.substr(dot + 1);
+        owner = ReadPath(source, head);
+    }
+    auto bindable = std::dynamic_pointer_cast<BindableBase>(owner);
+    if (binding_.Mode == BindingMode::OneWay && bindable != subscribed_.lock()) {
+        Unsubscribe();
+        if (bindable) {
+            subscribed_ = bindable;
+            token_ = bindable->PropertyChanged.Add([this, last](const Inspectable&, PropertyChangedEventArgs& e) {
+                if (e.PropertyName.empty() || e.PropertyName == last || binding_.Path.empty()) Refresh();
+            });
+        }
+    }
+    if (!source) return;
+    Inspectable value = ReadPath(source, binding_.Path);
+    if (binding_.Converter) value = binding_.Converter->Convert(value, property_, binding_.ConverterParameter, L"");
+    try {
+        target_.SetValue(property_, value);
+    } catch (const ValueError&) {
+        // A missing value leaves the property as it is, as the original
+        // platform's bindings do; a value of the wrong kind is a fault.
+        if (value) throw;
+    }
+    if (binding_.Mode == BindingMode::OneTime) done_ = true;
+}
+
+}  // namespace ui

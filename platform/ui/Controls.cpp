@@ -1,0 +1,372 @@
+#include "platform/ui/Controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+const TypeInfo& Control::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("Control", &UIElement::StaticType());
+        AddProperty(t, "Foreground", &Control::Foreground, &Control::SetForeground);
+        AddProperty(t, "BorderBrush", &Control::BorderBrush, &Control::SetBorderBrush);
+        AddProperty(t, "BorderThickness", &Control::BorderThickness, &Control::SetBorderThickness);
+        AddProperty(t, "Padding", &Control::Padding, &Control::SetPadding);
+        AddProperty(t, "FontSize", &Control::FontSize, &Control::SetFontSize);
+        return t;
+    }();
+    return t;
+}
+bool Control::HitsSelf(Point) { return true; }
+void Control::SetPadding(Thickness t) {
+    padding_ = t;
+    InvalidateLayout();
+}
+
+const TypeInfo& ContentControl::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("ContentControl", &Control::StaticType(), [] { return std::make_shared<ContentControl>(); });
+        AddProperty(t, "Content", &ContentControl::Content, &ContentControl::SetContent);
+        return t;
+    }();
+    return t;
+}
+
+void ContentControl::SetContent(const Inspectable& c) {
+    if (presenter_) DetachChild(presenter_);
+    presenter_ = nullptr;
+    content_ = c;
+    if (auto e = std::dynamic_pointer_cast<UIElement>(c)) {
+        AttachChild(e);
+        presenter_ = e;
+    } else if (c) {
+        auto text = std::make_shared<TextBlock>();
+        text->SetText(ToDisplayString(c));
+        text->SetFontSize(FontSize());
+        AttachChild(text);
+        presenter_ = text;
+    }
+    InvalidateLayout();
+}
+
+std::vector<UIElementPtr> ContentControl::Children() const {
+    if (presenter_) return {presenter_};
+    return {};
+}
+
+Size ContentControl::MeasureOverride(Size available) {
+    const Thickness p = Padding();
+    Size s{p.Left + p.Right, p.Top + p.Bottom};
+    if (presenter_) {
+        presenter_->Measure({std::max(0.0, available.Width - s.Width), std::max(0.0, available.Height - s.Height)});
+        s.Width += presenter_->DesiredSize().Width;
+        s.Height += presenter_->DesiredSize().Height;
+    }
+    return s;
+}
+
+Size ContentControl::ArrangeOverride(Size finalSize) {
+    const Thickness p = Padding();
+    if (presenter_)
+        presenter_->Arrange({p.Left, p.Top, std::max(0.0, finalSize.Width - p.Left - p.Right),
+                             std::max(0.0, finalSize.Height - p.Top - p.Bottom)});
+    return finalSize;
+}
+
+const TypeInfo& ButtonBase::StaticType() {
+    static TypeInfo t("ButtonBase", &ContentControl::StaticType());
+    return t;
+}
+
+void ButtonBase::OnClick() {
+    RoutedEventArgs e;
+    e.OriginalSource = SharedThis();
+    Click(weak_from_this().lock(), e);
+}
+
+void ButtonBase::OnPointerPressed(PointerRoutedEventArgs& e) {
+    e.Handled = true;
+    pressed_ = true;
+    CapturePointer(e.Pointer);
+}
+
+void ButtonBase::OnPointerReleased(PointerRoutedEventArgs& e) {
+    e.Handled = true;
+    if (!pressed_) return;
+    pressed_ = false;
+    ReleasePointerCapture(e.Pointer);
+    const Point local = e.GetCurrentPoint(SharedThis()).Position;
+    const Rect r = LayoutRect();
+    if (local.X >= 0 && local.Y >= 0 && local.X <= r.Width && local.Y <= r.Height && IsEffectivelyEnabled()) OnClick();
+}
+
+const TypeInfo& Button::StaticType() {
+    static TypeInfo t("Button", &ButtonBase::StaticType(), [] { return std::make_shared<Button>(); });
+    return t;
+}
+
+const TypeInfo& ToggleButton::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("ToggleButton", &ButtonBase::StaticType(), [] { return std::make_shared<ToggleButton>(); });
+        AddProperty(t, "IsChecked", &ToggleButton::IsChecked, &ToggleButton::SetIsChecked);
+        AddProperty(t, "IsThreeState", &ToggleButton::IsThreeState, &ToggleButton::SetIsThreeState);
+        return t;
+    }();
+    return t;
+}
+
+void ToggleButton::SetIsChecked(std::optional<bool> v) {
+    if (checked_ == v) return;
+    checked_ = v;
+    RoutedEventArgs e;
+    e.OriginalSource = SharedThis();
+    if (!v) {
+        Indeterminate(weak_from_this().lock(), e);
+    } else if (*v) {
+        OnChecked();
+        Checked(weak_from_this().lock(), e);
+    } else {
+        Unchecked(weak_from_this().lock(), e);
+    }
+}
+
+void ToggleButton::OnToggle() {
+    if (checked_ == true)
+        SetIsChecked(threeState_ ? std::nullopt : std::optional<bool>(false));
+    else if (!checked_)
+        SetIsChecked(false);
+    else
+        SetIsChecked(true);
+}
+
+void ToggleButton::OnClick() {
+    OnToggle();
+    ButtonBase::OnClick();
+}
+
+const TypeInfo& CheckBox::StaticType() {
+    static TypeInfo t("CheckBox", &ToggleButton::StaticType(), [] { return std::make_shared<CheckBox>(); });
+    return t;
+}
+
+const TypeInfo& AppBarToggleButton::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("AppBarToggleButton", &ToggleButton::StaticType(), [] { return std::make_shared<AppBarToggleButton>(); });
+        AddProperty(t, "Label", &AppBarToggleButton::Label, &AppBarToggleButton::SetLabel);
+        AddProperty(t, "Icon", &AppBarToggleButton::Icon, &AppBarToggleButton::SetIcon);
+        return t;
+    }();
+    return t;
+}
+
+const TypeInfo& RadioButton::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("RadioButton", &ToggleButton::StaticType(), [] { return std::make_shared<RadioButton>(); });
+        AddProperty(t, "GroupName", &RadioButton::GroupName, &RadioButton::SetGroupName);
+        return t;
+    }();
+    return t;
+}
+
+void RadioButton::OnToggle() {
+    if (IsChecked() != true) SetIsChecked(true);
+}
+
+namespace {
+void CollectRadios(const UIElementPtr& e, std::vector<std::shared_ptr<RadioButton>>& out) {
+    if (auto r = std::dynamic_pointer_cast<RadioButton>(e)) out.push_back(r);
+    for (auto& c : e->LogicalChildren()) CollectRadios(c, out);
+}
+}  // namespace
+
+void RadioButton::OnChecked() {
+    // Uncheck the rest of the group before Checked is raised.
+    std::vector<std::shared_ptr<RadioButton>> group;
+    if (group_.empty()) {
+        auto parent = Parent();
+        if (!parent) return;
+        for (auto& c : parent->LogicalChildren())
+            if (auto r = std::dynamic_pointer_cast<RadioButton>(c); r && r->group_.empty()) group.push_back(r);
+    } else {
+        UIElementPtr root = SharedThis();
+        while (auto p = root->Parent()) root = p;
+        std::vector<std::shared_ptr<RadioButton>> all;
+        CollectRadios(root, all);
+        for (auto& r : all)
+            if (r->group_ == group_) group.push_back(r);
+    }
+    for (auto& r : group)
+        if (r.get() != this && r->IsChecked() == true) r->SetIsChecked(false);
+}
+
+const TypeInfo& RangeBase::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("RangeBase", &Control::StaticType());
+        AddProperty(t, "Minimum", &RangeBase::Minimum, &RangeBase::SetMinimum);
+        AddProperty(t, "Maximum", &RangeBase::Maximum, &RangeBase::SetMaximum);
+        AddProperty<RangeBase, double>(t, "Value", [](RangeBase& r) { return r.Value(); },
+                                       [](RangeBase& r, double v) { r.SetValue(v); });
+        AddProperty(t, "SmallChange", &RangeBase::SmallChange, &RangeBase::SetSmallChange);
+        AddProperty(t, "LargeChange", &RangeBase::LargeChange, &RangeBase::SetLargeChange);
+        return t;
+    }();
+    return t;
+}
+
+void RangeBase::SetMinimum(double v) {
+    min_ = v;
+    if (max_ < min_) max_ = min_;
+    Coerce();
+}
+void RangeBase::SetMaximum(double v) {
+    max_ = std::max(v, min_);
+    Coerce();
+}
+void RangeBase::Coerce() { SetValue(value_); }
+
+void RangeBase::SetValue(double v) {
+    if (std::isnan(v)) return;
+    v = std::max(min_, std::min(max_, v));
+    if (v == value_) return;
+    RangeBaseValueChangedEventArgs e;
+    e.OriginalSource = SharedThis();
+    e.OldValue = value_;
+    e.NewValue = v;
+    value_ = v;
+    ValueChanged(weak_from_this().lock(), e);
+}
+
+Slider::Slider() {
+    SetMaximum(100);
+}
+
+const TypeInfo& Slider::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("Slider", &RangeBase::StaticType(), [] { return std::make_shared<Slider>(); });
+        AddProperty(t, "StepFrequency", &Slider::StepFrequency, &Slider::SetStepFrequency);
+        AddProperty(t, "Orientation", &Slider::Orientation, &Slider::SetOrientation);
+        AddProperty(t, "IsDirectionReversed", &Slider::IsDirectionReversed, &Slider::SetIsDirectionReversed);
+        return t;
+    }();
+    return t;
+}
+
+double Slider::Snap(double v) const {
+    if (step_ <= 0) return v;
+    return Minimum() + std::round((v - Minimum()) / step_) * step_;
+}
+
+void Slider::SetValueByUser(double v) { SetValue(Snap(v)); }
+
+void Slider::SetFromPoint(const PointerRoutedEventArgs& e) {
+    const Point local = e.GetCurrentPoint(SharedThis()).Position;
+    const Rect r = LayoutRect();
+    const bool horizontal = orientation_ == ui::Orientation::Horizontal;
+    const double length = horizontal ? r.Width : r.Height;
+    if (length <= 0) return;
+    double f = std::max(0.0, std::min(1.0, (horizontal ? local.X : length - local.Y) / length));
+    if (reversed_) f = 1 - f;
+    SetValueByUser(Minimum() + f * (Maximum() - Minimum()));
+}
+
+void Slider::OnPointerPressed(PointerRoutedEventArgs& e) {
+    e.Handled = true;
+    dragging_ = true;
+    CapturePointer(e.Pointer);
+    SetFromPoint(e);
+}
+void Slider::OnPointerMoved(PointerRoutedEventArgs& e) {
+    if (!dragging_) return;
+    e.Handled = true;
+    SetFromPoint(e);
+}
+void Slider::OnPointerReleased(PointerRoutedEventArgs& e) {
+    if (!dragging_) return;
+    e.Handled = true;
+    dragging_ = false;
+    ReleasePointerCapture(e.Pointer);
+}
+
+Size Slider::MeasureOverride(Size) {
+    return orientation_ == ui::Orientation::Horizontal ? Size{100, 40} : Size{40, 100};
+}
+
+const TypeInfo& TextBox::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("TextBox", &Control::StaticType(), [] { return std::make_shared<TextBox>(); });
+        AddProperty(t, "Text", &TextBox::Text, &TextBox::SetText);
+        AddProperty(t, "MaxLength", &TextBox::MaxLength, &TextBox::SetMaxLength);
+        AddProperty(t, "IsReadOnly", &TextBox::IsReadOnly, &TextBox::SetIsReadOnly);
+        AddProperty(t, "PlaceholderText", &TextBox::PlaceholderText, &TextBox::SetPlaceholderText);
+        AddProperty(t, "InputScope", &TextBox::InputScope, &TextBox::SetInputScope);
+        AddProperty(t, "SelectionStart", &TextBox::SelectionStart, &TextBox::SetSelectionStart);
+        return t;
+    }();
+    return t;
+}
+
+void TextBox::SetTextByUser(const std::wstring& t) {
+    std::wstring v = t;
+    if (maxLength_ > 0 && v.size() > static_cast<std::size_t>(maxLength_)) v.resize(static_cast<std::size_t>(maxLength_));
+    SetText(v);
+}
+
+void TextBox::SetText(const std::wstring& v) {
+    if (v == text_) return;
+    text_ = v;
+    if (selectionStart_ > static_cast<int32_t>(text_.size())) selectionStart_ = static_cast<int32_t>(text_.size());
+    TextChangedEventArgs e;
+    e.OriginalSource = SharedThis();
+    TextChanged(weak_from_this().lock(), e);
+}
+
+void TextBox::OnPointerPressed(PointerRoutedEventArgs& e) { e.Handled = true; }
+
+Size TextBox::MeasureOverride(Size) { return {std::max(64.0, FontSize() * 0.5 * static_cast<double>(text_.size())), std::ceil(FontSize() * 4.0 / 3.0) + 12}; }
+
+const TypeInfo& ComboBox::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("ComboBox", &Control::StaticType(), [] { return std::make_shared<ComboBox>(); });
+        AddProperty(t, "SelectedIndex", &ComboBox::SelectedIndex, &ComboBox::SetSelectedIndex);
+        AddProperty<ComboBox, Inspectable>(t, "SelectedItem", [](ComboBox& c) { return c.SelectedItem(); }, {});
+        AddProperty(t, "IsDropDownOpen", &ComboBox::IsDropDownOpen, &ComboBox::SetIsDropDownOpen);
+        return t;
+    }();
+    return t;
+}
+
+void ComboBox::SetSelectedIndex(int32_t i) {
+    if (i < 0 || i >= static_cast<int32_t>(items_.size())) i = -1;
+    if (i == selected_) return;
+    SelectionChangedEventArgs e;
+    e.OriginalSource = SharedThis();
+    if (selected_ >= 0) e.RemovedItems.push_back(items_[static_cast<std::size_t>(selected_)]);
+    if (i >= 0) e.AddedItems.push_back(items_[static_cast<std::size_t>(i)]);
+    selected_ = i;
+    SelectionChanged(weak_from_this().lock(), e);
+}
+
+Inspectable ComboBox::SelectedItem() const {
+    return selected_ >= 0 && selected_ < static_cast<int32_t>(items_.size()) ? items_[static_cast<std::size_t>(selected_)]
+                                                                             : nullptr;
+}
+
+Size ComboBox::MeasureOverride(Size) { return {120, std::ceil(FontSize() * 4.0 / 3.0) + 12}; }
+
+const TypeInfo& ComboBoxItem::StaticType() {
+    static TypeInfo t("ComboBoxItem", &ContentControl::StaticType(), [] { return std::make_shared<ComboBoxItem>(); });
+    return t;
+}
+
+const TypeInfo& CaptureElement::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("CaptureElement", &UIElement::StaticType(), [] { return std::make_shared<CaptureElement>(); });
+        AddProperty(t, "Stretch", &CaptureElement::Stretch, &CaptureElement::SetStretch);
+        return t;
+    }();
+    return t;
+}
+
+}  // namespace ui

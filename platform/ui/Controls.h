@@ -1,0 +1,280 @@
+// Controls: buttons and toggles, radio groups, slider, text box, combo box,
+// the item lists ListView and GridView, and the camera preview element.
+// Setting Value, IsChecked, Text or SelectedIndex raises its change event
+// only when the value really changes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Binding.h"
+#include "platform/ui/Elements.h"
+
+namespace ui {
+
+class Control : public UIElement {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    bool IsFocusable() const override { return IsEffectivelyEnabled() && Visibility() == Visibility::Visible; }
+    bool HitsSelf(Point local) override;
+    BrushPtr Foreground() const { return foreground_; }
+    void SetForeground(const BrushPtr& b) { foreground_ = b; }
+    BrushPtr BorderBrush() const { return borderBrush_; }
+    void SetBorderBrush(const BrushPtr& b) { borderBrush_ = b; }
+    Thickness BorderThickness() const { return borderThickness_; }
+    void SetBorderThickness(Thickness t) { borderThickness_ = t; }
+    Thickness Padding() const { return padding_; }
+    void SetPadding(Thickness t);
+    double FontSize() const { return fontSize_; }
+    void SetFontSize(double s) { fontSize_ = s; }
+
+private:
+    BrushPtr foreground_, borderBrush_;
+    Thickness borderThickness_, padding_;
+    double fontSize_ = 15;
+};
+
+// Content: an element (shown as the child) or any other object (shown as text).
+class ContentControl : public Control {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    Inspectable Content() const { return content_; }
+    void SetContent(const Inspectable& c);
+    std::vector<UIElementPtr> Children() const override;
+
+protected:
+    Size MeasureOverride(Size available) override;
+    Size ArrangeOverride(Size finalSize) override;
+    UIElementPtr presenter_;  // the element shown for the content
+
+private:
+    Inspectable content_;
+};
+
+class ButtonBase : public ContentControl {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    TypedEvent<RoutedEventArgs> Click;
+    bool IsPressed() const { return pressed_; }
+    // What a completed press does: raises Click (toggles first toggle).
+    virtual void OnClick();
+    void OnPointerPressed(PointerRoutedEventArgs& e) override;
+    void OnPointerReleased(PointerRoutedEventArgs& e) override;
+    void OnTapped(TappedRoutedEventArgs& e) override { e.Handled = true; }
+
+private:
+    bool pressed_ = false;
+};
+
+class Button : public ButtonBase {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+};
+
+class ToggleButton : public ButtonBase {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    // nullopt: indeterminate.
+    std::optional<bool> IsChecked() const { return checked_; }
+    void SetIsChecked(std::optional<bool> v);
+    bool IsThreeState() const { return threeState_; }
+    void SetIsThreeState(bool v) { threeState_ = v; }
+    TypedEvent<RoutedEventArgs> Checked, Unchecked, Indeterminate;
+    void OnClick() override;
+
+protected:
+    virtual void OnToggle();
+    virtual void OnChecked() {}
+
+private:
+    std::optional<bool> checked_ = false;
+    bool threeState_ = false;
+};
+
+class CheckBox : public ToggleButton {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+};
+
+class AppBarToggleButton : public ToggleButton {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    std::wstring Label() const { return label_; }
+    void SetLabel(const std::wstring& l) { label_ = l; }
+    std::wstring Icon() const { return icon_; }
+    void SetIcon(const std::wstring& i) { icon_ = i; }
+
+private:
+    std::wstring label_, icon_;
+};
+
+// Buttons of one group (same GroupName within one tree, or, without a
+// name, the same parent) are exclusive: checking one unchecks the others.
+// Clicking a checked radio button changes nothing and fires nothing.
+class RadioButton : public ToggleButton {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    const std::string& GroupName() const { return group_; }
+    void SetGroupName(const std::string& g) { group_ = g; }
+
+protected:
+    void OnToggle() override;
+    void OnChecked() override;
+
+private:
+    std::string group_;
+};
+
+struct RangeBaseValueChangedEventArgs : RoutedEventArgs {
+    double OldValue = 0;
+    double NewValue = 0;
+};
+
+// Value stays within [Minimum, Maximum]; changing a limit coerces it.
+class RangeBase : public Control {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    double Minimum() const { return min_; }
+    void SetMinimum(double v);
+    double Maximum() const { return max_; }
+    void SetMaximum(double v);
+    double Value() const { return value_; }
+    void SetValue(double v);
+    using DependencyObject::SetValue;
+    double SmallChange() const { return smallChange_; }
+    void SetSmallChange(double v) { smallChange_ = v; }
+    double LargeChange() const { return largeChange_; }
+    void SetLargeChange(double v) { largeChange_ = v; }
+    TypedEvent<RangeBaseValueChangedEventArgs> ValueChanged;
+
+private:
+    void Coerce();
+    double min_ = 0, max_ = 1, value_ = 0;
+    double smallChange_ = 1, largeChange_ = 10;
+};
+
+// Presses mark the pointer handled and set the value from the position,
+// snapped to StepFrequency; dragging while pressed follows the pointer.
+class Slider : public RangeBase {
+public:
+    Slider();
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    double StepFrequency() const { return step_; }
+    void SetStepFrequency(double v) { step_ = v; }
+    ui::Orientation Orientation() const { return orientation_; }
+    void SetOrientation(ui::Orientation o) { orientation_ = o; }
+    bool IsDirectionReversed() const { return reversed_; }
+    void SetIsDirectionReversed(bool v) { reversed_ = v; }
+    // A user's choice of value: snapped to the step, then clamped.
+    void SetValueByUser(double v);
+    double Snap(double v) const;
+    void OnPointerPressed(PointerRoutedEventArgs& e) override;
+    void OnPointerMoved(PointerRoutedEventArgs& e) override;
+    void OnPointerReleased(PointerRoutedEventArgs& e) override;
+
+protected:
+    Size MeasureOverride(Size available) override;
+
+private:
+    void SetFromPoint(const PointerRoutedEventArgs& e);
+    double step_ = 1;
+    ui::Orientation orientation_ = ui::Orientation::Horizontal;
+    bool reversed_ = false;
+    bool dragging_ = false;
+};
+
+struct TextChangedEventArgs : RoutedEventArgs {};
+
+class TextBox : public Control {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    const std::wstring& Text() const { return text_; }
+    void SetText(const std::wstring& t);
+    // What a user types: cut to MaxLength (0: no limit); code is not cut.
+    void SetTextByUser(const std::wstring& t);
+    int32_t MaxLength() const { return maxLength_; }
+    void SetMaxLength(int32_t n) { maxLength_ = n < 0 ? 0 : n; }
+    bool IsReadOnly() const { return readOnly_; }
+    void SetIsReadOnly(bool v) { readOnly_ = v; }
+    std::wstring PlaceholderText() const { return placeholder_; }
+    void SetPlaceholderText(const std::wstring& p) { placeholder_ = p; }
+    std::string InputScope() const { return inputScope_; }
+    void SetInputScope(const std::string& s) { inputScope_ = s; }
+    int32_t SelectionStart() const { return selectionStart_; }
+    void SetSelectionStart(int32_t s) { selectionStart_ = s; }
+    TypedEvent<TextChangedEventArgs> TextChanged;
+    void OnPointerPressed(PointerRoutedEventArgs& e) override;
+
+protected:
+    Size MeasureOverride(Size available) override;
+
+private:
+    std::wstring text_, placeholder_;
+    std::string inputScope_;
+    int32_t maxLength_ = 0;
+    bool readOnly_ = false;
+    int32_t selectionStart_ = 0;
+};
+
+struct SelectionChangedEventArgs : RoutedEventArgs {
+    std::vector<Inspectable> AddedItems, RemovedItems;
+};
+
+// Items in markup are ComboBoxItem elements; SelectedIndex -1 is none.
+class ComboBox : public Control {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    std::vector<Inspectable>& Items() { return items_; }
+    int32_t SelectedIndex() const { return selected_; }
+    // Out-of-range indexes select nothing.
+    void SetSelectedIndex(int32_t i);
+    Inspectable SelectedItem() const;
+    bool IsDropDownOpen() const { return dropDownOpen_; }
+    void SetIsDropDownOpen(bool v) { dropDownOpen_ = v; }
+    TypedEvent<SelectionChangedEventArgs> SelectionChanged;
+
+protected:
+    Size MeasureOverride(Size available) override;
+
+private:
+    std::vector<Inspectable> items_;
+    int32_t selected_ = -1;
+    bool dropDownOpen_ = false;
+};
+
+class ComboBoxItem : public ContentControl {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+};
+
+// Plays the part of the camera preview surface.
+class CaptureElement : public UIElement {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    Inspectable Source() const { return source_; }
+    void SetSource(const Inspectable& s) { source_ = s; }
+    ui::Stretch Stretch() const { return stretch_; }
+    void SetStretch(ui::Stretch s) { stretch_ = s; }
+    bool HitsSelf(Point) override { return true; }
+
+private:
+    Inspectable source_;
+    ui::Stretch stretch_ = ui::Stretch::Uniform;
+};
+
+}  // namespace ui

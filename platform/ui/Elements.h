@@ -1,0 +1,727 @@
+// The element tree: properties, layout, transforms, hit testing and routed
+// input events, with the panels Grid, Canvas, StackPanel, Border,
+// ScrollViewer and Popup and the simple elements.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Core.h"
+#include "platform/ui/Media.h"
+
+namespace ui {
+
+class UIElement;
+class Binding;
+class BindingExpression;
+using UIElementPtr = std::shared_ptr<UIElement>;
+
+enum class Visibility { Visible, Collapsed };
+enum class HorizontalAlignment { Left, Center, Right, Stretch };
+enum class VerticalAlignment { Top, Center, Bottom, Stretch };
+enum class Orientation { Vertical, Horizontal };
+enum class FocusState { Unfocused, Pointer, Keyboard, Programmatic };
+enum class PointerDeviceType { Touch, Pen, Mouse };
+
+// Flags of ManipulationMode.
+namespace ManipulationModes {
+constexpr uint32_t None = 0, TranslateX = 1, TranslateY = 2, TranslateRailsX = 4, TranslateRailsY = 8, Rotate = 16,
+                   Scale = 32, TranslateInertia = 64, RotateInertia = 128, ScaleInertia = 256, All = 0xFFFF,
+                   System = 0x10000;
+}
+
+template <> struct EnumNames<Visibility> { static const std::vector<std::pair<Visibility, std::string>>& Get(); };
+template <> struct EnumNames<HorizontalAlignment> { static const std::vector<std::pair<HorizontalAlignment, std::string>>& Get(); };
+template <> struct EnumNames<VerticalAlignment> { static const std::vector<std::pair<VerticalAlignment, std::string>>& Get(); };
+template <> struct EnumNames<Orientation> { static const std::vector<std::pair<Orientation, std::string>>& Get(); };
+template <> struct EnumNames<FocusState> { static const std::vector<std::pair<FocusState, std::string>>& Get(); };
+
+struct RoutedEventArgs {
+    UIElementPtr OriginalSource;
+    bool Handled = false;
+};
+
+// Routed event: raised on the source and then on each ancestor; a handler
+// added with handledEventsToo also sees events already marked Handled.
+template <class Args>
+class RoutedEvent {
+public:
+    using Handler = std::function<void(const Inspectable& sender, Args& e)>;
+    EventToken Add(Handler h, bool handledEventsToo = false) {
+        EventToken t{NextEventToken()};
+        handlers_.push_back({t.Value, std::move(h), handledEventsToo});
+        return t;
+    }
+    EventToken operator+=(Handler h) { return Add(std::move(h)); }
+    void Remove(EventToken t) {
+        for (auto it = handlers_.begin(); it != handlers_.end(); ++it)
+            if (it->token == t.Value) {
+                handlers_.erase(it);
+                return;
+            }
+    }
+    void operator-=(EventToken t) { Remove(t); }
+    void Invoke(const Inspectable& sender, Args& e) const {
+        auto copy = handlers_;
+        for (auto& h : copy)
+            if (h.fn && (!e.Handled || h.handledToo)) h.fn(sender, e);
+    }
+    std::size_t Count() const { return handlers_.size(); }
+
+private:
+    struct Entry {
+        int64_t token;
+        Handler fn;
+        bool handledToo;
+    };
+    std::vector<Entry> handlers_;
+};
+
+struct PointerPoint {
+    Point Position;
+    uint32_t PointerId = 1;
+    bool IsInContact = false;
+    PointerDeviceType DeviceType = PointerDeviceType::Touch;
+};
+
+struct Pointer {
+    uint32_t PointerId = 1;
+    bool IsInContact = false;
+    PointerDeviceType DeviceType = PointerDeviceType::Touch;
+};
+
+struct PointerRoutedEventArgs : RoutedEventArgs {
+    ui::Pointer Pointer;
+    Point WindowPosition;
+    // The position in relativeTo's coordinates (null: the window's).
+    PointerPoint GetCurrentPoint(const UIElementPtr& relativeTo) const;
+};
+
+struct TappedRoutedEventArgs : RoutedEventArgs {
+    Point WindowPosition;
+    Point GetPosition(const UIElementPtr& relativeTo) const;
+};
+
+struct ManipulationDelta {
+    Point Translation;
+    double Scale = 1;
+    double Rotation = 0;  // degrees
+    double Expansion = 0;
+};
+
+struct ManipulationStartedRoutedEventArgs : RoutedEventArgs {
+    Point Position;
+};
+
+// Translation is in window coordinates; Position is relative to the
+// manipulated element.
+struct ManipulationDeltaRoutedEventArgs : RoutedEventArgs {
+    ManipulationDelta Delta;
+    ManipulationDelta Cumulative;
+    Point Position;
+    UIElementPtr Container;
+    bool IsInertial = false;
+    void Complete() { completeRequested = true; }
+    bool completeRequested = false;
+};
+
+struct ManipulationCompletedRoutedEventArgs : RoutedEventArgs {
+    ManipulationDelta Cumulative;
+    Point Position;
+};
+
+struct SizeChangedEventArgs : RoutedEventArgs {
+    Size PreviousSize;
+    Size NewSize;
+};
+
+class UIElement : public DependencyObject {
+public:
+    UIElement();
+    ~UIElement() override;
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+
+    // Null while the element is being constructed.
+    std::shared_ptr<UIElement> SharedThis() { return std::static_pointer_cast<UIElement>(weak_from_this().lock()); }
+
+    // Tree.
+    const std::string& Name() const { return name_; }
+    void SetName(const std::string& n) { name_ = n; }
+    // Null while the parent is still being constructed (markup loading).
+    UIElementPtr Parent() const;
+    UIElement* ParentRaw() const { return parent_; }
+    // Expires when the element is destroyed.
+    std::weak_ptr<void> AliveToken() const { return alive_; }
+    // Elements drawn by this one, in drawing order before ZIndex sorting.
+    virtual std::vector<UIElementPtr> Children() const { return {}; }
+    // Elements owned by this one, shown or not (a closed popup's child).
+    virtual std::vector<UIElementPtr> LogicalChildren() const { return Children(); }
+    // Finds a named element (or named resource such as a storyboard) in this
+    // element's name scope: the nearest page or user control, or the whole tree.
+    Inspectable FindObject(const std::string& name);
+    UIElementPtr FindName(const std::string& name);
+    template <class T>
+    std::shared_ptr<T> FindName(const std::string& name) {
+        return std::dynamic_pointer_cast<T>(FindObject(name));
+    }
+    // Named resources (brushes, storyboards, converters) registered by markup.
+    void RegisterName(const std::string& name, const Inspectable& object);
+    bool IsNameScope() const { return nameScope_; }
+    void SetIsNameScope(bool v) { nameScope_ = v; }
+
+    // Resources by key; FindResource looks in the ancestors, then in the
+    // application's resources.
+    std::map<std::string, Inspectable>& Resources() { return resources_; }
+    Inspectable FindResource(const std::string& key);
+
+    // Common properties.
+    ui::Visibility Visibility() const { return visibility_; }
+    void SetVisibility(ui::Visibility v);
+    bool IsEnabled() const { return enabled_; }
+    void SetIsEnabled(bool v);
+    // False when this element or an ancestor is disabled.
+    bool IsEffectivelyEnabled() const;
+    virtual void OnIsEnabledChanged() {}
+    bool IsHitTestVisible() const { return hitTestVisible_; }
+    void SetIsHitTestVisible(bool v) { hitTestVisible_ = v; }
+    double Width() const { return width_; }
+    void SetWidth(double v);
+    double Height() const { return height_; }
+    void SetHeight(double v);
+    double MinWidth() const { return minWidth_; }
+    void SetMinWidth(double v);
+    double MinHeight() const { return minHeight_; }
+    void SetMinHeight(double v);
+    double MaxWidth() const { return maxWidth_; }
+    void SetMaxWidth(double v);
+    double MaxHeight() const { return maxHeight_; }
+    void SetMaxHeight(double v);
+    Thickness Margin() const { return margin_; }
+    void SetMargin(Thickness m);
+    ui::HorizontalAlignment HorizontalAlignment() const { return hAlign_; }
+    void SetHorizontalAlignment(ui::HorizontalAlignment a);
+    ui::VerticalAlignment VerticalAlignment() const { return vAlign_; }
+    void SetVerticalAlignment(ui::VerticalAlignment a);
+    double Opacity() const { return opacity_; }
+    void SetOpacity(double v) { opacity_ = v; }
+    BrushPtr Background() const { return background_; }
+    void SetBackground(const BrushPtr& b) { background_ = b; }
+    Inspectable Tag() const { return tag_; }
+    void SetTag(const Inspectable& t) { tag_ = t; }
+    // Inherited: an element without its own data context uses its parent's.
+    Inspectable DataContext() const;
+    void SetDataContext(const Inspectable& dc);
+
+    // Attached properties.
+    double CanvasLeft() const { return canvasLeft_; }
+    void SetCanvasLeft(double v);
+    double CanvasTop() const { return canvasTop_; }
+    void SetCanvasTop(double v);
+    int32_t CanvasZIndex() const { return zIndex_; }
+    void SetCanvasZIndex(int32_t z);
+    int32_t GridRow() const { return gridRow_; }
+    void SetGridRow(int32_t v);
+    int32_t GridColumn() const { return gridColumn_; }
+    void SetGridColumn(int32_t v);
+    int32_t GridRowSpan() const { return gridRowSpan_; }
+    void SetGridRowSpan(int32_t v);
+    int32_t GridColumnSpan() const { return gridColumnSpan_; }
+    void SetGridColumnSpan(int32_t v);
+
+    TransformPtr RenderTransform() const { return renderTransform_; }
+    void SetRenderTransform(const TransformPtr& t) { renderTransform_ = t; }
+    // Relative to the element's size, (0, 0) is its top-left.
+    Point RenderTransformOrigin() const { return renderOrigin_; }
+    void SetRenderTransformOrigin(Point p) { renderOrigin_ = p; }
+    RectangleGeometryPtr Clip() const { return clip_; }
+    void SetClip(const RectangleGeometryPtr& c) { clip_ = c; }
+    uint32_t ManipulationMode() const { return manipulationMode_; }
+    void SetManipulationMode(uint32_t m) { manipulationMode_ = m; }
+
+    // Focus.
+    ui::FocusState FocusState() const { return focusState_; }
+    virtual bool IsFocusable() const { return false; }
+    // Gives the element focus; false when it cannot take it.
+    bool Focus(ui::FocusState how);
+
+    // Layout. Every query lays the tree out first when something changed.
+    void Measure(Size available);
+    void Arrange(Rect finalRect);
+    Size DesiredSize() const { return desired_; }
+    // The arranged rectangle: offset in the parent's coordinates, actual size.
+    Rect LayoutRect();
+    double ActualWidth();
+    double ActualHeight();
+    void UpdateLayout();
+    // Marks every tree for a new layout pass.
+    static void InvalidateLayout();
+
+    // The element's own rendering matrix: render transform about its origin,
+    // then its layout offset, then whatever the parent adds (scrolling).
+    Matrix LocalToParent();
+    Matrix LocalToRoot();
+    // Maps this element's coordinates to target's (null: the window's).
+    GeneralTransform TransformToVisual(const UIElementPtr& target);
+    // The element's rectangle in window coordinates (axis-aligned bounds).
+    Rect BoundsInWindow();
+
+    // Whether a point in local coordinates hits the element's own area
+    // (its background, fill or content), ignoring its children.
+    virtual bool HitsSelf(Point local);
+    // Extra transform the element applies to one of its children.
+    virtual Matrix ChildTransform(const UIElement& child) const;
+    // Whether children are clipped to the element's bounds (ScrollViewer).
+    virtual bool ClipsChildren() const { return false; }
+
+    // Bindings of this element's properties.
+    void SetBinding(const std::string& property, const Binding& binding);
+    void ClearBinding(const std::string& property);
+    // Re-reads every binding of this element and its descendants.
+    void RefreshBindings();
+
+    // Routed input events.
+    RoutedEvent<PointerRoutedEventArgs> PointerPressed, PointerMoved, PointerReleased, PointerEntered, PointerExited,
+        PointerCanceled, PointerCaptureLost;
+    RoutedEvent<TappedRoutedEventArgs> Tapped, DoubleTapped;
+    RoutedEvent<ManipulationStartedRoutedEventArgs> ManipulationStarted;
+    RoutedEvent<ManipulationDeltaRoutedEventArgs> ManipulationDeltaEvent;
+    RoutedEvent<ManipulationCompletedRoutedEventArgs> ManipulationCompleted;
+    RoutedEvent<RoutedEventArgs> GotFocus, LostFocus;
+    template <class Args>
+    EventToken AddHandler(RoutedEvent<Args>& ev, typename RoutedEvent<Args>::Handler h, bool handledEventsToo) {
+        return ev.Add(std::move(h), handledEventsToo);
+    }
+    // Not routed.
+    TypedEvent<RoutedEventArgs> Loaded;
+    TypedEvent<SizeChangedEventArgs> SizeChanged;
+
+    bool CapturePointer(const ui::Pointer& p);
+    void ReleasePointerCapture(const ui::Pointer& p);
+    void ReleasePointerCaptures();
+
+    // Class handlers, called before the instance handlers of the event.
+    virtual void OnPointerPressed(PointerRoutedEventArgs&) {}
+    virtual void OnPointerMoved(PointerRoutedEventArgs&) {}
+    virtual void OnPointerReleased(PointerRoutedEventArgs&) {}
+    virtual void OnTapped(TappedRoutedEventArgs&) {}
+    virtual void OnGotFocus() {}
+    virtual void OnLostFocus() {}
+
+    // Tree maintenance for containers.
+    void AttachChild(const UIElementPtr& child);
+    void DetachChild(const UIElementPtr& child);
+    virtual void OnChildDesiredSizeChanged() {}
+
+    // Raises Loaded once on this subtree (the window calls it for its content).
+    void RaiseLoaded();
+
+protected:
+    virtual Size MeasureOverride(Size available);
+    virtual Size ArrangeOverride(Size finalSize);
+
+private:
+    friend class Window;
+    friend class InputManager;
+    void SetFocusState(ui::FocusState s) { focusState_ = s; }
+    void EnsureLayout();
+    UIElement* NameScopeRoot();
+    Inspectable FindInScope(const std::string& name, bool isStart);
+
+    std::string name_;
+    UIElement* parent_ = nullptr;  // owned by the parent; cleared when the parent dies
+    std::vector<std::weak_ptr<UIElement>> attached_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    std::map<std::string, std::weak_ptr<Object>> names_;
+    std::map<std::string, Inspectable> resources_;
+    bool nameScope_ = false;
+    ui::Visibility visibility_ = ui::Visibility::Visible;
+    bool enabled_ = true;
+    bool hitTestVisible_ = true;
+    double width_ = kNaN, height_ = kNaN;
+    double minWidth_ = 0, minHeight_ = 0, maxWidth_ = kInfinity, maxHeight_ = kInfinity;
+    Thickness margin_;
+    ui::HorizontalAlignment hAlign_ = ui::HorizontalAlignment::Stretch;
+    ui::VerticalAlignment vAlign_ = ui::VerticalAlignment::Stretch;
+    double opacity_ = 1;
+    BrushPtr background_;
+    Inspectable tag_;
+    Inspectable dataContext_;
+    bool hasDataContext_ = false;
+    double canvasLeft_ = 0, canvasTop_ = 0;
+    int32_t zIndex_ = 0;
+    int32_t gridRow_ = 0, gridColumn_ = 0, gridRowSpan_ = 1, gridColumnSpan_ = 1;
+    TransformPtr renderTransform_;
+    Point renderOrigin_;
+    RectangleGeometryPtr clip_;
+    uint32_t manipulationMode_ = ManipulationModes::System;
+    ui::FocusState focusState_ = ui::FocusState::Unfocused;
+    Size desired_;
+    Rect layout_;
+    Size lastArrangedSize_{kNaN, kNaN};
+    uint64_t layoutVersion_ = 0;
+    std::optional<Size> hostSize_;  // set on a window's content
+    bool loaded_ = false;
+    std::map<std::string, std::shared_ptr<BindingExpression>> bindings_;
+};
+
+// Elements drawn in order of ZIndex, then of their position.
+std::vector<UIElementPtr> ChildrenInDrawOrder(const UIElement& e);
+
+// Every element of host's subtree under the point (window coordinates), the
+// topmost first, honouring render transforms, clips and Visibility. An
+// element counts when its own area or one of its descendants is hit.
+std::vector<UIElementPtr> FindElementsInHostCoordinates(Point windowPoint, const UIElementPtr& host,
+                                                        bool includeAllElements = false);
+
+// Children of a panel; adding sets the parent, removing clears it.
+class UIElementCollection {
+public:
+    explicit UIElementCollection(UIElement& owner) : owner_(owner) {}
+    void Append(const UIElementPtr& e);
+    void InsertAt(std::size_t index, const UIElementPtr& e);
+    void RemoveAt(std::size_t index);
+    bool Remove(const UIElementPtr& e);
+    void Clear();
+    std::size_t Size() const { return items_.size(); }
+    UIElementPtr GetAt(std::size_t i) const { return items_.at(i); }
+    int IndexOf(const UIElementPtr& e) const;
+    const std::vector<UIElementPtr>& Items() const { return items_; }
+
+private:
+    UIElement& owner_;
+    std::vector<UIElementPtr> items_;
+};
+
+class Panel : public UIElement {
+public:
+    Panel() : children_(*this) {}
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    UIElementCollection& ChildrenCollection() { return children_; }
+    std::vector<UIElementPtr> Children() const override { return children_.Items(); }
+    bool HitsSelf(Point local) override;
+
+private:
+    UIElementCollection children_;
+};
+
+class Canvas : public Panel {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+
+protected:
+    Size MeasureOverride(Size available) override;
+    Size ArrangeOverride(Size finalSize) override;
+};
+
+class StackPanel : public Panel {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    ui::Orientation Orientation() const { return orientation_; }
+    void SetOrientation(ui::Orientation o);
+
+protected:
+    Size MeasureOverride(Size available) override;
+    Size ArrangeOverride(Size finalSize) override;
+
+private:
+    ui::Orientation orientation_ = ui::Orientation::Vertical;
+};
+
+enum class GridUnitType { Auto, Pixel, Star };
+struct GridLength {
+    double Value = 1;
+    ui::GridUnitType GridUnitType = ui::GridUnitType::Star;
+    static GridLength Auto() { return {1, ui::GridUnitType::Auto}; }
+    static GridLength Pixels(double v) { return {v, ui::GridUnitType::Pixel}; }
+    static GridLength Star(double v = 1) { return {v, ui::GridUnitType::Star}; }
+    bool operator==(const GridLength&) const = default;
+};
+template <>
+struct ValueTraits<GridLength> {
+    static Inspectable ToObject(GridLength v) { return Box(v); }
+    static GridLength FromObject(const Inspectable& o);
+    static GridLength Parse(const std::string& s);
+};
+
+struct DefinitionBase : DependencyObject {
+    GridLength Length;
+    double Min = 0, Max = kInfinity;
+    double ActualLength = 0;
+    double Offset = 0;
+};
+class RowDefinition : public DefinitionBase {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+};
+class ColumnDefinition : public DefinitionBase {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+};
+
+class Grid : public Panel {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    std::vector<std::shared_ptr<RowDefinition>>& RowDefinitions() { return rows_; }
+    std::vector<std::shared_ptr<ColumnDefinition>>& ColumnDefinitions() { return columns_; }
+    void AddRow(GridLength l);
+    void AddColumn(GridLength l);
+
+protected:
+    Size MeasureOverride(Size available) override;
+    Size ArrangeOverride(Size finalSize) override;
+
+private:
+    std::vector<std::shared_ptr<RowDefinition>> rows_;
+    std::vector<std::shared_ptr<ColumnDefinition>> columns_;
+};
+
+// An element with one child: Border, ScrollViewer, Popup, UserControl, Page.
+class SingleChildElement : public UIElement {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    UIElementPtr Child() const { return child_; }
+    void SetChild(const UIElementPtr& c);
+    std::vector<UIElementPtr> Children() const override;
+
+protected:
+    UIElementPtr child_;
+};
+
+class Border : public SingleChildElement {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    BrushPtr BorderBrush() const { return borderBrush_; }
+    void SetBorderBrush(const BrushPtr& b) { borderBrush_ = b; }
+    Thickness BorderThickness() const { return borderThickness_; }
+    void SetBorderThickness(Thickness t);
+    Thickness Padding() const { return padding_; }
+    void SetPadding(Thickness t);
+    ui::CornerRadius CornerRadius() const { return cornerRadius_; }
+    void SetCornerRadius(ui::CornerRadius r) { cornerRadius_ = r; }
+    bool HitsSelf(Point local) override;
+
+protected:
+    Size MeasureOverride(Size available) override;
+    Size ArrangeOverride(Size finalSize) override;
+
+private:
+    BrushPtr borderBrush_;
+    Thickness borderThickness_;
+    Thickness padding_;
+    ui::CornerRadius cornerRadius_;
+};
+
+enum class ScrollBarVisibility { Disabled, Auto, Hidden, Visible };
+template <> struct EnumNames<ScrollBarVisibility> { static const std::vector<std::pair<ScrollBarVisibility, std::string>>& Get(); };
+
+struct ScrollViewerViewChangedEventArgs {
+    bool IsIntermediate = false;
+};
+
+// Shows its content scrolled by (HorizontalOffset, VerticalOffset), in
+// zoomed units, and scaled by ZoomFactor; clips it to the viewport.
+class ScrollViewer : public SingleChildElement {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    UIElementPtr Content() const { return child_; }
+    void SetContent(const UIElementPtr& c) { SetChild(c); }
+    double HorizontalOffset() const { return hOffset_; }
+    double VerticalOffset() const { return vOffset_; }
+    double ZoomFactor() const { return zoom_; }
+    double MinZoomFactor() const { return minZoom_; }
+    void SetMinZoomFactor(double v) { minZoom_ = v; }
+    double MaxZoomFactor() const { return maxZoom_; }
+    void SetMaxZoomFactor(double v) { maxZoom_ = v; }
+    ScrollBarVisibility HorizontalScrollBarVisibility() const { return hBar_; }
+    void SetHorizontalScrollBarVisibility(ScrollBarVisibility v);
+    ScrollBarVisibility VerticalScrollBarVisibility() const { return vBar_; }
+    void SetVerticalScrollBarVisibility(ScrollBarVisibility v);
+    double ViewportWidth();
+    double ViewportHeight();
+    double ExtentWidth();
+    double ExtentHeight();
+    double ScrollableWidth();
+    double ScrollableHeight();
+    // Moves the view; null arguments keep the current value. Offsets are
+    // clamped to the scrollable range and the zoom to its limits. Raises
+    // ViewChanged when something changed. Always true.
+    bool ChangeView(std::optional<double> horizontalOffset, std::optional<double> verticalOffset,
+                    std::optional<float> zoomFactor, bool disableAnimation = true);
+    TypedEvent<ScrollViewerViewChangedEventArgs> ViewChanged;
+
+    Matrix ChildTransform(const UIElement& child) const override;
+    bool ClipsChildren() const override { return true; }
+
+protected:
+    Size MeasureOverride(Size available) override;
+    Size ArrangeOverride(Size finalSize) override;
+
+private:
+    double hOffset_ = 0, vOffset_ = 0, zoom_ = 1, minZoom_ = 0.1, maxZoom_ = 10;
+    ScrollBarVisibility hBar_ = ScrollBarVisibility::Disabled, vBar_ = ScrollBarVisibility::Visible;
+};
+
+enum class FlyoutPlacementMode { Top, Bottom, Left, Right, Full };
+template <> struct EnumNames<FlyoutPlacementMode> { static const std::vector<std::pair<FlyoutPlacementMode, std::string>>& Get(); };
+
+// Shows its child above everything while open, at (HorizontalOffset,
+// VerticalOffset) from the popup's own place. Input that hits an open popup's
+// content goes no further than the popup.
+class Popup : public SingleChildElement {
+public:
+    ~Popup() override;
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    bool IsOpen() const { return open_; }
+    void SetIsOpen(bool v);
+    double HorizontalOffset() const { return hOffset_; }
+    void SetHorizontalOffset(double v);
+    double VerticalOffset() const { return vOffset_; }
+    void SetVerticalOffset(double v);
+    bool IsLightDismissEnabled() const { return lightDismiss_; }
+    void SetIsLightDismissEnabled(bool v) { lightDismiss_ = v; }
+    FlyoutPlacementMode Placement() const { return placement_; }
+    void SetPlacement(FlyoutPlacementMode p) { placement_ = p; }
+    TypedEvent<EventArgs> Opened, Closed;
+    std::vector<UIElementPtr> Children() const override;
+    std::vector<UIElementPtr> LogicalChildren() const override;
+
+protected:
+    Size MeasureOverride(Size available) override;
+    Size ArrangeOverride(Size finalSize) override;
+
+private:
+    bool open_ = false;
+    double hOffset_ = 0, vOffset_ = 0;
+    bool lightDismiss_ = false;
+    FlyoutPlacementMode placement_ = FlyoutPlacementMode::Top;
+};
+using PopupPtr = std::shared_ptr<Popup>;
+
+// Root of a markup file of ours: hit-testable over its bounds and a name scope.
+class UserControl : public SingleChildElement {
+public:
+    UserControl() { SetIsNameScope(true); }
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    UIElementPtr Content() const { return child_; }
+    void SetContent(const UIElementPtr& c) { SetChild(c); }
+    bool HitsSelf(Point) override { return true; }
+    // Loads the markup file (a path inside the package folder) into this
+    // control; throws MarkupError.
+    void InitializeComponent(const std::string& markupPath);
+};
+
+class Image : public UIElement {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    ImageSourcePtr Source() const { return source_; }
+    void SetSource(const ImageSourcePtr& s);
+    ui::Stretch Stretch() const { return stretch_; }
+    void SetStretch(ui::Stretch s);
+    bool HitsSelf(Point local) override;
+
+protected:
+    Size MeasureOverride(Size available) override;
+
+private:
+    ImageSourcePtr source_;
+    ui::Stretch stretch_ = ui::Stretch::Uniform;
+};
+
+class TextBlock;
+
+// A run of text inside a TextBlock; the block shows its runs one after another.
+class Run : public DependencyObject {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    const std::wstring& Text() const { return text_; }
+    void SetText(const std::wstring& t);
+    std::string Name;
+
+private:
+    std::wstring text_;
+};
+using RunPtr = std::shared_ptr<Run>;
+
+enum class TextWrapping { NoWrap, Wrap, WrapWholeWords };
+template <> struct EnumNames<TextWrapping> { static const std::vector<std::pair<TextWrapping, std::string>>& Get(); };
+
+class TextBlock : public UIElement {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    // The runs' text one after another when the block has runs.
+    std::wstring Text() const;
+    // Replaces the runs too.
+    void SetText(const std::wstring& t);
+    std::vector<RunPtr>& Inlines() { return inlines_; }
+    double FontSize() const { return fontSize_; }
+    void SetFontSize(double s);
+    std::wstring FontFamily() const { return fontFamily_; }
+    void SetFontFamily(const std::wstring& f) { fontFamily_ = f; }
+    BrushPtr Foreground() const { return foreground_; }
+    void SetForeground(const BrushPtr& b) { foreground_ = b; }
+    ui::TextWrapping TextWrapping() const { return wrapping_; }
+    void SetTextWrapping(ui::TextWrapping w) { wrapping_ = w; }
+    bool HitsSelf(Point local) override;
+
+protected:
+    Size MeasureOverride(Size available) override;
+
+private:
+    std::wstring text_;
+    std::vector<RunPtr> inlines_;
+    double fontSize_ = 15;
+    std::wstring fontFamily_;
+    BrushPtr foreground_;
+    ui::TextWrapping wrapping_ = ui::TextWrapping::NoWrap;
+};
+
+class Shape : public UIElement {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    BrushPtr Fill() const { return fill_; }
+    void SetFill(const BrushPtr& b) { fill_ = b; }
+    BrushPtr Stroke() const { return stroke_; }
+    void SetStroke(const BrushPtr& b) { stroke_ = b; }
+    double StrokeThickness() const { return strokeThickness_; }
+    void SetStrokeThickness(double t) { strokeThickness_ = t; }
+
+private:
+    BrushPtr fill_, stroke_;
+    double strokeThickness_ = 1;
+};
+
+class Rectangle : public Shape {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    double RadiusX = 0, RadiusY = 0;
+    bool HitsSelf(Point local) override;
+};
+
+class Ellipse : public Shape {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    bool HitsSelf(Point local) override;
+};
+
+}  // namespace ui

@@ -1,0 +1,399 @@
+#include "platform/ui/Items.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+const TypeInfo& DataTemplate::StaticType() {
+    static TypeInfo t("DataTemplate", &DependencyObject::StaticType());
+    return t;
+}
+
+const TypeInfo& CollectionViewSource::StaticType() {
+    static TypeInfo t = [] {
+        using C = CollectionViewSource;
+        TypeInfo t("CollectionViewSource", &DependencyObject::StaticType(), [] { return std::make_shared<C>(); });
+        AddProperty<C, Inspectable>(t, "Source", [](C& c) { return c.Source; }, [](C& c, Inspectable v) { c.Source = v; });
+        AddProperty<C, bool>(t, "IsSourceGrouped", [](C& c) { return c.IsSourceGrouped; },
+                             [](C& c, bool v) { c.IsSourceGrouped = v; });
+        AddProperty<C, std::string>(t, "ItemsPath", [](C& c) { return c.ItemsPath; },
+                                    [](C& c, std::string v) { c.ItemsPath = v; });
+        return t;
+    }();
+    return t;
+}
+
+const std::vector<std::pair<ListViewSelectionMode, std::string>>& EnumNames<ListViewSelectionMode>::Get() {
+    static const std::vector<std::pair<ListViewSelectionMode, std::string>> v = {
+        {ListViewSelectionMode::None, "None"},
+        {ListViewSelectionMode::Single, "Single"},
+        {ListViewSelectionMode::Multiple, "Multiple"},
+        {ListViewSelectionMode::Extended, "Extended"}};
+    return v;
+}
+
+Point DragEventArgs::GetPosition(const UIElementPtr& relativeTo) const {
+    return relativeTo ? relativeTo->LocalToRoot().Inverse().Transform(WindowPosition) : WindowPosition;
+}
+
+const TypeInfo& ListViewItem::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("ListViewItem", &ContentControl::StaticType(), [] { return std::make_shared<ListViewItem>(); });
+        AddProperty<ListViewItem, bool>(t, "IsSelected", [](ListViewItem& i) { return i.IsSelected(); }, {});
+        return t;
+    }();
+    return t;
+}
+
+void ListViewItem::OnPointerPressed(PointerRoutedEventArgs& e) {
+    e.Handled = true;
+    pressed_ = true;
+    CapturePointer(e.Pointer);
+}
+
+void ListViewItem::OnPointerReleased(PointerRoutedEventArgs& e) {
+    e.Handled = true;
+    if (!pressed_) return;
+    pressed_ = false;
+    ReleasePointerCapture(e.Pointer);
+    const Point local = e.GetCurrentPoint(SharedThis()).Position;
+    const Rect r = LayoutRect();
+    if (local.X < 0 || local.Y < 0 || local.X > r.Width || local.Y > r.Height) return;
+    auto owner = owner_.lock();
+    if (!owner || !owner->IsEffectivelyEnabled()) return;
+    const auto items = owner->ShownItems();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i] == item_) {
+            owner->ActivateItem(i);
+            return;
+        }
+}
+
+const TypeInfo& GridViewItem::StaticType() {
+    static TypeInfo t("GridViewItem", &ListViewItem::StaticType(), [] { return std::make_shared<GridViewItem>(); });
+    return t;
+}
+
+ListViewBase::~ListViewBase() { Unsubscribe(); }
+
+const TypeInfo& ListViewBase::StaticType() {
+    static TypeInfo t = [] {
+        using L = ListViewBase;
+        TypeInfo t("ListViewBase", &Control::StaticType());
+        AddProperty(t, "ItemsSource", &L::ItemsSource, &L::SetItemsSource);
+        AddProperty(t, "ItemTemplate", &L::ItemTemplate, &L::SetItemTemplate);
+        AddProperty(t, "ItemTemplateSelector", &L::ItemTemplateSelector, &L::SetItemTemplateSelector);
+        AddProperty(t, "SelectionMode", &L::SelectionMode, &L::SetSelectionMode);
+        AddProperty(t, "IsItemClickEnabled", &L::IsItemClickEnabled, &L::SetIsItemClickEnabled);
+        AddProperty(t, "CanDragItems", &L::CanDragItems, &L::SetCanDragItems);
+        AddProperty(t, "CanReorderItems", &L::CanReorderItems, &L::SetCanReorderItems);
+        AddProperty(t, "AllowDrop", &L::AllowDrop, &L::SetAllowDrop);
+        AddProperty(t, "SelectedItem", &L::SelectedItem, &L::SetSelectedItem);
+        AddProperty(t, "SelectedIndex", &L::SelectedIndex, &L::SetSelectedIndex);
+        return t;
+    }();
+    return t;
+}
+
+void ListViewBase::Unsubscribe() {
+    for (auto& [w, token] : subscriptions_)
+        if (auto v = w.lock()) v->VectorChanged.Remove(token);
+    subscriptions_.clear();
+}
+
+void ListViewBase::Subscribe() {
+    Unsubscribe();
+    auto watch = [this](const Inspectable& o) {
+        if (auto v = std::dynamic_pointer_cast<IObservableVectorBase>(o)) {
+            auto token = v->VectorChanged.Add([this](IObservableVectorBase&, const VectorChangedEventArgs&) {
+                Subscribe();  // groups may have come or gone
+                Rebuild();
+            });
+            subscriptions_.push_back({v, token});
+        }
+    };
+    if (auto cvs = std::dynamic_pointer_cast<CollectionViewSource>(source_)) {
+        watch(cvs->Source);
+        if (cvs->IsSourceGrouped)
+            if (auto groups = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source))
+                for (std::size_t i = 0; i < groups->Size(); ++i) watch(ReadPath(groups->GetObjectAt(i), cvs->ItemsPath));
+    } else {
+        watch(source_);
+    }
+}
+
+void ListViewBase::SetItemsSource(const Inspectable& s) {
+    source_ = s;
+    Subscribe();
+    selected_.clear();
+    Rebuild();
+}
+
+std::vector<Inspectable> ListViewBase::ShownItems() const {
+    std::vector<Inspectable> out;
+    auto add = [&out](const Inspectable& o) {
+        if (auto v = std::dynamic_pointer_cast<IObservableVectorBase>(o))
+            for (std::size_t i = 0; i < v->Size(); ++i) out.push_back(v->GetObjectAt(i));
+    };
+    if (!source_) return items_;
+    if (auto cvs = std::dynamic_pointer_cast<CollectionViewSource>(source_)) {
+        if (!cvs->IsSourceGrouped) {
+            add(cvs->Source);
+        } else if (auto groups = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source)) {
+            for (std::size_t i = 0; i < groups->Size(); ++i) add(ReadPath(groups->GetObjectAt(i), cvs->ItemsPath));
+        }
+        return out;
+    }
+    add(source_);
+    return out;
+}
+
+void ListViewBase::SetItemTemplate(const DataTemplatePtr& t) {
+    template_ = t;
+    Rebuild();
+}
+
+void ListViewBase::SetItemTemplateSelector(const DataTemplateSelectorPtr& s) {
+    selector_ = s;
+    Rebuild();
+}
+
+void ListViewBase::SetSelectionMode(ListViewSelectionMode m) {
+    mode_ = m;
+    if (m == ListViewSelectionMode::None && !selected_.empty()) {
+        SelectionChangedEventArgs e;
+        e.OriginalSource = SharedThis();
+        e.RemovedItems = selected_;
+        selected_.clear();
+        UpdateSelectionFlags();
+        SelectionChanged(weak_from_this().lock(), e);
+    }
+}
+
+std::shared_ptr<ListViewItem> ListViewBase::MakeContainer() const { return std::make_shared<ListViewItem>(); }
+
+void ListViewBase::Rebuild() {
+    // Keep the containers of items still shown, so their state survives.
+    const auto items = ShownItems();
+    std::vector<std::shared_ptr<ListViewItem>> next;
+    for (auto& item : items) {
+        std::shared_ptr<ListViewItem> c;
+        for (auto& old : containers_)
+            if (old && old->Item() == item) {
+                c = old;
+                old = nullptr;
+                break;
+            }
+        if (!c) {
+            c = MakeContainer();
+            c->owner_ = std::static_pointer_cast<ListViewBase>(weak_from_this().lock());
+            c->item_ = item;
+            c->SetIsNameScope(true);
+            c->SetDataContext(item);
+            DataTemplatePtr t = selector_ ? selector_->SelectTemplate(item, c) : template_;
+            AttachChild(c);
+            if (t)
+                c->SetContent(t->LoadContent());
+            else
+                c->SetContent(item);
+            c->RefreshBindings();
+        }
+        next.push_back(c);
+    }
+    for (auto& old : containers_)
+        if (old) DetachChild(old);
+    containers_ = std::move(next);
+    // Drop selected items that are gone.
+    std::vector<Inspectable> kept;
+    for (auto& s : selected_)
+        if (std::find(items.begin(), items.end(), s) != items.end()) kept.push_back(s);
+    if (kept.size() != selected_.size()) {
+        SelectionChangedEventArgs e;
+        e.OriginalSource = SharedThis();
+        for (auto& s : selected_)
+            if (std::find(kept.begin(), kept.end(), s) == kept.end()) e.RemovedItems.push_back(s);
+        selected_ = kept;
+        UpdateSelectionFlags();
+        SelectionChanged(weak_from_this().lock(), e);
+    }
+    UpdateSelectionFlags();
+    InvalidateLayout();
+}
+
+std::vector<UIElementPtr> ListViewBase::Children() const {
+    return std::vector<UIElementPtr>(containers_.begin(), containers_.end());
+}
+
+void ListViewBase::UpdateSelectionFlags() {
+    for (auto& c : containers_)
+        c->selected_ = std::find(selected_.begin(), selected_.end(), c->Item()) != selected_.end();
+}
+
+Inspectable ListViewBase::SelectedItem() const { return selected_.empty() ? nullptr : selected_.front(); }
+
+void ListViewBase::SetSelectedItem(const Inspectable& item) {
+    const auto items = ShownItems();
+    auto it = std::find(items.begin(), items.end(), item);
+    SetSelectedIndex(item && it != items.end() ? static_cast<int32_t>(it - items.begin()) : -1);
+}
+
+int32_t ListViewBase::SelectedIndex() const {
+    if (selected_.empty()) return -1;
+    const auto items = ShownItems();
+    auto it = std::find(items.begin(), items.end(), selected_.front());
+    return it == items.end() ? -1 : static_cast<int32_t>(it - items.begin());
+}
+
+void ListViewBase::SetSelectedIndex(int32_t i) {
+    const auto items = ShownItems();
+    std::vector<Inspectable> next;
+    if (i >= 0 && i < static_cast<int32_t>(items.size())) next.push_back(items[static_cast<std::size_t>(i)]);
+    if (next == selected_) return;
+    SelectionChangedEventArgs e;
+    e.OriginalSource = SharedThis();
+    for (auto& s : selected_)
+        if (std::find(next.begin(), next.end(), s) == next.end()) e.RemovedItems.push_back(s);
+    for (auto& s : next)
+        if (std::find(selected_.begin(), selected_.end(), s) == selected_.end()) e.AddedItems.push_back(s);
+    selected_ = next;
+    UpdateSelectionFlags();
+    SelectionChanged(weak_from_this().lock(), e);
+}
+
+std::vector<Inspectable> ListViewBase::SelectedItems() const { return selected_; }
+
+void ListViewBase::SelectIndex(int index, bool toggle) {
+    const auto items = ShownItems();
+    if (index < 0 || index >= static_cast<int>(items.size())) return;
+    const Inspectable item = items[static_cast<std::size_t>(index)];
+    if (!toggle) {
+        SetSelectedIndex(index);
+        return;
+    }
+    SelectionChangedEventArgs e;
+    e.OriginalSource = SharedThis();
+    auto it = std::find(selected_.begin(), selected_.end(), item);
+    if (it != selected_.end()) {
+        selected_.erase(it);
+        e.RemovedItems.push_back(item);
+    } else {
+        selected_.push_back(item);
+        e.AddedItems.push_back(item);
+    }
+    UpdateSelectionFlags();
+    SelectionChanged(weak_from_this().lock(), e);
+}
+
+void ListViewBase::ActivateItem(std::size_t index) {
+    const auto items = ShownItems();
+    if (index >= items.size()) return;
+    if (itemClick_) {
+        ItemClickEventArgs e;
+        e.OriginalSource = SharedThis();
+        e.ClickedItem = items[index];
+        ItemClick(weak_from_this().lock(), e);
+        return;
+    }
+    if (mode_ == ListViewSelectionMode::Single) SelectIndex(static_cast<int>(index), false);
+    if (mode_ == ListViewSelectionMode::Multiple || mode_ == ListViewSelectionMode::Extended)
+        SelectIndex(static_cast<int>(index), true);
+}
+
+bool ListViewBase::DragItem(std::size_t from, std::size_t to) {
+    const auto items = ShownItems();
+    if (!canDrag_ || from >= items.size() || to >= items.size()) return false;
+    DragItemsStartingEventArgs start;
+    start.Items.push_back(items[from]);
+    DragItemsStarting(weak_from_this().lock(), start);
+    if (start.Cancel) return false;
+    if (canReorder_ && from != to) {
+        auto vec = std::dynamic_pointer_cast<IObservableVectorBase>(source_);
+        if (auto cvs = std::dynamic_pointer_cast<CollectionViewSource>(source_); cvs && !cvs->IsSourceGrouped)
+            vec = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source);
+        if (vec) vec->Move(from, to);
+    }
+    DragEventArgs drop;
+    drop.OriginalSource = SharedThis();
+    drop.Items = start.Items;
+    if (auto c = ContainerFromIndex(to)) drop.WindowPosition = c->TransformToVisual(nullptr).TransformPoint({1, 1});
+    Drop(weak_from_this().lock(), drop);
+    return true;
+}
+
+UIElementPtr ListViewBase::ContainerFromItem(const Inspectable& item) const {
+    for (auto& c : containers_)
+        if (c->Item() == item) return c;
+    return nullptr;
+}
+
+UIElementPtr ListViewBase::ContainerFromIndex(std::size_t i) const {
+    return i < containers_.size() ? containers_[i] : nullptr;
+}
+
+Inspectable ListViewBase::ItemFromContainer(const UIElementPtr& container) const {
+    for (auto& c : containers_)
+        if (c == container) return c->Item();
+    return nullptr;
+}
+
+Size ListViewBase::MeasureOverride(Size available) {
+    Size s;
+    double rowW = 0, rowH = 0;
+    for (auto& c : containers_) {
+        c->Measure(WrapsItems() ? Size{kInfinity, kInfinity} : Size{available.Width, kInfinity});
+        const Size d = c->DesiredSize();
+        if (!WrapsItems()) {
+            s.Width = std::max(s.Width, d.Width);
+            s.Height += d.Height;
+            continue;
+        }
+        if (rowW > 0 && std::isfinite(available.Width) && rowW + d.Width > available.Width) {
+            s.Width = std::max(s.Width, rowW);
+            s.Height += rowH;
+            rowW = rowH = 0;
+        }
+        rowW += d.Width;
+        rowH = std::max(rowH, d.Height);
+    }
+    if (WrapsItems()) {
+        s.Width = std::max(s.Width, rowW);
+        s.Height += rowH;
+    }
+    return s;
+}
+
+Size ListViewBase::ArrangeOverride(Size finalSize) {
+    double x = 0, y = 0, rowH = 0;
+    for (auto& c : containers_) {
+        const Size d = c->DesiredSize();
+        if (!WrapsItems()) {
+            c->Arrange({0, y, finalSize.Width, d.Height});
+            y += d.Height;
+            continue;
+        }
+        if (x > 0 && x + d.Width > finalSize.Width) {
+            x = 0;
+            y += rowH;
+            rowH = 0;
+        }
+        c->Arrange({x, y, d.Width, d.Height});
+        x += d.Width;
+        rowH = std::max(rowH, d.Height);
+    }
+    return finalSize;
+}
+
+const TypeInfo& ListView::StaticType() {
+    static TypeInfo t("ListView", &ListViewBase::StaticType(), [] { return std::make_shared<ListView>(); });
+    return t;
+}
+
+const TypeInfo& GridView::StaticType() {
+    static TypeInfo t("GridView", &ListViewBase::StaticType(), [] { return std::make_shared<GridView>(); });
+    return t;
+}
+
+std::shared_ptr<ListViewItem> GridView::MakeContainer() const { return std::make_shared<GridViewItem>(); }
+
+}  // namespace ui

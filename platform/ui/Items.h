@@ -1,0 +1,192 @@
+// Item lists: ListView and GridView over an observable vector (or a grouped
+// source), with templates, selection, item clicks and drag reordering.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+
+namespace ui {
+
+// Makes the element tree of one item; bindings in it read the item through
+// the container's data context.
+class DataTemplate : public DependencyObject {
+public:
+    DataTemplate() = default;
+    explicit DataTemplate(std::function<UIElementPtr()> factory) : factory_(std::move(factory)) {}
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    UIElementPtr LoadContent() const { return factory_ ? factory_() : nullptr; }
+
+private:
+    std::function<UIElementPtr()> factory_;
+};
+using DataTemplatePtr = std::shared_ptr<DataTemplate>;
+
+class DataTemplateSelector : public Object {
+public:
+    virtual DataTemplatePtr SelectTemplate(const Inspectable& item, const UIElementPtr& container) = 0;
+};
+using DataTemplateSelectorPtr = std::shared_ptr<DataTemplateSelector>;
+
+// A grouped source: Source is a vector of groups, each group's items are its
+// bindable property ItemsPath (an observable vector).
+class CollectionViewSource : public DependencyObject {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    Inspectable Source;
+    bool IsSourceGrouped = false;
+    std::string ItemsPath = "Items";
+};
+
+enum class ListViewSelectionMode { None, Single, Multiple, Extended };
+template <> struct EnumNames<ListViewSelectionMode> { static const std::vector<std::pair<ListViewSelectionMode, std::string>>& Get(); };
+
+struct ItemClickEventArgs : RoutedEventArgs {
+    Inspectable ClickedItem;
+};
+
+struct DragItemsStartingEventArgs {
+    std::vector<Inspectable> Items;
+    bool Cancel = false;
+};
+
+struct DragEventArgs : RoutedEventArgs {
+    std::vector<Inspectable> Items;
+    Point WindowPosition;
+    Point GetPosition(const UIElementPtr& relativeTo) const;
+};
+
+class ListViewBase;
+
+// The element that shows one item; its data context is the item.
+class ListViewItem : public ContentControl {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    bool IsSelected() const { return selected_; }
+    // The data item the container shows.
+    Inspectable Item() const { return item_; }
+    void OnPointerPressed(PointerRoutedEventArgs& e) override;
+    void OnPointerReleased(PointerRoutedEventArgs& e) override;
+    void OnTapped(TappedRoutedEventArgs& e) override { e.Handled = true; }
+
+private:
+    friend class ListViewBase;
+    std::weak_ptr<ListViewBase> owner_;
+    Inspectable item_;
+    bool selected_ = false;
+    bool pressed_ = false;
+};
+
+class GridViewItem : public ListViewItem {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+};
+
+// Containers are made for every item when the source is set or changes; a
+// container applies the item template (or the selector's choice), so the
+// template's bindings read the item's properties then.
+class ListViewBase : public Control {
+public:
+    ~ListViewBase() override;
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+
+    // An IObservableVectorBase, a CollectionViewSource, or null.
+    Inspectable ItemsSource() const { return source_; }
+    void SetItemsSource(const Inspectable& s);
+    // Items declared in markup (or added in code) when there is no source.
+    std::vector<Inspectable>& Items() { return items_; }
+    // The items shown, in order (the groups' items one after the other).
+    std::vector<Inspectable> ShownItems() const;
+
+    DataTemplatePtr ItemTemplate() const { return template_; }
+    void SetItemTemplate(const DataTemplatePtr& t);
+    DataTemplateSelectorPtr ItemTemplateSelector() const { return selector_; }
+    void SetItemTemplateSelector(const DataTemplateSelectorPtr& s);
+
+    ListViewSelectionMode SelectionMode() const { return mode_; }
+    void SetSelectionMode(ListViewSelectionMode m);
+    bool IsItemClickEnabled() const { return itemClick_; }
+    void SetIsItemClickEnabled(bool v) { itemClick_ = v; }
+    bool CanDragItems() const { return canDrag_; }
+    void SetCanDragItems(bool v) { canDrag_ = v; }
+    bool CanReorderItems() const { return canReorder_; }
+    void SetCanReorderItems(bool v) { canReorder_ = v; }
+    bool AllowDrop() const { return allowDrop_; }
+    void SetAllowDrop(bool v) { allowDrop_ = v; }
+
+    Inspectable SelectedItem() const;
+    void SetSelectedItem(const Inspectable& item);
+    int32_t SelectedIndex() const;
+    void SetSelectedIndex(int32_t i);
+    std::vector<Inspectable> SelectedItems() const;
+
+    UIElementPtr ContainerFromItem(const Inspectable& item) const;
+    UIElementPtr ContainerFromIndex(std::size_t i) const;
+    Inspectable ItemFromContainer(const UIElementPtr& container) const;
+    void ScrollIntoView(const Inspectable& item) { scrolledTo_ = item; }
+    Inspectable LastScrolledIntoView() const { return scrolledTo_; }
+
+    TypedEvent<ItemClickEventArgs> ItemClick;
+    TypedEvent<SelectionChangedEventArgs> SelectionChanged;
+    TypedEvent<DragItemsStartingEventArgs> DragItemsStarting;
+    TypedEvent<DragEventArgs> Drop;
+
+    // A user's press and release on an item: click and selection.
+    void ActivateItem(std::size_t index);
+    // A user's drag of one item to another place. Raises DragItemsStarting;
+    // unless cancelled, moves the item in the source when reordering is
+    // allowed, then raises Drop. False when nothing was dragged.
+    bool DragItem(std::size_t from, std::size_t to);
+
+    std::vector<UIElementPtr> Children() const override;
+
+protected:
+    virtual std::shared_ptr<ListViewItem> MakeContainer() const;
+    Size MeasureOverride(Size available) override;
+    Size ArrangeOverride(Size finalSize) override;
+    virtual bool WrapsItems() const { return false; }
+
+private:
+    void Rebuild();
+    void Subscribe();
+    void Unsubscribe();
+    void SelectIndex(int index, bool toggle);
+    void UpdateSelectionFlags();
+
+    Inspectable source_;
+    std::vector<Inspectable> items_;
+    DataTemplatePtr template_;
+    DataTemplateSelectorPtr selector_;
+    ListViewSelectionMode mode_ = ListViewSelectionMode::Single;
+    bool itemClick_ = false, canDrag_ = false, canReorder_ = false, allowDrop_ = false;
+    std::vector<Inspectable> selected_;
+    Inspectable scrolledTo_;
+    std::vector<std::shared_ptr<ListViewItem>> containers_;
+    std::vector<std::pair<std::weak_ptr<IObservableVectorBase>, EventToken>> subscriptions_;
+};
+
+class ListView : public ListViewBase {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+};
+
+// Lays its items out in rows that wrap.
+class GridView : public ListViewBase {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+
+protected:
+    std::shared_ptr<ListViewItem> MakeContainer() const override;
+    bool WrapsItems() const override { return true; }
+};
+
+}  // namespace ui

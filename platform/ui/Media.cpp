@@ -1,0 +1,247 @@
+#include "platform/ui/Media.h"
+
+#include <cctype>
+
+#include "platform/Storage.h"
+#include "platform/Text.h"
+
+namespace ui {
+
+Color ParseColor(const std::string& text) {
+    static const std::map<std::string, uint32_t> names = {
+        {"Transparent", 0x00FFFFFF}, {"White", 0xFFFFFFFF}, {"Black", 0xFF000000}, {"Red", 0xFFFF0000},
+        {"Green", 0xFF008000},       {"Lime", 0xFF00FF00},  {"Blue", 0xFF0000FF},  {"Yellow", 0xFFFFFF00},
+        {"Gray", 0xFF808080},        {"Grey", 0xFF808080},  {"Orange", 0xFFFFA500}, {"Cyan", 0xFF00FFFF},
+        {"Magenta", 0xFFFF00FF},     {"DarkGray", 0xFFA9A9A9}, {"LightGray", 0xFFD3D3D3}};
+    uint32_t argb = 0;
+    if (!text.empty() && text[0] == '#') {
+        std::string h = text.substr(1);
+        for (char c : h)
+            if (!std::isxdigit(static_cast<unsigned char>(c))) throw ValueError("not a colour: \"" + text + "\"");
+        if (h.size() == 3 || h.size() == 4) {
+            std::string e;
+            if (h.size() == 3) e = "F";
+            for (char c : h) e += c;
+            h.clear();
+            for (char c : e) {
+                h += c;
+                h += c;
+            }
+        }
+        if (h.size() == 6) h = "FF" + h;
+        if (h.size() != 8) throw ValueError("not a colour: \"" + text + "\"");
+        argb = static_cast<uint32_t>(std::stoul(h, nullptr, 16));
+    } else {
+        auto it = names.find(text);
+        if (it == names.end()) throw ValueError("not a colour: \"" + text + "\"");
+        argb = it->second;
+    }
+    return Color{static_cast<uint8_t>(argb >> 24), static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
+                 static_cast<uint8_t>(argb)};
+}
+
+Color ValueTraits<Color>::FromObject(const Inspectable& o) {
+    if (auto c = Unbox<Color>(o)) return *c;
+    if (auto b = std::dynamic_pointer_cast<SolidColorBrush>(o)) return b->GetColor();
+    throw ValueError("not a colour");
+}
+
+template <>
+std::shared_ptr<Brush> ValueTraits<std::shared_ptr<Brush>>::Parse(const std::string& s) {
+    return std::make_shared<SolidColorBrush>(ParseColor(s));
+}
+template <>
+std::shared_ptr<ImageSource> ValueTraits<std::shared_ptr<ImageSource>>::Parse(const std::string& s) {
+    return std::make_shared<BitmapImage>(platform::FromUtf8(s));
+}
+
+const TypeInfo& Brush::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("Brush", &DependencyObject::StaticType());
+        AddProperty(t, "Opacity", &Brush::Opacity, &Brush::SetOpacity);
+        return t;
+    }();
+    return t;
+}
+
+const TypeInfo& SolidColorBrush::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("SolidColorBrush", &Brush::StaticType(), [] { return std::make_shared<SolidColorBrush>(); });
+        AddProperty(t, "Color", &SolidColorBrush::GetColor, &SolidColorBrush::SetColor);
+        return t;
+    }();
+    return t;
+}
+
+const TypeInfo& Transform::StaticType() {
+    static TypeInfo t("Transform", &DependencyObject::StaticType());
+    return t;
+}
+
+namespace {
+template <class T>
+void Field(TypeInfo& t, const std::string& name, double T::*field) {
+    AddProperty<T, double>(t, name, [field](T& o) { return o.*field; }, [field](T& o, double v) { o.*field = v; });
+}
+Matrix AboutCentre(const Matrix& m, double cx, double cy) {
+    return Matrix::Translation(-cx, -cy) * m * Matrix::Translation(cx, cy);
+}
+}  // namespace
+
+Matrix CompositeTransform::Value() const {
+    Matrix m = Matrix::Scaling(ScaleX, ScaleY) * Matrix::Skew(SkewX, SkewY) * Matrix::Rotation(Rotation);
+    return AboutCentre(m, CenterX, CenterY) * Matrix::Translation(TranslateX, TranslateY);
+}
+
+const TypeInfo& CompositeTransform::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("CompositeTransform", &Transform::StaticType(), [] { return std::make_shared<CompositeTransform>(); });
+        Field(t, "ScaleX", &CompositeTransform::ScaleX);
+        Field(t, "ScaleY", &CompositeTransform::ScaleY);
+        Field(t, "SkewX", &CompositeTransform::SkewX);
+        Field(t, "SkewY", &CompositeTransform::SkewY);
+        Field(t, "Rotation", &CompositeTransform::Rotation);
+        Field(t, "TranslateX", &CompositeTransform::TranslateX);
+        Field(t, "TranslateY", &CompositeTransform::TranslateY);
+        Field(t, "CenterX", &CompositeTransform::CenterX);
+        Field(t, "CenterY", &CompositeTransform::CenterY);
+        return t;
+    }();
+    return t;
+}
+
+Matrix RotateTransform::Value() const { return AboutCentre(Matrix::Rotation(Angle), CenterX, CenterY); }
+
+const TypeInfo& RotateTransform::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("RotateTransform", &Transform::StaticType(), [] { return std::make_shared<RotateTransform>(); });
+        Field(t, "Angle", &RotateTransform::Angle);
+        Field(t, "CenterX", &RotateTransform::CenterX);
+        Field(t, "CenterY", &RotateTransform::CenterY);
+        return t;
+    }();
+    return t;
+}
+
+Matrix ScaleTransform::Value() const { return AboutCentre(Matrix::Scaling(ScaleX, ScaleY), CenterX, CenterY); }
+
+const TypeInfo& ScaleTransform::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("ScaleTransform", &Transform::StaticType(), [] { return std::make_shared<ScaleTransform>(); });
+        Field(t, "ScaleX", &ScaleTransform::ScaleX);
+        Field(t, "ScaleY", &ScaleTransform::ScaleY);
+        Field(t, "CenterX", &ScaleTransform::CenterX);
+        Field(t, "CenterY", &ScaleTransform::CenterY);
+        return t;
+    }();
+    return t;
+}
+
+const TypeInfo& TranslateTransform::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("TranslateTransform", &Transform::StaticType(), [] { return std::make_shared<TranslateTransform>(); });
+        Field(t, "X", &TranslateTransform::X);
+        Field(t, "Y", &TranslateTransform::Y);
+        return t;
+    }();
+    return t;
+}
+
+const TypeInfo& MatrixTransform::StaticType() {
+    static TypeInfo t("MatrixTransform", &Transform::StaticType(), [] { return std::make_shared<MatrixTransform>(); });
+    return t;
+}
+
+bool RectangleGeometry::Contains(Point p) const {
+    Point q = p;
+    if (transform) {
+        const Matrix m = transform->Value();
+        if (!m.HasInverse()) return false;
+        q = m.Inverse().Transform(p);
+    }
+    return rect.Contains(q);
+}
+
+const TypeInfo& RectangleGeometry::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("RectangleGeometry", &DependencyObject::StaticType(), [] { return std::make_shared<RectangleGeometry>(); });
+        AddProperty<RectangleGeometry, Rect>(t, "Rect", [](RectangleGeometry& g) { return g.rect; },
+                                             [](RectangleGeometry& g, Rect r) { g.rect = r; });
+        AddProperty<RectangleGeometry, TransformPtr>(t, "Transform", [](RectangleGeometry& g) { return g.transform; },
+                                                     [](RectangleGeometry& g, TransformPtr p) { g.transform = p; });
+        return t;
+    }();
+    return t;
+}
+
+const TypeInfo& ImageSource::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("ImageSource", &DependencyObject::StaticType());
+        AddProperty<ImageSource, int32_t>(t, "PixelWidth", [](ImageSource& s) { return s.PixelWidth(); }, {});
+        AddProperty<ImageSource, int32_t>(t, "PixelHeight", [](ImageSource& s) { return s.PixelHeight(); }, {});
+        return t;
+    }();
+    return t;
+}
+
+std::wstring BitmapImage::ResolvedPath() const {
+    std::wstring rel = uri_;
+    const std::wstring scheme = L"ms-appx:///";
+    if (rel.compare(0, scheme.size(), scheme) == 0) rel = rel.substr(scheme.size());
+    auto root = platform::Package::Current().InstalledLocation()->FsPath();
+    auto p = platform::ResolveInside(root, rel);
+    if (!p) return L"";
+    return platform::FromUtf8(p->string());
+}
+
+const TypeInfo& BitmapImage::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("BitmapImage", &ImageSource::StaticType(), [] { return std::make_shared<BitmapImage>(); });
+        AddProperty(t, "UriSource", &BitmapImage::UriSource, &BitmapImage::SetUriSource);
+        return t;
+    }();
+    return t;
+}
+
+WriteableBitmap::WriteableBitmap(int32_t width, int32_t height) {
+    if (width < 0 || height < 0) throw ValueError("negative bitmap size");
+    width_ = width;
+    height_ = height;
+    pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+}
+
+WriteableBitmap::WriteableBitmap(int32_t width, int32_t height, std::vector<uint32_t> pixels) {
+    if (width < 0 || height < 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        throw ValueError("bitmap pixel count does not match its size");
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(pixels);
+}
+
+const TypeInfo& WriteableBitmap::StaticType() {
+    static TypeInfo t("WriteableBitmap", &ImageSource::StaticType());
+    return t;
+}
+
+const std::vector<std::pair<Stretch, std::string>>& EnumNames<Stretch>::Get() {
+    static const std::vector<std::pair<Stretch, std::string>> v = {
+        {Stretch::None, "None"}, {Stretch::Fill, "Fill"}, {Stretch::Uniform, "Uniform"}, {Stretch::UniformToFill, "UniformToFill"}};
+    return v;
+}
+
+const TypeInfo& ImageBrush::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("ImageBrush", &Brush::StaticType(), [] { return std::make_shared<ImageBrush>(); });
+        AddProperty<ImageBrush, ImageSourcePtr>(t, "ImageSource", [](ImageBrush& b) { return b.imageSource; },
+                                                [](ImageBrush& b, ImageSourcePtr s) { b.imageSource = s; });
+        AddProperty<ImageBrush, ui::Stretch>(t, "Stretch", [](ImageBrush& b) { return b.stretch; },
+                                             [](ImageBrush& b, ui::Stretch s) { b.stretch = s; });
+        AddProperty<ImageBrush, TransformPtr>(t, "Transform", [](ImageBrush& b) { return b.transform; },
+                                              [](ImageBrush& b, TransformPtr p) { b.transform = p; });
+        return t;
+    }();
+    return t;
+}
+
+}  // namespace ui

@@ -1,0 +1,201 @@
+#include "platform/ui/TestDriver.h"
+
+#include <stdexcept>
+
+namespace ui {
+
+TestDriver::TestDriver(std::shared_ptr<Application> app) : app_(std::move(app)) {
+    Clock::Current().Reset();
+    Services::Reset();
+    pickers_ = std::make_shared<ScriptedPickerService>();
+    shares_ = std::make_shared<RecordingShareService>();
+    launcher_ = std::make_shared<RecordingLauncher>(false);
+    camera_ = std::make_shared<TestCameraService>();
+    Services::SetPickers(pickers_);
+    Services::SetShare(shares_);
+    Services::SetLauncher(launcher_);
+    Services::SetCamera(camera_);
+    ApplicationView::GetForCurrentView().Reset();
+    StatusBar::GetForCurrentView().Reset();
+    window_ = std::make_shared<ui::Window>();
+    window_->Dispatcher()->BindToCurrentThread();
+    ui::Window::SetCurrent(window_);
+    Application::Start(app_);
+}
+
+TestDriver::~TestDriver() {
+    Clock::Current().Reset();
+    window_->SetContent(nullptr);
+    ui::Window::SetCurrent(nullptr);
+    Application::Reset();
+    Services::Reset();
+}
+
+void TestDriver::RemoveCamera() { camera_->devices.clear(); }
+
+void TestDriver::Launch(const std::wstring& arguments) {
+    LaunchActivatedEventArgs args;
+    args.Arguments = arguments;
+    Activate(args);
+}
+
+void TestDriver::Activate(IActivatedEventArgs& args) {
+    if (!app_) throw std::logic_error("no application");
+    app_->Activate(args);
+}
+
+FramePtr TestDriver::RootFrame() const { return std::dynamic_pointer_cast<Frame>(window_->Content()); }
+
+PagePtr TestDriver::CurrentPage() const {
+    auto f = RootFrame();
+    return f ? f->CurrentPage() : nullptr;
+}
+
+std::string TestDriver::CurrentPageType() const {
+    auto f = RootFrame();
+    return f ? f->CurrentSourcePageType() : "";
+}
+
+Inspectable TestDriver::CurrentParameter() const {
+    auto p = CurrentPage();
+    return p ? p->NavigationParameter() : nullptr;
+}
+
+Inspectable TestDriver::FindObject(const std::string& name) const {
+    if (auto p = CurrentPage())
+        if (auto o = p->FindObject(name)) return o;
+    if (auto c = window_->Content())
+        if (auto o = c->FindObject(name)) return o;
+    for (auto& popup : window_->OpenPopups()) {
+        if (popup->Name() == name) return popup;
+        if (auto c = popup->Child())
+            if (auto o = c->FindObject(name)) return o;
+    }
+    throw std::logic_error("no element named \"" + name + "\"");
+}
+
+UIElementPtr TestDriver::Find(const std::string& name) const { return Find<UIElement>(name); }
+
+bool TestDriver::Reachable(const UIElementPtr& e) const {
+    for (UIElement* p = e.get(); p; p = p->ParentRaw())
+        if (p->Visibility() != Visibility::Visible) return false;
+    return e->IsEffectivelyEnabled();
+}
+
+bool TestDriver::Click(const std::string& name) {
+    auto b = Find<ButtonBase>(name);
+    if (!Reachable(b)) return false;
+    b->OnClick();
+    return true;
+}
+
+bool TestDriver::Check(const std::string& name, bool checked) {
+    auto t = Find<ToggleButton>(name);
+    if (!Reachable(t)) return false;
+    // A user cannot uncheck a radio button; clicking only checks it.
+    if (!checked && dynamic_cast<RadioButton*>(t.get())) return t->IsChecked() != true;
+    for (int i = 0; i < 3 && t->IsChecked() != checked; ++i) t->OnClick();
+    return t->IsChecked() == checked;
+}
+
+bool TestDriver::SetSlider(const std::string& name, double value) {
+    auto s = Find<Slider>(name);
+    if (!Reachable(s)) return false;
+    s->SetValueByUser(value);
+    return true;
+}
+
+bool TestDriver::SetText(const std::string& name, const std::wstring& text) {
+    auto t = Find<TextBox>(name);
+    if (!Reachable(t) || t->IsReadOnly()) return false;
+    t->Focus(FocusState::Keyboard);
+    t->SetTextByUser(text);
+    return true;
+}
+
+bool TestDriver::Select(const std::string& name, int index) {
+    auto o = FindObject(name);
+    if (auto c = std::dynamic_pointer_cast<ComboBox>(o)) {
+        if (!Reachable(c)) return false;
+        c->SetSelectedIndex(index);
+        return true;
+    }
+    if (auto l = std::dynamic_pointer_cast<ListViewBase>(o)) {
+        if (!Reachable(l)) return false;
+        l->SetSelectedIndex(index);
+        return true;
+    }
+    throw std::logic_error("\"" + name + "\" has no selection");
+}
+
+bool TestDriver::ClickItem(const std::string& listName, std::size_t index) {
+    auto l = Find<ListViewBase>(listName);
+    if (!Reachable(l) || index >= l->ShownItems().size()) return false;
+    l->ActivateItem(index);
+    return true;
+}
+
+bool TestDriver::DragItem(const std::string& listName, std::size_t from, std::size_t to) {
+    auto l = Find<ListViewBase>(listName);
+    if (!Reachable(l)) return false;
+    return l->DragItem(from, to);
+}
+
+Point TestDriver::PointOf(const std::string& name, Point local) const {
+    auto e = Find(name);
+    if (std::isnan(local.X)) local = {e->ActualWidth() / 2, e->ActualHeight() / 2};
+    return e->TransformToVisual(nullptr).TransformPoint(local);
+}
+
+bool TestDriver::TapElement(const std::string& name) {
+    auto e = Find(name);
+    if (!Reachable(e)) return false;
+    window_->Tap(PointOf(name));
+    return true;
+}
+
+void TestDriver::Manipulate(Point at, Point translation) {
+    ManipulationDelta d;
+    d.Translation = translation;
+    window_->Manipulate(at, d);
+}
+
+void TestDriver::Resize(double width, double height) { window_->SetBounds({0, 0, width, height}); }
+
+std::shared_ptr<SuspendingOperation> TestDriver::Suspend() {
+    if (!app_) throw std::logic_error("no application");
+    return app_->Suspend();
+}
+
+void TestDriver::Resume() {
+    if (!app_) throw std::logic_error("no application");
+    app_->Resume();
+}
+
+void TestDriver::Advance(TimeSpan by) {
+    window_->Dispatcher()->ProcessEvents();
+    Clock::Current().Advance(by);
+    window_->Dispatcher()->ProcessEvents();
+}
+
+bool TestDriver::RunUntilIdle(std::chrono::milliseconds timeout) { return window_->Dispatcher()->RunUntilIdle(timeout); }
+
+Inspectable TestDriver::Property(const std::string& name, const std::string& property) const {
+    auto o = std::dynamic_pointer_cast<DependencyObject>(FindObject(name));
+    if (!o) throw std::logic_error("\"" + name + "\" has no properties");
+    return o->GetValue(property);
+}
+
+bool TestDriver::IsPopupOpen(const std::string& name) const {
+    for (auto& p : window_->OpenPopups())
+        if (p->Name() == name) return true;
+    return false;
+}
+
+std::vector<std::string> TestDriver::BegunStoryboardNames() const {
+    std::vector<std::string> out;
+    for (auto& s : BegunStoryboards()) out.push_back(s->Name);
+    return out;
+}
+
+}  // namespace ui

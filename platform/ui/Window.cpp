@@ -1,0 +1,340 @@
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+UIElementPtr HitTestTopmost(const UIElementPtr& root, Point windowPoint, bool skipPopups);
+
+namespace {
+std::shared_ptr<Window>& CurrentWindow() {
+    static std::shared_ptr<Window> w;
+    return w;
+}
+constexpr double kTapSlop = 10;
+}  // namespace
+
+std::shared_ptr<Window> Window::Current() {
+    auto& w = CurrentWindow();
+    if (!w) w = std::make_shared<Window>();
+    return w;
+}
+
+void Window::SetCurrent(std::shared_ptr<Window> w) { CurrentWindow() = std::move(w); }
+
+std::shared_ptr<Window> Window::Peek() { return CurrentWindow(); }
+
+Window::Window() : dispatcher_(platform::CoreDispatcher::Main()) {}
+
+void Window::SetContent(const UIElementPtr& c) {
+    if (content_ == c) return;
+    if (content_) content_->hostSize_.reset();
+    content_ = c;
+    if (content_) {
+        content_->hostSize_ = Size{bounds_.Width, bounds_.Height};
+        UIElement::InvalidateLayout();
+        content_->RaiseLoaded();
+    }
+}
+
+void Window::SetBounds(Rect r) {
+    const bool resized = r.Width != bounds_.Width || r.Height != bounds_.Height;
+    bounds_ = r;
+    if (content_) content_->hostSize_ = Size{r.Width, r.Height};
+    UIElement::InvalidateLayout();
+    if (resized) {
+        WindowSizeChangedEventArgs e;
+        e.NewSize = {r.Width, r.Height};
+        SizeChanged(weak_from_this().lock(), e);
+    }
+}
+
+void Window::Activate() {
+    ++activations_;
+    WindowActivatedEventArgs e;
+    Activated(weak_from_this().lock(), e);
+}
+
+std::vector<PopupPtr> Window::OpenPopups() {
+    std::vector<PopupPtr> out;
+    for (auto& w : popups_)
+        if (auto p = w.lock(); p && p->IsOpen()) out.push_back(p);
+    return out;
+}
+
+void Window::OnPopupOpened(const PopupPtr& p) {
+    OnPopupClosed(p.get());
+    popups_.push_back(p);
+}
+
+void Window::OnPopupClosed(Popup* p) {
+    popups_.erase(std::remove_if(popups_.begin(), popups_.end(),
+                                 [p](const std::weak_ptr<Popup>& w) {
+                                     auto s = w.lock();
+                                     return !s || s.get() == p;
+                                 }),
+                  popups_.end());
+}
+
+namespace {
+// A popup counts as shown when it is in this window's tree or in no tree.
+bool ShownIn(const PopupPtr& p, const UIElementPtr& content) {
+    UIElementPtr root = p;
+    while (auto up = root->Parent()) {
+        if (up->Visibility() != Visibility::Visible) return false;
+        root = up;
+    }
+    return root == content || root == p;
+}
+}  // namespace
+
+UIElementPtr Window::HitTest(Point p) {
+    auto popups = OpenPopups();
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it) {
+        auto& popup = *it;
+        if (!popup->Child() || !ShownIn(popup, content_)) continue;
+        if (auto hit = HitTestTopmost(popup->Child(), p, true)) return hit;
+    }
+    if (!content_) return nullptr;
+    return HitTestTopmost(content_, p, true);
+}
+
+std::vector<UIElementPtr> EventRoute(const UIElementPtr& source) {
+    std::vector<UIElementPtr> route;
+    for (auto e = source; e; e = e->Parent()) {
+        route.push_back(e);
+        if (dynamic_cast<Popup*>(e.get())) break;
+    }
+    return route;
+}
+
+namespace {
+
+template <class Args>
+void Raise(const std::vector<UIElementPtr>& route, RoutedEvent<Args> UIElement::*ev, void (UIElement::*cls)(Args&),
+           Args& args) {
+    for (auto& e : route) {
+        if (cls && !args.Handled) (e.get()->*cls)(args);
+        (e.get()->*ev).Invoke(e, args);
+    }
+}
+
+}  // namespace
+
+UIElementPtr Window::Target(Point p, uint32_t pointerId) {
+    auto& s = pointers_[pointerId];
+    if (auto c = s.captor.lock()) return c;
+    return HitTest(p);
+}
+
+void Window::UpdateHover(PointerState& s, const UIElementPtr& target, Point p, uint32_t id) {
+    std::vector<UIElementPtr> now = target ? EventRoute(target) : std::vector<UIElementPtr>{};
+    std::vector<UIElementPtr> before;
+    for (auto& w : s.hover)
+        if (auto e = w.lock()) before.push_back(e);
+    auto contains = [](const std::vector<UIElementPtr>& v, const UIElementPtr& e) {
+        return std::find(v.begin(), v.end(), e) != v.end();
+    };
+    for (auto& e : before) {
+        if (contains(now, e)) continue;
+        PointerRoutedEventArgs a;
+        a.OriginalSource = e;
+        a.WindowPosition = p;
+        a.Pointer = {id, s.inContact, PointerDeviceType::Touch};
+        e->PointerExited.Invoke(e, a);
+    }
+    for (auto it = now.rbegin(); it != now.rend(); ++it) {
+        if (contains(before, *it)) continue;
+        PointerRoutedEventArgs a;
+        a.OriginalSource = *it;
+        a.WindowPosition = p;
+        a.Pointer = {id, s.inContact, PointerDeviceType::Touch};
+        (*it)->PointerEntered.Invoke(*it, a);
+    }
+    s.hover.clear();
+    for (auto& e : now) s.hover.push_back(e);
+}
+
+void Window::PointerPressed(Point p, uint32_t id) {
+    auto& s = pointers_[id];
+    s.inContact = true;
+    s.pressPoint = s.lastPoint = p;
+    s.manipulating = false;
+    s.cumulative = {};
+    auto target = Target(p, id);
+    UpdateHover(s, target, p, id);
+    s.pressed = target;
+    s.manipulated.reset();
+    if (!target) return;
+    auto route = EventRoute(target);
+    for (auto& e : route) {
+        if (e->ManipulationMode() != ManipulationModes::None && e->ManipulationMode() != ManipulationModes::System) {
+            s.manipulated = e;
+            break;
+        }
+    }
+    for (auto& e : route) {
+        if (e->IsFocusable()) {
+            SetFocus(e, FocusState::Pointer);
+            break;
+        }
+    }
+    PointerRoutedEventArgs a;
+    a.OriginalSource = target;
+    a.WindowPosition = p;
+    a.Pointer = {id, true, PointerDeviceType::Touch};
+    Raise(route, &UIElement::PointerPressed, &UIElement::OnPointerPressed, a);
+}
+
+void Window::PointerMoved(Point p, uint32_t id) {
+    auto& s = pointers_[id];
+    const Point last = s.lastPoint;
+    s.lastPoint = p;
+    auto target = Target(p, id);
+    UpdateHover(s, target, p, id);
+    if (target) {
+        PointerRoutedEventArgs a;
+        a.OriginalSource = target;
+        a.WindowPosition = p;
+        a.Pointer = {id, s.inContact, PointerDeviceType::Touch};
+        Raise(EventRoute(target), &UIElement::PointerMoved, &UIElement::OnPointerMoved, a);
+    }
+    if (s.inContact) {
+        if (auto m = s.manipulated.lock()) {
+            const double dx = p.X - s.pressPoint.X, dy = p.Y - s.pressPoint.Y;
+            if (!s.manipulating && std::hypot(dx, dy) >= kTapSlop) {
+                s.manipulating = true;
+                ManipulationStartedRoutedEventArgs a;
+                a.OriginalSource = m;
+                a.Position = m->LocalToRoot().Inverse().Transform(s.pressPoint);
+                Raise(EventRoute(m), &UIElement::ManipulationStarted,
+                      static_cast<void (UIElement::*)(ManipulationStartedRoutedEventArgs&)>(nullptr), a);
+                ManipulationDelta d;
+                d.Translation = {dx, dy};
+                s.cumulative.Translation = {dx, dy};
+                RaiseManipulationDelta(m, p, d, s.cumulative);
+            } else if (s.manipulating) {
+                ManipulationDelta d;
+                d.Translation = {p.X - last.X, p.Y - last.Y};
+                s.cumulative.Translation.X += d.Translation.X;
+                s.cumulative.Translation.Y += d.Translation.Y;
+                RaiseManipulationDelta(m, p, d, s.cumulative);
+            }
+        }
+    }
+}
+
+void Window::PointerReleased(Point p, uint32_t id) {
+    auto& s = pointers_[id];
+    s.lastPoint = p;
+    auto target = Target(p, id);
+    s.inContact = false;
+    if (target) {
+        PointerRoutedEventArgs a;
+        a.OriginalSource = target;
+        a.WindowPosition = p;
+        a.Pointer = {id, false, PointerDeviceType::Touch};
+        Raise(EventRoute(target), &UIElement::PointerReleased, &UIElement::OnPointerReleased, a);
+    }
+    if (auto c = s.captor.lock()) {
+        s.captor.reset();
+        PointerRoutedEventArgs a;
+        a.OriginalSource = c;
+        a.WindowPosition = p;
+        a.Pointer = {id, false, PointerDeviceType::Touch};
+        c->PointerCaptureLost.Invoke(c, a);
+    }
+    if (s.manipulating) {
+        if (auto m = s.manipulated.lock()) {
+            ManipulationCompletedRoutedEventArgs a;
+            a.OriginalSource = m;
+            a.Cumulative = s.cumulative;
+            a.Position = m->LocalToRoot().Inverse().Transform(p);
+            Raise(EventRoute(m), &UIElement::ManipulationCompleted,
+                  static_cast<void (UIElement::*)(ManipulationCompletedRoutedEventArgs&)>(nullptr), a);
+        }
+    } else if (std::hypot(p.X - s.pressPoint.X, p.Y - s.pressPoint.Y) < kTapSlop) {
+        if (auto hit = HitTest(p)) {
+            TappedRoutedEventArgs a;
+            a.OriginalSource = hit;
+            a.WindowPosition = p;
+            Raise(EventRoute(hit), &UIElement::Tapped, &UIElement::OnTapped, a);
+        }
+    }
+    s.manipulating = false;
+    s.manipulated.reset();
+    s.pressed.reset();
+    UpdateHover(s, HitTest(p), p, id);
+}
+
+void Window::Tap(Point p) {
+    PointerPressed(p, 1);
+    PointerReleased(p, 1);
+}
+
+void Window::RaiseManipulationDelta(const UIElementPtr& element, Point at, const ManipulationDelta& delta,
+                                    const ManipulationDelta& cumulative) {
+    ManipulationDeltaRoutedEventArgs a;
+    a.OriginalSource = element;
+    a.Delta = delta;
+    a.Cumulative = cumulative;
+    a.Position = element->LocalToRoot().Inverse().Transform(at);
+    Raise(EventRoute(element), &UIElement::ManipulationDeltaEvent,
+          static_cast<void (UIElement::*)(ManipulationDeltaRoutedEventArgs&)>(nullptr), a);
+}
+
+void Window::Manipulate(Point at, const ManipulationDelta& delta) {
+    auto target = HitTest(at);
+    if (!target) return;
+    for (auto& e : EventRoute(target)) {
+        if (e->ManipulationMode() != ManipulationModes::None && e->ManipulationMode() != ManipulationModes::System) {
+            RaiseManipulationDelta(e, at, delta, delta);
+            return;
+        }
+    }
+}
+
+bool Window::CapturePointer(const UIElementPtr& e, uint32_t pointerId) {
+    auto& s = pointers_[pointerId];
+    if (!s.inContact) return false;
+    s.captor = e;
+    return true;
+}
+
+void Window::ReleasePointerCapture(const UIElement* e, uint32_t pointerId) {
+    auto it = pointers_.find(pointerId);
+    if (it == pointers_.end()) return;
+    if (it->second.captor.lock().get() == e) it->second.captor.reset();
+}
+
+UIElementPtr Window::PointerCaptor(uint32_t pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it == pointers_.end() ? nullptr : it->second.captor.lock();
+}
+
+bool Window::SetFocus(const UIElementPtr& e, FocusState how) {
+    auto old = focused_.lock();
+    if (old == e) {
+        if (e) e->SetFocusState(how);
+        return true;
+    }
+    if (old) {
+        old->SetFocusState(FocusState::Unfocused);
+        old->OnLostFocus();
+        RoutedEventArgs a;
+        a.OriginalSource = old;
+        for (auto& r : EventRoute(old)) r->LostFocus.Invoke(r, a);
+    }
+    focused_ = e;
+    if (e) {
+        e->SetFocusState(how);
+        e->OnGotFocus();
+        RoutedEventArgs a;
+        a.OriginalSource = e;
+        for (auto& r : EventRoute(e)) r->GotFocus.Invoke(r, a);
+    }
+    return true;
+}
+
+}  // namespace ui

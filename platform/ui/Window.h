@@ -1,0 +1,99 @@
+// The app window: content, bounds, activation, its dispatcher, the open
+// popups, focus and the routing of pointer, tap and manipulation input.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/Threading.h"
+#include "platform/ui/Elements.h"
+
+namespace ui {
+
+struct WindowSizeChangedEventArgs {
+    Size NewSize;
+    bool Handled = false;
+};
+
+struct WindowActivatedEventArgs {};
+
+class Window : public Object {
+public:
+    // The window of the app (made on first use, 480 x 800).
+    static std::shared_ptr<Window> Current();
+    // Replaces the current window (tests start from a fresh one).
+    static void SetCurrent(std::shared_ptr<Window> w);
+    // The current window without making one.
+    static std::shared_ptr<Window> Peek();
+
+    Window();
+    UIElementPtr Content() const { return content_; }
+    void SetContent(const UIElementPtr& c);
+    Rect Bounds() const { return bounds_; }
+    // Raises SizeChanged when the size changes.
+    void SetBounds(Rect r);
+    TypedEvent<WindowSizeChangedEventArgs> SizeChanged;
+    void Activate();
+    int ActivationCount() const { return activations_; }
+    TypedEvent<WindowActivatedEventArgs> Activated;
+    // The UI thread's dispatcher.
+    std::shared_ptr<platform::CoreDispatcher> Dispatcher() const { return dispatcher_; }
+    void SetDispatcher(std::shared_ptr<platform::CoreDispatcher> d) { dispatcher_ = std::move(d); }
+
+    // Popups open in this window, in the order they opened.
+    std::vector<PopupPtr> OpenPopups();
+    void OnPopupOpened(const PopupPtr& p);
+    void OnPopupClosed(Popup* p);
+
+    // The element that input at the point goes to (window coordinates).
+    UIElementPtr HitTest(Point p);
+
+    // Pointer input at window coordinates.
+    void PointerPressed(Point p, uint32_t pointerId = 1);
+    void PointerMoved(Point p, uint32_t pointerId = 1);
+    void PointerReleased(Point p, uint32_t pointerId = 1);
+    // A press and release at one point: pointer events, then Tapped.
+    void Tap(Point p);
+    // One manipulation step on the element under the point that takes
+    // manipulations (ManipulationMode other than None and System).
+    void Manipulate(Point at, const ManipulationDelta& delta);
+
+    bool CapturePointer(const UIElementPtr& e, uint32_t pointerId);
+    void ReleasePointerCapture(const UIElement* e, uint32_t pointerId);
+    UIElementPtr PointerCaptor(uint32_t pointerId) const;
+
+    UIElementPtr FocusedElement() const { return focused_.lock(); }
+    bool SetFocus(const UIElementPtr& e, FocusState how);
+
+private:
+    struct PointerState {
+        bool inContact = false;
+        Point pressPoint;
+        Point lastPoint;
+        std::weak_ptr<UIElement> pressed;
+        std::weak_ptr<UIElement> captor;
+        std::weak_ptr<UIElement> manipulated;
+        bool manipulating = false;
+        ManipulationDelta cumulative;
+        std::vector<std::weak_ptr<UIElement>> hover;
+    };
+    UIElementPtr Target(Point p, uint32_t pointerId);
+    void UpdateHover(PointerState& s, const UIElementPtr& target, Point p, uint32_t id);
+    void RaiseManipulationDelta(const UIElementPtr& element, Point at, const ManipulationDelta& delta,
+                                const ManipulationDelta& cumulative);
+
+    UIElementPtr content_;
+    Rect bounds_{0, 0, 480, 800};
+    int activations_ = 0;
+    std::shared_ptr<platform::CoreDispatcher> dispatcher_;
+    std::vector<std::weak_ptr<Popup>> popups_;
+    std::weak_ptr<UIElement> focused_;
+    std::map<uint32_t, PointerState> pointers_;
+};
+using WindowPtr = std::shared_ptr<Window>;
+
+// The element and its ancestors, up to and including the first popup.
+std::vector<UIElementPtr> EventRoute(const UIElementPtr& source);
+
+}  // namespace ui

@@ -1,0 +1,20 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/Imaging.h"
+
+TEST(ScaleBgraArea, ShrinkAveragesAndEnlargeInterpolates) {
+    // 4 x 1 row of grey 0, 100, 200, 40 halves into the means of each pair.
+    std::vector<uint32_t> src = {0xFF000000u, 0xFF646464u, 0xFFC8C8C8u, 0xFF282828u};
+    std::vector<uint32_t> dst(2);
+    ASSERT_TRUE(platform::ScaleBgraArea(src.data(), 4, 1, dst.data(), 2, 1));
+    EXPECT_EQ(dst[0], 0xFF323232u);
+    EXPECT_EQ(dst[1], 0xFF787878u);
+    // A constant image stays constant at any size.
+    std::vector<uint32_t> flat(7 * 5, 0x80112233u), out(3 * 11);
+    ASSERT_TRUE(platform::ScaleBgraArea(flat.data(), 7, 5, out.data(), 3, 11));
+    for (uint32_t p : out) EXPECT_EQ(p, 0x80112233u);
+    EXPECT_FALSE(platform::ScaleBgraArea(flat.data(), 7, 5, out.data(), 0, 11));
+    EXPECT_FALSE(platform::ScaleBgraArea(nullptr, 7, 5, out.data(), 3, 11));
+}

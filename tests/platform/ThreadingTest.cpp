@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "platform/Threading.h"
+
+using namespace platform;
+using namespace std::chrono_literals;
+
+TEST(ThreadPool, NestedBlockingWorkItemsDoNotDeadlock) {
+    // Every item blocks on a child item; with a fixed-size pool this chain
+    // would exhaust the workers.
+    std::atomic<int> leaves{0};
+    std::function<void(int)> spawn = [&](int depth) {
+        if (depth == 0) {
+            ++leaves;
+            return;
+        }
+        Event done;
+        auto a = RunOnThreadPool([&] { spawn(depth - 1); done.Set(); });
+        auto b = RunOnThreadPool([&] { spawn(depth - 1); });
+        ASSERT_TRUE(done.WaitFor(30s));
+        b.Wait();
+    };
+    std::vector<AsyncAction> roots;
+    for (int i = 0; i < 8; ++i) roots.push_back(RunOnThreadPool([&] { spawn(5); }));
+    for (auto& r : roots) ASSERT_TRUE(r.WaitFor(60s));
+    EXPECT_EQ(leaves.load(), 8 * 32);
+}
+
+TEST(ThreadPool, ExceptionIsKeptInTheAction) {
+    auto a = RunOnThreadPool([] { throw std::runtime_error("boom"); });
+    ASSERT_TRUE(a.WaitFor(10s));
+    EXPECT_TRUE(a.Error() != nullptr);
+    EXPECT_THROW(a.Get(), std::runtime_error);
+}
+
+TEST(Event, WaitTimesOutUntilSetAndStaysSet) {
+    Event e;
+    EXPECT_FALSE(e.WaitFor(5ms));
+    RunOnThreadPool([&] { e.Set(); });
+    EXPECT_TRUE(e.WaitFor(10s));
+    EXPECT_TRUE(e.WaitFor(0ms));
+}
+
+TEST(Dispatcher, RunsOnItsThreadByPriorityThenOrder) {
+    CoreDispatcher d;
+    std::vector<int> order;
+    d.RunAsync(CoreDispatcherPriority::Low, [&] { order.push_back(3); });
+    d.RunAsync(CoreDispatcherPriority::Normal, [&] { order.push_back(1); });
+    d.RunAsync(CoreDispatcherPriority::Normal, [&] { order.push_back(2); });
+    d.RunAsync(CoreDispatcherPriority::High, [&] { order.push_back(0); });
+    EXPECT_EQ(d.ProcessEvents(), 4u);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST(Dispatcher, ThreadAccessAndRunUntilIdleServesPoolPosts) {
+    CoreDispatcher d;
+    EXPECT_TRUE(d.HasThreadAccess());
+    std::atomic<bool> offThreadAccess{true};
+    std::atomic<int> onUi{0};
+    for (int i = 0; i < 10; ++i) {
+        RunOnThreadPool([&] {
+            offThreadAccess = offThreadAccess && d.HasThreadAccess();
+            std::this_thread::sleep_for(5ms);
+            d.RunAsync(CoreDispatcherPriority::Normal, [&] {
+                if (d.HasThreadAccess()) ++onUi;
+                // A UI item that starts more pool work, which posts again.
+                RunOnThreadPool([&] { d.RunAsync(CoreDispatcherPriority::Normal, [&] { ++onUi; }); });
+            });
+        });
+    }
+    ASSERT_TRUE(d.RunUntilIdle(30s));
+    EXPECT_FALSE(offThreadAccess.load());
+    EXPECT_EQ(onUi.load(), 20);
+    EXPECT_EQ(d.Pending(), 0u);
+}
+
+TEST(Dispatcher, ProcessEventsOffTheUiThreadRunsNothing) {
+    CoreDispatcher d;
+    d.RunAsync(CoreDispatcherPriority::Normal, [] {});
+    size_t ran = 99;
+    std::thread([&] { ran = d.ProcessEvents(); }).join();
+    EXPECT_EQ(ran, 0u);
+    EXPECT_EQ(d.ProcessEvents(), 1u);
+}
+
+TEST(Dispatcher, RunServesUntilStop) {
+    auto d = std::make_shared<CoreDispatcher>();
+    std::atomic<int> n{0};
+    std::thread ui([&] {
+        d->BindToCurrentThread();
+        d->Run();
+    });
+    auto a = d->RunAsync(CoreDispatcherPriority::Normal, [&] { ++n; });
+    ASSERT_TRUE(a.WaitFor(10s));
+    d->Stop();
+    ui.join();
+    EXPECT_EQ(n.load(), 1);
+}

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/App.h"
+#include "platform/ui/Items.h"
+#include "platform/ui/Markup.h"
+
+using namespace ui;
+
+namespace {
+
+struct Counter {
+    int checked = 0, unchecked = 0;
+    void Watch(const std::shared_ptr<ToggleButton>& b) {
+        b->Checked += [this](const Inspectable&, RoutedEventArgs&) { ++checked; };
+        b->Unchecked += [this](const Inspectable&, RoutedEventArgs&) { ++unchecked; };
+    }
+};
+
+class Item : public BindableBase {
+public:
+    explicit Item(std::wstring title) : title_(std::move(title)) {
+        Expose("Title", [this] {
+            ++reads;
+            return Box(title_);
+        });
+    }
+    void SetTitle(const std::wstring& t) {
+        title_ = t;
+        OnPropertyChanged("Title");
+    }
+    int reads = 0;
+
+private:
+    std::wstring title_;
+};
+
+}  // namespace
+
+TEST(Controls, ChangeEventsFireOnlyWhenTheValueChanges) {
+    auto slider = std::make_shared<Slider>();
+    std::vector<std::pair<double, double>> changes;
+    slider->ValueChanged += [&](const Inspectable&, RangeBaseValueChangedEventArgs& e) { changes.push_back({e.OldValue, e.NewValue}); };
+    slider->SetValue(30.0);
+    slider->SetValue(30.0);
+    slider->SetValue(130.0);  // clamped to the maximum
+    slider->SetMaximum(50);   // coerces the value
+    slider->SetMaximum(60);   // nothing to coerce
+    EXPECT_EQ(changes, (std::vector<std::pair<double, double>>{{0, 30}, {30, 100}, {100, 50}}));
+
+    auto toggle = std::make_shared<ToggleButton>();
+    Counter c;
+    c.Watch(toggle);
+    toggle->SetIsChecked(true);
+    toggle->SetIsChecked(true);
+    toggle->SetIsChecked(false);
+    toggle->SetIsChecked(false);
+    EXPECT_EQ(c.checked, 1);
+    EXPECT_EQ(c.unchecked, 1);
+
+    auto text = std::make_shared<TextBox>();
+    int textChanges = 0;
+    text->TextChanged += [&](const Inspectable&, TextChangedEventArgs&) { ++textChanges; };
+    text->SetText(L"12");
+    text->SetText(L"12");
+    text->SetText(L"");
+    EXPECT_EQ(textChanges, 2);
+
+    auto combo = std::make_shared<ComboBox>();
+    combo->Items() = {Box(L"a"), Box(L"b")};
+    int selections = 0;
+    combo->SelectionChanged += [&](const Inspectable&, SelectionChangedEventArgs&) { ++selections; };
+    combo->SetSelectedIndex(1);
+    combo->SetSelectedIndex(1);
+    combo->SetSelectedIndex(7);  // out of range: nothing selected
+    EXPECT_EQ(selections, 2);
+    EXPECT_EQ(combo->SelectedIndex(), -1);
+}
+
+TEST(Controls, RadioGroupsAreExclusiveAndRecheckingFiresNothing) {
+    auto root = MarkupLoader::LoadFromString(R"(<Grid>
+      <StackPanel x:Name="byParent">
+        <RadioButton x:Name="a" IsChecked="True"/>
+        <RadioButton x:Name="b"/>
+      </StackPanel>
+      <StackPanel>
+        <RadioButton x:Name="x" GroupName="shape"/>
+      </StackPanel>
+      <StackPanel>
+        <RadioButton x:Name="y" GroupName="shape"/>
+        <RadioButton x:Name="z"/>
+      </StackPanel>
+    </Grid>)");
+    auto r = [&](const char* n) { return root->FindName<RadioButton>(n); };
+    Counter ca, cb, cx, cy, cz;
+    ca.Watch(r("a"));
+    cb.Watch(r("b"));
+    cx.Watch(r("x"));
+    cy.Watch(r("y"));
+    cz.Watch(r("z"));
+    r("b")->OnClick();
+    EXPECT_EQ(r("a")->IsChecked(), false);
+    EXPECT_EQ(ca.unchecked, 1);
+    EXPECT_EQ(cb.checked, 1);
+    r("b")->OnClick();  // clicking the checked one changes nothing
+    EXPECT_EQ(r("b")->IsChecked(), true);
+    EXPECT_EQ(cb.checked, 1);
+    EXPECT_EQ(cb.unchecked, 0);
+    r("x")->SetIsChecked(true);
+    r("z")->SetIsChecked(true);  // other group, other parent
+    r("y")->OnClick();           // same name, other parent
+    EXPECT_EQ(r("x")->IsChecked(), false);
+    EXPECT_EQ(r("z")->IsChecked(), true);
+    EXPECT_EQ(r("b")->IsChecked(), true);
+    EXPECT_EQ(cx.unchecked, 1);
+}
+
+TEST(Controls, ThreeStateCheckBoxCycles) {
+    auto b = std::make_shared<CheckBox>();
+    b->SetIsThreeState(true);
+    int indeterminate = 0;
+    b->Indeterminate += [&](const Inspectable&, RoutedEventArgs&) { ++indeterminate; };
+    b->OnClick();
+    EXPECT_EQ(b->IsChecked(), true);
+    b->OnClick();
+    EXPECT_EQ(b->IsChecked(), std::nullopt);
+    b->OnClick();
+    EXPECT_EQ(b->IsChecked(), false);
+    EXPECT_EQ(indeterminate, 1);
+}
+
+TEST(Controls, SliderSnapsUserValuesToTheStep) {
+    auto s = std::make_shared<Slider>();
+    s->SetMinimum(-1);
+    s->SetMaximum(1);
+    s->SetStepFrequency(0.25);
+    s->SetValueByUser(0.3);
+    EXPECT_DOUBLE_EQ(s->Value(), 0.25);
+    s->SetValue(0.3);  // code sets the value as given
+    EXPECT_DOUBLE_EQ(s->Value(), 0.3);
+}
+
+TEST(Controls, TextBoxCutsTypedTextToMaxLength) {
+    auto t = std::make_shared<TextBox>();
+    t->SetMaxLength(3);
+    t->SetTextByUser(L"12345");
+    EXPECT_EQ(t->Text(), L"123");
+    t->SetText(L"12345");  // code is not cut
+    EXPECT_EQ(t->Text(), L"12345");
+}
+
+TEST(Controls, ListFollowsItsObservableVectorAndReadsShownItems) {
+    Window::SetCurrent(std::make_shared<Window>());
+    auto root = MarkupLoader::LoadFromString(R"(<Grid>
+      <Grid.Resources>
+        <DataTemplate x:Key="tile"><TextBlock x:Name="label" Text="{Binding Title}"/></DataTemplate>
+      </Grid.Resources>
+      <ListView x:Name="list" ItemTemplate="{StaticResource tile}" IsItemClickEnabled="True"/>
+    </Grid>)");
+    Window::Current()->SetContent(root);
+    auto list = root->FindName<ListView>("list");
+    auto items = std::make_shared<ObservableVector<Item>>();
+    auto first = std::make_shared<Item>(L"one");
+    items->Append(first);
+    list->SetItemsSource(items);
+    EXPECT_GE(first->reads, 1);  // shown items are read, as a binding does
+    items->Append(std::make_shared<Item>(L"two"));
+    items->InsertAt(0, std::make_shared<Item>(L"zero"));
+    ASSERT_EQ(list->ShownItems().size(), 3u);
+    auto container = list->ContainerFromItem(first);
+    ASSERT_TRUE(container);
+    auto label = container->FindName<TextBlock>("label");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->Text(), L"one");
+    first->SetTitle(L"uno");
+    EXPECT_EQ(label->Text(), L"uno");
+    EXPECT_EQ(list->ItemFromContainer(container), first);
+    // Containers are laid out one under another.
+    EXPECT_GT(container->LayoutRect().Y, 0);
+
+    Inspectable clicked;
+    list->ItemClick += [&](const Inspectable&, ItemClickEventArgs& e) { clicked = e.ClickedItem; };
+    const Point p = container->TransformToVisual(nullptr).TransformPoint({2, 2});
+    Window::Current()->Tap(p);
+    EXPECT_EQ(clicked, first);
+
+    items->RemoveAt(1);
+    EXPECT_FALSE(list->ContainerFromItem(first));
+}
+
+TEST(Controls, ListSelectionAndReorderByDrag) {
+    auto list = std::make_shared<GridView>();
+    auto items = std::make_shared<ObservableVector<Item>>();
+    for (auto t : {L"a", L"b", L"c"}) items->Append(std::make_shared<Item>(t));
+    list->SetItemsSource(items);
+    int selections = 0;
+    list->SelectionChanged += [&](const Inspectable&, SelectionChangedEventArgs&) { ++selections; };
+    list->ActivateItem(1);
+    EXPECT_EQ(list->SelectedItem(), items->GetAt(1));
+    list->SetSelectedIndex(1);
+    EXPECT_EQ(selections, 1);
+
+    list->SetCanDragItems(true);
+    list->SetCanReorderItems(true);
+    std::vector<std::string> log;
+    list->DragItemsStarting += [&](const Inspectable&, DragItemsStartingEventArgs& e) {
+        log.push_back("start");
+        EXPECT_EQ(e.Items.front(), items->GetAt(0));
+    };
+    list->Drop += [&](const Inspectable&, DragEventArgs&) { log.push_back("drop"); };
+    auto moved = items->GetAt(0);
+    EXPECT_TRUE(list->DragItem(0, 2));
+    EXPECT_EQ(items->GetAt(2), moved);
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "drop"}));
+    EXPECT_EQ(list->SelectedItem(), items->GetAt(0));  // "b" stays selected
+
+    list->DragItemsStarting += [](const Inspectable&, DragItemsStartingEventArgs& e) { e.Cancel = true; };
+    EXPECT_FALSE(list->DragItem(0, 1));
+    EXPECT_EQ(items->GetAt(2), moved);
+}
+
+TEST(Controls, GroupedSourceShowsTheGroupsItemsInOrder) {
+    class Group : public BindableBase {
+    public:
+        Group() {
+            Expose("Items", [this] { return Inspectable(items); });
+        }
+        std::shared_ptr<ObservableVector<Item>> items = std::make_shared<ObservableVector<Item>>();
+    };
+    auto groups = std::make_shared<ObservableVector<Group>>();
+    auto g1 = std::make_shared<Group>(), g2 = std::make_shared<Group>();
+    g1->items->Append(std::make_shared<Item>(L"1a"));
+    g2->items->Append(std::make_shared<Item>(L"2a"));
+    groups->Append(g1);
+    groups->Append(g2);
+    auto cvs = std::make_shared<CollectionViewSource>();
+    cvs->Source = groups;
+    cvs->IsSourceGrouped = true;
+    auto list = std::make_shared<ListView>();
+    list->SetItemsSource(cvs);
+    EXPECT_EQ(list->ShownItems().size(), 2u);
+    g1->items->Append(std::make_shared<Item>(L"1b"));
+    auto shown = list->ShownItems();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1], g1->items->GetAt(1));
+}

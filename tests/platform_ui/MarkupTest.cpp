@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "TempHome.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Items.h"
+#include "platform/ui/Markup.h"
+
+using namespace ui;
+
+namespace {
+
+const char* kPage = R"(<Page xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
+      xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml" x:Class="Velmora_.Demo">
+  <Page.Resources>
+    <SolidColorBrush x:Key="accent" Color="#FF102030"/>
+    <Storyboard x:Name="fadeIn">
+      <DoubleAnimation Storyboard.TargetName="box" Storyboard.TargetProperty="Opacity" From="0" To="1" Duration="0:0:0.5"/>
+    </Storyboard>
+  </Page.Resources>
+  <Grid x:Name="root" Background="{StaticResource accent}">
+    <Grid.RowDefinitions>
+      <RowDefinition Height="40"/>
+      <RowDefinition Height="*"/>
+    </Grid.RowDefinitions>
+    <TextBlock x:Name="title" Text="Hello" FontSize="20"/>
+    <Canvas x:Name="canvas" Grid.Row="1">
+      <Border x:Name="box" Canvas.Left="10" Canvas.Top="20" Width="100" Height="50" BorderThickness="2" CornerRadius="4">
+        <Border.RenderTransform>
+          <CompositeTransform Rotation="90" CenterX="50" CenterY="25"/>
+        </Border.RenderTransform>
+      </Border>
+      <Button x:Name="okButton" Content="OK" Visibility="Collapsed"/>
+    </Canvas>
+  </Grid>
+</Page>)";
+
+}  // namespace
+
+TEST(Markup, BuildsTreeWithNamesPropertiesAndResources) {
+    auto page = std::make_shared<Page>();
+    MarkupLoader::LoadComponentFromString(*page, kPage, "Demo.xaml");
+    auto box = page->FindName<Border>("box");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->CanvasLeft(), 10);
+    EXPECT_EQ(box->Width(), 100);
+    EXPECT_EQ(box->BorderThickness(), Thickness(2));
+    auto ct = std::dynamic_pointer_cast<CompositeTransform>(box->RenderTransform());
+    ASSERT_TRUE(ct);
+    EXPECT_EQ(ct->Rotation, 90);
+    EXPECT_EQ(page->FindName<Button>("okButton")->Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(page->FindName<TextBlock>("title")->Text(), L"Hello");
+    auto brush = std::dynamic_pointer_cast<SolidColorBrush>(page->FindName("root")->Background());
+    ASSERT_TRUE(brush);
+    EXPECT_EQ(brush->GetColor(), (Color{0xFF, 0x10, 0x20, 0x30}));
+    auto sb = page->FindName<Storyboard>("fadeIn");
+    ASSERT_TRUE(sb);
+    EXPECT_EQ(sb->Children().size(), 1u);
+    EXPECT_TRUE(std::isnan(page->FindName("canvas")->Width()));
+    EXPECT_EQ(page->FindName("box")->Parent(), page->FindName("canvas"));
+}
+
+TEST(Markup, ErrorsNameTheFileAndLine) {
+    struct Case {
+        const char* what;
+        const char* xml;
+        int line;
+        const char* fragment;
+    } cases[] = {
+        {"unknown element", "<Page>\n<Grid>\n<Bogus/>\n</Grid>\n</Page>", 3, "unknown element"},
+        {"duplicate name", "<Page>\n<Grid>\n<Button x:Name=\"a\"/>\n<Button x:Name=\"a\"/>\n</Grid></Page>", 4, "duplicate name"},
+        {"bad number", "<Page>\n<Grid Width=\"wide\"/>\n</Page>", 2, "bad value"},
+        {"bad enum", "<Page>\n\n<Grid Visibility=\"Hidden\"/></Page>", 3, "bad value"},
+        {"unknown property", "<Page>\n<Grid Colour=\"Red\"/></Page>", 2, "no property"},
+        {"missing resource", "<Page>\n<Grid Background=\"{StaticResource nope}\"/></Page>", 2, "unknown resource"},
+        {"two children", "<Page>\n<Border>\n<Grid/>\n<Grid/>\n</Border></Page>", 4, "one child"},
+        {"malformed", "<Page>\n<Grid>\n</Page>", 3, "malformed"},
+        {"wrong root", "<Grid/>", 1, "does not fit"},
+        {"bad colour", "<Page>\n<Grid Background=\"#GG0000\"/></Page>", 2, "bad value"},
+        {"event in markup", "<Page>\n<Button Click=\"OnOkClick\"/></Page>", 2, "wired in code"},
+        {"bad binding", "<Page>\n<Grid Width=\"{Binding A, ElementName=b}\"/></Page>", 2, "unsupported binding"},
+        {"negative rect", "<Page>\n<Grid><Grid.Clip><RectangleGeometry Rect=\"0,0,-1,4\"/></Grid.Clip></Grid></Page>", 2, "bad value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto page = std::make_shared<Page>();
+        try {
+            MarkupLoader::LoadComponentFromString(*page, c.xml, "Bad.xaml");
+            ADD_FAILURE() << "no error";
+        } catch (const MarkupError& e) {
+            EXPECT_EQ(e.File(), "Bad.xaml");
+            EXPECT_EQ(e.Line(), c.line) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("Bad.xaml:"), std::string::npos);
+        }
+    }
+}
+
+TEST(Markup, LoadsFilesInsideThePackageOnly) {
+    testsupport::TempHome home;
+    const auto pkg = platform::Package::Current().InstalledLocation()->FsPath();
+    MarkupLoader::SetMarkupRoot(pkg);
+    {
+        std::ofstream f(pkg / "Box.xaml");
+        f << "<UserControl><Grid x:Name=\"rootPanel\"/></UserControl>";
+    }
+    UserControl box;
+    box.InitializeComponent("ms-appx:///Box.xaml");
+    EXPECT_TRUE(box.FindName("rootPanel"));
+    UserControl other;
+    EXPECT_THROW(other.InitializeComponent("../outside.xaml"), MarkupError);
+    EXPECT_THROW(other.InitializeComponent("Missing.xaml"), MarkupError);
+    MarkupLoader::SetMarkupRoot({});
+}
+
+TEST(Markup, ApplicationResourcesAreFoundByKey) {
+    auto app = std::make_shared<Application>();
+    Application::Start(app);
+    MarkupLoader::LoadApplicationResources(*app, R"(<Application><Application.Resources>
+        <SolidColorBrush x:Key="textBoxErrorColor" Color="#FFFF0000"/>
+        <SolidColorBrush x:Key="cropBoxEnteredColor" Color="White"/>
+      </Application.Resources></Application>)",
+                                           "App.xaml");
+    auto brush = std::dynamic_pointer_cast<SolidColorBrush>(app->Resources()["textBoxErrorColor"]);
+    ASSERT_TRUE(brush);
+    EXPECT_EQ(brush->GetColor().R, 0xFF);
+    auto box = MarkupLoader::LoadFromString(R"(<TextBox Background="{StaticResource cropBoxEnteredColor}"/>)");
+    EXPECT_EQ(box->Background(), app->Resources()["cropBoxEnteredColor"]);
+    EXPECT_EQ(box->FindResource("textBoxErrorColor"), brush);
+    EXPECT_THROW(MarkupLoader::LoadApplicationResources(*app, "<ResourceDictionary><SolidColorBrush/></ResourceDictionary>", "R.xaml"),
+                 MarkupError);
+    Application::Reset();
+}

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/ui/Animation.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Markup.h"
+
+using namespace ui;
+
+namespace {
+
+class ClockTest : public ::testing::Test {
+protected:
+    void SetUp() override { Clock::Current().Reset(); }
+    void TearDown() override { Clock::Current().Reset(); }
+};
+
+class ViewModel : public BindableBase {
+public:
+    ViewModel() {
+        Expose("IsBusy", [this] { return Box(busy_); });
+        Expose("Title", [this] { return Box(title_); });
+    }
+    void SetIsBusy(bool b) {
+        busy_ = b;
+        OnPropertyChanged("IsBusy");
+    }
+    void SetTitle(const std::wstring& t) {
+        title_ = t;
+        OnPropertyChanged("Title");
+    }
+
+private:
+    bool busy_ = false;
+    std::wstring title_ = L"start";
+};
+
+class BoolToVisibility : public IValueConverter {
+public:
+    Inspectable Convert(const Inspectable& v, const std::string&, const Inspectable&, const std::wstring&) override {
+        return Box(Unbox<bool>(v).value_or(false) ? Visibility::Visible : Visibility::Collapsed);
+    }
+    Inspectable ConvertBack(const Inspectable&, const std::string&, const Inspectable&, const std::wstring&) override {
+        throw std::logic_error("not implemented");
+    }
+};
+
+}  // namespace
+
+using Timers = ClockTest;
+
+TEST_F(Timers, TickEveryIntervalOnTheTestClock) {
+    auto t = DispatcherTimer::Create();
+    t->SetInterval(TimeSpan::FromMilliseconds(500));  // 5,000,000 ticks
+    EXPECT_EQ(t->Interval().Duration, 5000000);
+    std::vector<int64_t> at;
+    t->Tick += [&](const Inspectable&, EventArgs&) { at.push_back(Clock::Current().Now()); };
+    t->Start();
+    Clock::Current().Advance(TimeSpan::FromMilliseconds(499));
+    EXPECT_TRUE(at.empty());
+    Clock::Current().Advance(TimeSpan::FromMilliseconds(1100));
+    EXPECT_EQ(at, (std::vector<int64_t>{5000000, 10000000, 15000000}));
+    // Restarting puts the next tick one interval after the restart.
+    t->Start();
+    Clock::Current().Advance(TimeSpan::FromMilliseconds(400));
+    t->Stop();
+    t->Start();
+    Clock::Current().Advance(TimeSpan::FromMilliseconds(400));
+    EXPECT_EQ(at.size(), 3u);
+    Clock::Current().Advance(TimeSpan::FromMilliseconds(100));
+    EXPECT_EQ(at.size(), 4u);
+    t->Stop();
+    Clock::Current().Advance(TimeSpan::FromSeconds(10));
+    EXPECT_EQ(at.size(), 4u);
+}
+
+TEST_F(Timers, StopFromTheTickHandlerStopsTheTimer) {
+    auto t = DispatcherTimer::Create();
+    t->SetInterval(TimeSpan::FromSeconds(1));
+    int ticks = 0;
+    t->Tick += [&](const Inspectable&, EventArgs&) {
+        ++ticks;
+        t->Stop();
+    };
+    t->Start();
+    Clock::Current().Advance(TimeSpan::FromSeconds(5));
+    EXPECT_EQ(ticks, 1);
+}
+
+using Storyboards = ClockTest;
+
+TEST_F(Storyboards, AnimatesAndKeepsTheEndValues) {
+    auto root = MarkupLoader::LoadFromString(R"X(<Canvas>
+      <Canvas.Resources>
+        <Storyboard x:Name="open">
+          <DoubleAnimation x:Name="slide" Storyboard.TargetName="panel" Storyboard.TargetProperty="(Canvas.Left)" From="0" To="100" Duration="0:0:1"/>
+          <DoubleAnimation Storyboard.TargetName="panel" Storyboard.TargetProperty="(UIElement.RenderTransform).(CompositeTransform.Rotation)" To="90" Duration="0:0:0.5"/>
+          <DoubleAnimation Storyboard.TargetName="panel" Storyboard.TargetProperty="Opacity" From="1" To="0.5" Duration="0:0:0.5" BeginTime="0:0:0.5"/>
+        </Storyboard>
+      </Canvas.Resources>
+      <Border x:Name="panel" Width="10" Height="10">
+        <Border.RenderTransform><CompositeTransform x:Name="turn"/></Border.RenderTransform>
+      </Border>
+    </Canvas>)X");
+    auto sb = root->FindName<Storyboard>("open");
+    auto panel = root->FindName("panel");
+    auto turn = std::dynamic_pointer_cast<CompositeTransform>(panel->RenderTransform());
+    int completed = 0;
+    sb->Completed += [&](const Inspectable&, EventArgs&) { ++completed; };
+    // From/To settable at run time.
+    sb->FindAnimation("slide")->To = 200;
+    sb->Begin();
+    EXPECT_EQ(panel->CanvasLeft(), 0);
+    Clock::Current().Advance(TimeSpan::FromMilliseconds(250));
+    EXPECT_DOUBLE_EQ(panel->CanvasLeft(), 50);
+    EXPECT_DOUBLE_EQ(turn->Rotation, 45);
+    EXPECT_DOUBLE_EQ(panel->Opacity(), 1);
+    Clock::Current().Advance(TimeSpan::FromMilliseconds(500));
+    EXPECT_DOUBLE_EQ(panel->Opacity(), 0.75);
+    EXPECT_EQ(completed, 0);
+    Clock::Current().Advance(TimeSpan::FromSeconds(5));
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(panel->CanvasLeft(), 200);
+    EXPECT_EQ(turn->Rotation, 90);
+    EXPECT_EQ(panel->Opacity(), 0.5);
+    EXPECT_FALSE(sb->IsRunning());
+    // Values stay after completion.
+    sb->Stop();
+    EXPECT_EQ(panel->CanvasLeft(), 200);
+}
+
+TEST_F(Storyboards, StopBeforeTheEndPutsTheOldValuesBack) {
+    auto target = std::make_shared<Border>();
+    target->SetWidth(10);
+    auto sb = std::make_shared<Storyboard>();
+    auto a = std::make_shared<DoubleAnimation>();
+    a->TargetProperty = "Width";
+    a->To = 110;
+    sb->Children().push_back(a);
+    sb->SetTarget(a, target);
+    int completed = 0;
+    sb->Completed += [&](const Inspectable&, EventArgs&) { ++completed; };
+    sb->Begin();
+    Clock::Current().Advance(TimeSpan::FromMilliseconds(500));
+    EXPECT_DOUBLE_EQ(target->Width(), 60);
+    sb->Stop();
+    EXPECT_EQ(target->Width(), 10);
+    Clock::Current().Advance(TimeSpan::FromSeconds(2));
+    EXPECT_EQ(completed, 0);
+}
+
+TEST_F(Storyboards, UnknownTargetsFailAtBegin) {
+    auto sb = std::make_shared<Storyboard>();
+    auto a = std::make_shared<DoubleAnimation>();
+    a->TargetName = "nothing";
+    a->TargetProperty = "Width";
+    sb->Children().push_back(a);
+    EXPECT_THROW(sb->Begin(), ValueError);
+    auto b = std::make_shared<Border>();
+    a->Target = b;
+    a->TargetProperty = "Wobble";
+    EXPECT_THROW(sb->Begin(), ValueError);
+    EXPECT_FALSE(sb->IsRunning());
+}
+
+TEST(Bindings, OneWayFromASourcePropertyThroughAConverter) {
+    auto vm = std::make_shared<ViewModel>();
+    auto app = std::make_shared<Application>();
+    Application::Start(app);
+    app->Resources()["EffectsPageDataSource"] = vm;
+    app->Resources()["boolToVis"] = std::make_shared<BoolToVisibility>();
+    auto root = MarkupLoader::LoadFromString(R"(<Grid>
+      <Popup x:Name="busy" IsOpen="{Binding IsBusy, Source={StaticResource EffectsPageDataSource}}"/>
+      <Grid x:Name="shade" Visibility="{Binding IsBusy, Source={StaticResource EffectsPageDataSource}, Converter={StaticResource boolToVis}}"/>
+      <TextBlock x:Name="title" DataContext="{StaticResource EffectsPageDataSource}" Text="{Binding Title}"/>
+    </Grid>)");
+    auto busy = root->FindName<Popup>("busy");
+    auto shade = root->FindName("shade");
+    auto title = root->FindName<TextBlock>("title");
+    EXPECT_FALSE(busy->IsOpen());
+    EXPECT_EQ(shade->Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(title->Text(), L"start");
+    vm->SetIsBusy(true);
+    EXPECT_TRUE(busy->IsOpen());
+    EXPECT_EQ(shade->Visibility(), Visibility::Visible);
+    vm->SetTitle(L"next");
+    EXPECT_EQ(title->Text(), L"next");
+    // Code bindings; a cleared binding no longer follows.
+    auto other = std::make_shared<TextBlock>();
+    Binding b;
+    b.Source = vm;
+    b.Path = "Title";
+    other->SetBinding("Text", b);
+    EXPECT_EQ(other->Text(), L"next");
+    other->ClearBinding("Text");
+    vm->SetTitle(L"last");
+    EXPECT_EQ(other->Text(), L"next");
+    EXPECT_EQ(title->Text(), L"last");
+    Application::Reset();
+}
+
+TEST(Bindings, DataContextIsInheritedAndRebinds) {
+    auto first = std::make_shared<ViewModel>(), second = std::make_shared<ViewModel>();
+    second->SetTitle(L"second");
+    auto root = MarkupLoader::LoadFromString(R"(<StackPanel><TextBlock x:Name="t" Text="{Binding Title}"/></StackPanel>)");
+    auto t = root->FindName<TextBlock>("t");
+    root->SetDataContext(first);
+    EXPECT_EQ(t->Text(), L"start");
+    root->SetDataContext(second);
+    EXPECT_EQ(t->Text(), L"second");
+    first->SetTitle(L"ignored");
+    EXPECT_EQ(t->Text(), L"second");
+}
+
+TEST_F(Timers, RealTimeDrivingTicksThroughTheDispatcher) {
+    auto dispatcher = platform::CoreDispatcher::Main();
+    dispatcher->BindToCurrentThread();
+    auto t = DispatcherTimer::Create();
+    t->SetInterval(TimeSpan::FromMilliseconds(20));
+    int ticks = 0;
+    t->Tick += [&](const Inspectable&, EventArgs&) { ++ticks; };
+    t->Start();
+    Clock::Current().StartRealTime(dispatcher);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ticks < 2 && std::chrono::steady_clock::now() < deadline) {
+        dispatcher->ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Clock::Current().StopRealTime();
+    dispatcher->ProcessEvents();
+    EXPECT_GE(ticks, 2);
+    EXPECT_GE(Clock::Current().Now(), 2 * 200000);
+    t->Stop();
+}
