@@ -32,8 +32,8 @@ void February15Filters::Run() {
             break;
         case 222:
             // Sunset duotone: a lifted matte curve, purple-to-orange in soft light, then bronze-to-black screened.
-            ToneChain().Curves(AllChannels({0, 20, 255, 245})).Apply(*this);
-            grade::StripPass(*this, GradientStrip(104), Mode::SoftLight, 0.5f);
+            grade::StripPass(*this, GradientStrip(104), Mode::SoftLight, 0.5f,
+                             &ToneChain().Curves(AllChannels({0, 20, 255, 245})));
             grade::StripPass(*this, GradientStrip(105), Mode::Screen, 0.3f);
             break;
         case 223:
@@ -45,28 +45,27 @@ void February15Filters::Run() {
             break;
         case 224:
             // Bright mono glow: lifted blacks, the black-to-white (white from 0.7) strip in soft light.
-            ToneChain().Curves(AllChannels({0, 15, 255, 255})).Apply(*this);
-            grade::StripPass(*this, GradientStrip(100), Mode::SoftLight, 0.6f);
+            grade::StripPass(*this, GradientStrip(100), Mode::SoftLight, 0.6f,
+                             &ToneChain().Curves(AllChannels({0, 15, 255, 255})));
             break;
         case 225:
             // Punchy: more contrast, the black-to-white strip in soft light at 0.7.
-            ToneChain().Contrast(15).Apply(*this);
-            grade::StripPass(*this, GradientStrip(7), Mode::SoftLight, 0.7f);
+            grade::StripPass(*this, GradientStrip(7), Mode::SoftLight, 0.7f, &ToneChain().Contrast(15));
             break;
         case 226:
             // Violet dusk: an S curve in red and blue, the purple-to-orange strip in soft light.
-            ToneChain().Curves({{0, 0, 90, 80, 170, 185, 255, 255}, {}, {0, 15, 255, 240}}).Apply(*this);
-            grade::StripPass(*this, GradientStrip(101), Mode::SoftLight, 0.45f);
+            grade::StripPass(*this, GradientStrip(101), Mode::SoftLight, 0.45f,
+                             &ToneChain().Curves({{0, 0, 90, 80, 170, 185, 255, 255}, {}, {0, 15, 255, 240}}));
             break;
         case 227:
             // Faded tricolour: raised output black, the magenta-teal-brown strip in soft light.
-            ToneChain().Levels(Lv(0, 255, 20, 250, 1.0), Lv(0, 255, 20, 250, 1.0), Lv(0, 255, 20, 250, 1.0)).Apply(*this);
-            grade::StripPass(*this, GradientStrip(102), Mode::SoftLight, 0.4f);
+            grade::StripPass(
+                *this, GradientStrip(102), Mode::SoftLight, 0.4f,
+                &ToneChain().Levels(Lv(0, 255, 20, 250, 1.0), Lv(0, 255, 20, 250, 1.0), Lv(0, 255, 20, 250, 1.0)));
             break;
         case 228:
             // Blue-amber: a little less contrast, the blue-to-amber strip screened.
-            ToneChain().Contrast(-5).Apply(*this);
-            grade::StripPass(*this, GradientStrip(103), Mode::Screen, 0.25f);
+            grade::StripPass(*this, GradientStrip(103), Mode::Screen, 0.25f, &ToneChain().Contrast(-5));
             break;
         default:
             return;

@@ -1,6 +1,8 @@
 #include "effects/GradeSteps.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "imagecore/Adjustments.h"
 #include "imagecore/LookupTables.h"
@@ -177,101 +179,121 @@ void SaturationPass(Algorithm& algorithm, int32_t value) {
 
 namespace {
 
-// Channel blends with the mode fixed at compile time.
-template <Mode M>
-struct Blender {
-    static int32_t Apply(int32_t a, int32_t b) {
-        if constexpr (M == Mode::Screen) return formula::Screen(a, b);
-        else if constexpr (M == Mode::Overlay) return formula::Overlay(a, b);
-        else if constexpr (M == Mode::Multiply) return formula::Multiply(a, b);
-        else if constexpr (M == Mode::SoftLight) return formula::SoftLight(a, b);
-        else if constexpr (M == Mode::HardLight) return formula::HardLight(a, b);
-        else if constexpr (M == Mode::Darken) return formula::Darken(a, b);
-        else if constexpr (M == Mode::Lighten) return formula::Lighten(a, b);
-        else if constexpr (M == Mode::ColorBurn) return formula::ColorBurn(a, b);
-        else if constexpr (M == Mode::ColorDodge) return formula::ColorDodge(a, b);
-        else if constexpr (M == Mode::LinearDodge) return formula::LinearDodge(a, b);
-        else if constexpr (M == Mode::Exclusion) return formula::Exclusion(a, b);
-        else if constexpr (M == Mode::Diff) return formula::Diff(a, b);
-        else return a;
+// fade(Blend(a, b), a) for every picture value a and blend value b, as bytes:
+// row b, column a.
+struct BlendTable {
+    BlendTable(Mode mode, float opacity) : v(256 * 256) {
+        const Fade fade(opacity);
+        for (int32_t b = 0; b < 256; ++b)
+            for (int32_t a = 0; a < 256; ++a) v[b * 256 + a] = static_cast<uint8_t>(Clamp255(fade(Clamp255(Blend(mode, a, b)), a)));
     }
+    const uint8_t* Row(int32_t b) const { return v.data() + b * 256; }
+    std::vector<uint8_t> v;
 };
 
-template <typename F>
-void WithMode(Mode mode, F&& f) {
-    switch (mode) {
-        case Mode::Screen: f(Blender<Mode::Screen>{}); break;
-        case Mode::Overlay: f(Blender<Mode::Overlay>{}); break;
-        case Mode::Multiply: f(Blender<Mode::Multiply>{}); break;
-        case Mode::SoftLight: f(Blender<Mode::SoftLight>{}); break;
-        case Mode::HardLight: f(Blender<Mode::HardLight>{}); break;
-        case Mode::Darken: f(Blender<Mode::Darken>{}); break;
-        case Mode::Lighten: f(Blender<Mode::Lighten>{}); break;
-        case Mode::ColorBurn: f(Blender<Mode::ColorBurn>{}); break;
-        case Mode::ColorDodge: f(Blender<Mode::ColorDodge>{}); break;
-        case Mode::LinearDodge: f(Blender<Mode::LinearDodge>{}); break;
-        case Mode::Exclusion: f(Blender<Mode::Exclusion>{}); break;
-        case Mode::Diff: f(Blender<Mode::Diff>{}); break;
-        case Mode::Color: f(Blender<Mode::Color>{}); break;
+// A chain's tables as bytes (the identity without a chain).
+struct ByteTables {
+    explicit ByteTables(const ToneChain* chain) {
+        for (int c = 0; c < 3; ++c)
+            for (int32_t i = 0; i < 256; ++i) t[c][i] = static_cast<uint8_t>(chain ? Index(chain->t[c][i]) : i);
     }
-}
+    uint8_t t[3][256];
+};
 
 }  // namespace
 
-void StripPass(Algorithm& algorithm, const GradientStrip& strip, Mode mode, float opacity) {
+void StripPass(Algorithm& algorithm, const GradientStrip& strip, Mode mode, float opacity, const ToneChain* before,
+               bool grey) {
     const int32_t n = algorithm.PixelCount();
-    const Fade fade(opacity);
-    GrayScale grey;
-    grey.BuildTables();
-    uint32_t* p = reinterpret_cast<uint32_t*>(algorithm.pixels);
+    if (n == 0) return;
+    const BlendTable blend(mode, opacity);
+    const ByteTables tone(before);
+    GrayScale weights;
+    weights.BuildTables();
     const uint8_t swap = algorithm.swapRedBlue;
-    WithMode(mode, [&](auto blender) {
-        using B = decltype(blender);
-        for (int32_t i = 0; i < n; ++i) {
-            int32_t r, g, b;
-            SplitWord(p[i], swap, r, g, b);
-            const int32_t k = grey.redTable[r] + grey.greenTable[g] + grey.blueTable[b];
-            r = fade(B::Apply(r, strip.red[k]), r);
-            g = fade(B::Apply(g, strip.green[k]), g);
-            b = fade(B::Apply(b, strip.blue[k]), b);
-            p[i] = static_cast<uint32_t>(Algorithm::PackWord(r, g, b, swap));
+    // Weights and tone tables by byte position of the word.
+    const int32_t* wHi = swap ? weights.redTable : weights.blueTable;
+    const int32_t* wLo = swap ? weights.blueTable : weights.redTable;
+    const int32_t* wMid = weights.greenTable;
+    const uint8_t* tHi = swap ? tone.t[0] : tone.t[2];
+    const uint8_t* tLo = swap ? tone.t[2] : tone.t[0];
+    const uint8_t* tMid = tone.t[1];
+    // Strip rows of the blend table by grey index, by byte position.
+    const uint8_t* rowHi[256];
+    const uint8_t* rowMid[256];
+    const uint8_t* rowLo[256];
+    for (int32_t k = 0; k < 256; ++k) {
+        rowHi[k] = blend.Row(swap ? strip.red[k] : strip.blue[k]);
+        rowMid[k] = blend.Row(strip.green[k]);
+        rowLo[k] = blend.Row(swap ? strip.blue[k] : strip.red[k]);
+    }
+    uint32_t* p = reinterpret_cast<uint32_t*>(algorithm.pixels);
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t w = p[i];
+        uint32_t hi, mid, lo;
+        if (grey) {
+            const int32_t g = wHi[(w >> 16) & 0xFF] + wMid[(w >> 8) & 0xFF] + wLo[w & 0xFF];
+            hi = tHi[g], mid = tMid[g], lo = tLo[g];
+        } else {
+            hi = tHi[(w >> 16) & 0xFF], mid = tMid[(w >> 8) & 0xFF], lo = tLo[w & 0xFF];
         }
-    });
+        const int32_t k = wHi[hi] + wMid[mid] + wLo[lo];
+        p[i] = 0xFF000000u | (uint32_t(rowHi[k][hi]) << 16) | (uint32_t(rowMid[k][mid]) << 8) | rowLo[k][lo];
+    }
 }
 
-void LayerPass(Algorithm& algorithm, const int32_t* layer, Mode mode, float opacity) {
-    if (!layer) return;
+void LayerPass(Algorithm& algorithm, const int32_t* layer, Mode mode, float opacity, const ToneChain* before,
+               const ToneChain* after) {
     const int32_t n = algorithm.PixelCount();
-    const Fade fade(opacity);
+    if (!layer || n == 0) return;
+    const ByteTables pre(before), post(after);
     uint32_t* p = reinterpret_cast<uint32_t*>(algorithm.pixels);
     const uint32_t* l = reinterpret_cast<const uint32_t*>(layer);
     const uint8_t swap = algorithm.swapRedBlue;
     const uint8_t swapLayer = algorithm.swapRedBlueSecond;
     if (mode == Mode::Color) {
+        const Fade fade(opacity);
+        uint32_t lastLayer = 0;
+        float h = 0.0f, s = 0.0f;
+        bool known = false;
         for (int32_t i = 0; i < n; ++i) {
-            int32_t r, g, b, lr, lg, lb;
+            int32_t r, g, b;
             SplitWord(p[i], swap, r, g, b);
-            SplitWord(l[i], swapLayer, lr, lg, lb);
-            float h, lightness, s, ph, ps;
-            RgbToHsl(lr, lg, lb, &h, &lightness, &s);
-            RgbToHsl(r, g, b, &ph, &lightness, &ps);
+            r = pre.t[0][r], g = pre.t[1][g], b = pre.t[2][b];
+            if (!known || l[i] != lastLayer) {
+                int32_t lr, lg, lb;
+                SplitWord(l[i], swapLayer, lr, lg, lb);
+                float unused;
+                RgbToHsl(lr, lg, lb, &h, &unused, &s);
+                lastLayer = l[i];
+                known = true;
+            }
+            // The picture's lightness as the core's conversion takes it: (max + min) / 2 of v / 255.
+            const int32_t hiValue = std::max(r, std::max(g, b)), loValue = std::min(r, std::min(g, b));
+            const float lightness = (hiValue / 255.0f + loValue / 255.0f) * 0.5f;
             int32_t cr, cg, cb;
             HslToRgb(&cr, &cg, &cb, h, lightness, s);
-            p[i] = static_cast<uint32_t>(Algorithm::PackWord(fade(Clamp255(cr), r), fade(Clamp255(cg), g),
-                                                             fade(Clamp255(cb), b), swap));
+            p[i] = static_cast<uint32_t>(Algorithm::PackWord(post.t[0][Clamp255(fade(Clamp255(cr), r))],
+                                                             post.t[1][Clamp255(fade(Clamp255(cg), g))],
+                                                             post.t[2][Clamp255(fade(Clamp255(cb), b))], swap));
         }
         return;
     }
-    WithMode(mode, [&](auto blender) {
-        using B = decltype(blender);
-        for (int32_t i = 0; i < n; ++i) {
-            int32_t r, g, b, lr, lg, lb;
-            SplitWord(p[i], swap, r, g, b);
-            SplitWord(l[i], swapLayer, lr, lg, lb);
-            p[i] = static_cast<uint32_t>(Algorithm::PackWord(fade(B::Apply(r, lr), r), fade(B::Apply(g, lg), g),
-                                                             fade(B::Apply(b, lb), b), swap));
-        }
-    });
+    const BlendTable blend(mode, opacity);
+    // Tables by byte position of the picture word; the layer's bytes by its own flag.
+    const int pc[3] = {swap ? 0 : 2, 1, swap ? 2 : 0};  // channel in bits 16-23, 8-15, 0-7
+    const uint8_t *preHi = pre.t[pc[0]], *preMid = pre.t[pc[1]], *preLo = pre.t[pc[2]];
+    const uint8_t *postHi = post.t[pc[0]], *postMid = post.t[pc[1]], *postLo = post.t[pc[2]];
+    const bool same = (swap != 0) == (swapLayer != 0);
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t w = p[i], lw = l[i];
+        const uint32_t lHi = same ? (lw >> 16) & 0xFF : lw & 0xFF;
+        const uint32_t lLo = same ? lw & 0xFF : (lw >> 16) & 0xFF;
+        const uint32_t hi = postHi[blend.Row(lHi)[preHi[(w >> 16) & 0xFF]]];
+        const uint32_t mid = postMid[blend.Row((lw >> 8) & 0xFF)[preMid[(w >> 8) & 0xFF]]];
+        const uint32_t lo = postLo[blend.Row(lLo)[preLo[w & 0xFF]]];
+        p[i] = 0xFF000000u | (hi << 16) | (mid << 8) | lo;
+    }
 }
 
 }  // namespace morvex::grade

@@ -9,6 +9,7 @@
 
 #include "effects/CoreSteps.h"
 #include "effects/GradientMaps.h"
+#include "imagecore/BlendOperation.h"
 #include "imagecore/Algorithm.h"
 
 namespace morvex::grade {
@@ -29,41 +30,9 @@ enum class Mode {
     Color,  // layer hue and saturation, picture lightness (layer passes only)
 };
 
-// a: the picture's channel (base), b: the colour's or layer's channel; both 0..255.
-namespace formula {
-constexpr int32_t Screen(int32_t a, int32_t b) { return 255 - (((255 - a) * (255 - b)) >> 8); }
-constexpr int32_t Overlay(int32_t a, int32_t b) {
-    return a > 126 ? 255 - (((255 - a) * (255 - b) * 2) >> 8) : ((a * b) >> 8) << 1;
-}
-constexpr int32_t Multiply(int32_t a, int32_t b) { return (a * b) >> 8; }
-constexpr int32_t SoftMul(int32_t x, int32_t y) {
-    const int32_t p = x * y + 128;
-    return (p + (p >> 8)) >> 8;
-}
-constexpr int32_t SoftLight(int32_t a, int32_t b) {
-    return SoftMul(SoftMul(a, b), 255 - a) + SoftMul(255 - SoftMul(255 - a, 255 - b), a);
-}
-constexpr int32_t HardLight(int32_t a, int32_t b) {
-    return b > 126 ? 255 - (((255 - a) * (255 - b) * 2) >> 8) : ((a * b) >> 8) << 1;
-}
-constexpr int32_t Darken(int32_t a, int32_t b) { return a < b ? a : b; }
-constexpr int32_t Lighten(int32_t a, int32_t b) { return a > b ? a : b; }
-// b = 0 would divide by zero: it gives 0.
-constexpr int32_t ColorBurn(int32_t a, int32_t b) {
-    if (b == 0) return 0;
-    const int32_t v = 255 + ((a - 255) * 256) / b;
-    return v < 0 ? 0 : v;
-}
-// 255 - b is 0 only where a = 0 or a + b > 255, both handled first.
-constexpr int32_t ColorDodge(int32_t a, int32_t b) {
-    if (a == 0) return 0;
-    if (a + b > 255) return 255;
-    return (a * 255) / (255 - b);
-}
-constexpr int32_t LinearDodge(int32_t a, int32_t b) { return a + b > 254 ? 255 : a + b; }
-constexpr int32_t Exclusion(int32_t a, int32_t b) { return a + b - ((a * b * 2) >> 8); }
-constexpr int32_t Diff(int32_t a, int32_t b) { return a > b ? a - b : b - a; }
-}  // namespace formula
+// The core's blend formulas (a: the picture's channel as base, b: the
+// colour's or layer's channel; both 0..255).
+namespace formula = ::morvex::blendf;
 
 // The channel blend of a mode (Color has no channel form and returns a).
 int32_t Blend(Mode mode, int32_t a, int32_t b);
@@ -120,13 +89,17 @@ void GreyPass(Algorithm& algorithm);
 // HS sat=value over the buffer by the core's hue/saturation pass (alpha kept).
 void SaturationPass(Algorithm& algorithm, int32_t value);
 
-// GRAD form of the grade packs: grey index of the current pixel into the
-// strip, each channel blended with the strip's channel, faded over the
-// current value; alpha 0xFF.
-void StripPass(Algorithm& algorithm, const GradientStrip& strip, Mode mode, float opacity);
+// GRAD form of the grade packs, one pass: each channel through before (when
+// given; after a grey step when grey is set), then the grey index of those
+// values into the strip, each channel blended with the strip's channel and
+// faded over its value; alpha 0xFF.
+void StripPass(Algorithm& algorithm, const GradientStrip& strip, Mode mode, float opacity,
+               const ToneChain* before = nullptr, bool grey = false);
 
-// GRAD of the layer filters: each pixel blended with the same pixel of layer
-// (read with the second flag), faded over the picture's value; alpha 0xFF.
-void LayerPass(Algorithm& algorithm, const int32_t* layer, Mode mode, float opacity);
+// GRAD of the layer filters, one pass: each channel through before (when
+// given), blended with the same pixel of layer (read with the second flag)
+// and faded over its value, then through after (when given); alpha 0xFF.
+void LayerPass(Algorithm& algorithm, const int32_t* layer, Mode mode, float opacity,
+               const ToneChain* before = nullptr, const ToneChain* after = nullptr);
 
 }  // namespace morvex::grade

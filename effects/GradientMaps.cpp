@@ -1,8 +1,11 @@
 #include "effects/GradientMaps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "imagecore/LookupTables.h"
 
@@ -75,10 +78,129 @@ void ReverseStopPositions(Gradient* gradient) {
 
 namespace {
 
+// One segment of the gradient line: u = x * dx + y * dy lies in c..c2 on it.
+struct Segment {
+    double dx, dy, c, c2, w;
+    double from[4], to[4];  // stop i-1 and stop i: alpha, red, green, blue
+};
+
+bool Inside(const Segment& s, double rowTerm, int32_t x) {
+    const double u = x * s.dx + rowTerm;
+    return s.c <= u && u <= s.c2;
+}
+
+// The columns 0..width-1 whose u falls in the segment: u is monotonic in x,
+// so they form one run. The estimate from the bounds is settled by the exact
+// test at both ends.
+bool SegmentSpan(const Segment& s, double rowTerm, int32_t width, int32_t* first, int32_t* last) {
+    if (s.dx == 0.0) {
+        if (!Inside(s, rowTerm, 0)) return false;
+        *first = 0;
+        *last = width - 1;
+        return true;
+    }
+    double lo = (s.c - rowTerm) / s.dx, hi = (s.c2 - rowTerm) / s.dx;
+    if (lo > hi) std::swap(lo, hi);
+    if (!(hi >= -1.0) || !(lo <= width)) return false;
+    int32_t x0 = static_cast<int32_t>(std::ceil(std::max(lo, -1.0)));
+    int32_t x1 = static_cast<int32_t>(std::floor(std::min(hi, static_cast<double>(width))));
+    x0 = std::clamp(x0, 0, width - 1);
+    x1 = std::clamp(x1, 0, width - 1);
+    while (x0 > 0 && Inside(s, rowTerm, x0 - 1)) --x0;
+    while (x0 <= x1 && !Inside(s, rowTerm, x0)) ++x0;
+    while (x1 < width - 1 && Inside(s, rowTerm, x1 + 1)) ++x1;
+    while (x1 >= x0 && !Inside(s, rowTerm, x1)) --x1;
+    *first = x0;
+    *last = x1;
+    return x0 <= x1;
+}
+
+// The channel quotients of column x on a segment,
+// int((to * (c2 - u) + from * (u - c)) / w); a quotient is clear when it lies
+// away from a whole number by far more than any rounding of u could move it.
+struct Probe {
+    uint32_t ch[4];
+    double q[4];
+    bool clear[4];
+};
+
+double Quotient(const Segment& s, double rowTerm, int32_t x, int j) {
+    const double u = x * s.dx + rowTerm;
+    return (s.to[j] * (s.c2 - u) + s.from[j] * (u - s.c)) / s.w;
+}
+
+uint32_t Truncated(double q) { return static_cast<uint32_t>(static_cast<int32_t>(q)); }
+
+int32_t Pack(const uint32_t ch[4]) {
+    return static_cast<int32_t>((ch[0] << 24) | (ch[1] << 16) | (ch[2] << 8) | ch[3]);
+}
+
+Probe Evaluate(const Segment& s, double rowTerm, int32_t x) {
+    Probe p;
+    for (int j = 0; j < 4; ++j) {
+        const double q = Quotient(s, rowTerm, x, j);
+        p.q[j] = q;
+        p.ch[j] = Truncated(q);
+        const double f = q - static_cast<int32_t>(p.ch[j]);
+        p.clear[j] = q >= 0.0 && q < 65536.0 && f > 1e-9 && f < 1.0 - 1e-9;
+    }
+    return p;
+}
+
+// Writes count columns from x of a run whose sloped channels stay at
+// steadyBits; the flat ones (both stops alike, channel shifts given) are
+// recomputed per column, since their quotient is a whole number whose
+// rounding may fall either side.
+void FillRun(int32_t* out, int32_t x, int32_t count, const Segment& s, double rowTerm, uint32_t steadyBits,
+             const int* flatShift, int flatCount) {
+    const double dx = s.dx, c = s.c, c2 = s.c2, w = s.w;
+    if (flatCount == 0) {
+        std::fill(out, out + count, static_cast<int32_t>(steadyBits));
+        return;
+    }
+    double level[4];
+    for (int j = 0; j < flatCount; ++j) level[j] = s.to[3 - flatShift[j] / 8];
+    if (flatCount == 1) {
+        const double a = level[0];
+        const int shift = flatShift[0];
+        for (int32_t i = 0; i < count; ++i) {
+            const double u = (x + i) * dx + rowTerm;
+            const uint32_t v = Truncated((a * (c2 - u) + a * (u - c)) / w);
+            out[i] = static_cast<int32_t>(steadyBits | (v << shift));
+        }
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const double u = (x + i) * dx + rowTerm;
+        const double near = c2 - u, far = u - c;
+        uint32_t colour = steadyBits;
+        for (int j = 0; j < flatCount; ++j) colour |= Truncated((level[j] * near + level[j] * far) / w) << flatShift[j];
+        out[i] = static_cast<int32_t>(colour);
+    }
+}
+
+// How many further columns (at most limit) the clear quotients stay within
+// their whole numbers, by their slopes along x; 0 when a sloped quotient is
+// not clear. A flat quotient (both stops alike) is a whole number whose
+// rounding may fall either side, so runs recompute it per column.
+int32_t SteadySteps(const Segment& s, const Probe& p, int32_t limit) {
+    double room = limit;
+    for (int j = 0; j < 4; ++j) {
+        const double slope = s.dx * (s.from[j] - s.to[j]) / s.w;
+        if (slope == 0.0) continue;
+        if (!p.clear[j]) return 0;
+        const double f = p.q[j] - static_cast<int32_t>(p.ch[j]);  // clear quotients lie in 0..65536
+        room = std::min(room, slope > 0.0 ? (1.0 - f) / slope : f / -slope);
+    }
+    return room >= 1.0 ? static_cast<int32_t>(room) : 0;
+}
+
 // pad: a pixel that no segment covers (rounding at the ends of the line)
 // takes the stop at the nearest segment end instead of staying unwritten.
-void Lay(Gradient* gradient, BitmapG* bitmap, int32_t width, int32_t height, double angle, bool pad) {
-    if (!gradient || !bitmap) return;
+// Returns whether every pixel was written.
+bool Lay(Gradient* gradient, BitmapG* bitmap, int32_t width, int32_t height, double angle, bool pad) {
+    if (!gradient || !bitmap) return false;
+    bool coveredAll = false;
     double a = std::fmod(angle, 360.0);
     if (a < 0) a += 360.0;
     bool reversed = false;
@@ -113,10 +235,6 @@ void Lay(Gradient* gradient, BitmapG* bitmap, int32_t width, int32_t height, dou
             P[i] = p == 0.0 ? S : Point{S.x + (E.x - S.x) * p, S.y + (E.y - S.y) * p};
         }
 
-        struct Segment {
-            double dx, dy, c, c2, w;
-            double from[4], to[4];  // stop i-1 and stop i: alpha, red, green, blue
-        };
         Segment seg[kMaxGradientStops];
         int32_t used = 0;
         // Segments in the order of the stop list: where they overlap the one
@@ -138,31 +256,70 @@ void Lay(Gradient* gradient, BitmapG* bitmap, int32_t width, int32_t height, dou
         }
 
         auto* flat = dynamic_cast<BitmapG::OneDimensionalBitmap*>(bitmap);
+        std::vector<uint8_t> covered(pad ? static_cast<size_t>(width) : 0);
         double rowTerm[kMaxGradientStops];
         for (int32_t y = 0; y < height; ++y) {
             for (int32_t k = 0; k < used; ++k) rowTerm[k] = y * seg[k].dy;
             int32_t* row = flat ? flat->pixels + static_cast<int64_t>(y) * flat->width : nullptr;
-            for (int32_t x = 0; x < width; ++x) {
-                bool written = false;
-                for (int32_t k = 0; k < used; ++k) {
-                    const Segment& s = seg[k];
-                    const double u = x * s.dx + rowTerm[k];
-                    if (u < s.c || u > s.c2) continue;
-                    const double near = s.c2 - u, far = u - s.c;
-                    const uint32_t ch[4] = {
-                        static_cast<uint32_t>(static_cast<int32_t>((s.to[0] * near + s.from[0] * far) / s.w)),
-                        static_cast<uint32_t>(static_cast<int32_t>((s.to[1] * near + s.from[1] * far) / s.w)),
-                        static_cast<uint32_t>(static_cast<int32_t>((s.to[2] * near + s.from[2] * far) / s.w)),
-                        static_cast<uint32_t>(static_cast<int32_t>((s.to[3] * near + s.from[3] * far) / s.w))};
-                    const int32_t colour = static_cast<int32_t>((ch[0] << 24) | (ch[1] << 16) | (ch[2] << 8) | ch[3]);
+            if (pad) std::fill(covered.begin(), covered.end(), uint8_t{0});
+            // From the last segment to the first: where segments overlap, the
+            // one nearer the start of the stop list is written last and wins.
+            for (int32_t k = used - 1; k >= 0; --k) {
+                const Segment& s = seg[k];
+                int32_t x0 = 0, x1 = -1;
+                if (!SegmentSpan(s, rowTerm[k], width, &x0, &x1)) continue;
+                auto put = [&](int32_t x, int32_t colour) {
                     if (row)
                         row[x] = colour;
                     else
                         bitmap->SetPixel(x, y, colour);
-                    written = true;
-                    break;
+                };
+                bool flat[4];
+                int flatChannel[4];  // shifts of the flat channels
+                int flatCount = 0;
+                for (int j = 0; j < 4; ++j) {
+                    flat[j] = s.from[j] == s.to[j];
+                    if (flat[j]) flatChannel[flatCount++] = 24 - 8 * j;
                 }
-                if (written || !pad || used == 0) continue;
+                // Runs of one colour between two probes; the far probe starts the next run.
+                Probe p = Evaluate(s, rowTerm[k], x0);
+                for (int32_t x = x0;;) {
+                    put(x, Pack(p.ch));
+                    if (x == x1) break;
+                    const int32_t run = SteadySteps(s, p, x1 - x);
+                    if (run >= 2) {
+                        // Linear quotients clear and alike at both ends are alike between.
+                        const Probe e = Evaluate(s, rowTerm[k], x + run);
+                        bool steady = true;
+                        for (int j = 0; j < 4; ++j)
+                            steady = steady && (flat[j] || (e.clear[j] && e.ch[j] == p.ch[j]));
+                        if (steady) {
+                            // The flat channels are recomputed per column; the rest stay.
+                            uint32_t steadyBits = 0;
+                            for (int j = 0; j < 4; ++j)
+                                if (!flat[j]) steadyBits |= p.ch[j] << (24 - 8 * j);
+                            if (row) {
+                                FillRun(row + x + 1, x + 1, run - 1, s, rowTerm[k], steadyBits, flatChannel, flatCount);
+                            } else {
+                                for (int32_t i = 1; i < run; ++i) {
+                                    int32_t colour;
+                                    FillRun(&colour, x + i, 1, s, rowTerm[k], steadyBits, flatChannel, flatCount);
+                                    bitmap->SetPixel(x + i, y, colour);
+                                }
+                            }
+                            x += run;
+                            p = e;
+                            continue;
+                        }
+                    }
+                    ++x;
+                    p = Evaluate(s, rowTerm[k], x);
+                }
+                if (pad) std::fill(covered.begin() + x0, covered.begin() + x1 + 1, uint8_t{1});
+            }
+            if (!pad || used == 0) continue;
+            for (int32_t x = 0; x < width; ++x) {
+                if (covered[x]) continue;
                 double best = 0.0;
                 const double* end = nullptr;
                 for (int32_t k = 0; k < used; ++k) {
@@ -182,9 +339,11 @@ void Lay(Gradient* gradient, BitmapG* bitmap, int32_t width, int32_t height, dou
                     bitmap->SetPixel(x, y, colour);
             }
         }
+        coveredAll = pad && used > 0;
     }
 
     if (reversed) ReverseStopPositions(gradient);
+    return coveredAll;
 }
 
 }  // namespace
@@ -251,16 +410,17 @@ int32_t* BuildGradientLayer(Algorithm& algorithm, int32_t type) {
     int32_t* layer = new (std::nothrow) int32_t[n];
     if (!layer) return nullptr;
     Gradient* gradient = GradientPresets(type);
-    // Pixels no segment reaches keep the first stop's colour.
-    int32_t fill = static_cast<int32_t>(0xFFFFFFFFu);
-    if (gradient->stopCount > 0 && gradient->stops[0]) {
-        const GradientStop& s = *gradient->stops[0];
-        fill = static_cast<int32_t>((uint32_t(s.alpha & 0xFF) << 24) | (uint32_t(s.red & 0xFF) << 16) |
-                                    (uint32_t(s.green & 0xFF) << 8) | uint32_t(s.blue & 0xFF));
-    }
-    for (int64_t i = 0; i < n; ++i) layer[i] = fill;
     BitmapG::OneDimensionalBitmap bitmap(layer, algorithm.width, algorithm.height);
-    Lay(gradient, &bitmap, algorithm.width, algorithm.height, gradient->angle, true);
+    if (!Lay(gradient, &bitmap, algorithm.width, algorithm.height, gradient->angle, true)) {
+        // Nothing was drawn: the layer is the first stop's colour (white without stops).
+        int32_t fill = static_cast<int32_t>(0xFFFFFFFFu);
+        if (gradient->stopCount > 0 && gradient->stops[0]) {
+            const GradientStop& s = *gradient->stops[0];
+            fill = static_cast<int32_t>((uint32_t(s.alpha & 0xFF) << 24) | (uint32_t(s.red & 0xFF) << 16) |
+                                        (uint32_t(s.green & 0xFF) << 8) | uint32_t(s.blue & 0xFF));
+        }
+        std::fill(layer, layer + n, fill);
+    }
     FreeGradient(gradient);
     algorithm.secondPixels = layer;
     algorithm.secondWidth = algorithm.width;

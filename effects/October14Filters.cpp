@@ -32,62 +32,54 @@ steps::LevelsChannel Lv(int32_t inBlack, int32_t inWhite, int32_t outBlack, int3
 
 }  // namespace
 
+namespace {
+
+// Tone steps (after a grey step where grey is set), then the strip of type
+// id - 210 indexed by the toned grey, blended in mode at the opacity.
+struct StripRecipe {
+    int32_t id;
+    bool grey;
+    ToneChain tone;
+    Mode mode;
+    float opacity;
+};
+
+const StripRecipe* FindStripRecipe(int32_t id) {
+    static const StripRecipe recipes[] = {
+        {211, false, ToneChain().Curves(October14Curves211()), Mode::SoftLight, 0.3f},
+        // Faded gold: lifted blacks, lowered whites, the gold-to-black strip in soft light.
+        {212, false, ToneChain().Curves(AllChannels({0, 20, 128, 140, 255, 240})), Mode::SoftLight, 0.4f},
+        // Ember: a touch of contrast, the dark-to-orange strip screened lightly.
+        {213, false, ToneChain().Contrast(10), Mode::Screen, 0.25f},
+        // Tricolour: clipped ends with a soft gamma, the purple-green-orange strip in soft light.
+        {214, false, ToneChain().Levels(Lv(10, 240, 0, 255, 1.1), Lv(10, 240, 0, 255, 1.1), Lv(10, 240, 0, 255, 1.1)),
+         Mode::SoftLight, 0.5f},
+        // Hard mono: grey, more contrast, the black-to-white strip in soft light.
+        {215, true, ToneChain().Contrast(20), Mode::SoftLight, 0.5f},
+        // Dusk: warm reds, lifted and capped blues, the indigo-to-orange strip in soft light.
+        {216, false, ToneChain().Curves({{0, 0, 128, 150, 255, 255}, {}, {0, 30, 255, 230}}), Mode::SoftLight, 0.6f},
+        // Matte: an S curve with lifted blacks, the black-to-white strip screened lightly.
+        {217, false, ToneChain().Curves(AllChannels({0, 35, 64, 60, 192, 205, 255, 240})), Mode::Screen, 0.2f},
+        // Soft tricolour: less contrast, the purple-green-orange strip screened.
+        {218, false, ToneChain().Contrast(-10), Mode::Screen, 0.3f},
+        // Night rust: an S curve, the navy-to-rust strip screened.
+        {219, false, ToneChain().Curves(AllChannels({0, 0, 80, 70, 180, 195, 255, 255})), Mode::Screen, 0.45f},
+        // Soft mono: grey, narrowed output levels, the black-to-white strip in soft light.
+        {220, true, ToneChain().Levels(Lv(20, 235, 10, 245, 1.2), Lv(20, 235, 10, 245, 1.2), Lv(20, 235, 10, 245, 1.2)),
+         Mode::SoftLight, 0.35f},
+    };
+    for (const StripRecipe& r : recipes)
+        if (r.id == id) return &r;
+    return nullptr;
+}
+
+}  // namespace
+
 void October14Filters::Run() {
-    if (id < 211 || id > 220) return;
+    const StripRecipe* recipe = FindStripRecipe(id);
+    if (!recipe) return;
     const GradientStrip strip(id - 210);  // 211 type 1 ... 220 type 10
-    switch (id) {
-        case 211:
-            ToneChain().Curves(October14Curves211()).Apply(*this);
-            grade::StripPass(*this, strip, Mode::SoftLight, 0.3f);
-            break;
-        case 212:
-            // Faded gold: lifted blacks, lowered whites, gold-to-black strip in soft light.
-            ToneChain().Curves(AllChannels({0, 20, 128, 140, 255, 240})).Apply(*this);
-            grade::StripPass(*this, strip, Mode::SoftLight, 0.4f);
-            break;
-        case 213:
-            // Ember: a touch of contrast, the dark-to-orange strip screened lightly.
-            ToneChain().Contrast(10).Apply(*this);
-            grade::StripPass(*this, strip, Mode::Screen, 0.25f);
-            break;
-        case 214:
-            // Tricolour: clipped ends with a soft gamma, the purple-green-orange strip in soft light.
-            ToneChain().Levels(Lv(10, 240, 0, 255, 1.1), Lv(10, 240, 0, 255, 1.1), Lv(10, 240, 0, 255, 1.1)).Apply(*this);
-            grade::StripPass(*this, strip, Mode::SoftLight, 0.5f);
-            break;
-        case 215:
-            // Hard mono: grey, more contrast, the black-to-white strip in soft light.
-            grade::GreyPass(*this);
-            ToneChain().Contrast(20).Apply(*this);
-            grade::StripPass(*this, strip, Mode::SoftLight, 0.5f);
-            break;
-        case 216:
-            // Dusk: warm reds, lifted and capped blues, the indigo-to-orange strip in soft light.
-            ToneChain().Curves({{0, 0, 128, 150, 255, 255}, {}, {0, 30, 255, 230}}).Apply(*this);
-            grade::StripPass(*this, strip, Mode::SoftLight, 0.6f);
-            break;
-        case 217:
-            // Matte: an S curve with lifted blacks, the black-to-white strip screened lightly.
-            ToneChain().Curves(AllChannels({0, 35, 64, 60, 192, 205, 255, 240})).Apply(*this);
-            grade::StripPass(*this, strip, Mode::Screen, 0.2f);
-            break;
-        case 218:
-            // Soft tricolour: less contrast, the purple-green-orange strip screened.
-            ToneChain().Contrast(-10).Apply(*this);
-            grade::StripPass(*this, strip, Mode::Screen, 0.3f);
-            break;
-        case 219:
-            // Night rust: an S curve, the navy-to-rust strip screened.
-            ToneChain().Curves(AllChannels({0, 0, 80, 70, 180, 195, 255, 255})).Apply(*this);
-            grade::StripPass(*this, strip, Mode::Screen, 0.45f);
-            break;
-        case 220:
-            // Soft mono: grey, narrowed output levels, the black-to-white strip in soft light.
-            grade::GreyPass(*this);
-            ToneChain().Levels(Lv(20, 235, 10, 245, 1.2), Lv(20, 235, 10, 245, 1.2), Lv(20, 235, 10, 245, 1.2)).Apply(*this);
-            grade::StripPass(*this, strip, Mode::SoftLight, 0.35f);
-            break;
-    }
+    grade::StripPass(*this, strip, recipe->mode, recipe->opacity, &recipe->tone, recipe->grey);
     ReportFinished(pixels, width, height);
 }
 
