@@ -75,6 +75,32 @@ TEST(GradeFamiliesRender, NoMemberReadsTheLevel) {
     }
 }
 
+// With the first flag 0 the picture's words hold red in the low byte: the
+// same picture stored that way comes out as the same result stored that way.
+TEST(GradeFamiliesRender, ChannelOrderOfThePictureIsHonoured) {
+    const int32_t w = 48, h = 32;
+    const std::vector<int32_t> photo = testsupport::MakePhoto(w, h);
+    auto swapped = [](std::vector<int32_t> v) {
+        for (int32_t& p : v) {
+            const uint32_t u = uint32_t(p);
+            p = int32_t((u & 0xFF00FF00u) | ((u >> 16) & 0xFF) | ((u & 0xFF) << 16));
+        }
+        return v;
+    };
+    for (int32_t id : AllIds()) {
+        SCOPED_TRACE(id);
+        std::vector<int32_t> plain = photo, other = swapped(photo);
+        testsupport::RecordingListener la, lb;
+        auto a = Create(id, &la, plain, w, h, 0);
+        auto b = Create(id, &lb, other, w, h, 0);
+        ASSERT_TRUE(a && b);
+        b->swapRedBlue = 0;
+        a->Run();
+        b->Run();
+        EXPECT_EQ(swapped(other), plain);
+    }
+}
+
 TEST(GradeFamiliesRender, EmptyImageIsReportedOnce) {
     for (int32_t id : AllIds()) {
         SCOPED_TRACE(id);
