@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <new>
 
+#include "effects/CurvesEffects.h"
 #include "effects/December15Filters.h"
 #include "effects/February15Filters.h"
 #include "effects/FiltersJune14.h"
+#include "effects/FiltersMix140_157.h"
 #include "effects/GouacheFilter.h"
 #include "effects/GradientFilters.h"
 #include "effects/January16Filters.h"
 #include "effects/Lomo1.h"
 #include "effects/October14Filters.h"
 #include "effects/SelfMadeAlgorithm.h"
+#include "effects/SketchFilter.h"
+#include "effects/SorrelSketches.h"
 #include "effects/SwapEffectAlgorithm.h"
 #include "effects/ThresholdAlgorithm.h"
 #include "effects/ToningEffects.h"
@@ -238,6 +242,18 @@ std::shared_ptr<Algorithm> Build(Family family, const Request& r) {
             return std::make_shared<FiltersJune14>(l, r.pixels, r.width, r.height, r.id, static_cast<float>(r.level));
         case Family::Pip:
             return std::make_shared<PipAlgorithm>(l, r.pixels, r.width, r.height);
+        case Family::Sketch:
+            return std::make_shared<SketchFilter>(l, r.pixels, r.width, r.height, r.id,
+                                                  static_cast<const int32_t*>(r.params));
+        case Family::ColorSketch:
+            return std::make_shared<ColorSketch2>(l, r.pixels, r.width, r.height, static_cast<const int32_t*>(r.params));
+        case Family::CurvesEffects:
+            return std::make_shared<CurvesEffects>(l, r.pixels, r.width, r.height, r.id, r.level);
+        case Family::FiltersMix:
+            return std::make_shared<FiltersMix140_157>(l, r.pixels, r.width, r.height, r.id);
+        case Family::SorrelSketches:
+            return std::make_shared<SorrelSketches>(l, r.pixels, r.width, r.height, r.id,
+                                                    static_cast<const int32_t*>(r.params));
         default:
             // Families that are not part of this build yet make no algorithm;
             // the callers then leave the image unchanged.

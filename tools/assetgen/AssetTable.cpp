@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Paint.h"
+#include "SketchAssets.h"
 
 namespace assetgen {
 
@@ -207,6 +208,24 @@ const std::vector<AssetRow>& AssetTable() {
         {"masks/r24mask.jpg", 512, 512, false, PaintCanvas},
         {"masks/r25mask.jpg", 512, 512, false, PaintBurntEdges},
         {"masks/r26mask.jpg", 512, 512, false, PaintCoolTop},
+        // Curves looks, filter mix and pencil sketches.
+        {"masks/r002.png", 512, 512, false, PaintCurvesPaper},
+        {"masks/r152_4.jpg", 512, 512, false, PaintSoftVignette},
+        {"masks/r154_4.jpg", 512, 512, false, PaintRoseVignette},
+        {"masks/r155_2.jpg", 512, 512, false, PaintSepiaPaper},
+        {"masks/r155_5.png", 512, 512, true, PaintStains},
+        {"masks/r155_6.jpg", 512, 512, false, PaintLightLeak},
+        {"masks/r155_7.jpg", 512, 512, false, PaintOvalVignette},
+        {"masks/r156_2.jpg", 512, 512, false, PaintColdGrain},
+        {"masks/r156_6.jpg", 512, 512, false, PaintDeepVignette},
+        {"masks/s1800_3.jpg", 512, 512, false, PaintPencilGrain},
+        {"masks/s1800_7.jpg", 512, 512, false, PaintPencilPaper},
+        {"masks/s1801_2.jpg", 512, 512, false, PaintFineGrain},
+        {"masks/s1801_5.jpg", 512, 512, false, PaintSketchPaper},
+        {"masks/s1802_2.jpg", 512, 512, false, PaintColourGrain},
+        {"masks/s1803_1.jpg", 512, 512, false, PaintCrossHatch},
+        {"masks/s1803_4.jpg", 512, 512, false, PaintDrawingPaper},
+        {"masks/s1804_1.jpg", 512, 512, false, PaintDrawingPaper},
     };
     return rows;
 }
