@@ -82,6 +82,7 @@ namespace {
 struct Segment {
     double dx, dy, c, c2, w;
     double from[4], to[4];  // stop i-1 and stop i: alpha, red, green, blue
+    double margin;          // how near a whole number a quotient may lie and still count as clear
 };
 
 bool Inside(const Segment& s, double rowTerm, int32_t x) {
@@ -117,7 +118,8 @@ bool SegmentSpan(const Segment& s, double rowTerm, int32_t width, int32_t* first
 
 // The channel quotients of column x on a segment,
 // int((to * (c2 - u) + from * (u - c)) / w); a quotient is clear when it lies
-// away from a whole number by far more than any rounding of u could move it.
+// away from a whole number by more than the segment's margin, far more than
+// any rounding of u and of the differences could move it.
 struct Probe {
     uint32_t ch[4];
     double q[4];
@@ -142,7 +144,7 @@ Probe Evaluate(const Segment& s, double rowTerm, int32_t x) {
         p.q[j] = q;
         p.ch[j] = Truncated(q);
         const double f = q - static_cast<int32_t>(p.ch[j]);
-        p.clear[j] = q >= 0.0 && q < 65536.0 && f > 1e-9 && f < 1.0 - 1e-9;
+        p.clear[j] = q >= 0.0 && q < 65536.0 && f > s.margin && f < 1.0 - s.margin;
     }
     return p;
 }
@@ -252,6 +254,12 @@ bool Lay(Gradient* gradient, BitmapG* bitmap, int32_t width, int32_t height, dou
             const GradientStop* to = gradient->stops[i];
             s.from[0] = from->alpha, s.from[1] = from->red, s.from[2] = from->green, s.from[3] = from->blue;
             s.to[0] = to->alpha, s.to[1] = to->red, s.to[2] = to->green, s.to[3] = to->blue;
+            // Rounding moves u and the differences by a few units in the last place of the
+            // largest magnitude met; a quotient moves by that times the channel step over w.
+            double step = 0.0;
+            for (int j = 0; j < 4; ++j) step = std::max(step, std::abs(s.to[j]) + std::abs(s.from[j]));
+            const double reach = std::abs(s.c) + std::abs(s.c2) + W * std::abs(s.dx) + H * std::abs(s.dy);
+            s.margin = std::min(0.25, 1e-9 + 1e-13 * reach * step / s.w);
             seg[used++] = s;
         }
 

@@ -183,6 +183,24 @@ TEST(LayGradient, MatchesTheStepByStepLay) {
     }
 }
 
+// Stops a hair apart on a wide image: the steep segment still matches the
+// lay written out step by step.
+TEST(LayGradient, CloseStopsOnAWideImage) {
+    Gradient* g = GradientPresets(253);  // six stops
+    g->stops[2]->position = 0.4999f;
+    g->stops[3]->position = 0.5f;
+    const int32_t w = 3000, h = 7;
+    for (double angle : {0.0, 30.0, -150.0}) {
+        SCOPED_TRACE(angle);
+        std::vector<int32_t> got(size_t(w) * h, 0), want = got;
+        BitmapG::OneDimensionalBitmap bitmap(got.data(), w, h);
+        LayGradient(g, &bitmap, w, h, angle);
+        ReferenceLay(g, want, w, h, angle);
+        EXPECT_EQ(got, want);
+    }
+    FreeGradient(g);
+}
+
 // A target that is not a plain buffer goes through SetPixel.
 class MapBitmap : public BitmapG {
 public:
