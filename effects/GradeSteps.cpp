@@ -155,22 +155,6 @@ void ToneChain::Apply(Algorithm& algorithm) const {
     algorithm.ApplyChannelTables(t[0], t[1], t[2]);
 }
 
-void GreyPass(Algorithm& algorithm) {
-    const int32_t n = algorithm.PixelCount();
-    GrayScale grey;
-    grey.BuildTables();
-    const uint8_t swap = algorithm.swapRedBlue;
-    const int32_t* hi = swap ? grey.redTable : grey.blueTable;
-    const int32_t* lo = swap ? grey.blueTable : grey.redTable;
-    const int32_t* mid = grey.greenTable;
-    uint32_t* p = reinterpret_cast<uint32_t*>(algorithm.pixels);
-    for (int32_t i = 0; i < n; ++i) {
-        const uint32_t w = p[i];
-        const uint32_t g = static_cast<uint32_t>(hi[(w >> 16) & 0xFF] + mid[(w >> 8) & 0xFF] + lo[w & 0xFF]);
-        p[i] = 0xFF000000u | (g << 16) | (g << 8) | g;
-    }
-}
-
 void SaturationPass(Algorithm& algorithm, int32_t value) {
     const HueSaturationAlgorithm saturation(value, 1);
     kernels::HueSaturationWords(reinterpret_cast<uint32_t*>(algorithm.pixels), algorithm.PixelCount(),
@@ -185,7 +169,8 @@ struct BlendTable {
     BlendTable(Mode mode, float opacity) : v(256 * 256) {
         const Fade fade(opacity);
         for (int32_t b = 0; b < 256; ++b)
-            for (int32_t a = 0; a < 256; ++a) v[b * 256 + a] = static_cast<uint8_t>(Clamp255(fade(Clamp255(Blend(mode, a, b)), a)));
+            for (int32_t a = 0; a < 256; ++a)
+                v[b * 256 + a] = static_cast<uint8_t>(Clamp255(fade(Clamp255(Blend(mode, a, b)), a)));
     }
     const uint8_t* Row(int32_t b) const { return v.data() + b * 256; }
     std::vector<uint8_t> v;

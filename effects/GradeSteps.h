@@ -1,6 +1,6 @@
 // Steps of the colour-grade filter packs: per-channel tone chains (curves,
 // blends with a fixed colour, levels, colour balance, mixes with the
-// original value) and whole-buffer passes (tables, grey, saturation,
+// original value) and whole-buffer passes (tables, saturation,
 // gradient strips indexed by grey, blends with a layer).
 #pragma once
 
@@ -9,8 +9,8 @@
 
 #include "effects/CoreSteps.h"
 #include "effects/GradientMaps.h"
-#include "imagecore/BlendOperation.h"
 #include "imagecore/Algorithm.h"
+#include "imagecore/BlendOperation.h"
 
 namespace morvex::grade {
 
@@ -82,9 +82,6 @@ public:
 
     int32_t t[3][256];
 };
-
-// GS over the buffer: the three channels become the grey level, alpha 0xFF.
-void GreyPass(Algorithm& algorithm);
 
 // HS sat=value over the buffer by the core's hue/saturation pass (alpha kept).
 void SaturationPass(Algorithm& algorithm, int32_t value);

@@ -401,7 +401,8 @@ void GradientMap::Apply(Algorithm& algorithm) const {
     const uint8_t swap = algorithm.swapRedBlue;
     // Colour words by grey level, and the grey weights by byte position.
     uint32_t word[256];
-    for (int32_t i = 0; i < 256; ++i) word[i] = static_cast<uint32_t>(Algorithm::PackWord(red[i], green[i], blue[i], swap));
+    for (int32_t i = 0; i < 256; ++i)
+        word[i] = static_cast<uint32_t>(Algorithm::PackWord(red[i], green[i], blue[i], swap));
     const int32_t* hi = swap ? greyRed : greyBlue;
     const int32_t* lo = swap ? greyBlue : greyRed;
     const int32_t* mid = greyGreen;
