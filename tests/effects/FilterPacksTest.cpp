@@ -30,6 +30,12 @@ std::vector<int32_t> RunOn(std::vector<int32_t> img, int32_t id) {
     return img;
 }
 
+// FiltersJune14 with the level argument fixed, for RunOn.
+struct FiltersJune14Level0 : FiltersJune14 {
+    FiltersJune14Level0(AlgorithmListenter* l, int32_t* p, int32_t w, int32_t h, int32_t id)
+        : FiltersJune14(l, p, w, h, id, 0.0f) {}
+};
+
 std::vector<int32_t> Greys() {
     std::vector<int32_t> v;
     for (int i = 0; i < 256; ++i) v.push_back(Argb(255, i, i, i));
@@ -55,6 +61,20 @@ TEST(FiltersJune14, OverlayOfTheBalancedValueOver204) {
             const int want = base > 126 ? 255 - (((255 - base) * (255 - i) * 2) >> 8) : ((base * i) >> 8) << 1;
             EXPECT_EQ(Channel(img[i], 16 - 8 * c), want) << i << " channel " << c;
         }
+}
+
+// 205's curves pass through their control points: four on red and green,
+// three on blue.
+TEST(FiltersJune14, CurvesOf205MeetTheirPoints) {
+    const std::vector<int32_t> img = RunOn<FiltersJune14Level0>(Greys(), 205);
+    const struct {
+        int shift, x, y;
+    } points[] = {{16, 24, 37}, {16, 133, 143}, {8, 67, 44}, {8, 136, 164}, {0, 92, 146}};
+    for (const auto& p : points) EXPECT_EQ(Channel(img[p.x], p.shift), p.y) << p.x;
+    for (int shift : {16, 8, 0}) {
+        EXPECT_EQ(Channel(img[0], shift), 0);
+        EXPECT_EQ(Channel(img[255], shift), 255);
+    }
 }
 
 TEST(FiltersJune14, BlackIsLiftedBy206AndOtherIdsDoNothing) {
