@@ -20,7 +20,8 @@ public:
 };
 
 // A view over a caller's row-major buffer of width x height words. No bounds checks.
-class BitmapG::OneDimensionalBitmap : public BitmapG {
+// Final: the lay writes its buffer directly.
+class BitmapG::OneDimensionalBitmap final : public BitmapG {
 public:
     OneDimensionalBitmap(int32_t* p, int32_t w, int32_t h) : pixels(p), width(w), height(h) {}
     void SetPixel(int32_t column, int32_t row, int32_t colour) override { pixels[column + row * width] = colour; }
