@@ -102,6 +102,41 @@ TEST(GradientFilters0416, ColourModeTakesTheLayersHueAndSaturation) {
     }
 }
 
+// Colour mode over varied pictures and layers, against the core's conversions
+// pixel by pixel: hue and saturation of the layer, lightness of the picture,
+// mixed at 0.6, then the exclusion of 302.
+TEST(GradientFilters0416, ColourModeMatchesTheCoreConversions) {
+    const int32_t w = 64, h = 48;
+    const std::vector<int32_t> photo = testsupport::MakePhoto(w, h);
+    std::vector<int32_t> layer(size_t(w) * h);
+    for (size_t i = 0; i < layer.size(); ++i) layer[i] = photo[(i * 7919) % photo.size()] ^ int32_t(0x00305070 * (i % 3));
+    for (uint8_t swap : {1, 0}) {
+        SCOPED_TRACE(int(swap));
+        std::vector<int32_t> img = photo;
+        GradientFilters0416 f(nullptr, img.data(), w, h, 302);
+        f.swapRedBlue = swap;
+        f.secondPixels = layer.data();
+        f.secondWidth = w;
+        f.secondHeight = h;
+        f.Run();
+        for (size_t i = 0; i < img.size(); ++i) {
+            const int r = Channel(photo[i], swap ? 16 : 0), g = Channel(photo[i], 8), b = Channel(photo[i], swap ? 0 : 16);
+            float lh, ll, ls, ph, pl, ps;
+            RgbToHsl(Channel(layer[i], 16), Channel(layer[i], 8), Channel(layer[i], 0), &lh, &ll, &ls);
+            RgbToHsl(r, g, b, &ph, &pl, &ps);
+            int cr, cg, cb;
+            HslToRgb(&cr, &cg, &cb, lh, pl, ls);
+            const int src[3] = {r, g, b}, mixed[3] = {cr, cg, cb}, ex[3] = {0x09, 0x14, 0x2F};
+            int out[3];
+            for (int c = 0; c < 3; ++c) {
+                const int v = Fade(mixed[c], src[c], 0.6f);
+                out[c] = Fade(Exclusion(v, ex[c]), v, 0.7f);
+            }
+            ASSERT_EQ(img[i], Algorithm::PackWord(out[0], out[1], out[2], swap)) << i;
+        }
+    }
+}
+
 // A second image that does not cover the picture is not read as the layer;
 // the run builds its own and puts the given one back.
 TEST(GradientFilters0416, SecondImageOfAnotherSizeIsLeftAlone) {
