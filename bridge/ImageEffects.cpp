@@ -296,6 +296,7 @@ inline void Unpack(uint32_t p, float* v) {
 
 void GaussianBlurExact(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd) {
     if (w < 1 || h < 1) return;
+    sd = std::min(sd, kMaxStandardDeviation);
     if (!(sd > 0)) {
         std::memmove(dst, src, size_t(w) * h * 4);
         return;
@@ -305,20 +306,23 @@ void GaussianBlurExact(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst,
 
 void GaussianBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd) {
     if (w < 1 || h < 1) return;
-    if (!(sd > 0) || !std::isfinite(sd)) {
+    if (!(sd > 0) || std::isnan(sd)) {
         std::memmove(dst, src, size_t(w) * h * 4);
         return;
     }
+    sd = std::min(sd, kMaxStandardDeviation);
     if (sd < 3.0f) Separable(src, w, h, dst, ExactKernel(sd));
     else RecursiveBlur(src, w, h, dst, sd);
 }
 
 void DirectionalBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd, float angle) {
     if (w < 1 || h < 1) return;
-    if (!(sd > 0) || !std::isfinite(sd)) {
+    if (!(sd > 0) || std::isnan(sd)) {
         std::memmove(dst, src, size_t(w) * h * 4);
         return;
     }
+    sd = std::min(sd, kMaxStandardDeviation);
+    if (!std::isfinite(angle)) angle = 0.0f;
     const int radius = std::max(1, int(std::ceil(4.0 * sd)));
     std::vector<float> k(size_t(2 * radius + 1));
     double total = 0;

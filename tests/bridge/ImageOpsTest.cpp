@@ -326,6 +326,10 @@ TEST(RendererEffects, BlursKeepAFlatImageFlatToItsEdgesInsideTheInput) {
         [](DXImageSource& d) { d.GaussianBlur(40); },
         [](DXImageSource& d) { d.DirectionalBlur(6, 30); },
         [](DXImageSource& d) { d.DirectionalBlur(15, 0); },
+        // Beyond the effects' limit of 250 (or infinite): taken as the limit.
+        [](DXImageSource& d) { d.GaussianBlur(1e30f); },
+        [](DXImageSource& d) { d.GaussianBlur(INFINITY); },
+        [](DXImageSource& d) { d.DirectionalBlur(1e9f, std::nanf("")); },
     };
     for (const auto& op : ops) {
         // A renderer larger than the image: the output stays inside the input.
