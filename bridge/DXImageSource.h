@@ -33,7 +33,9 @@ struct Rect {
 };
 
 // Runs the filter wrapper over image in place (or replacing its block) with
-// "effectId" and "level"; false when no filtered image results.
+// "effectId" and "level"; false when no filtered image results. Installed
+// by the owner of the filter wrapper; without one the filter layers of paint
+// strokes and the grey layer of colour splash are missing (nothing drawn).
 using FilterLayerRunner = std::function<bool(PixelBuffer& image, int32_t effectId, int32_t level)>;
 void SetFilterLayerRunner(FilterLayerRunner runner);
 FilterLayerRunner GetFilterLayerRunner();

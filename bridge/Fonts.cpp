@@ -7,6 +7,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <cmath>
 #include <list>
 #include <mutex>
 #include <set>
@@ -70,7 +71,10 @@ PangoFontDescription* TextFormat::NewDescription() const {
     pango_font_description_set_weight(d, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(d, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_font_description_set_stretch(d, PANGO_STRETCH_NORMAL);
-    pango_font_description_set_absolute_size(d, double(std::max(size, 0.0f)) * PANGO_SCALE);
+    // FreeType cannot scale a face beyond 65535 pixels per em, and a failed
+    // size stays cached in cairo; no renderer is that large anyway.
+    const double pixels = std::isfinite(size) ? std::clamp(double(size), 0.0, 10000.0) : 1.0;
+    pango_font_description_set_absolute_size(d, pixels * PANGO_SCALE);
     return d;
 }
 
@@ -153,6 +157,7 @@ int32_t CreateFontCollectionFromFile(const fs::path& path, std::shared_ptr<FontC
 int32_t CreateTextFormatFromFontFile(const fs::path& path, const std::wstring& family, bool bold, float size,
                                      bool italic, std::shared_ptr<TextFormat>& format) {
     format.reset();
+    if (!(size > 0) || !std::isfinite(size)) return platform::E_INVALIDARG_CODE;
     std::shared_ptr<FontCollection> collection;
     const int32_t hr = CreateFontCollectionFromFile(path, collection);
     if (hr < 0) return hr;
@@ -162,6 +167,9 @@ int32_t CreateTextFormatFromFontFile(const fs::path& path, const std::wstring& f
 
 int32_t CreateSystemTextFormat(const std::wstring& family, bool bold, float size, bool italic,
                                std::shared_ptr<TextFormat>& format) {
+    format.reset();
+    // A text format needs a size above 0.
+    if (!(size > 0) || !std::isfinite(size)) return platform::E_INVALIDARG_CODE;
     format = std::make_shared<TextFormat>(
         TextFormat{std::make_shared<FontCollection>(), family, bold, italic, size, "en-EN"});
     return platform::S_OK_CODE;

@@ -296,6 +296,7 @@ inline void Unpack(uint32_t p, float* v) {
 
 void GaussianBlurExact(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd) {
     if (w < 1 || h < 1) return;
+    sd = std::min(sd, kMaxStandardDeviation);
     if (!(sd > 0)) {
         std::memmove(dst, src, size_t(w) * h * 4);
         return;
@@ -305,20 +306,23 @@ void GaussianBlurExact(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst,
 
 void GaussianBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd) {
     if (w < 1 || h < 1) return;
-    if (!(sd > 0) || !std::isfinite(sd)) {
+    if (!(sd > 0) || std::isnan(sd)) {
         std::memmove(dst, src, size_t(w) * h * 4);
         return;
     }
+    sd = std::min(sd, kMaxStandardDeviation);
     if (sd < 3.0f) Separable(src, w, h, dst, ExactKernel(sd));
     else RecursiveBlur(src, w, h, dst, sd);
 }
 
 void DirectionalBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd, float angle) {
     if (w < 1 || h < 1) return;
-    if (!(sd > 0) || !std::isfinite(sd)) {
+    if (!(sd > 0) || std::isnan(sd)) {
         std::memmove(dst, src, size_t(w) * h * 4);
         return;
     }
+    sd = std::min(sd, kMaxStandardDeviation);
+    if (!std::isfinite(angle)) angle = 0.0f;
     const int radius = std::max(1, int(std::ceil(4.0 * sd)));
     std::vector<float> k(size_t(2 * radius + 1));
     double total = 0;
@@ -326,26 +330,50 @@ void DirectionalBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, f
     for (auto& v : k) v = float(v / total);
     const double rad = double(angle) * std::numbers::pi / 180.0;
     const float ux = float(std::cos(rad)), uy = float(-std::sin(rad));
+    // The taps' offsets and bilinear weights are the same for every pixel.
+    struct Tap {
+        int dx, dy;
+        float w00, w10, w01, w11;
+    };
+    std::vector<Tap> taps;
+    int reachX = 0, reachY = 0;
+    for (int i = -radius; i <= radius; ++i) {
+        const float sx = ux * float(i), sy = uy * float(i);
+        const float fx0 = std::floor(sx), fy0 = std::floor(sy);
+        const float fx = sx - fx0, fy = sy - fy0, wk = k[size_t(i + radius)];
+        Tap t{int(fx0), int(fy0), wk * (1 - fx) * (1 - fy), wk * fx * (1 - fy), wk * (1 - fx) * fy, wk * fx * fy};
+        reachX = std::max({reachX, std::abs(t.dx), std::abs(t.dx + 1)});
+        reachY = std::max({reachY, std::abs(t.dy), std::abs(t.dy + 1)});
+        taps.push_back(t);
+    }
+    auto load = [](uint32_t p) {
+        const VI i = {int32_t(p & 0xFF), int32_t(p >> 8 & 0xFF), int32_t(p >> 16 & 0xFF), int32_t(p >> 24)};
+        return __builtin_convertvector(i, VF);
+    };
     std::unique_ptr<uint32_t[]> out(new uint32_t[size_t(w) * h]);
     ParallelFor(h, 8, [&](int64_t y0, int64_t y1) {
-        for (int64_t y = y0; y < y1; ++y)
+        for (int64_t y = y0; y < y1; ++y) {
+            const bool rowInside = y - reachY >= 0 && y + reachY < h;
             for (int64_t x = 0; x < w; ++x) {
-                float acc[4] = {0, 0, 0, 0};
-                for (int i = -radius; i <= radius; ++i) {
-                    const float sx = float(x) + ux * i, sy = float(y) + uy * i;
-                    const float fx0 = std::floor(sx), fy0 = std::floor(sy);
-                    const float fx = sx - fx0, fy = sy - fy0;
-                    const int64_t xa = Reflect(int64_t(fx0), w), xb = Reflect(int64_t(fx0) + 1, w);
-                    const int64_t ya = Reflect(int64_t(fy0), h), yb = Reflect(int64_t(fy0) + 1, h);
-                    float p00[4], p10[4], p01[4], p11[4];
-                    Unpack(src[ya * w + xa], p00), Unpack(src[ya * w + xb], p10);
-                    Unpack(src[yb * w + xa], p01), Unpack(src[yb * w + xb], p11);
-                    const float wk = k[size_t(i + radius)];
-                    for (int c = 0; c < 4; ++c)
-                        acc[c] += wk * ((p00[c] * (1 - fx) + p10[c] * fx) * (1 - fy) + (p01[c] * (1 - fx) + p11[c] * fx) * fy);
+                VF acc = {0, 0, 0, 0};
+                if (rowInside && x - reachX >= 0 && x + reachX < w) {
+                    const uint32_t* c = src + y * w + x;
+                    for (const Tap& t : taps) {
+                        const uint32_t* p = c + int64_t(t.dy) * w + t.dx;
+                        acc += t.w00 * load(p[0]) + t.w10 * load(p[1]) + t.w01 * load(p[w]) + t.w11 * load(p[w + 1]);
+                    }
+                } else {
+                    // Near the edges the samples are mirrored back inside.
+                    for (const Tap& t : taps) {
+                        const int64_t xa = Reflect(x + t.dx, w), xb = Reflect(x + t.dx + 1, w);
+                        const int64_t ya = Reflect(y + t.dy, h) * w, yb = Reflect(y + t.dy + 1, h) * w;
+                        acc += t.w00 * load(src[ya + xa]) + t.w10 * load(src[ya + xb]) + t.w01 * load(src[yb + xa]) +
+                               t.w11 * load(src[yb + xb]);
+                    }
                 }
-                out[size_t(y) * w + x] = PackClamped(acc);
+                out[size_t(y) * w + x] = PackVector(acc);
             }
+        }
     });
     std::memcpy(dst, out.get(), size_t(w) * h * 4);
 }

@@ -326,6 +326,10 @@ TEST(RendererEffects, BlursKeepAFlatImageFlatToItsEdgesInsideTheInput) {
         [](DXImageSource& d) { d.GaussianBlur(40); },
         [](DXImageSource& d) { d.DirectionalBlur(6, 30); },
         [](DXImageSource& d) { d.DirectionalBlur(15, 0); },
+        // Beyond the effects' limit of 250 (or infinite): taken as the limit.
+        [](DXImageSource& d) { d.GaussianBlur(1e30f); },
+        [](DXImageSource& d) { d.GaussianBlur(INFINITY); },
+        [](DXImageSource& d) { d.DirectionalBlur(1e9f, std::nanf("")); },
     };
     for (const auto& op : ops) {
         // A renderer larger than the image: the output stays inside the input.
@@ -401,6 +405,30 @@ TEST(RendererEffects, DirectionalBlurFollowsItsAngle) {
     EXPECT_GT(Red(At(across, 12, 10)), 20);
     EXPECT_EQ(At(across, 12, 3), At(across, 12, 17));
     EXPECT_EQ(At(across, 8, 10), At(across, 12, 10));
+
+    // Along the x axis it is the sampled Gaussian of each row, mirrored at
+    // the ends, in the middle and at the edges alike.
+    const int w = 40, h = 3;
+    const float sd = 2.5f;
+    PixelBuffer noise = Generated(w, h, [](int x, int y) {
+        uint32_t s = uint32_t(x * 2654435761u + y * 40503u);
+        s ^= s >> 13, s *= 0x5bd1e995u, s ^= s >> 15;
+        return 0xFF000000u | (s & 0xFFFFFF);
+    });
+    std::vector<uint32_t> got(size_t(w) * h);
+    effects::DirectionalBlur(reinterpret_cast<const uint32_t*>(noise.pixels), w, h, got.data(), sd, 0);
+    const int radius = 10;
+    std::vector<double> k(2 * radius + 1);
+    double total = 0;
+    for (int i = -radius; i <= radius; ++i) total += k[i + radius] = std::exp(-0.5 * i * i / (sd * sd));
+    auto mirror = [&](int i) { return i < 0 ? -i - 1 : i >= w ? 2 * w - 1 - i : i; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 24; c += 8) {
+                double v = 0;
+                for (int i = -radius; i <= radius; ++i) v += k[i + radius] / total * (At(noise, mirror(x + i), y) >> c & 0xFF);
+                ASSERT_NEAR(int(got[size_t(y) * w + x] >> c & 0xFF), v, 1.0) << x << "," << y;
+            }
 }
 
 TEST(RendererEffects, SharpenAndColourMatrices) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -320,4 +321,40 @@ TEST(RendererFonts, AFontFileIsReadOncePerVersion) {
     fs::copy_file(kDejaVu, bad, fs::copy_options::overwrite_existing);
     fs::last_write_time(bad, fs::last_write_time(bad) + std::chrono::seconds(5));
     EXPECT_EQ(CreateFontCollectionFromFile(bad, a), 0);
+}
+
+TEST(RendererText, OddArgumentsDrawNothingOrStayInTheBox) {
+    struct Case {
+        std::wstring text;
+        Rect box;
+        int size;
+        float angle;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {L"", {0, 0, 40, 20}, 12, 0},
+        {L"abc", {0, 0, 40, 20}, 0, 0},
+        {L"abc", {0, 0, 40, 20}, -5, 0},
+        {L"abc", {0, 0, 40, 20}, 100000, 0},
+        {L"abc", {0, 0, 40, 20}, 100000, 0},
+        {L"abc", {0, 0, 40, 20}, 2147483647, 0},
+        {L"abc", {0, 0, 0, 0}, 12, 0},
+        {L"abc", {nan, 0, 40, 20}, 12, 0},
+        {L"abc", {0, 0, 40, 20}, 12, nan},
+        {std::wstring(L"a\0b\U0001F600", 4), {0, 0, 40, 20}, 12, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n++);
+        DXImageSource r(60, 30, false, false);
+        r.BeginDrawWhole();
+        r.DrawText(c.text, L"", L"DejaVu Sans", c.box, c.angle, 1, c.size, 0xFF000000u, 0, 0, false, false, false, false,
+                   false);
+        ASSERT_NO_THROW(r.EndDraw());
+        const InkBox ink = Ink(r.pixels);
+        if (ink.count > 0) {
+            EXPECT_LE(ink.right, 40);
+            EXPECT_LE(ink.bottom, 20);
+        }
+    }
 }
