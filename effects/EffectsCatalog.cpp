@@ -9,6 +9,7 @@
 #include "effects/February15Filters.h"
 #include "effects/FiltersJune14.h"
 #include "effects/FiltersMix140_157.h"
+#include "effects/FramesAlgorithm.h"
 #include "effects/GouacheFilter.h"
 #include "effects/GradientFilters.h"
 #include "effects/January16Filters.h"
@@ -278,6 +279,8 @@ std::shared_ptr<Algorithm> Build(Family family, const Request& r) {
             return std::make_shared<December15Filters>(l, r.pixels, r.width, r.height, r.id);
         case Family::FiltersJune14:
             return std::make_shared<FiltersJune14>(l, r.pixels, r.width, r.height, r.id, static_cast<float>(r.level));
+        case Family::Frames:
+            return std::make_shared<FramesAlgorithm>(l, r.pixels, r.width, r.height, r.id);
         case Family::Pip:
             return std::make_shared<PipAlgorithm>(l, r.pixels, r.width, r.height);
         case Family::Sketch:
