@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "FramePaint.h"
 #include "ImageWriter.h"
 #include "TexturePaint.h"
 
@@ -49,6 +50,46 @@ int main(int argc, char** argv) {
         std::istringstream fields(line);
         std::string key, file, groundWord, orientation, placementWord, extra;
         if (!(fields >> key)) continue;
+        if (fields >> file >> groundWord && (groundWord == "frame" || groundWord == "frame-clear")) {
+            // Frame pieces: key file frame|frame-clear orientation role design
+            std::string design;
+            assetgen::FrameRole role;
+            const bool ok = (fields >> orientation >> placementWord >> design) && !(fields >> extra) &&
+                            PlainName(key) && PlainName(file) && (EndsWith(file, ".png") || EndsWith(file, ".jpg")) &&
+                            (orientation == "landscape" || orientation == "portrait") &&
+                            assetgen::FrameRoleOf(placementWord, role) &&
+                            !(groundWord == "frame-clear" && !EndsWith(file, ".png"));
+            if (!ok) {
+                std::fprintf(stderr, "packgen: %s:%d: bad line\n", argv[1], number);
+                ++failures;
+                continue;
+            }
+            if (!seen.insert(key + "/" + file).second) {
+                std::fprintf(stderr, "packgen: %s:%d: %s/%s listed twice\n", argv[1], number, key.c_str(), file.c_str());
+                ++failures;
+                continue;
+            }
+            const bool png = EndsWith(file, ".png");
+            const bool clear = groundWord == "frame-clear";
+            const uint32_t seed = assetgen::NameSeed(key + "/" + design);
+            int32_t w = 0, h = 0;
+            assetgen::FramePieceSize(role, orientation == "portrait", seed, w, h);
+            assetgen::Image img(w, h, png && (clear || role == assetgen::FrameRole::Decoration));
+            assetgen::PaintFramePiece(img, role, clear, seed);
+            const std::vector<uint8_t> bytes = png ? assetgen::EncodePng(img) : assetgen::EncodeJpeg(img, 88);
+            std::string error;
+            if (bytes.empty() || !assetgen::WriteFileIfChanged(root / key / file, bytes, error)) {
+                std::fprintf(stderr, "packgen: %s/%s: %s\n", key.c_str(), file.c_str(),
+                             bytes.empty() ? "encoding failed" : error.c_str());
+                ++failures;
+            } else {
+                ++files;
+            }
+            continue;
+        }
+        fields.clear();
+        fields.str(line);
+        fields >> key;
         assetgen::Ground ground;
         assetgen::Placement placement;
         int32_t w = 0, h = 0;
