@@ -332,3 +332,31 @@ TEST(FramesRun, ReportsFinishedOnceWhateverThePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// A square picture takes the landscape assembler but, where a design picks
+// files by orientation, the portrait files.
+TEST(FramesRun, SquarePictureTakesPortraitFilesAndTheLandscapeLayout) {
+    for (int32_t id : {10017, 10016}) {
+        SCOPED_TRACE(id);
+        const int32_t n = 40;
+        std::vector<int32_t> img(size_t(n) * n, kPicture);
+        PieceListener l;
+        const std::string stem = id == 10017 ? "Addons/aframes3/3" : "Addons/aframes3/2";
+        const std::string v = id == 10017 ? "_v" : "";
+        l.Set(stem + "_01" + v + ".jpg", 5, 30, kLeft);
+        l.Set(stem + "_05" + v + ".jpg", 5, 30, kRight);
+        FramesAlgorithm f(&l, img.data(), n, n, id);
+        f.Run();
+        ASSERT_EQ(l.finished, 1);
+        ASSERT_NE(l.last, img.data());
+        l.results.push_back(l.last);
+        const Canvas c{l.last, n};
+        EXPECT_EQ(c.At(0, 20), uint32_t(kLeft));  // the left side stands at the left
+        EXPECT_EQ(c.At(39, 20), uint32_t(kRight));
+        EXPECT_EQ(c.At(20, 20), uint32_t(kPicture));
+    }
+}
+
+}  // namespace
