@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     for (const assetgen::FrameAssetRow& row : assetgen::FrameAssetTable()) {
         int32_t w = 0, h = 0;
         assetgen::FramePieceSize(row.role, false, row.seed, w, h);
-        assetgen::Image img(w, h, row.png && (row.clear || row.role == assetgen::FrameRole::Decoration));
+        assetgen::Image img(w, h, row.png && (row.clear || assetgen::IsDecoration(row.role)));
         assetgen::PaintFramePiece(img, row.role, row.clear, row.seed);
         const std::vector<uint8_t> bytes = row.png ? assetgen::EncodePng(img) : assetgen::EncodeJpeg(img, 92);
         std::string error;

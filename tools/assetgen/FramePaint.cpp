@@ -37,23 +37,32 @@ float Profile(float c) {
     return v;
 }
 
-void PaintDecoration(Image& img, uint32_t seed) {
+// A flourish of petals from one corner of a clear square.
+void PaintDecoration(Image& img, FrameRole role, uint32_t seed) {
     const Rgb base = Material(seed);
     const float s = float(std::min(img.width, img.height));
-    const int petals = 5 + int(seed % 4u);
+    const bool right = role == FrameRole::DecorationTopRight || role == FrameRole::DecorationBottomRight;
+    const bool bottom = role == FrameRole::DecorationBottomLeft || role == FrameRole::DecorationBottomRight;
+    const int petals = 2 + int(seed % 3u);
     for (int32_t y = 0; y < img.height; ++y)
         for (int32_t x = 0; x < img.width; ++x) {
-            const float dx = x + 0.5f - img.width * 0.5f, dy = y + 0.5f - img.height * 0.5f;
-            const float r = std::hypot(dx, dy) / (s * 0.5f);
-            const float th = std::atan2(dy, dx);
-            const float edge = 0.62f + 0.3f * std::cos(petals * th);
-            const float a = 1.0f - SmoothStep(edge - 0.06f, edge, r);
-            const float light = r < 0.22f ? 1.25f - r : 0.8f + 0.35f * (1.0f - r / std::max(edge, 0.01f));
+            const float dx = right ? img.width - 0.5f - x : x + 0.5f;
+            const float dy = bottom ? img.height - 0.5f - y : y + 0.5f;
+            const float r = std::hypot(dx, dy) / s;
+            const float th = std::atan2(dy, dx);  // 0..pi/2 inside the square
+            const float edge = 0.22f + 0.12f * std::cos(2.0f * petals * th);
+            const float a = 1.0f - SmoothStep(edge - 0.03f, edge + 0.01f, r);
+            const float light = r < 0.08f ? 1.2f : 0.75f + 0.5f * (1.0f - r / std::max(edge, 0.01f));
             img.Set(x, y, Scale(base, std::max(0.3f, light)), 255.0f * a);
         }
 }
 
 }  // namespace
+
+bool IsDecoration(FrameRole role) {
+    return role == FrameRole::DecorationTopLeft || role == FrameRole::DecorationTopRight ||
+           role == FrameRole::DecorationBottomLeft || role == FrameRole::DecorationBottomRight;
+}
 
 bool FrameRoleOf(const std::string& word, FrameRole& out) {
     static const struct {
@@ -64,7 +73,10 @@ bool FrameRoleOf(const std::string& word, FrameRole& out) {
         {"end-top-left", FrameRole::TopLeft},     {"end-top-right", FrameRole::TopRight},
         {"end-bottom-left", FrameRole::BottomLeft}, {"end-bottom-right", FrameRole::BottomRight},
         {"tile-top", FrameRole::TopTile},         {"tile-bottom", FrameRole::BottomTile},
-        {"decoration", FrameRole::Decoration},
+        {"decoration-top-left", FrameRole::DecorationTopLeft},
+        {"decoration-top-right", FrameRole::DecorationTopRight},
+        {"decoration-bottom-left", FrameRole::DecorationBottomLeft},
+        {"decoration-bottom-right", FrameRole::DecorationBottomRight},
     };
     for (const auto& w : kWords)
         if (word == w.word) {
@@ -83,14 +95,17 @@ void FramePieceSize(FrameRole role, bool portrait, uint32_t seed, int32_t& width
         case FrameRole::Right: width = t; height = side; break;
         case FrameRole::TopTile:
         case FrameRole::BottomTile: width = 2 * t; height = t; break;
-        case FrameRole::Decoration: width = height = 2 * t; break;
+        case FrameRole::DecorationTopLeft:
+        case FrameRole::DecorationTopRight:
+        case FrameRole::DecorationBottomLeft:
+        case FrameRole::DecorationBottomRight: width = height = 2 * t; break;
         default: width = 3 * t; height = t; break;
     }
 }
 
 void PaintFramePiece(Image& img, FrameRole role, bool clear, uint32_t seed) {
-    if (role == FrameRole::Decoration) {
-        PaintDecoration(img, seed);
+    if (IsDecoration(role)) {
+        PaintDecoration(img, role, seed);
         return;
     }
     const int32_t t = Thickness(seed);

@@ -12,11 +12,28 @@
 
 namespace assetgen {
 
-enum class FrameRole { Left, Right, TopLeft, TopRight, BottomLeft, BottomRight, TopTile, BottomTile, Decoration };
+enum class FrameRole {
+    Left,
+    Right,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight,
+    TopTile,
+    BottomTile,
+    // Ornaments for the picture's inner corners, gathered in that corner of a clear square.
+    DecorationTopLeft,
+    DecorationTopRight,
+    DecorationBottomLeft,
+    DecorationBottomRight,
+};
+
+bool IsDecoration(FrameRole role);
 
 // Manifest words: "side-left", "side-right", "end-top-left", "end-top-right",
 // "end-bottom-left", "end-bottom-right", "tile-top", "tile-bottom",
-// "decoration". False for an unknown word.
+// "decoration-top-left", "decoration-top-right", "decoration-bottom-left",
+// "decoration-bottom-right". False for an unknown word.
 bool FrameRoleOf(const std::string& word, FrameRole& out);
 
 // Size of a piece of the design (seed) for a landscape or portrait picture.

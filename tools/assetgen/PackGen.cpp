@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
             const uint32_t seed = assetgen::NameSeed(key + "/" + design);
             int32_t w = 0, h = 0;
             assetgen::FramePieceSize(role, orientation == "portrait", seed, w, h);
-            assetgen::Image img(w, h, png && (clear || role == assetgen::FrameRole::Decoration));
+            assetgen::Image img(w, h, png && (clear || assetgen::IsDecoration(role)));
             assetgen::PaintFramePiece(img, role, clear, seed);
             const std::vector<uint8_t> bytes = png ? assetgen::EncodePng(img) : assetgen::EncodeJpeg(img, 88);
             std::string error;
