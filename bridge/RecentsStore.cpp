@@ -202,9 +202,10 @@ void RecentsStore::AddRecent(const FilePtr& file, const std::wstring& origImageP
     std::wstring name = localImageFileName;
     FilePtr fileRef;
     for (auto it = list.begin(); it != list.end(); ++it) {
-        // An unsaved work matches only the unsaved entry of the same photo.
-        const bool same = savedImagePath.empty() ? (it->savedImagePath.empty() && it->origImagePath == origImagePath)
-                                                 : it->savedImagePath == savedImagePath;
+        // The unsaved entry of the same photo, or the entry of the same saved
+        // output; two empty outputs do not make the same work.
+        const bool same = (it->savedImagePath.empty() && it->origImagePath == origImagePath) ||
+                          (!savedImagePath.empty() && it->savedImagePath == savedImagePath);
         if (!same) continue;
         name = it->localImageFileName;
         fileRef = it->localImageFile;

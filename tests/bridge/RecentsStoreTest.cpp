@@ -115,6 +115,16 @@ TEST_F(RecentsFixture, UnsavedWorkNeverReplacesADifferentWork) {
     EXPECT_EQ(list[0].localImageFileName, L"la.jpg");
 }
 
+TEST_F(RecentsFixture, SavingAnOpenedPhotoReplacesItsUnsavedEntry) {
+    WriteRecents(Entry("b.jpg", "s-b.jpg", "lb.jpg") + Entry("a.jpg", "", "la.jpg"));
+    RecentsStore::Instance().AddRecent(nullptr, L"a.jpg", L"s-a.jpg", L"ignored.jpg", OperationHistory(), false);
+    const auto list = OnDisk();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].savedImagePath, L"s-a.jpg");
+    EXPECT_EQ(list[0].localImageFileName, L"la.jpg");
+    EXPECT_EQ(list[1].localImageFileName, L"lb.jpg");
+}
+
 TEST_F(RecentsFixture, AddingBeyondTheLimitDropsTheOldestWithItsFiles) {
     platform::ApplicationData::Current().LocalSettings()->Insert(L"recentMax", L"0");
     std::string body;
