@@ -179,7 +179,8 @@ struct Job {
 };
 
 // Opens, edits and writes one photo; the error text, empty on success.
-std::string ProcessPhoto(const Job& job, const fs::path& input, const fs::path& output, const Format& format) {
+std::string ProcessPhotoUnguarded(const Job& job, const fs::path& input, const fs::path& output,
+                                  const Format& format) {
     const fs::path in = fs::absolute(input);
     auto file = std::make_shared<platform::StorageFile>(in, in.parent_path(), true);
     PixelBuffer image;
@@ -211,6 +212,18 @@ std::string ProcessPhoto(const Job& job, const fs::path& input, const fs::path& 
     } catch (...) {
     }
     return "cannot write " + output.string();
+}
+
+// As ProcessPhotoUnguarded; a failure of the file system (a path that cannot
+// be examined) is this photo's error, not the end of the process.
+std::string ProcessPhoto(const Job& job, const fs::path& input, const fs::path& output, const Format& format) {
+    try {
+        return ProcessPhotoUnguarded(job, input, output, format);
+    } catch (const std::exception& e) {
+        return "cannot process the photo " + input.string() + ": " + e.what();
+    } catch (...) {
+        return "cannot process the photo " + input.string();
+    }
 }
 
 // Runs work on a thread of its own while the calling thread serves the
