@@ -231,7 +231,11 @@ std::string ProcessPhoto(const Job& job, const fs::path& input, const fs::path& 
 int ServeWhile(const Velmora_::PagePtr& ui, const std::function<int()>& work) {
     int status = 1;
     std::thread worker([&] {
-        status = work();
+        try {
+            status = work();
+        } catch (...) {
+            status = 1;
+        }
         ui->Stop();
     });
     ui->Run();
@@ -285,8 +289,11 @@ int ApplyFolder(const Options& o, const morvex::OperationList& records, std::ost
         return 2;
     }
     std::vector<fs::path> photos;
-    for (const auto& entry : fs::directory_iterator(inDir, ec))
-        if (entry.is_regular_file() && IsFolderPhoto(entry.path())) photos.push_back(entry.path());
+    // Error-code forms throughout: an entry that cannot be examined is skipped.
+    for (fs::directory_iterator it(inDir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entryError;
+        if (it->is_regular_file(entryError) && IsFolderPhoto(it->path())) photos.push_back(it->path());
+    }
     if (ec) {
         err << "velmora: cannot list the folder " << inDir.string() << "\n";
         return 1;
