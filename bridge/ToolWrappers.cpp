@@ -174,7 +174,7 @@ void FreeRotateAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, Pi
 }
 
 void RotateAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
-    if (!image->pixels) return;
+    if (!image->pixels || image->width < 1 || image->height < 1) return;
     const bool exchanged = HasParam(L"isOrientationChanged") && Param(L"isOrientationChanged")->GetBool();
     std::vector<float> m = HasParam(L"matrix") ? Param(L"matrix")->GetFloatVector() : std::vector<float>();
     if (m.size() < 6) m = {1, 0, 0, 1, 0, 0};
