@@ -112,8 +112,7 @@ int32_t GetRecentMaxSetting() {
     switch (index) {
         case 1: return 50;
         case 2: return 100;
-        case -1: return 100;
-        default: return 25;
+        default: return 25;  // any other index keeps the default
     }
 }
 

@@ -151,7 +151,7 @@ TEST(RecentMaxSetting, IndexesAndDefault) {
     auto settings = platform::ApplicationData::Current().LocalSettings();
     EXPECT_EQ(GetRecentMaxSetting(), 25);
     for (auto [text, limit] : std::vector<std::pair<std::wstring, int>>{
-             {L"1", 50}, {L"2", 100}, {L"-1", 100}, {L"0", 25}, {L"7", 25}, {L"x", 25}}) {
+             {L"1", 50}, {L"2", 100}, {L"-1", 25}, {L"0", 25}, {L"7", 25}, {L"x", 25}}) {
         settings->Insert(L"recentMax", text);
         EXPECT_EQ(GetRecentMaxSetting(), limit);
     }
