@@ -208,6 +208,7 @@ void DXImageSource::EndDraw() {
 }
 
 void DXImageSource::SetPixels(PixelBuffer* image) {
+    if (image == &pixels) return;  // already there
     pixels.Free();
     if (image && image->pixels) {
         pixels.Allocate(image->width, image->height);
