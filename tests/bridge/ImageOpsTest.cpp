@@ -431,6 +431,57 @@ TEST(RendererEffects, DirectionalBlurFollowsItsAngle) {
             }
 }
 
+TEST(RendererEffects, LongDirectionalBlursFollowTheSampledKernel) {
+    const int w = 83, h = 57;
+    auto edge = [](int x, int y) { return x + y < 60 ? 0xFFFFFFFFu : 0xFF000000u; };
+    auto bars = [](int x, int) { return (x / 6) & 1 ? 0xFFFFFFFFu : 0xFF000000u; };
+    auto smooth = [](int x, int y) {
+        return 0xFF000000u | uint32_t(x * 3) << 16 | uint32_t(y * 4) << 8 | uint32_t((x - 40) * (x - 40) / 10 + y);
+    };
+    struct Case {
+        const char* name;
+        std::function<uint32_t(int, int)> image;
+        std::vector<float> angles;
+        int tolerance;
+    };
+    // The fast path mixes neighbouring lines where the reference mixes four
+    // pixels per sample: equal along the axes, close on smooth images.
+    const Case cases[] = {
+        {"edge", edge, {0, 90, 180, -90}, 1},
+        {"bars", bars, {0, 90, 180, -90}, 1},
+        {"smooth", smooth, {0, 17, 45, 90, 123, -60, 200}, 2},
+    };
+    for (const Case& c : cases) {
+        PixelBuffer src = Generated(w, h, c.image);
+        std::vector<uint32_t> fast(size_t(w) * h), exact(size_t(w) * h);
+        for (float angle : c.angles) {
+            for (float sd : {4.0f, 12.0f}) {
+                SCOPED_TRACE(std::string(c.name) + " angle " + std::to_string(angle) + " sd " + std::to_string(sd));
+                const uint32_t* in = reinterpret_cast<const uint32_t*>(src.pixels);
+                effects::DirectionalBlur(in, w, h, fast.data(), sd, angle);
+                effects::DirectionalBlurExact(in, w, h, exact.data(), sd, angle);
+                int worst = 0;
+                for (size_t i = 0; i < fast.size(); ++i)
+                    for (int s = 0; s < 32; s += 8)
+                        worst = std::max(worst, std::abs(int(fast[i] >> s & 0xFF) - int(exact[i] >> s & 0xFF)));
+                EXPECT_LE(worst, c.tolerance);
+            }
+        }
+    }
+    // An edge along the blur stays sharp away from the borders.
+    PixelBuffer diagonal = Generated(w, h, edge);
+    std::vector<uint32_t> along(size_t(w) * h);
+    effects::DirectionalBlur(reinterpret_cast<const uint32_t*>(diagonal.pixels), w, h, along.data(), 12, 45);
+    EXPECT_GE(along[size_t(25) * w + 34] & 0xFF, 250u);  // 34 + 25 = 59: inside
+    EXPECT_LE(along[size_t(25) * w + 35] & 0xFF, 5u);    // 35 + 25 = 60: outside
+    // In place gives the same result.
+    std::vector<uint32_t> apart(size_t(w) * h);
+    effects::DirectionalBlur(reinterpret_cast<const uint32_t*>(diagonal.pixels), w, h, apart.data(), 9, 30);
+    effects::DirectionalBlur(reinterpret_cast<const uint32_t*>(diagonal.pixels), w, h,
+                             reinterpret_cast<uint32_t*>(diagonal.pixels), 9, 30);
+    for (size_t i = 0; i < apart.size(); ++i) ASSERT_EQ(uint32_t(diagonal.pixels[i]), apart[i]) << i;
+}
+
 TEST(RendererEffects, SharpenAndColourMatrices) {
     // Sharpen: flat areas stay, a dot is raised and its ring lowered.
     PixelBuffer grey = Generated(9, 9, [](int x, int y) { return x == 4 && y == 4 ? 0xFF888888u : 0xFF808080u; });
