@@ -189,6 +189,21 @@ TEST(RendererImages, LayeredCellsRotateAboutTheirCentreAndClipByEdges) {
     EXPECT_EQ(box.bottom, 14);
     EXPECT_EQ(At(clipped, 10, 10), kRed);
 
+    // The clip is pushed under the transform of the call (here BeginDraw's
+    // offset); the image then gets its own transform, without the offset.
+    PixelBuffer ramp = Generated(40, 40, [](int x, int y) { return 0xFF000000u | uint32_t(x * 6) << 16 | uint32_t(y * 6); });
+    DXImageSource surface(40, 40, false, true);
+    surface.SetSource(&ramp);
+    surface.BeginDraw({10, 10, 30, 30});
+    surface.DrawImageInRoundedClip({0, 0, 40, 40}, {0, 0, 40, 40}, {0, 0, 10, 10}, 0, 0);
+    surface.EndDraw();
+    const InkBox shown = Ink(surface.pixels, 128);
+    EXPECT_EQ(shown.left, 10);
+    EXPECT_EQ(shown.right, 19);
+    EXPECT_EQ(shown.top, 10);
+    EXPECT_EQ(shown.bottom, 19);
+    EXPECT_EQ(At(surface.pixels, 12, 15), At(ramp, 12, 15));
+
     // Only the source rectangle's size is read: it always starts at (0, 0).
     PixelBuffer part = Render(40, 40, &photo, [&](DXImageSource& d) {
         d.DrawImageInRoundedClip({0, 0, 40, 40}, {30, 30, 20, 20}, {0, 0, 40, 40}, 0, 0);
