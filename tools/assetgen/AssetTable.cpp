@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "LookAssets.h"
 #include "Paint.h"
 
 namespace assetgen {
@@ -207,6 +208,10 @@ const std::vector<AssetRow>& AssetTable() {
         {"masks/r24mask.jpg", 512, 512, false, PaintCanvas},
         {"masks/r25mask.jpg", 512, 512, false, PaintBurntEdges},
         {"masks/r26mask.jpg", 512, 512, false, PaintCoolTop},
+        // Lomo, old book and ink-wash looks.
+        {"masks/lomo2.jpg", 512, 512, false, PaintTunnelVignette},
+        {"masks/oldbook.jpg", 512, 512, false, PaintBookPage},
+        {"masks/ricepaper.jpg", 512, 512, false, PaintRicePaper},
     };
     return rows;
 }
