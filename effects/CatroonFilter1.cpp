@@ -35,32 +35,34 @@ void CatroonFilter1::Continue(int32_t* blurredWords, int32_t, int32_t) {
     for (int32_t i = 0; i < n; ++i) grey[i] = uint8_t(lanes(blurred[i]));
 
     // Flat colour: every channel snapped to the middle of its band, then HS sat=25.
+    // Channels are taken by byte position: both steps treat them alike.
     const int32_t bands = Bands(level);
-    uint8_t band[256];
-    for (int32_t v = 0; v < 256; ++v) band[v] = uint8_t((v * bands / 256) * 255 / (bands - 1));
-    const float saturation = SaturationFactor(25);
+    int32_t band[256];
+    for (int32_t v = 0; v < 256; ++v) band[v] = (v * bands / 256) * 255 / (bands - 1);
+    const Saturator saturation(SaturationFactor(25));
 
+    // Lines fade in over one threshold's width above the threshold: what is
+    // kept of the colour, in 1/256 steps, by edge strength.
     const int32_t threshold = EdgeThreshold(level);
+    int32_t keep[2041];
+    for (int32_t e = 0; e <= 2040; ++e) keep[e] = 256 - std::clamp((e - threshold) * 256 / threshold, 0, 256);
+
     uint32_t* out = reinterpret_cast<uint32_t*>(pixels);
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* up = grey.get() + int64_t(std::max(y - 1, 0)) * w;
         const uint8_t* mid = grey.get() + int64_t(y) * w;
         const uint8_t* down = grey.get() + int64_t(std::min(y + 1, h - 1)) * w;
+        const uint32_t* src = blurred + int64_t(y) * w;
+        uint32_t* row = out + int64_t(y) * w;
         for (int32_t x = 0; x < w; ++x) {
-            const int32_t l = std::max(x - 1, 0), r = std::min(x + 1, w - 1);
+            const int32_t l = x > 0 ? x - 1 : 0, r = x + 1 < w ? x + 1 : w - 1;
             const int32_t gx = (up[r] + 2 * mid[r] + down[r]) - (up[l] + 2 * mid[l] + down[l]);
             const int32_t gy = (down[l] + 2 * down[x] + down[r]) - (up[l] + 2 * up[x] + up[r]);
-            const int32_t edge = std::abs(gx) + std::abs(gy);
-            // Lines fade in over one threshold's width above the threshold.
-            const int32_t ink = std::clamp((edge - threshold) * 255 / threshold, 0, 255);
-            int32_t cr, cg, cb;
-            SplitWord(blurred[int64_t(y) * w + x], swapRedBlue, cr, cg, cb);
-            cr = band[cr];
-            cg = band[cg];
-            cb = band[cb];
-            ScaleSaturation(cr, cg, cb, saturation);
-            const int32_t keep = 255 - ink;
-            out[int64_t(y) * w + x] = uint32_t(PackWord(cr * keep / 255, cg * keep / 255, cb * keep / 255, swapRedBlue));
+            const int32_t k = keep[std::abs(gx) + std::abs(gy)];
+            const uint32_t v = src[x];
+            int32_t a = band[(v >> 16) & 0xFF], b = band[(v >> 8) & 0xFF], c = band[v & 0xFF];
+            saturation.Apply<true>(a, b, c);
+            row[x] = 0xFF000000u | uint32_t((a * k) >> 8) << 16 | uint32_t((b * k) >> 8) << 8 | uint32_t((c * k) >> 8);
         }
     }
 }

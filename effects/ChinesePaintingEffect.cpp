@@ -26,30 +26,31 @@ void ChinesePaintingEffect::Run() {
         const uint32_t* paper = reinterpret_cast<const uint32_t*>(LoadMask(*this, kPaper));
         uint32_t* p = reinterpret_cast<uint32_t*>(pixels);
         const uint32_t* soft = reinterpret_cast<const uint32_t*>(wash.get());
+        // Channels by byte position (every step treats them alike); the paper's
+        // lanes are crossed when its channel order differs.
+        const bool crossed = (swapRedBlue != 0) != (swapRedBlueSecond != 0);
+        const int shiftHi = crossed ? 0 : 16, shiftLo = crossed ? 16 : 0;
         for (int32_t i = 0; i < n; ++i) {
             const int32_t g0 = grey(p[i]);
-            const int32_t gs = grey(soft[i]);
+            const uint32_t s = soft[i];
+            const int32_t gs = grey(s);
             // Ink where the picture is darker than its wash, four times the difference.
-            const int32_t ink = std::clamp((gs - g0 - 4) * 4, 0, 230);
+            const int32_t keep = 256 - std::clamp((gs - g0 - 4) * 4, 0, 230);
             // A quarter of the wash's colour around its toned grey.
-            int32_t r, g, b;
-            SplitWord(soft[i], swapRedBlue, r, g, b);
             const int32_t t = toneTable[gs];
-            r = t + (r - gs) / 4;
-            g = t + (g - gs) / 4;
-            b = t + (b - gs) / 4;
-            const int32_t keep = 255 - ink;
-            r = std::clamp(r, 0, 255) * keep / 255;
-            g = std::clamp(g, 0, 255) * keep / 255;
-            b = std::clamp(b, 0, 255) * keep / 255;
+            int32_t a = std::clamp(t + ((int32_t((s >> 16) & 0xFF) - gs) >> 2), 0, 255);
+            int32_t b = std::clamp(t + ((int32_t((s >> 8) & 0xFF) - gs) >> 2), 0, 255);
+            int32_t c = std::clamp(t + ((int32_t(s & 0xFF) - gs) >> 2), 0, 255);
+            a = (a * keep) >> 8;
+            b = (b * keep) >> 8;
+            c = (c * keep) >> 8;
             if (paper) {
-                int32_t mr, mg, mb;
-                SplitWord(paper[i], swapRedBlueSecond, mr, mg, mb);
-                r = (r * mr) >> 8;
-                g = (g * mg) >> 8;
-                b = (b * mb) >> 8;
+                const uint32_t m = paper[i];
+                a = (a * int32_t((m >> shiftHi) & 0xFF)) >> 8;
+                b = (b * int32_t((m >> 8) & 0xFF)) >> 8;
+                c = (c * int32_t((m >> shiftLo) & 0xFF)) >> 8;
             }
-            p[i] = uint32_t(PackWord(r, g, b, swapRedBlue));
+            p[i] = 0xFF000000u | uint32_t(a) << 16 | uint32_t(b) << 8 | uint32_t(c);
         }
     }
     ReportFinished(pixels, width, height);

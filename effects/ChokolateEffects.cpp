@@ -19,9 +19,11 @@ void ChokolateEffects::Run() {
 
 void ChokolateEffects::Continue(int32_t* blurred, int32_t, int32_t) {
     // BLUR r=9 => SoftLight o=0.6 ; GS ; duotone #2B1608..#F5DEB3 ; S-curve 8,
-    // laid over at 0.75 (0.5 at level -50, 1 at 50).
-    BlendBuffer(pixels, blurred, PixelCount(), LookBlend::SoftLight, 0.6f);
+    // laid over the picture at 0.75 (0.5 at level -50, 1 at 50).
     LookPass pass;
+    pass.layer = blurred;
+    pass.layerBlend = LookBlend::SoftLight;
+    pass.layerOpacity = 0.6f;
     pass.grey = true;
     ThenDuotone(pass.tables, 0x2B1608, 0xF5DEB3);
     ThenSCurve(pass.tables, 8);

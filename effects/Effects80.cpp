@@ -77,7 +77,9 @@ void Effects80::Continue(int32_t* blurred, int32_t, int32_t) {
         default:
             return;
     }
-    BlendBuffer(pixels, blurred, PixelCount(), glow.mode, glow.opacity);
+    pass.layer = blurred;
+    pass.layerBlend = glow.mode;
+    pass.layerOpacity = glow.opacity;
     RunLookPass(*this, pass);
 }
 

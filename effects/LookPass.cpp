@@ -10,6 +10,8 @@ namespace morvex {
 
 int32_t BlendChannel(LookBlend mode, int32_t a, int32_t b) {
     switch (mode) {
+        case LookBlend::Normal:
+            return b;
         case LookBlend::Screen:
             return blendf::Screen(a, b);
         case LookBlend::Overlay:
@@ -83,130 +85,163 @@ float SaturationFactor(int32_t value) {
     return value < 0 ? 1.0f + float(value) / 50.0f : 1.0f + 0.6f * float(value) / 50.0f;
 }
 
-void ScaleSaturation(int32_t& r, int32_t& g, int32_t& b, float factor) {
-    const int32_t mx = std::max(r, std::max(g, b));
-    const int32_t mn = std::min(r, std::min(g, b));
-    if (mx == mn) return;
-    // Saturation (mx - mn) / mx times factor, at most 1: every channel keeps
-    // its place between the value mx and the new minimum.
-    float k = std::max(factor, 0.0f);
-    const float limit = float(mx) / float(mx - mn);
-    if (k > limit) k = limit;
-    r = mx - int32_t(float(mx - r) * k + 0.5f);
-    g = mx - int32_t(float(mx - g) * k + 0.5f);
-    b = mx - int32_t(float(mx - b) * k + 0.5f);
-    r = std::max(r, 0);
-    g = std::max(g, 0);
-    b = std::max(b, 0);
-}
-
-void BlendBuffer(int32_t* pixels, const int32_t* layer, int32_t count, LookBlend mode, float opacity) {
-    // One table per layer value would cost more than it saves at 256 x 256;
-    // the blend is evaluated per channel.
-    const int32_t k = std::clamp(int32_t(opacity * 256.0f + 0.5f), 0, 256);
-    uint32_t* p = reinterpret_cast<uint32_t*>(pixels);
-    const uint32_t* q = reinterpret_cast<const uint32_t*>(layer);
-    for (int32_t i = 0; i < count; ++i) {
-        const uint32_t a = p[i], b = q[i];
-        uint32_t blended = 0;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const int32_t x = int32_t((a >> shift) & 0xFF), y = int32_t((b >> shift) & 0xFF);
-            blended |= uint32_t(blendf::Clamp255(BlendChannel(mode, x, y))) << shift;
-        }
-        p[i] = MixWords(a, blended, k);
-    }
-}
-
 float LevelStrength(int32_t level) { return 1.0f + float(std::clamp(level, -50, 50)) / 100.0f; }
 
 namespace {
 
-template <bool Grey, bool Saturate, bool Masked, bool Mixed>
-void LookLoop(Algorithm& a, const LookPass& pass, const uint32_t* mask) {
-    uint32_t* p = reinterpret_cast<uint32_t*>(a.pixels);
-    const int32_t n = a.PixelCount();
-    const GreyWeights weights;
-    const GreyWeights::Lanes grey = weights.ForOrder(a.swapRedBlue);
-    const float factor = SaturationFactor(pass.saturation);
-    const int32_t* tr = pass.tables.Red();
-    const int32_t* tg = pass.tables.Green();
-    const int32_t* tb = pass.tables.Blue();
-    // Mask blend table per mask value when the mode is a plain multiply.
-    const bool multiply = pass.maskBlend == LookBlend::Multiply && pass.maskOpacity == 1.0f;
-    const OpacityHelper fade(pass.maskOpacity);
-    const int32_t mix = std::clamp(int32_t(pass.strength * 256.0f + 0.5f), 0, 1024);
-    const uint8_t swap = a.swapRedBlue;
-    for (int32_t i = 0; i < n; ++i) {
-        const uint32_t w = p[i];
-        int32_t r, g, b;
-        if constexpr (Grey) {
-            r = g = b = grey(w);
-        } else {
-            SplitWord(w, swap, r, g, b);
+// a blended with b for every pair, faded over a at opacity: out[a << 8 | b].
+std::vector<uint8_t> BlendTable(LookBlend mode, float opacity) {
+    std::vector<uint8_t> t(65536);
+    const OpacityHelper fade(opacity);
+    for (int32_t a = 0; a < 256; ++a)
+        for (int32_t b = 0; b < 256; ++b) {
+            const int32_t v = blendf::Clamp255(BlendChannel(mode, a, b));
+            t[size_t(a << 8 | b)] = uint8_t(opacity == 1.0f ? v : fade.mixed[v] + fade.unmixed[a]);
         }
-        if constexpr (Saturate) ScaleSaturation(r, g, b, factor);
-        r = tr[r];
-        g = tg[g];
-        b = tb[b];
-        if constexpr (Masked) {
-            int32_t mr, mg, mb;
-            SplitWord(mask[i], a.swapRedBlueSecond, mr, mg, mb);
-            if (multiply) {
-                r = (r * mr) >> 8;
-                g = (g * mg) >> 8;
+    return t;
+}
+
+enum class SatKind { None, Reduce, Boost };
+enum class MaskKind { None, Multiply, Table };
+
+// Channels are handled by byte position: the tables are put in the image's
+// order first, and the mask's lanes are crossed when its order differs.
+struct Lanes {
+    int32_t table[3][256];  // bits 16-23, 8-15, 0-7
+    GreyWeights::Lanes grey;
+    bool maskCrossed;
+    int32_t mix;  // strength in 1/256 steps
+};
+
+template <bool Layer, bool Grey, SatKind Sat, MaskKind Mask, bool Mixed>
+void LookLoop(uint32_t* p, int32_t n, const Lanes& lanes, const uint32_t* layer, const uint8_t* layerTable,
+              const Saturator& sat, const uint32_t* mask, const uint8_t* maskTable) {
+    const int32_t* t0 = lanes.table[0];
+    const int32_t* t1 = lanes.table[1];
+    const int32_t* t2 = lanes.table[2];
+    const int shiftHi = lanes.maskCrossed ? 0 : 16, shiftLo = lanes.maskCrossed ? 16 : 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t w0 = p[i];
+        uint32_t w = w0;
+        if constexpr (Layer) {
+            const uint32_t l = layer[i];
+            w = uint32_t(layerTable[((w >> 8) & 0xFF00) | ((l >> 16) & 0xFF)]) << 16 |
+                uint32_t(layerTable[(w & 0xFF00) | ((l >> 8) & 0xFF)]) << 8 |
+                uint32_t(layerTable[((w << 8) & 0xFF00) | (l & 0xFF)]);
+        }
+        int32_t a, b, c;
+        if constexpr (Grey) {
+            a = b = c = lanes.grey(w);
+        } else {
+            a = int32_t((w >> 16) & 0xFF);
+            b = int32_t((w >> 8) & 0xFF);
+            c = int32_t(w & 0xFF);
+            if constexpr (Sat != SatKind::None) sat.Apply<Sat == SatKind::Boost>(a, b, c);
+        }
+        a = t0[a];
+        b = t1[b];
+        c = t2[c];
+        if constexpr (Mask != MaskKind::None) {
+            const uint32_t m = mask[i];
+            const int32_t ma = int32_t((m >> shiftHi) & 0xFF), mb = int32_t((m >> 8) & 0xFF),
+                          mc = int32_t((m >> shiftLo) & 0xFF);
+            if constexpr (Mask == MaskKind::Multiply) {
+                a = (a * ma) >> 8;
                 b = (b * mb) >> 8;
+                c = (c * mc) >> 8;
             } else {
-                const int32_t br = blendf::Clamp255(BlendChannel(pass.maskBlend, r, mr));
-                const int32_t bg = blendf::Clamp255(BlendChannel(pass.maskBlend, g, mg));
-                const int32_t bb = blendf::Clamp255(BlendChannel(pass.maskBlend, b, mb));
-                r = fade.mixed[br] + fade.unmixed[r];
-                g = fade.mixed[bg] + fade.unmixed[g];
-                b = fade.mixed[bb] + fade.unmixed[b];
+                a = maskTable[a << 8 | ma];
+                b = maskTable[b << 8 | mb];
+                c = maskTable[c << 8 | mc];
             }
         }
         if constexpr (Mixed) {
-            int32_t r0, g0, b0;
-            SplitWord(w, swap, r0, g0, b0);
-            r = blendf::Clamp255(r0 + (((r - r0) * mix) >> 8));
-            g = blendf::Clamp255(g0 + (((g - g0) * mix) >> 8));
-            b = blendf::Clamp255(b0 + (((b - b0) * mix) >> 8));
+            const int32_t a0 = int32_t((w0 >> 16) & 0xFF), b0 = int32_t((w0 >> 8) & 0xFF), c0 = int32_t(w0 & 0xFF);
+            a = blendf::Clamp255(a0 + (((a - a0) * lanes.mix) >> 8));
+            b = blendf::Clamp255(b0 + (((b - b0) * lanes.mix) >> 8));
+            c = blendf::Clamp255(c0 + (((c - c0) * lanes.mix) >> 8));
         }
-        p[i] = uint32_t(Algorithm::PackWord(r, g, b, swap));
+        p[i] = 0xFF000000u | uint32_t(a) << 16 | uint32_t(b) << 8 | uint32_t(c);
     }
 }
 
-template <bool Grey, bool Saturate, bool Masked>
-void LookLoopMix(Algorithm& a, const LookPass& pass, const uint32_t* mask) {
-    if (pass.strength == 1.0f)
-        LookLoop<Grey, Saturate, Masked, false>(a, pass, mask);
+template <bool Layer, bool Grey, SatKind Sat, MaskKind Mask>
+void DispatchMix(bool mixed, uint32_t* p, int32_t n, const Lanes& lanes, const uint32_t* layer, const uint8_t* lt,
+                 const Saturator& sat, const uint32_t* mask, const uint8_t* mt) {
+    if (mixed)
+        LookLoop<Layer, Grey, Sat, Mask, true>(p, n, lanes, layer, lt, sat, mask, mt);
     else
-        LookLoop<Grey, Saturate, Masked, true>(a, pass, mask);
+        LookLoop<Layer, Grey, Sat, Mask, false>(p, n, lanes, layer, lt, sat, mask, mt);
 }
 
-template <bool Grey, bool Saturate>
-void LookLoopMask(Algorithm& a, const LookPass& pass, const uint32_t* mask) {
-    if (mask)
-        LookLoopMix<Grey, Saturate, true>(a, pass, mask);
-    else
-        LookLoopMix<Grey, Saturate, false>(a, pass, mask);
+template <bool Layer, bool Grey, SatKind Sat>
+void DispatchMask(MaskKind kind, bool mixed, uint32_t* p, int32_t n, const Lanes& lanes, const uint32_t* layer,
+                  const uint8_t* lt, const Saturator& sat, const uint32_t* mask, const uint8_t* mt) {
+    switch (kind) {
+        case MaskKind::None:
+            return DispatchMix<Layer, Grey, Sat, MaskKind::None>(mixed, p, n, lanes, layer, lt, sat, mask, mt);
+        case MaskKind::Multiply:
+            return DispatchMix<Layer, Grey, Sat, MaskKind::Multiply>(mixed, p, n, lanes, layer, lt, sat, mask, mt);
+        case MaskKind::Table:
+            return DispatchMix<Layer, Grey, Sat, MaskKind::Table>(mixed, p, n, lanes, layer, lt, sat, mask, mt);
+    }
+}
+
+template <bool Layer>
+void DispatchLook(bool grey, SatKind sk, MaskKind mk, bool mixed, uint32_t* p, int32_t n, const Lanes& lanes,
+                  const uint32_t* layer, const uint8_t* lt, const Saturator& sat, const uint32_t* mask,
+                  const uint8_t* mt) {
+    if (grey) return DispatchMask<Layer, true, SatKind::None>(mk, mixed, p, n, lanes, layer, lt, sat, mask, mt);
+    switch (sk) {
+        case SatKind::None:
+            return DispatchMask<Layer, false, SatKind::None>(mk, mixed, p, n, lanes, layer, lt, sat, mask, mt);
+        case SatKind::Reduce:
+            return DispatchMask<Layer, false, SatKind::Reduce>(mk, mixed, p, n, lanes, layer, lt, sat, mask, mt);
+        case SatKind::Boost:
+            return DispatchMask<Layer, false, SatKind::Boost>(mk, mixed, p, n, lanes, layer, lt, sat, mask, mt);
+    }
 }
 
 }  // namespace
 
-void RunLookPass(Algorithm& a, const LookPass& recipe) {
-    if (a.PixelCount() == 0) return;
-    // Table entries are held to 0..255 once, so the loop needs no clamps.
-    LookPass pass = recipe;
-    for (int c = 0; c < 3; ++c)
-        for (int32_t i = 0; i < 256; ++i) pass.tables.Channel(c)[i] = blendf::Clamp255(pass.tables.Channel(c)[i]);
+void RunLookPass(Algorithm& a, const LookPass& pass) {
+    const int32_t n = a.PixelCount();
+    if (n == 0) return;
     const uint32_t* mask = pass.mask ? reinterpret_cast<const uint32_t*>(LoadMask(a, pass.mask)) : nullptr;
-    const bool saturate = pass.saturation != 0 && !pass.grey;
-    if (pass.grey)
-        LookLoopMask<true, false>(a, pass, mask);
-    else if (saturate)
-        LookLoopMask<false, true>(a, pass, mask);
-    else
-        LookLoopMask<false, false>(a, pass, mask);
+
+    Lanes lanes;
+    const GreyWeights weights;
+    lanes.grey = weights.ForOrder(a.swapRedBlue);
+    lanes.maskCrossed = (a.swapRedBlue != 0) != (a.swapRedBlueSecond != 0);
+    lanes.mix = std::clamp(int32_t(pass.strength * 256.0f + 0.5f), 0, 1024);
+    // Table entries are held to 0..255 once, so the loop needs no clamps.
+    const int order[3] = {a.swapRedBlue ? 0 : 2, 1, a.swapRedBlue ? 2 : 0};
+    for (int lane = 0; lane < 3; ++lane)
+        for (int32_t i = 0; i < 256; ++i) lanes.table[lane][i] = blendf::Clamp255(pass.tables.Channel(order[lane])[i]);
+
+    const bool grey = pass.grey;
+    SatKind sk = SatKind::None;
+    if (!grey && pass.saturation != 0) sk = pass.saturation < 0 ? SatKind::Reduce : SatKind::Boost;
+    const Saturator sat(SaturationFactor(pass.saturation));
+    MaskKind mk = MaskKind::None;
+    std::vector<uint8_t> maskTable;
+    if (mask) {
+        if (pass.maskBlend == LookBlend::Multiply && pass.maskOpacity == 1.0f) {
+            mk = MaskKind::Multiply;
+        } else {
+            mk = MaskKind::Table;
+            maskTable = BlendTable(pass.maskBlend, pass.maskOpacity);
+        }
+    }
+    const bool mixed = pass.strength != 1.0f;
+    uint32_t* p = reinterpret_cast<uint32_t*>(a.pixels);
+    if (pass.layer) {
+        const std::vector<uint8_t> layerTable = BlendTable(pass.layerBlend, pass.layerOpacity);
+        DispatchLook<true>(grey, sk, mk, mixed, p, n, lanes, reinterpret_cast<const uint32_t*>(pass.layer),
+                           layerTable.data(), sat, mask, maskTable.data());
+    } else {
+        DispatchLook<false>(grey, sk, mk, mixed, p, n, lanes, nullptr, nullptr, sat, mask, maskTable.data());
+    }
 }
 
 }  // namespace morvex

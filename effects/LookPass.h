@@ -4,6 +4,7 @@
 // with a fixed colour) and the level rules of the families that read it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
@@ -13,7 +14,8 @@
 
 namespace morvex {
 
-enum class LookBlend { Screen, Overlay, Multiply, SoftLight, HardLight, Darken, Lighten, Exclusion, LinearDodge };
+// Normal takes the layer's value.
+enum class LookBlend { Normal, Screen, Overlay, Multiply, SoftLight, HardLight, Darken, Lighten, Exclusion, LinearDodge };
 
 // a blended with b by mode.
 int32_t BlendChannel(LookBlend mode, int32_t a, int32_t b);
@@ -35,19 +37,50 @@ void ThenColour(ChannelTables& t, LookBlend mode, int32_t colour, float opacity 
 // colour a (shadows) to colour b (highlights), for a grey input.
 void ThenDuotone(ChannelTables& t, int32_t dark, int32_t light);
 
-// HSV saturation times factor, clamped to 0..1, hue and value kept.
-void ScaleSaturation(int32_t& r, int32_t& g, int32_t& b, float factor);
+// HSV saturation times a factor in 1/256 steps: every channel moves from the
+// maximum by k = min(factor, max / (max - min)), which keeps hue and value.
+struct Saturator {
+    explicit Saturator(float factor) : k256(std::max(0, int32_t(factor * 256.0f + 0.5f))) {
+        reciprocal[0] = 0;
+        for (int32_t d = 1; d < 256; ++d) reciprocal[d] = (65536 + d / 2) / d;
+    }
+    template <bool Boost>
+    void Apply(int32_t& a, int32_t& b, int32_t& c) const {
+        const int32_t mx = std::max(a, std::max(b, c));
+        int32_t k = k256;
+        if constexpr (Boost) {
+            const int32_t mn = std::min(a, std::min(b, c));
+            k = std::min(k, (mx * reciprocal[mx - mn]) >> 8);
+        }
+        a = mx - (((mx - a) * k + 128) >> 8);
+        b = mx - (((mx - b) * k + 128) >> 8);
+        c = mx - (((mx - c) * k + 128) >> 8);
+        if constexpr (Boost) {
+            a = std::max(a, 0);
+            b = std::max(b, 0);
+            c = std::max(c, 0);
+        }
+    }
+    int32_t k256;
+    int32_t reciprocal[256];
+};
+
 // The saturation factor of HS sat=v: 1 + v / 50 below 0, 1 + 0.6 v / 50 from 0 up.
 float SaturationFactor(int32_t value);
 
 struct LookPass {
+    // A layer of the image's size and channel order (a blurred copy) blended
+    // over the picture first, faded over it at layerOpacity.
+    const int32_t* layer = nullptr;
+    LookBlend layerBlend = LookBlend::Normal;
+    float layerOpacity = 1.0f;
     bool grey = false;         // GS before the tables
     int32_t saturation = 0;    // HS sat=v before the tables (0: none)
     ChannelTables tables;      // composed table steps
     const char* mask = nullptr;  // MASK "path" after the tables, loaded at the image size
     LookBlend maskBlend = LookBlend::Multiply;
     float maskOpacity = 1.0f;
-    // The look mixed over the picture as it was before the pass:
+    // The look mixed over the picture as it was before the pass (before the layer):
     // out = in + (look - in) * strength; 1 is the look itself, above 1 it is pushed further.
     float strength = 1.0f;
 };
@@ -59,21 +92,5 @@ void RunLookPass(Algorithm& algorithm, const LookPass& pass);
 
 // The strength of a look that reads the level: 0.5 at -50, 1 at 0, 1.5 at 50.
 float LevelStrength(int32_t level);
-
-// Blends count words of layer over pixels channel by channel (pixel first,
-// layer second), faded over the pixel at opacity; alpha 255. Both buffers
-// have the same channel order.
-void BlendBuffer(int32_t* pixels, const int32_t* layer, int32_t count, LookBlend mode, float opacity);
-
-// out = a + (b - a) * k for two words of the same channel order; alpha 255.
-// k is in 1/256 steps (0..256).
-inline uint32_t MixWords(uint32_t a, uint32_t b, int32_t k) {
-    uint32_t out = 0xFF000000u;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int32_t x = int32_t((a >> shift) & 0xFF), y = int32_t((b >> shift) & 0xFF);
-        out |= uint32_t(x + (((y - x) * k) >> 8)) << shift;
-    }
-    return out;
-}
 
 }  // namespace morvex

@@ -19,11 +19,9 @@ void OldBook::Run() {
 void OldBook::Continue(int32_t* blurred, int32_t, int32_t) {
     // Half of the blur over the picture (a soft print) ; GS ; sepia duotone
     // #3A2614..#F0DDB8 ; S-curve -10 (faded ink) ; MASK page Multiply.
-    uint32_t* p = reinterpret_cast<uint32_t*>(pixels);
-    const uint32_t* b = reinterpret_cast<const uint32_t*>(blurred);
-    const int32_t n = PixelCount();
-    for (int32_t i = 0; i < n; ++i) p[i] = MixWords(p[i], b[i], 128);
     LookPass pass;
+    pass.layer = blurred;
+    pass.layerOpacity = 0.5f;
     pass.grey = true;
     ThenDuotone(pass.tables, 0x3A2614, 0xF0DDB8);
     ThenSCurve(pass.tables, -10);
