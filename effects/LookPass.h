@@ -37,32 +37,31 @@ void ThenColour(ChannelTables& t, LookBlend mode, int32_t colour, float opacity 
 // colour a (shadows) to colour b (highlights), for a grey input.
 void ThenDuotone(ChannelTables& t, int32_t dark, int32_t light);
 
-// HSV saturation times a factor in 1/256 steps: every channel moves from the
-// maximum by k = min(factor, max / (max - min)), which keeps hue and value.
+// HSV saturation times a factor, in 1/65536 steps: every channel moves from
+// the maximum by k = min(factor, max / (max - min)), which keeps hue and value.
+// Boost is for factors above 1, where the saturation may reach 1.
 struct Saturator {
-    explicit Saturator(float factor) : k256(std::max(0, int32_t(factor * 256.0f + 0.5f))) {
+    explicit Saturator(float factor) : k16(std::max(0, int32_t(factor * 65536.0f + 0.5f))) {
         reciprocal[0] = 0;
-        for (int32_t d = 1; d < 256; ++d) reciprocal[d] = (65536 + d / 2) / d;
+        for (uint64_t d = 1; d < 256; ++d) reciprocal[d] = ((uint64_t(1) << 32) + d - 1) / d;
     }
     template <bool Boost>
     void Apply(int32_t& a, int32_t& b, int32_t& c) const {
         const int32_t mx = std::max(a, std::max(b, c));
-        int32_t k = k256;
         if constexpr (Boost) {
             const int32_t mn = std::min(a, std::min(b, c));
-            k = std::min(k, (mx * reciprocal[mx - mn]) >> 8);
-        }
-        a = mx - (((mx - a) * k + 128) >> 8);
-        b = mx - (((mx - b) * k + 128) >> 8);
-        c = mx - (((mx - c) * k + 128) >> 8);
-        if constexpr (Boost) {
-            a = std::max(a, 0);
-            b = std::max(b, 0);
-            c = std::max(c, 0);
+            const int64_t k = std::min<int64_t>(k16, int64_t((uint64_t(mx) * reciprocal[mx - mn]) >> 16));
+            a = std::max(0, mx - int32_t(((mx - a) * k + 32768) >> 16));
+            b = std::max(0, mx - int32_t(((mx - b) * k + 32768) >> 16));
+            c = std::max(0, mx - int32_t(((mx - c) * k + 32768) >> 16));
+        } else {
+            a = mx - (((mx - a) * k16 + 32768) >> 16);
+            b = mx - (((mx - b) * k16 + 32768) >> 16);
+            c = mx - (((mx - c) * k16 + 32768) >> 16);
         }
     }
-    int32_t k256;
-    int32_t reciprocal[256];
+    int32_t k16;
+    uint64_t reciprocal[256];  // ceil(2^32 / d)
 };
 
 // The saturation factor of HS sat=v: 1 + v / 50 below 0, 1 + 0.6 v / 50 from 0 up.

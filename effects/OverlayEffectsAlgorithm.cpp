@@ -78,8 +78,9 @@ void OverlayEffectsAlgorithm::Run() {
             ThenColour(t, LookBlend::Screen, 0xFFE0B0, 0.25f);
             ThenSCurve(t, 8);
             break;
-        case 42:  // Night violet: COL Exclusion #202060 o=0.5 ; S-curve 10
-            ThenColour(t, LookBlend::Exclusion, 0x202060, 0.5f);
+        case 42:  // Night violet: COL Multiply #B8A8E0 ; COL Screen #1A0830 ; S-curve 10
+            ThenColour(t, LookBlend::Multiply, 0xB8A8E0);
+            ThenColour(t, LookBlend::Screen, 0x1A0830);
             ThenSCurve(t, 10);
             break;
         case 43:  // Gray Mood: HS sat=-40 ; COL Multiply #C8D0D8 ; COL Screen #202428 ; S-curve 10
