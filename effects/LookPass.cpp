@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "imagecore/BlendOperation.h"
+#include "imagecore/CpuFeatures.h"
 #include "imagecore/LookupTables.h"
 
 namespace morvex {
@@ -81,6 +86,14 @@ void ThenDuotone(ChannelTables& t, int32_t dark, int32_t light) {
     t.Then(step[0], step[1], step[2]);
 }
 
+Saturator::Saturator(float factor) : k16(std::clamp(int32_t(factor * 65536.0f + 0.5f), 0, 65536)) {
+    if (factor <= 1.0f) return;
+    const int32_t f12 = std::min(int32_t(factor * 4096.0f + 0.5f), 65535);
+    boost.assign(65536 + 1, 0);
+    for (int32_t mx = 1; mx < 256; ++mx)
+        for (int32_t d = 1; d <= mx; ++d) boost[size_t(mx << 8 | d)] = uint16_t(std::min(f12, mx * 4096 / d));
+}
+
 float SaturationFactor(int32_t value) {
     return value < 0 ? 1.0f + float(value) / 50.0f : 1.0f + 0.6f * float(value) / 50.0f;
 }
@@ -89,9 +102,10 @@ float LevelStrength(int32_t level) { return 1.0f + float(std::clamp(level, -50, 
 
 namespace {
 
-// a blended with b for every pair, faded over a at opacity: out[a << 8 | b].
+// a blended with b for every pair, faded over a at opacity: out[a << 8 | b],
+// with three spare bytes for 32-bit vector loads.
 std::vector<uint8_t> BlendTable(LookBlend mode, float opacity) {
-    std::vector<uint8_t> t(65536);
+    std::vector<uint8_t> t(65536 + 3);
     const OpacityHelper fade(opacity);
     for (int32_t a = 0; a < 256; ++a)
         for (int32_t b = 0; b < 256; ++b) {
@@ -165,13 +179,127 @@ void LookLoop(uint32_t* p, int32_t n, const Lanes& lanes, const uint32_t* layer,
     }
 }
 
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+
+#define MORVEX_AVX2_INLINE static inline __attribute__((always_inline, target("avx2")))
+
+// table[x << 8 | y] for bytes x, y; the table has three spare bytes.
+MORVEX_AVX2_INLINE __m256i ByteLookup(const int* table, __m256i x, __m256i y, __m256i ff) {
+    return _mm256_and_si256(_mm256_i32gather_epi32(table, _mm256_or_si256(_mm256_slli_epi32(x, 8), y), 1), ff);
+}
+
+// mx - ((mx - x) * k + round) >> shift
+template <int Shift>
+MORVEX_AVX2_INLINE __m256i MoveFromMax(__m256i mx, __m256i x, __m256i k, __m256i round) {
+    return _mm256_sub_epi32(mx, _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(mx, x), k), round), Shift));
+}
+
+// x0 + (x - x0) * mix >> 8, held to 0..255
+MORVEX_AVX2_INLINE __m256i MixTowards(__m256i x, __m256i x0, __m256i mix, __m256i zero, __m256i ff) {
+    const __m256i v = _mm256_add_epi32(x0, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(x, x0), mix), 8));
+    return _mm256_min_epi32(_mm256_max_epi32(v, zero), ff);
+}
+
+// The same loop eight pixels at a time, the table steps as gathers; the
+// last pixels go through the plain loop. Results are the plain loop's.
+template <bool Layer, bool Grey, SatKind Sat, MaskKind Mask, bool Mixed>
+MORVEX_AVX2 void LookLoopAvx2(uint32_t* p, int32_t n, const Lanes& lanes, const uint32_t* layer,
+                              const uint8_t* layerTable, const Saturator& sat, const uint32_t* mask,
+                              const uint8_t* maskTable) {
+    const __m256i ff = _mm256_set1_epi32(0xFF);
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m128i shiftHi = _mm_cvtsi32_si128(lanes.maskCrossed ? 0 : 16);
+    const __m128i shiftLo = _mm_cvtsi32_si128(lanes.maskCrossed ? 16 : 0);
+    const __m256i k16 = _mm256_set1_epi32(sat.k16);
+    const __m256i round16 = _mm256_set1_epi32(32768), round12 = _mm256_set1_epi32(2048);
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    const __m256i mix = _mm256_set1_epi32(lanes.mix);
+    const int* boost = sat.boost.empty() ? nullptr : reinterpret_cast<const int*>(sat.boost.data());
+    const int* lt = reinterpret_cast<const int*>(layerTable);
+    const int* mt = reinterpret_cast<const int*>(maskTable);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i a0 = _mm256_and_si256(_mm256_srli_epi32(w0, 16), ff);
+        const __m256i b0 = _mm256_and_si256(_mm256_srli_epi32(w0, 8), ff);
+        const __m256i c0 = _mm256_and_si256(w0, ff);
+        __m256i a = a0, b = b0, c = c0;
+        if constexpr (Layer) {
+            const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(layer + i));
+            a = ByteLookup(lt, a, _mm256_and_si256(_mm256_srli_epi32(l, 16), ff), ff);
+            b = ByteLookup(lt, b, _mm256_and_si256(_mm256_srli_epi32(l, 8), ff), ff);
+            c = ByteLookup(lt, c, _mm256_and_si256(l, ff), ff);
+        }
+        if constexpr (Grey) {
+            const __m256i g = _mm256_add_epi32(
+                _mm256_add_epi32(_mm256_i32gather_epi32(lanes.grey.hi, a, 4), _mm256_i32gather_epi32(lanes.grey.mid, b, 4)),
+                _mm256_i32gather_epi32(lanes.grey.lo, c, 4));
+            a = b = c = g;
+        } else if constexpr (Sat != SatKind::None) {
+            const __m256i mx = _mm256_max_epi32(a, _mm256_max_epi32(b, c));
+            if constexpr (Sat == SatKind::Boost) {
+                const __m256i mn = _mm256_min_epi32(a, _mm256_min_epi32(b, c));
+                const __m256i index = _mm256_or_si256(_mm256_slli_epi32(mx, 8), _mm256_sub_epi32(mx, mn));
+                const __m256i k = _mm256_and_si256(_mm256_i32gather_epi32(boost, index, 2), low16);
+                a = _mm256_max_epi32(zero, MoveFromMax<12>(mx, a, k, round12));
+                b = _mm256_max_epi32(zero, MoveFromMax<12>(mx, b, k, round12));
+                c = _mm256_max_epi32(zero, MoveFromMax<12>(mx, c, k, round12));
+            } else {
+                a = MoveFromMax<16>(mx, a, k16, round16);
+                b = MoveFromMax<16>(mx, b, k16, round16);
+                c = MoveFromMax<16>(mx, c, k16, round16);
+            }
+        }
+        a = _mm256_i32gather_epi32(lanes.table[0], a, 4);
+        b = _mm256_i32gather_epi32(lanes.table[1], b, 4);
+        c = _mm256_i32gather_epi32(lanes.table[2], c, 4);
+        if constexpr (Mask != MaskKind::None) {
+            const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + i));
+            const __m256i ma = _mm256_and_si256(_mm256_srl_epi32(m, shiftHi), ff);
+            const __m256i mb = _mm256_and_si256(_mm256_srli_epi32(m, 8), ff);
+            const __m256i mc = _mm256_and_si256(_mm256_srl_epi32(m, shiftLo), ff);
+            if constexpr (Mask == MaskKind::Multiply) {
+                a = _mm256_srli_epi32(_mm256_mullo_epi32(a, ma), 8);
+                b = _mm256_srli_epi32(_mm256_mullo_epi32(b, mb), 8);
+                c = _mm256_srli_epi32(_mm256_mullo_epi32(c, mc), 8);
+            } else {
+                a = ByteLookup(mt, a, ma, ff);
+                b = ByteLookup(mt, b, mb, ff);
+                c = ByteLookup(mt, c, mc, ff);
+            }
+        }
+        if constexpr (Mixed) {
+            a = MixTowards(a, a0, mix, zero, ff);
+            b = MixTowards(b, b0, mix, zero, ff);
+            c = MixTowards(c, c0, mix, zero, ff);
+        }
+        const __m256i out = _mm256_or_si256(
+            alpha, _mm256_or_si256(_mm256_slli_epi32(a, 16), _mm256_or_si256(_mm256_slli_epi32(b, 8), c)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), out);
+    }
+    LookLoop<Layer, Grey, Sat, Mask, Mixed>(p + i, n - i, lanes, layer ? layer + i : nullptr, layerTable, sat,
+                                            mask ? mask + i : nullptr, maskTable);
+}
+
+#endif
+
+template <bool Layer, bool Grey, SatKind Sat, MaskKind Mask, bool Mixed>
+void RunLoop(uint32_t* p, int32_t n, const Lanes& lanes, const uint32_t* layer, const uint8_t* lt,
+             const Saturator& sat, const uint32_t* mask, const uint8_t* mt) {
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+    if (CpuHasAvx2()) return LookLoopAvx2<Layer, Grey, Sat, Mask, Mixed>(p, n, lanes, layer, lt, sat, mask, mt);
+#endif
+    LookLoop<Layer, Grey, Sat, Mask, Mixed>(p, n, lanes, layer, lt, sat, mask, mt);
+}
+
 template <bool Layer, bool Grey, SatKind Sat, MaskKind Mask>
 void DispatchMix(bool mixed, uint32_t* p, int32_t n, const Lanes& lanes, const uint32_t* layer, const uint8_t* lt,
                  const Saturator& sat, const uint32_t* mask, const uint8_t* mt) {
     if (mixed)
-        LookLoop<Layer, Grey, Sat, Mask, true>(p, n, lanes, layer, lt, sat, mask, mt);
+        RunLoop<Layer, Grey, Sat, Mask, true>(p, n, lanes, layer, lt, sat, mask, mt);
     else
-        LookLoop<Layer, Grey, Sat, Mask, false>(p, n, lanes, layer, lt, sat, mask, mt);
+        RunLoop<Layer, Grey, Sat, Mask, false>(p, n, lanes, layer, lt, sat, mask, mt);
 }
 
 template <bool Layer, bool Grey, SatKind Sat>

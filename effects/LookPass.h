@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "effects/Recipe.h"
 #include "imagecore/Algorithm.h"
@@ -37,23 +38,21 @@ void ThenColour(ChannelTables& t, LookBlend mode, int32_t colour, float opacity 
 // colour a (shadows) to colour b (highlights), for a grey input.
 void ThenDuotone(ChannelTables& t, int32_t dark, int32_t light);
 
-// HSV saturation times a factor, in 1/65536 steps: every channel moves from
-// the maximum by k = min(factor, max / (max - min)), which keeps hue and value.
-// Boost is for factors above 1, where the saturation may reach 1.
+// HSV saturation times a factor: every channel moves from the maximum by
+// k = min(factor, max / (max - min)), which keeps hue and value. Reduce is
+// for factors up to 1 (k in 1/65536 steps); Boost for factors above 1, where
+// the saturation may reach 1 (k from a table by max and max - min, in 1/4096 steps).
 struct Saturator {
-    explicit Saturator(float factor) : k16(std::max(0, int32_t(factor * 65536.0f + 0.5f))) {
-        reciprocal[0] = 0;
-        for (uint64_t d = 1; d < 256; ++d) reciprocal[d] = ((uint64_t(1) << 32) + d - 1) / d;
-    }
+    explicit Saturator(float factor);
     template <bool Boost>
     void Apply(int32_t& a, int32_t& b, int32_t& c) const {
         const int32_t mx = std::max(a, std::max(b, c));
         if constexpr (Boost) {
             const int32_t mn = std::min(a, std::min(b, c));
-            const int64_t k = std::min<int64_t>(k16, int64_t((uint64_t(mx) * reciprocal[mx - mn]) >> 16));
-            a = std::max(0, mx - int32_t(((mx - a) * k + 32768) >> 16));
-            b = std::max(0, mx - int32_t(((mx - b) * k + 32768) >> 16));
-            c = std::max(0, mx - int32_t(((mx - c) * k + 32768) >> 16));
+            const int32_t k = boost[size_t(mx << 8 | (mx - mn))];
+            a = std::max(0, mx - (((mx - a) * k + 2048) >> 12));
+            b = std::max(0, mx - (((mx - b) * k + 2048) >> 12));
+            c = std::max(0, mx - (((mx - c) * k + 2048) >> 12));
         } else {
             a = mx - (((mx - a) * k16 + 32768) >> 16);
             b = mx - (((mx - b) * k16 + 32768) >> 16);
@@ -61,7 +60,9 @@ struct Saturator {
         }
     }
     int32_t k16;
-    uint64_t reciprocal[256];  // ceil(2^32 / d)
+    // min(factor, max / (max - min)) in 1/4096 steps by max << 8 | (max - min),
+    // with one spare entry for 32-bit vector loads; empty for factors up to 1.
+    std::vector<uint16_t> boost;
 };
 
 // The saturation factor of HS sat=v: 1 + v / 50 below 0, 1 + 0.6 v / 50 from 0 up.
