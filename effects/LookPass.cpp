@@ -8,6 +8,7 @@
 #endif
 
 #include "imagecore/BlendOperation.h"
+#include "effects/VectorSteps.h"
 #include "imagecore/CpuFeatures.h"
 #include "imagecore/LookupTables.h"
 
@@ -86,7 +87,7 @@ void ThenDuotone(ChannelTables& t, int32_t dark, int32_t light) {
     t.Then(step[0], step[1], step[2]);
 }
 
-Saturator::Saturator(float factor) : k16(std::clamp(int32_t(factor * 65536.0f + 0.5f), 0, 65536)) {
+Saturator::Saturator(float factor) : k16(std::clamp(int32_t(factor * 65536.0f + 0.5f), 0, 65535)) {
     if (factor <= 1.0f) return;
     const int32_t f12 = std::min(int32_t(factor * 4096.0f + 0.5f), 65535);
     boost.assign(65536 + 1, 0);
@@ -123,8 +124,10 @@ enum class MaskKind { None, Multiply, Table };
 struct Lanes {
     int32_t table[3][256];  // bits 16-23, 8-15, 0-7
     GreyWeights::Lanes grey;
+    uint8_t swap;  // the picture's channel order
     bool maskCrossed;
-    int32_t mix;  // strength in 1/256 steps
+    int32_t mix;     // strength in 1/256 steps
+    int32_t layerK;  // layer opacity in 1/256 steps
 };
 
 template <bool Layer, bool Grey, SatKind Sat, MaskKind Mask, bool Mixed>
@@ -139,9 +142,14 @@ void LookLoop(uint32_t* p, int32_t n, const Lanes& lanes, const uint32_t* layer,
         uint32_t w = w0;
         if constexpr (Layer) {
             const uint32_t l = layer[i];
-            w = uint32_t(layerTable[((w >> 8) & 0xFF00) | ((l >> 16) & 0xFF)]) << 16 |
-                uint32_t(layerTable[(w & 0xFF00) | ((l >> 8) & 0xFF)]) << 8 |
-                uint32_t(layerTable[((w << 8) & 0xFF00) | (l & 0xFF)]);
+            const int32_t k = lanes.layerK;
+            uint32_t blended = 0;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const int32_t x = int32_t((w >> shift) & 0xFF);
+                const int32_t v = layerTable[size_t(x << 8) | ((l >> shift) & 0xFF)];
+                blended |= uint32_t((x * (256 - k) + v * k) >> 8) << shift;
+            }
+            w = blended;
         }
         int32_t a, b, c;
         if constexpr (Grey) {
@@ -181,8 +189,6 @@ void LookLoop(uint32_t* p, int32_t n, const Lanes& lanes, const uint32_t* layer,
 
 #if defined(MORVEX_HAVE_AVX2_PATHS)
 
-#define MORVEX_AVX2_INLINE static inline __attribute__((always_inline, target("avx2")))
-
 // table[x << 8 | y] for bytes x, y; the table has three spare bytes.
 MORVEX_AVX2_INLINE __m256i ByteLookup(const int* table, __m256i x, __m256i y, __m256i ff) {
     return _mm256_and_si256(_mm256_i32gather_epi32(table, _mm256_or_si256(_mm256_slli_epi32(x, 8), y), 1), ff);
@@ -192,6 +198,11 @@ MORVEX_AVX2_INLINE __m256i ByteLookup(const int* table, __m256i x, __m256i y, __
 template <int Shift>
 MORVEX_AVX2_INLINE __m256i MoveFromMax(__m256i mx, __m256i x, __m256i k, __m256i round) {
     return _mm256_sub_epi32(mx, _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(mx, x), k), round), Shift));
+}
+
+// (x * (256 - k) + v * k) >> 8
+MORVEX_AVX2_INLINE __m256i Fade(__m256i x, __m256i v, __m256i k, __m256i rest) {
+    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(x, rest), _mm256_mullo_epi32(v, k)), 8);
 }
 
 // x0 + (x - x0) * mix >> 8, held to 0..255
@@ -212,12 +223,14 @@ MORVEX_AVX2 void LookLoopAvx2(uint32_t* p, int32_t n, const Lanes& lanes, const 
     const __m128i shiftHi = _mm_cvtsi32_si128(lanes.maskCrossed ? 0 : 16);
     const __m128i shiftLo = _mm_cvtsi32_si128(lanes.maskCrossed ? 16 : 0);
     const __m256i k16 = _mm256_set1_epi32(sat.k16);
-    const __m256i round16 = _mm256_set1_epi32(32768), round12 = _mm256_set1_epi32(2048);
+    const __m256i round12 = _mm256_set1_epi32(2048);
+    const __m256i layerK = _mm256_set1_epi32(lanes.layerK), layerRest = _mm256_set1_epi32(256 - lanes.layerK);
     const __m256i low16 = _mm256_set1_epi32(0xFFFF);
     const __m256i mix = _mm256_set1_epi32(lanes.mix);
     const int* boost = sat.boost.empty() ? nullptr : reinterpret_cast<const int*>(sat.boost.data());
     const int* lt = reinterpret_cast<const int*>(layerTable);
     const int* mt = reinterpret_cast<const int*>(maskTable);
+    const vec::GreyLanes greyLanes = vec::MakeGreyLanes(lanes.swap);
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
@@ -227,14 +240,12 @@ MORVEX_AVX2 void LookLoopAvx2(uint32_t* p, int32_t n, const Lanes& lanes, const 
         __m256i a = a0, b = b0, c = c0;
         if constexpr (Layer) {
             const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(layer + i));
-            a = ByteLookup(lt, a, _mm256_and_si256(_mm256_srli_epi32(l, 16), ff), ff);
-            b = ByteLookup(lt, b, _mm256_and_si256(_mm256_srli_epi32(l, 8), ff), ff);
-            c = ByteLookup(lt, c, _mm256_and_si256(l, ff), ff);
+            a = Fade(a, ByteLookup(lt, a, _mm256_and_si256(_mm256_srli_epi32(l, 16), ff), ff), layerK, layerRest);
+            b = Fade(b, ByteLookup(lt, b, _mm256_and_si256(_mm256_srli_epi32(l, 8), ff), ff), layerK, layerRest);
+            c = Fade(c, ByteLookup(lt, c, _mm256_and_si256(l, ff), ff), layerK, layerRest);
         }
         if constexpr (Grey) {
-            const __m256i g = _mm256_add_epi32(
-                _mm256_add_epi32(_mm256_i32gather_epi32(lanes.grey.hi, a, 4), _mm256_i32gather_epi32(lanes.grey.mid, b, 4)),
-                _mm256_i32gather_epi32(lanes.grey.lo, c, 4));
+            const __m256i g = vec::Grey(greyLanes, a, b, c);
             a = b = c = g;
         } else if constexpr (Sat != SatKind::None) {
             const __m256i mx = _mm256_max_epi32(a, _mm256_max_epi32(b, c));
@@ -246,9 +257,9 @@ MORVEX_AVX2 void LookLoopAvx2(uint32_t* p, int32_t n, const Lanes& lanes, const 
                 b = _mm256_max_epi32(zero, MoveFromMax<12>(mx, b, k, round12));
                 c = _mm256_max_epi32(zero, MoveFromMax<12>(mx, c, k, round12));
             } else {
-                a = MoveFromMax<16>(mx, a, k16, round16);
-                b = MoveFromMax<16>(mx, b, k16, round16);
-                c = MoveFromMax<16>(mx, c, k16, round16);
+                a = MoveFromMax<16>(mx, a, k16, zero);
+                b = MoveFromMax<16>(mx, b, k16, zero);
+                c = MoveFromMax<16>(mx, c, k16, zero);
             }
         }
         a = _mm256_i32gather_epi32(lanes.table[0], a, 4);
@@ -340,8 +351,10 @@ void RunLookPass(Algorithm& a, const LookPass& pass) {
     Lanes lanes;
     const GreyWeights weights;
     lanes.grey = weights.ForOrder(a.swapRedBlue);
+    lanes.swap = a.swapRedBlue;
     lanes.maskCrossed = (a.swapRedBlue != 0) != (a.swapRedBlueSecond != 0);
-    lanes.mix = std::clamp(int32_t(pass.strength * 256.0f + 0.5f), 0, 1024);
+    lanes.mix = std::clamp(int32_t(pass.strength * 256.0f + 0.5f), 0, 512);
+    lanes.layerK = std::clamp(int32_t(pass.layerOpacity * 256.0f + 0.5f), 0, 256);
     // Table entries are held to 0..255 once, so the loop needs no clamps.
     const int order[3] = {a.swapRedBlue ? 0 : 2, 1, a.swapRedBlue ? 2 : 0};
     for (int lane = 0; lane < 3; ++lane)
@@ -364,7 +377,7 @@ void RunLookPass(Algorithm& a, const LookPass& pass) {
     const bool mixed = pass.strength != 1.0f;
     uint32_t* p = reinterpret_cast<uint32_t*>(a.pixels);
     if (pass.layer) {
-        const std::vector<uint8_t> layerTable = BlendTable(pass.layerBlend, pass.layerOpacity);
+        const std::vector<uint8_t> layerTable = BlendTable(pass.layerBlend, 1.0f);
         DispatchLook<true>(grey, sk, mk, mixed, p, n, lanes, reinterpret_cast<const uint32_t*>(pass.layer),
                            layerTable.data(), sat, mask, maskTable.data());
     } else {

@@ -40,7 +40,7 @@ void ThenDuotone(ChannelTables& t, int32_t dark, int32_t light);
 
 // HSV saturation times a factor: every channel moves from the maximum by
 // k = min(factor, max / (max - min)), which keeps hue and value. Reduce is
-// for factors up to 1 (k in 1/65536 steps); Boost for factors above 1, where
+// for factors below 1 (k in 1/65536 steps, truncated); Boost for factors above 1, where
 // the saturation may reach 1 (k from a table by max and max - min, in 1/4096 steps).
 struct Saturator {
     explicit Saturator(float factor);
@@ -54,9 +54,9 @@ struct Saturator {
             b = std::max(0, mx - (((mx - b) * k + 2048) >> 12));
             c = std::max(0, mx - (((mx - c) * k + 2048) >> 12));
         } else {
-            a = mx - (((mx - a) * k16 + 32768) >> 16);
-            b = mx - (((mx - b) * k16 + 32768) >> 16);
-            c = mx - (((mx - c) * k16 + 32768) >> 16);
+            a = mx - (((mx - a) * k16) >> 16);
+            b = mx - (((mx - b) * k16) >> 16);
+            c = mx - (((mx - c) * k16) >> 16);
         }
     }
     int32_t k16;
@@ -71,6 +71,7 @@ float SaturationFactor(int32_t value);
 struct LookPass {
     // A layer of the image's size and channel order (a blurred copy) blended
     // over the picture first, faded over it at layerOpacity.
+    // Faded as (in * (256 - k) + blended * k) >> 8 with k = opacity * 256.
     const int32_t* layer = nullptr;
     LookBlend layerBlend = LookBlend::Normal;
     float layerOpacity = 1.0f;

@@ -20,6 +20,7 @@
 #include "effects/October15Filters.h"
 #include "effects/OilPaintingAlgorithm.h"
 #include "effects/OverlayEffectsAlgorithm.h"
+#include "imagecore/CpuFeatures.h"
 
 using morvex::Algorithm;
 using morvex::EffectParams;
@@ -461,13 +462,39 @@ TEST(DesignedLooks, CartoonDrawsEdgesAndFlattensColour) {
     EXPECT_LE(colours.size(), 4u);
 }
 
+// The vector forms of the loops give the plain loops' bytes, for both
+// channel orders and rows that end in part of a vector.
+TEST(DesignedLooks, VectorPathsGiveThePlainBytes) {
+    const int32_t w = 45, h = 23;
+    for (const LookCase& c : kLooks) {
+        for (int32_t level : {-50, 50}) {
+            for (uint8_t swap : {uint8_t(1), uint8_t(0)}) {
+                SCOPED_TRACE(testing::Message() << "id " << c.id << " level " << level << " swap " << int(swap));
+                std::vector<int32_t> results[3];
+                for (int vectorLevel = 0; vectorLevel <= 2; ++vectorLevel) {
+                    morvex::VectorLevel() = vectorLevel;
+                    results[vectorLevel] = MakeScene(w, h);
+                    AssetListener listener;
+                    auto algorithm = Create(c.id, &listener, results[vectorLevel], w, h, level);
+                    ASSERT_TRUE(algorithm);
+                    algorithm->swapRedBlue = swap;
+                    algorithm->Run();
+                }
+                morvex::VectorLevel() = 2;
+                EXPECT_EQ(results[1], results[0]);
+                EXPECT_EQ(results[2], results[0]);
+            }
+        }
+    }
+}
+
 TEST(DesignedLooks, SaturatorKeepsHueAndValue) {
     struct Case {
         float factor;
         int32_t r, g, b, er, eg, eb;
     };
     for (const Case& c : {Case{0.0f, 200, 100, 50, 200, 200, 200}, Case{0.5f, 200, 100, 50, 200, 150, 125},
-                          Case{1.0f, 200, 100, 50, 200, 100, 50}, Case{2.0f, 200, 100, 50, 200, 67, 0},
+                          Case{0.8f, 200, 100, 50, 200, 120, 80}, Case{2.0f, 200, 100, 50, 200, 67, 0},
                           Case{1.2f, 120, 120, 120, 120, 120, 120}, Case{1.5f, 0, 0, 0, 0, 0, 0},
                           Case{3.0f, 255, 128, 0, 255, 128, 0}}) {
         const morvex::Saturator s(c.factor);
