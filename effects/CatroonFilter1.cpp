@@ -74,16 +74,14 @@ MORVEX_AVX2_INLINE __m256i Bytes8(const uint8_t* p) {
 MORVEX_AVX2 void GreyRowAvx2(const GreyWeights::Lanes& lanes, uint8_t swap, const uint32_t* src, uint8_t* grey,
                              int32_t n) {
     const vec::GreyLanes weights = vec::MakeGreyLanes(swap);
-    const __m256i pack = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12,
-                                          -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i g = vec::GreyOfWords(weights, v);
-        const __m256i bytes = _mm256_shuffle_epi8(g, pack);
-        const uint32_t lo = uint32_t(_mm256_extract_epi32(bytes, 0)), hi = uint32_t(_mm256_extract_epi32(bytes, 4));
-        const uint64_t both = uint64_t(lo) | uint64_t(hi) << 32;
-        std::memcpy(grey + i, &both, 8);
+    for (; i + 16 <= n; i += 16) {
+        const __m256i g0 = vec::GreyOfWords(weights, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+        const __m256i g1 = vec::GreyOfWords(weights, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8)));
+        // 32-bit to 16-bit to 8-bit lanes; the packs work per 128-bit half, the permute puts the halves in order.
+        const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(g0, g1), 0xD8);
+        const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(grey + i), bytes);
     }
     GreyRow(lanes, src + i, grey + i, n - i);
 }
@@ -126,21 +124,24 @@ MORVEX_AVX2 void CartoonRowAvx2(const CartoonTables& t, const uint8_t* up, const
 }  // namespace
 
 void CatroonFilter1::Continue(int32_t* blurredWords, int32_t, int32_t) {
-    const int32_t w = width, h = height, n = PixelCount();
+    const int32_t w = width, h = height;
     const uint32_t* blurred = reinterpret_cast<const uint32_t*>(blurredWords);
     const GreyWeights weights;
     const GreyWeights::Lanes lanes = weights.ForOrder(swapRedBlue);
     [[maybe_unused]] const bool vector = CpuHasAvx2();
-    std::unique_ptr<uint8_t[]> grey(new uint8_t[size_t(n)]);
-    for (int32_t y = 0; y < h; ++y) {
+    // The grey of the blurred rows y - 1, y and y + 1, made as the rows are reached.
+    std::unique_ptr<uint8_t[]> greyRows(new uint8_t[size_t(w) * 3]);
+    auto greyRow = [&](int32_t y) { return greyRows.get() + size_t(y % 3) * w; };
+    auto makeGrey = [&](int32_t y) {
 #if defined(MORVEX_HAVE_AVX2_PATHS)
         if (vector) {
-            GreyRowAvx2(lanes, swapRedBlue, blurred + int64_t(y) * w, grey.get() + int64_t(y) * w, w);
-            continue;
+            GreyRowAvx2(lanes, swapRedBlue, blurred + int64_t(y) * w, greyRow(y), w);
+            return;
         }
 #endif
-        GreyRow(lanes, blurred + int64_t(y) * w, grey.get() + int64_t(y) * w, w);
-    }
+        GreyRow(lanes, blurred + int64_t(y) * w, greyRow(y), w);
+    };
+    makeGrey(0);
 
     // Flat colour: every channel snapped to the middle of its band, then HS sat=25.
     // Channels are taken by byte position: both steps treat them alike.
@@ -162,9 +163,10 @@ void CatroonFilter1::Continue(int32_t* blurredWords, int32_t, int32_t) {
 
     uint32_t* out = reinterpret_cast<uint32_t*>(pixels);
     for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* up = grey.get() + int64_t(std::max(y - 1, 0)) * w;
-        const uint8_t* mid = grey.get() + int64_t(y) * w;
-        const uint8_t* down = grey.get() + int64_t(std::min(y + 1, h - 1)) * w;
+        if (y + 1 < h) makeGrey(y + 1);
+        const uint8_t* up = greyRow(std::max(y - 1, 0));
+        const uint8_t* mid = greyRow(y);
+        const uint8_t* down = greyRow(std::min(y + 1, h - 1));
         const uint32_t* src = blurred + int64_t(y) * w;
         uint32_t* row = out + int64_t(y) * w;
 #if defined(MORVEX_HAVE_AVX2_PATHS)

@@ -107,10 +107,14 @@ void RunInk(const InkTables& t, uint32_t* p, const uint32_t* soft, const uint32_
 void ChinesePaintingEffect::Run() {
     const int32_t n = PixelCount();
     if (n > 0) {
-        // BLUR r=9 into a buffer of our own (no report: the blur is a step of this run).
-        std::unique_ptr<int32_t[]> wash(new int32_t[size_t(n)]);
-        QuillBlur blur(nullptr, pixels, width, height, 0, 2, ScaleBlurRadius(width, height, 9), wash.get());
+        // BLUR r=9 (no report: the blur is a step of this run); its result buffer is ours.
+        QuillBlur blur(nullptr, pixels, width, height, 0, 2, ScaleBlurRadius(width, height, 9));
         blur.Run();
+        const std::unique_ptr<int32_t[]> wash(blur.secondPixels);
+        if (!wash) {
+            ReportFinished(pixels, width, height);
+            return;
+        }
 
         // Wash tone: CV RGB[(0,40),(128,176),(255,250)] on the wash's grey.
         ChannelTables tone;

@@ -82,7 +82,7 @@ struct LookPass {
     LookBlend maskBlend = LookBlend::Multiply;
     float maskOpacity = 1.0f;
     // The look mixed over the picture as it was before the pass (before the layer):
-    // out = in + (look - in) * strength; 1 is the look itself, above 1 it is pushed further.
+    // out = in + (look - in) * strength; 1 is the look itself, above 1 (up to 1.5) it is pushed further.
     float strength = 1.0f;
 };
 
