@@ -1,8 +1,9 @@
-// effects_contact_sheet [OUT.png] [LEVEL]: applies every look of the
+// effects_contact_sheet [OUT.png] [LEVEL] [ID,ID,...]: applies every look of the
 // overlay, lomo, 80s, chocolate, old book, cross processing, ink-wash,
 // October 2015, cartoon and oil painting families to one generated photo
 // and writes them side by side, each labelled with its id and name, the
-// untouched photo first. Default output: contact-sheet.png, level 0.
+// untouched photo first. Default output: contact-sheet.png, level 0; a list
+// of ids keeps only those looks.
 #include <png.h>
 
 #include <algorithm>
@@ -145,7 +146,12 @@ bool WritePng(const char* path, const std::vector<uint32_t>& words, int32_t w, i
 int main(int argc, char** argv) {
     const char* out = argc > 1 ? argv[1] : "contact-sheet.png";
     const int32_t level = argc > 2 ? std::atoi(argv[2]) : 0;
-    const int32_t count = int32_t(sizeof(kLooks) / sizeof(kLooks[0]));
+    std::vector<Look> looks;
+    const std::string only = argc > 3 ? std::string(",") + argv[3] + "," : std::string();
+    for (const Look& look : kLooks)
+        if (only.empty() || look.id == 0 || only.find("," + std::to_string(look.id) + ",") != std::string::npos)
+            looks.push_back(look);
+    const int32_t count = int32_t(looks.size());
     const int32_t rows = (count + kColumns - 1) / kColumns;
     const int32_t cellW = kTileW + kGap, cellH = kTileH + kLabelH + kGap;
     const int32_t sheetW = kColumns * cellW + kGap, sheetH = rows * cellH + kGap;
@@ -154,14 +160,14 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (int32_t k = 0; k < count; ++k) {
         std::vector<int32_t> img = scene;
-        if (kLooks[k].id != 0) {
+        if (looks[size_t(k)].id != 0) {
             testsupport::AssetListener listener;
             std::shared_ptr<morvex::Algorithm> algorithm;
-            morvex::EffectsCatalog::GetInstance().CreateEffectAlgorithm(algorithm, kLooks[k].id, &listener, img.data(),
+            morvex::EffectsCatalog::GetInstance().CreateEffectAlgorithm(algorithm, looks[size_t(k)].id, &listener, img.data(),
                                                                         kTileW, kTileH, {level, 0});
             if (algorithm) algorithm->Run();
             if (!algorithm || listener.finished != 1 || !listener.failed.empty()) {
-                std::fprintf(stderr, "effects_contact_sheet: id %d did not render cleanly\n", kLooks[k].id);
+                std::fprintf(stderr, "effects_contact_sheet: id %d did not render cleanly\n", looks[size_t(k)].id);
                 ++failures;
             }
         }
@@ -169,7 +175,7 @@ int main(int argc, char** argv) {
         for (int32_t y = 0; y < kTileH; ++y)
             for (int32_t x = 0; x < kTileW; ++x)
                 sheet[size_t(y0 + y) * sheetW + x0 + x] = uint32_t(img[size_t(y) * kTileW + x]) | 0xFF000000u;
-        const std::string label = (kLooks[k].id ? std::to_string(kLooks[k].id) + " " : std::string()) + kLooks[k].name;
+        const std::string label = (looks[size_t(k)].id ? std::to_string(looks[size_t(k)].id) + " " : std::string()) + looks[size_t(k)].name;
         DrawText(sheet, sheetW, x0 + 2, y0 + kTileH + 4, label);
     }
     if (!WritePng(out, sheet, sheetW, sheetH)) {
