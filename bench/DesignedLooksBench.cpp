@@ -48,24 +48,14 @@ void RunLook(benchmark::State& state) {
     }
 }
 
-// One member of each kind of recipe, and the slowest of each family.
-BENCHMARK(RunLook)
-    ->Name("BM_Look")
-    ->Arg(24)
-    ->Arg(33)
-    ->Arg(36)
-    ->Arg(37)
-    ->Arg(55)
-    ->Arg(62)
-    ->Arg(69)
-    ->Arg(72)
-    ->Arg(75)
-    ->Arg(77)
-    ->Arg(86)
-    ->Arg(232)
-    ->Arg(236)
-    ->Arg(1900)
-    ->Arg(1950)
-    ->Unit(benchmark::kMillisecond);
+// Every id of the families.
+void LookIds(benchmark::internal::Benchmark* b) {
+    for (int id : {24, 55, 62, 86, 1900, 1950}) b->Arg(id);
+    for (int id = 29; id <= 45; ++id) b->Arg(id);
+    for (int id = 69; id <= 85; ++id) b->Arg(id);
+    for (int id = 231; id <= 238; ++id) b->Arg(id);
+}
+
+BENCHMARK(RunLook)->Name("BM_Look")->Apply(LookIds)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -142,8 +142,9 @@ void PaintFor(uint32_t* out, const uint32_t* src, const uint8_t* grey, int32_t w
 void OilPaintingAlgorithm::Run() {
     const int32_t n = PixelCount();
     if (n > 0) {
-        // A quadrant wider than the image covers no more than the image.
-        const int32_t r = std::clamp(radius, 1, std::max(width, height));
+        // A quadrant wider than the image covers no more than the image; up to
+        // 2048 x 2048 pixels a quadrant's channel sums stay below 2^31.
+        const int32_t r = std::clamp(radius, 1, std::min(std::max(width, height), 2047));
         std::unique_ptr<uint32_t[]> src(new uint32_t[size_t(n)]);
         std::memcpy(src.get(), pixels, size_t(n) * 4);
         std::unique_ptr<uint8_t[]> grey(new uint8_t[size_t(n)]);

@@ -14,7 +14,8 @@ class OilPaintingAlgorithm : public Algorithm {
 public:
     OilPaintingAlgorithm(AlgorithmListenter* l, int32_t* p, int32_t w, int32_t h, int32_t radius)
         : Algorithm(l, p, w, h), radius(radius) {}
-    // Works in place and reports finished once.
+    // Works in place and reports finished once. The radius is taken within
+    // 1..2047 and no wider than the image.
     void Run() override;
 
     // How strongly the flattest quadrant wins: weights are

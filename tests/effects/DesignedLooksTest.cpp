@@ -431,6 +431,14 @@ TEST(DesignedLooks, OilPaintingFlattensAreasAndKeepsEdges) {
         EXPECT_NEAR(R(img[size_t(y) * w + w / 2 - 1]), 120, 6) << y;  // the edge stays where it was
         EXPECT_NEAR(B(img[size_t(y) * w + w / 2]), 220, 6) << y;
     }
+    // Radii beyond the image (or beyond any use) are held to what the image holds.
+    for (int32_t radius : {0, -3, 41, 1 << 30}) {
+        std::vector<int32_t> copy = testsupport::MakePhoto(w, h);
+        RecordingListener listener;
+        morvex::OilPaintingAlgorithm(&listener, copy.data(), w, h, radius).Run();
+        EXPECT_EQ(listener.finished.size(), 1u) << radius;
+        EXPECT_TRUE(std::all_of(copy.begin(), copy.end(), [](int32_t v) { return (uint32_t(v) >> 24) == 0xFF; }));
+    }
     // A flat picture stays as it is.
     std::vector<int32_t> flat(size_t(w) * h, Argb(0x20, 10, 200, 90));
     morvex::OilPaintingAlgorithm(nullptr, flat.data(), w, h, 17).Run();
