@@ -7,8 +7,8 @@
 #include <immintrin.h>
 #endif
 
-#include "imagecore/BlendOperation.h"
 #include "effects/VectorSteps.h"
+#include "imagecore/BlendOperation.h"
 #include "imagecore/CpuFeatures.h"
 #include "imagecore/LookupTables.h"
 
