@@ -34,9 +34,9 @@ void OverlayEffectsAlgorithm::Run() {
             ThenColour(t, LookBlend::Overlay, 0x8C7A5A, 0.7f);
             pass.mask = kScratches;
             break;
-        case 33:  // In Love: COL Screen #FF6F91 o=0.3 ; COL SoftLight #FFD1DC ; the level sets the strength
+        case 33:  // In Love: COL Screen #FF6F91 o=0.3 ; COL SoftLight #FFD1DC o=0.6 ; the level sets the strength
             ThenColour(t, LookBlend::Screen, 0xFF6F91, 0.3f);
-            ThenColour(t, LookBlend::SoftLight, 0xFFD1DC);
+            ThenColour(t, LookBlend::SoftLight, 0xFFD1DC, 0.6f);
             pass.strength = LevelStrength(level);
             break;
         case 34:  // Green cast: COL SoftLight #6FBF73 o=0.6 ; S-curve 5
