@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,7 +11,6 @@
 
 #include "TempHome.h"
 #include "bridge/AlgorithmW.h"
-#include "bridge/Codecs.h"
 #include "effects/EffectsCatalog.h"
 #include "effects/FramesAlgorithm.h"
 #include "platform/Storage.h"
@@ -92,18 +90,6 @@ Result Frame(int32_t id, const std::vector<int32_t>& photo, int32_t w, int32_t h
     EXPECT_EQ(listener.GetResultHeight(), h);
     if (result && listener.GetResultWidth() == w && listener.GetResultHeight() == h)
         out.pixels.assign(result, result + size_t(w) * h);
-    if (const char* dump = std::getenv("VELMORA_FRAME_DUMP"); dump && result) {
-        std::vector<uint8_t> bytes;
-        if (Velmora_::codecs::EncodePng(result, w, h, {}, bytes))
-            std::fwrite(bytes.data(), 1, bytes.size(),
-                        std::unique_ptr<FILE, int (*)(FILE*)>(
-                            std::fopen((std::string(dump) + "/" + std::to_string(id) + "-" + std::to_string(w) + "x" +
-                                        std::to_string(h) + ".png")
-                                           .c_str(),
-                                       "wb"),
-                            std::fclose)
-                            .get());
-    }
     out.loaded = listener.loaded;
     out.missing = listener.missing;
     return out;
