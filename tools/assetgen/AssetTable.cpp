@@ -7,6 +7,7 @@
 
 #include "Paint.h"
 #include "TexturePaint.h"
+#include "SketchAssets.h"
 
 namespace assetgen {
 
@@ -244,6 +245,24 @@ const std::vector<AssetRow>& AssetTable() {
         {"masks/noise1186_2.png", 240, 240, true, PaintTextureRow<Ground::Clear, Placement::TopRight, 11862u>},
         {"masks/noise1188_2.png", 1024, 128, true, PaintTextureRow<Ground::Clear, Placement::Top, 11882u>},
         {"masks/noise1188_1.png", 1024, 128, true, PaintTextureRow<Ground::Clear, Placement::Bottom, 11881u>},
+        // Curves looks, filter mix and pencil sketches.
+        {"masks/r002.png", 512, 512, false, PaintCurvesPaper},
+        {"masks/r152_4.jpg", 512, 512, false, PaintSoftVignette},
+        {"masks/r154_4.jpg", 512, 512, false, PaintRoseVignette},
+        {"masks/r155_2.jpg", 512, 512, false, PaintSepiaPaper},
+        {"masks/r155_5.png", 512, 512, true, PaintStains},
+        {"masks/r155_6.jpg", 512, 512, false, PaintLightLeak},
+        {"masks/r155_7.jpg", 512, 512, false, PaintOvalVignette},
+        {"masks/r156_2.jpg", 512, 512, false, PaintColdGrain},
+        {"masks/r156_6.jpg", 512, 512, false, PaintDeepVignette},
+        {"masks/s1800_3.jpg", 512, 512, false, PaintPencilGrain},
+        {"masks/s1800_7.jpg", 512, 512, false, PaintPencilPaper},
+        {"masks/s1801_2.jpg", 512, 512, false, PaintFineGrain},
+        {"masks/s1801_5.jpg", 512, 512, false, PaintSketchPaper},
+        {"masks/s1802_2.jpg", 512, 512, false, PaintColourGrain},
+        {"masks/s1803_1.jpg", 512, 512, false, PaintCrossHatch},
+        {"masks/s1803_4.jpg", 512, 512, false, PaintDrawingPaper},
+        {"masks/s1804_1.jpg", 512, 512, false, PaintDrawingPaper},
     };
     return rows;
 }
