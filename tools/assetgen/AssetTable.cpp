@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "Paint.h"
-#include "TexturePaint.h"
 #include "SketchAssets.h"
+#include "TexturePaint.h"
 
 namespace assetgen {
 
