@@ -69,6 +69,7 @@ const Table& Table1046() {
              {1089, {Lay(kScr, "1089-1.jpg").F0(), Lay(kMul, "1089-1.jpg").Opacity(0.1f).F0()}},
              {1090, {Lay(kLgt, "1090-1.jpg")}},
              {1091, {Lay(kMul, "1091-1.jpg").Opacity(0.7f).F0()}},
+             // 1091's file, as the pack names it.
              {1092, {Lay(kLgt, "1091-1.jpg").Opacity(0.5f).F0(), Auto(true)}},
              {1093, {Lay(kScr, "1093-1.jpg").F0(), Auto()}},
              {1094, {Lay(kLgt, "1094-1.jpg").Opacity(0.6f).F0(), Auto(true)}},

@@ -137,6 +137,7 @@ const Table& Table1105() {
              {1231, {Lay(kScr, "Assets\\masks\\noise1208_1_min.jpg").XL()}},
              {1232, {Lay(kScr, "Assets\\masks\\noise1209_1_min.jpg").XL()}},
              {1233, {Draw(Top, "Assets\\masks\\noise1210_1_min.png"), Draw(Bottom, "Assets\\masks\\noise1210_2_min.png")}},
+             // 1232's mask again, with fit flag 0.
              {1234, {Lay(kScr, "Assets\\masks\\noise1209_1_min.jpg").XL().F0()}},
          }},
     };
