@@ -4,8 +4,13 @@
 #include <array>
 #include <new>
 
+#include "effects/CatroonFilter1.h"
+#include "effects/ChinesePaintingEffect.h"
+#include "effects/ChokolateEffects.h"
+#include "effects/CrossProcessingAlgorithm.h"
 #include "effects/CurvesEffects.h"
 #include "effects/December15Filters.h"
+#include "effects/Effects80.h"
 #include "effects/February15Filters.h"
 #include "effects/FiltersJune14.h"
 #include "effects/FiltersMix140_157.h"
@@ -13,8 +18,13 @@
 #include "effects/GradientFilters.h"
 #include "effects/January16Filters.h"
 #include "effects/Lomo1.h"
+#include "effects/Lomo2.h"
 #include "effects/NoisesAlgorithm.h"
 #include "effects/October14Filters.h"
+#include "effects/October15Filters.h"
+#include "effects/OilPaintingAlgorithm.h"
+#include "effects/OldBook.h"
+#include "effects/OverlayEffectsAlgorithm.h"
 #include "effects/SelfMadeAlgorithm.h"
 #include "effects/SketchFilter.h"
 #include "effects/SorrelSketches.h"
@@ -256,6 +266,27 @@ std::shared_ptr<Algorithm> Build(Family family, const Request& r) {
             return std::make_shared<ThresholdAlgorithm>(l, r.pixels, r.width, r.height, r.level);
         case Family::Gouache:
             return std::make_shared<GouacheFilter>(l, r.pixels, r.width, r.height, r.level);
+        case Family::ChinesePainting:
+            return std::make_shared<ChinesePaintingEffect>(l, r.pixels, r.width, r.height);
+        case Family::OverlayEffects:
+            return std::make_shared<OverlayEffectsAlgorithm>(l, r.pixels, r.width, r.height, r.id, r.level);
+        case Family::CrossProcessing:
+            return std::make_shared<CrossProcessingAlgorithm>(l, r.pixels, r.width, r.height);
+        case Family::OldBook:
+            return std::make_shared<OldBook>(l, r.pixels, r.width, r.height);
+        case Family::Effects80:
+            return std::make_shared<Effects80>(l, r.pixels, r.width, r.height, r.id, r.level);
+        case Family::Lomo2:
+            return std::make_shared<Lomo2>(l, r.pixels, r.width, r.height, r.id, r.level);
+        case Family::Chokolate:
+            return std::make_shared<ChokolateEffects>(l, r.pixels, r.width, r.height, r.level);
+        case Family::October15:
+            return std::make_shared<October15Filters>(l, r.pixels, r.width, r.height, r.id);
+        case Family::Cartoon:
+            return std::make_shared<CatroonFilter1>(l, r.pixels, r.width, r.height, r.level);
+        case Family::OilPainting:
+            return std::make_shared<OilPaintingAlgorithm>(
+                l, r.pixels, r.width, r.height, ScaleOilPaintRadius(r.width, r.height, OilPaintBaseRadius(r.level)));
         case Family::SimpleEffect:
             return std::make_shared<SimpleEffectAlgorithm>(l, r.pixels, r.width, r.height, r.id);
         case Family::SimpleTone:
@@ -345,6 +376,15 @@ void EffectsCatalog::CreateEffectAlgorithm(std::shared_ptr<Algorithm>& out, int3
     } catch (const std::bad_alloc&) {
         out.reset();
     }
+}
+
+int32_t EffectsCatalog::ClassifyId(int32_t id) {
+    if (id < 1 || id > 1000) return 1;
+    if (id <= 9 || id == 12 || id == 13 || (id >= 16 && id <= 22) || id == 33 || id == 46 || id == 52 ||
+        id == 56 || (id >= 58 && id <= 62) || id == 72 || id == 77 || (id >= 86 && id <= 89) || id == 114 ||
+        id == 130)
+        return 1;
+    return 0;
 }
 
 int32_t OilPaintBaseRadius(int32_t level) {

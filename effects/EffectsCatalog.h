@@ -49,6 +49,10 @@ public:
     void CreateEffectAlgorithm(std::shared_ptr<Algorithm>& out, int32_t id, AlgorithmListenter* listener,
                                int32_t* pixels, int32_t width, int32_t height, const EffectParams& params) const;
 
+    // 1 for the ids whose filters take no level pass (and every id outside
+    // 1..1000), 0 for the others.
+    static int32_t ClassifyId(int32_t id);
+
     EffectsCatalog(const EffectsCatalog&) = delete;
     EffectsCatalog& operator=(const EffectsCatalog&) = delete;
 

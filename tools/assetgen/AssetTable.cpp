@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "LookAssets.h"
 #include "Paint.h"
 #include "SketchAssets.h"
 #include "TexturePaint.h"
@@ -285,6 +286,10 @@ const std::vector<AssetRow>& AssetTable() {
         {"masks/s1803_1.jpg", 512, 512, false, PaintCrossHatch},
         {"masks/s1803_4.jpg", 512, 512, false, PaintDrawingPaper},
         {"masks/s1804_1.jpg", 512, 512, false, PaintDrawingPaper},
+        // Lomo, old book and ink-wash looks.
+        {"masks/lomo2.jpg", 512, 512, false, PaintTunnelVignette},
+        {"masks/oldbook.jpg", 512, 512, false, PaintBookPage},
+        {"masks/ricepaper.jpg", 512, 512, false, PaintRicePaper},
     };
     return rows;
 }
