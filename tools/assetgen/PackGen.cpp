@@ -1,12 +1,16 @@
 // packgen MANIFEST OUTPUT_DIR: writes every file of the pack manifest to
 // OUTPUT_DIR/Addons/<key>/<file>, as an installed pack holds them, then a
 // stamp file for the build.
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "FramePaint.h"
 #include "ImageWriter.h"
@@ -42,6 +46,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path root = fs::path(argv[2]) / "Addons";
+    struct Job {
+        std::string key, file;
+        assetgen::Ground ground;
+        assetgen::Placement placement;
+        int32_t w, h;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Job> jobs;
     int failures = 0, files = 0;
     std::set<std::string> seen;
     std::string line;
@@ -107,15 +119,31 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        const bool png = EndsWith(file, ".png");
-        assetgen::Image img(w, h, png && ground == assetgen::Ground::Clear);
-        assetgen::PaintTexture(img, ground, placement, assetgen::NameSeed(key + "/" + file));
-        const std::vector<uint8_t> bytes = png ? assetgen::EncodePng(img) : assetgen::EncodeJpeg(img, 88);
+        jobs.push_back({key, file, ground, placement, w, h, {}});
+    }
+    // Painting is independent per file: a few threads share the list, the
+    // files are written in manifest order afterwards.
+    std::atomic<size_t> next{0};
+    auto paint = [&]() {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            Job& job = jobs[i];
+            const bool png = EndsWith(job.file, ".png");
+            assetgen::Image img(job.w, job.h, png && job.ground == assetgen::Ground::Clear);
+            assetgen::PaintTexture(img, job.ground, job.placement, assetgen::NameSeed(job.key + "/" + job.file));
+            job.bytes = png ? assetgen::EncodePng(img) : assetgen::EncodeJpeg(img, 88);
+        }
+    };
+    std::vector<std::thread> workers;
+    const unsigned count = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    for (unsigned t = 1; t < count; ++t) workers.emplace_back(paint);
+    paint();
+    for (std::thread& t : workers) t.join();
+    for (const Job& job : jobs) {
         std::string error;
-        if (bytes.empty()) {
-            std::fprintf(stderr, "packgen: %s/%s: encoding failed\n", key.c_str(), file.c_str());
+        if (job.bytes.empty()) {
+            std::fprintf(stderr, "packgen: %s/%s: encoding failed\n", job.key.c_str(), job.file.c_str());
             ++failures;
-        } else if (!assetgen::WriteFileIfChanged(root / key / file, bytes, error)) {
+        } else if (!assetgen::WriteFileIfChanged(root / job.key / job.file, job.bytes, error)) {
             std::fprintf(stderr, "packgen: %s\n", error.c_str());
             ++failures;
         } else {
