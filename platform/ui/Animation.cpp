@@ -235,6 +235,12 @@ std::pair<std::shared_ptr<DependencyObject>, std::string> ResolvePropertyPath(
     for (std::size_t i = 0; i < parts.size(); ++i) {
         std::string name = parts[i];
         if (!obj) throw ValueError("property path \"" + path + "\" leads through a null object");
+        // An attached property written without parentheses ("Canvas.Left").
+        if (!obj->HasProperty(name) && i + 1 < parts.size() && obj->HasProperty(name + "." + parts[i + 1])) {
+            name += "." + parts[i + 1];
+            parts[i] = name;
+            parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
         if (!obj->HasProperty(name)) {
             // "Owner.Property" names a property of the owner's class or an attached one.
             const auto dot = name.find('.');

@@ -150,6 +150,39 @@ TEST_F(Storyboards, StopBeforeTheEndPutsTheOldValuesBack) {
     EXPECT_EQ(completed, 0);
 }
 
+TEST_F(Storyboards, PathsWithOrWithoutParenthesesReachTheSameProperty) {
+    struct Case {
+        const char* path;
+        double (*read)(UIElement&);
+    };
+    const Case cases[] = {
+        {"Canvas.Left", [](UIElement& e) { return e.CanvasLeft(); }},
+        {"(Canvas.Top)", [](UIElement& e) { return e.CanvasTop(); }},
+        {"Width", [](UIElement& e) { return e.Width(); }},
+        {"RenderTransform.ScaleX",
+         [](UIElement& e) { return std::dynamic_pointer_cast<CompositeTransform>(e.RenderTransform())->ScaleX; }},
+        {"(UIElement.RenderTransform).(CompositeTransform.Rotation)",
+         [](UIElement& e) { return std::dynamic_pointer_cast<CompositeTransform>(e.RenderTransform())->Rotation; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto target = std::make_shared<Border>();
+        target->SetRenderTransform(std::make_shared<CompositeTransform>());
+        auto sb = std::make_shared<Storyboard>();
+        auto a = std::make_shared<DoubleAnimation>();
+        a->TargetProperty = c.path;
+        a->From = 0;
+        a->To = 40;
+        sb->Children().push_back(a);
+        sb->SetTarget(a, target);
+        ASSERT_NO_THROW(sb->Begin());
+        Clock::Current().Advance(TimeSpan::FromMilliseconds(500));
+        EXPECT_DOUBLE_EQ(c.read(*target), 20);
+        Clock::Current().Advance(TimeSpan::FromSeconds(1));
+        EXPECT_EQ(c.read(*target), 40);
+    }
+}
+
 TEST_F(Storyboards, UnknownTargetsFailAtBegin) {
     auto sb = std::make_shared<Storyboard>();
     auto a = std::make_shared<DoubleAnimation>();
