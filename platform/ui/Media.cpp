@@ -1,6 +1,8 @@
 #include "platform/ui/Media.h"
 
 #include <cctype>
+#include <cstring>
+#include <stdexcept>
 
 #include "platform/Storage.h"
 #include "platform/Text.h"
@@ -203,20 +205,56 @@ const TypeInfo& BitmapImage::StaticType() {
     return t;
 }
 
-WriteableBitmap::WriteableBitmap(int32_t width, int32_t height) {
+namespace {
+std::shared_ptr<platform::WriteableBitmap> NewBitmap(int32_t width, int32_t height) {
     if (width < 0 || height < 0) throw ValueError("negative bitmap size");
-    width_ = width;
-    height_ = height;
-    pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > (uint64_t{1} << 31))
+        throw ValueError("bitmap too large");
+    return std::make_shared<platform::WriteableBitmap>(width, height);
+}
+}  // namespace
+
+WriteableBitmap::WriteableBitmap(int32_t width, int32_t height) : bitmap_(NewBitmap(width, height)) {}
+
+WriteableBitmap::WriteableBitmap(int32_t width, int32_t height, const std::vector<uint32_t>& pixels)
+    : bitmap_(NewBitmap(width, height)) {
+    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        throw ValueError("bitmap pixel count does not match its size");
+    if (!pixels.empty()) std::memcpy(bitmap_->PixelBuffer().data(), pixels.data(), pixels.size() * 4);
 }
 
-WriteableBitmap::WriteableBitmap(int32_t width, int32_t height, std::vector<uint32_t> pixels) {
-    if (width < 0 || height < 0 ||
-        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-        throw ValueError("bitmap pixel count does not match its size");
-    width_ = width;
-    height_ = height;
-    pixels_ = std::move(pixels);
+WriteableBitmap::WriteableBitmap(const uint32_t* pixels, int32_t width, int32_t height)
+    : bitmap_(NewBitmap(width, height)) {
+    const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (n && !pixels) throw ValueError("no pixels");
+    if (n) std::memcpy(bitmap_->PixelBuffer().data(), pixels, n * 4);
+}
+
+WriteableBitmap::WriteableBitmap(std::shared_ptr<platform::WriteableBitmap> bitmap) : bitmap_(std::move(bitmap)) {
+    if (!bitmap_) throw ValueError("no bitmap");
+}
+
+std::shared_ptr<WriteableBitmap> WriteableBitmap::Wrap(std::shared_ptr<platform::WriteableBitmap> bitmap) {
+    if (!bitmap) return nullptr;
+    return std::make_shared<WriteableBitmap>(std::move(bitmap));
+}
+
+uint32_t WriteableBitmap::PixelAt(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= PixelWidth() || y >= PixelHeight()) throw std::out_of_range("WriteableBitmap::PixelAt");
+    uint32_t v;
+    std::memcpy(&v, PixelBuffer().data() + (static_cast<std::size_t>(y) * PixelWidth() + x) * 4, 4);
+    return v;
+}
+
+void WriteableBitmap::SetPixelAt(int32_t x, int32_t y, uint32_t argb) {
+    if (x < 0 || y < 0 || x >= PixelWidth() || y >= PixelHeight()) throw std::out_of_range("WriteableBitmap::SetPixelAt");
+    std::memcpy(PixelBuffer().data() + (static_cast<std::size_t>(y) * PixelWidth() + x) * 4, &argb, 4);
+}
+
+std::vector<uint32_t> WriteableBitmap::CopyPixels() const {
+    std::vector<uint32_t> out(PixelBuffer().size() / 4);
+    if (!out.empty()) std::memcpy(out.data(), PixelBuffer().data(), out.size() * 4);
+    return out;
 }
 
 const TypeInfo& WriteableBitmap::StaticType() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 
 #include "platform/ui/Animation.h"
@@ -21,6 +22,11 @@ public:
     ViewModel() {
         Expose("IsBusy", [this] { return Box(busy_); });
         Expose("Title", [this] { return Box(title_); });
+        Expose("SelectedImage1", [this] { return Inspectable(image_); });
+    }
+    void SetImage(const WriteableBitmapPtr& b) {
+        image_ = b;
+        OnPropertyChanged("SelectedImage1");
     }
     void SetIsBusy(bool b) {
         busy_ = b;
@@ -34,6 +40,7 @@ public:
 private:
     bool busy_ = false;
     std::wstring title_ = L"start";
+    WriteableBitmapPtr image_;
 };
 
 class BoolToVisibility : public IValueConverter {
@@ -244,6 +251,38 @@ TEST(Bindings, DataContextIsInheritedAndRebinds) {
     EXPECT_EQ(t->Text(), L"second");
     first->SetTitle(L"ignored");
     EXPECT_EQ(t->Text(), L"second");
+}
+
+TEST(Bindings, ImageShowsAPlatformBitmapWithoutACopy) {
+    auto vm = std::make_shared<ViewModel>();
+    auto root = MarkupLoader::LoadFromString(R"(<Grid><Image x:Name="preview" Source="{Binding SelectedImage1}"/></Grid>)");
+    root->SetDataContext(vm);
+    auto preview = root->FindName<Image>("preview");
+    EXPECT_EQ(preview->Source(), nullptr);
+    // The imaging code's bitmap, shown through the view model.
+    auto made = std::make_shared<platform::WriteableBitmap>(3, 2);
+    const uint32_t px = 0xFF102030;
+    std::memcpy(made->PixelBuffer().data() + (1 * 3 + 2) * 4, &px, 4);
+    EXPECT_EQ(WriteableBitmap::Wrap(nullptr), nullptr);
+    vm->SetImage(WriteableBitmap::Wrap(made));
+    auto shown = std::dynamic_pointer_cast<WriteableBitmap>(preview->Source());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->PixelWidth(), 3);
+    EXPECT_EQ(shown->PixelHeight(), 2);
+    EXPECT_EQ(shown->PixelAt(2, 1), px);
+    shown->SetPixelAt(0, 0, 0xFFFFFFFF);
+    EXPECT_EQ(made->PixelBuffer()[0], 0xFF);
+    shown->Invalidate();
+    EXPECT_EQ(made->Invalidations(), 1);
+    EXPECT_EQ(shown->InvalidateCount(), 1);
+    EXPECT_THROW(shown->PixelAt(3, 0), std::out_of_range);
+    // Made from words.
+    const std::vector<uint32_t> words = {1, 2, 3, 4};
+    EXPECT_EQ(WriteableBitmap(2, 2, words).CopyPixels(), words);
+    EXPECT_EQ(WriteableBitmap(words.data(), 2, 2).PixelAt(1, 1), 4u);
+    EXPECT_THROW(WriteableBitmap(3, 2, words), ValueError);
+    EXPECT_THROW(WriteableBitmap(nullptr, 2, 2), ValueError);
+    EXPECT_THROW(WriteableBitmap(-1, 2), ValueError);
 }
 
 TEST_F(Timers, RealTimeDrivingTicksThroughTheDispatcher) {
