@@ -271,6 +271,15 @@ void Slider::SetFromPoint(const PointerRoutedEventArgs& e) {
     SetValueByUser(Minimum() + f * (Maximum() - Minimum()));
 }
 
+Point Slider::PointForValue(double v) {
+    const Rect r = LayoutRect();
+    const double range = Maximum() - Minimum();
+    double f = range > 0 ? (std::max(Minimum(), std::min(Maximum(), v)) - Minimum()) / range : 0;
+    if (reversed_) f = 1 - f;
+    if (orientation_ == ui::Orientation::Horizontal) return {f * r.Width, r.Height / 2};
+    return {r.Width / 2, r.Height - f * r.Height};
+}
+
 void Slider::OnPointerPressed(PointerRoutedEventArgs& e) {
     e.Handled = true;
     dragging_ = true;

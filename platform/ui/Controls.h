@@ -182,6 +182,9 @@ public:
     void OnPointerPressed(PointerRoutedEventArgs& e) override;
     void OnPointerMoved(PointerRoutedEventArgs& e) override;
     void OnPointerReleased(PointerRoutedEventArgs& e) override;
+    void OnTapped(TappedRoutedEventArgs& e) override { e.Handled = true; }
+    // The point, in the slider's coordinates, that a press takes to the value.
+    Point PointForValue(double v);
 
 protected:
     Size MeasureOverride(Size available) override;

@@ -133,6 +133,27 @@ struct ManipulationCompletedRoutedEventArgs : RoutedEventArgs {
     Point Position;
 };
 
+// Virtual key codes of the original platform (the named ones the app uses).
+enum class VirtualKey : int32_t {
+    None = 0,
+    Back = 8,
+    Tab = 9,
+    Enter = 13,
+    Escape = 27,
+    Space = 32,
+    Left = 37,
+    Up = 38,
+    Right = 39,
+    Down = 40,
+    Delete = 46,
+    Number0 = 48,
+    Number9 = 57,
+};
+
+struct KeyRoutedEventArgs : RoutedEventArgs {
+    VirtualKey Key = VirtualKey::None;
+};
+
 struct SizeChangedEventArgs : RoutedEventArgs {
     Size PreviousSize;
     Size NewSize;
@@ -291,6 +312,8 @@ public:
     RoutedEvent<ManipulationDeltaRoutedEventArgs> ManipulationDeltaEvent;
     RoutedEvent<ManipulationCompletedRoutedEventArgs> ManipulationCompleted;
     RoutedEvent<RoutedEventArgs> GotFocus, LostFocus;
+    // Raised on the focused element and its ancestors.
+    RoutedEvent<KeyRoutedEventArgs> KeyDown, KeyUp;
     template <class Args>
     EventToken AddHandler(RoutedEvent<Args>& ev, typename RoutedEvent<Args>::Handler h, bool handledEventsToo) {
         return ev.Add(std::move(h), handledEventsToo);

@@ -77,9 +77,28 @@ Inspectable TestDriver::FindObject(const std::string& name) const {
 UIElementPtr TestDriver::Find(const std::string& name) const { return Find<UIElement>(name); }
 
 bool TestDriver::Reachable(const UIElementPtr& e) const {
-    for (UIElement* p = e.get(); p; p = p->ParentRaw())
+    for (UIElement* p = e.get(); p; p = p->ParentRaw()) {
         if (p->Visibility() != Visibility::Visible) return false;
-    return e->IsEffectivelyEnabled();
+        if (auto popup = dynamic_cast<Popup*>(p); popup && popup != e.get() && !popup->IsOpen()) return false;
+    }
+    return e->IsEffectivelyEnabled() && !CoveredByPopup(e);
+}
+
+bool TestDriver::CoveredByPopup(const UIElementPtr& e) const {
+    const Rect r = e->LayoutRect();
+    const Point centre = e->TransformToVisual(nullptr).TransformPoint({r.Width / 2, r.Height / 2});
+    auto hit = window_->HitTest(centre);
+    if (!hit) return false;
+    auto within = [](UIElement* inner, const UIElement* outer) {
+        for (UIElement* p = inner; p; p = p->ParentRaw())
+            if (p == outer) return true;
+        return false;
+    };
+    if (within(hit.get(), e.get())) return false;
+    // The popup the hit lies in, if any; content elements do not count.
+    for (UIElement* p = hit.get(); p; p = p->ParentRaw())
+        if (auto popup = dynamic_cast<Popup*>(p)) return !within(e.get(), popup);
+    return false;
 }
 
 bool TestDriver::Click(const std::string& name) {
@@ -101,7 +120,11 @@ bool TestDriver::Check(const std::string& name, bool checked) {
 bool TestDriver::SetSlider(const std::string& name, double value) {
     auto s = Find<Slider>(name);
     if (!Reachable(s)) return false;
-    s->SetValueByUser(value);
+    const Point at = s->TransformToVisual(nullptr).TransformPoint(s->PointForValue(value));
+    window_->PointerPressedOn(s, at);
+    // The position can miss the value by rounding; the finger settles on it.
+    if (s->Value() != std::max(s->Minimum(), std::min(s->Maximum(), s->Snap(value)))) s->SetValueByUser(value);
+    window_->PointerReleased(at);
     return true;
 }
 
@@ -111,6 +134,23 @@ bool TestDriver::SetText(const std::string& name, const std::wstring& text) {
     t->Focus(FocusState::Keyboard);
     t->SetTextByUser(text);
     return true;
+}
+
+bool TestDriver::PressKey(const std::string& name, VirtualKey key) {
+    auto e = Find(name);
+    if (!Reachable(e)) return false;
+    if (e->IsFocusable()) e->Focus(FocusState::Keyboard);
+    if (window_->FocusedElement() != e) return false;
+    window_->KeyDown(key);
+    window_->KeyUp(key);
+    return true;
+}
+
+bool TestDriver::Focus(const std::string& name) {
+    if (name.empty()) return window_->SetFocus(nullptr, FocusState::Unfocused);
+    auto e = Find(name);
+    if (!Reachable(e)) return false;
+    return e->Focus(FocusState::Keyboard);
 }
 
 bool TestDriver::Select(const std::string& name, int index) {

@@ -58,12 +58,24 @@ public:
     }
 
     // User actions by name. Each returns false when the element cannot take
-    // it (collapsed or disabled), like a user who cannot reach it.
+    // it, like a user who cannot reach it: collapsed, disabled, inside a
+    // closed popup, or covered by an open popup (a busy overlay) that it is
+    // not part of.
     bool Click(const std::string& name);
     // Clicks until the toggle shows the state (false: a radio button cannot be unchecked).
     bool Check(const std::string& name, bool checked);
+    // Presses the slider where the value lies, as a finger does, and
+    // releases it: the press marks the pointer handled and sets the value
+    // (snapped to the step); PointerReleased reaches handlers added with
+    // handledEventsToo.
     bool SetSlider(const std::string& name, double value);
+    // Focuses the box (GotFocus) and types the text (TextChanged).
     bool SetText(const std::string& name, const std::wstring& text);
+    // Focuses the element and presses and releases the key on it.
+    bool PressKey(const std::string& name, VirtualKey key);
+    // Moves the focus to the element (false when it cannot take focus), or
+    // away from every element for an empty name (LostFocus).
+    bool Focus(const std::string& name);
     bool Select(const std::string& name, int index);
     bool ClickItem(const std::string& listName, std::size_t index);
     bool DragItem(const std::string& listName, std::size_t from, std::size_t to);
@@ -98,6 +110,7 @@ public:
 
 private:
     bool Reachable(const UIElementPtr& e) const;
+    bool CoveredByPopup(const UIElementPtr& e) const;
     std::shared_ptr<Application> app_;
     WindowPtr window_;
     std::shared_ptr<ScriptedPickerService> pickers_;

@@ -156,13 +156,14 @@ void Window::UpdateHover(PointerState& s, const UIElementPtr& target, Point p, u
     for (auto& e : now) s.hover.push_back(e);
 }
 
-void Window::PointerPressed(Point p, uint32_t id) {
+void Window::PointerPressed(Point p, uint32_t id) { PointerPressedOn(Target(p, id), p, id); }
+
+void Window::PointerPressedOn(const UIElementPtr& target, Point p, uint32_t id) {
     auto& s = pointers_[id];
     s.inContact = true;
     s.pressPoint = s.lastPoint = p;
     s.manipulating = false;
     s.cumulative = {};
-    auto target = Target(p, id);
     UpdateHover(s, target, p, id);
     s.pressed = target;
     s.manipulated.reset();
@@ -293,6 +294,26 @@ void Window::Manipulate(Point at, const ManipulationDelta& delta) {
             return;
         }
     }
+}
+
+void Window::KeyDown(VirtualKey key) {
+    auto source = focused_.lock();
+    if (!source) source = content_;
+    if (!source) return;
+    KeyRoutedEventArgs a;
+    a.OriginalSource = source;
+    a.Key = key;
+    Raise(EventRoute(source), &UIElement::KeyDown, static_cast<void (UIElement::*)(KeyRoutedEventArgs&)>(nullptr), a);
+}
+
+void Window::KeyUp(VirtualKey key) {
+    auto source = focused_.lock();
+    if (!source) source = content_;
+    if (!source) return;
+    KeyRoutedEventArgs a;
+    a.OriginalSource = source;
+    a.Key = key;
+    Raise(EventRoute(source), &UIElement::KeyUp, static_cast<void (UIElement::*)(KeyRoutedEventArgs&)>(nullptr), a);
 }
 
 bool Window::CapturePointer(const UIElementPtr& e, uint32_t pointerId) {

@@ -174,6 +174,26 @@ TEST_F(Input, FocusMovesToThePressedControl) {
     EXPECT_EQ(log, (std::vector<std::string>{"text:got", "text:lost"}));
 }
 
+TEST_F(Input, KeysRouteFromTheFocusedElementAndFocusCanLeave) {
+    std::vector<std::string> log;
+    for (const char* n : {"text", "canvas", "root"}) {
+        std::string name = n;
+        E(n)->KeyDown += [&log, name](const Inspectable&, KeyRoutedEventArgs& e) {
+            log.push_back(name + ":" + std::to_string(static_cast<int>(e.Key)));
+            if (name == "canvas") e.Handled = true;
+        };
+    }
+    int lost = 0;
+    E("text")->LostFocus += [&](const Inspectable&, RoutedEventArgs&) { ++lost; };
+    window->Tap({300, 220});
+    ASSERT_EQ(window->FocusedElement(), E("text"));
+    window->KeyDown(VirtualKey::Enter);
+    EXPECT_EQ(log, (std::vector<std::string>{"text:13", "canvas:13"}));
+    window->SetFocus(nullptr, FocusState::Unfocused);
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(E("text")->FocusState(), FocusState::Unfocused);
+}
+
 TEST_F(Input, DisabledButtonDoesNotClick) {
     int clicks = 0;
     auto b = E<Button>("button");
