@@ -91,6 +91,10 @@ PointerPoint PointerRoutedEventArgs::GetCurrentPoint(const UIElementPtr& relativ
     return p;
 }
 
+Point DragEventArgs::GetPosition(const UIElementPtr& relativeTo) const {
+    return relativeTo ? relativeTo->LocalToRoot().Inverse().Transform(WindowPosition) : WindowPosition;
+}
+
 Point TappedRoutedEventArgs::GetPosition(const UIElementPtr& relativeTo) const {
     return relativeTo ? relativeTo->LocalToRoot().Inverse().Transform(WindowPosition) : WindowPosition;
 }
@@ -139,6 +143,7 @@ const TypeInfo& UIElement::StaticType() {
         AddProperty(t, "RenderTransform", &E::RenderTransform, &E::SetRenderTransform);
         AddProperty(t, "RenderTransformOrigin", &E::RenderTransformOrigin, &E::SetRenderTransformOrigin);
         AddProperty(t, "Clip", &E::Clip, &E::SetClip);
+        AddProperty(t, "AllowDrop", &E::AllowDrop, &E::SetAllowDrop);
         AddProperty<E, ui::FocusState>(t, "FocusState", [](E& e) { return e.FocusState(); }, {});
         AddProperty<E, double>(t, "ActualWidth", [](E& e) { return e.ActualWidth(); }, {});
         AddProperty<E, double>(t, "ActualHeight", [](E& e) { return e.ActualHeight(); }, {});

@@ -154,6 +154,21 @@ struct KeyRoutedEventArgs : RoutedEventArgs {
     VirtualKey Key = VirtualKey::None;
 };
 
+// What a drag carries besides its items: properties the app sets when the
+// drag starts and reads where it is dropped.
+class DragData : public Object {
+public:
+    std::map<std::string, Inspectable> Properties;
+};
+using DragDataPtr = std::shared_ptr<DragData>;
+
+struct DragEventArgs : RoutedEventArgs {
+    std::vector<Inspectable> Items;
+    DragDataPtr Data;
+    Point WindowPosition;
+    Point GetPosition(const std::shared_ptr<UIElement>& relativeTo) const;
+};
+
 struct SizeChangedEventArgs : RoutedEventArgs {
     Size PreviousSize;
     Size NewSize;
@@ -260,6 +275,9 @@ public:
     void SetRenderTransformOrigin(Point p) { renderOrigin_ = p; }
     RectangleGeometryPtr Clip() const { return clip_; }
     void SetClip(const RectangleGeometryPtr& c) { clip_ = c; }
+    // Drops of dragged items are raised on elements that allow them.
+    bool AllowDrop() const { return allowDrop_; }
+    void SetAllowDrop(bool v) { allowDrop_ = v; }
     uint32_t ManipulationMode() const { return manipulationMode_; }
     void SetManipulationMode(uint32_t m) { manipulationMode_ = m; }
 
@@ -314,6 +332,8 @@ public:
     RoutedEvent<RoutedEventArgs> GotFocus, LostFocus;
     // Raised on the focused element and its ancestors.
     RoutedEvent<KeyRoutedEventArgs> KeyDown, KeyUp;
+    // Raised on the element that allows drops under the drop point, and its ancestors.
+    RoutedEvent<DragEventArgs> Drop;
     template <class Args>
     EventToken AddHandler(RoutedEvent<Args>& ev, typename RoutedEvent<Args>::Handler h, bool handledEventsToo) {
         return ev.Add(std::move(h), handledEventsToo);
@@ -364,6 +384,7 @@ private:
     ui::Visibility visibility_ = ui::Visibility::Visible;
     bool enabled_ = true;
     bool hitTestVisible_ = true;
+    bool allowDrop_ = false;
     double width_ = kNaN, height_ = kNaN;
     double minWidth_ = 0, minHeight_ = 0, maxWidth_ = kInfinity, maxHeight_ = kInfinity;
     Thickness margin_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Window.h"
+
 namespace ui {
 
 const TypeInfo& DataTemplate::StaticType() {
@@ -31,10 +33,6 @@ const std::vector<std::pair<ListViewSelectionMode, std::string>>& EnumNames<List
         {ListViewSelectionMode::Multiple, "Multiple"},
         {ListViewSelectionMode::Extended, "Extended"}};
     return v;
-}
-
-Point DragEventArgs::GetPosition(const UIElementPtr& relativeTo) const {
-    return relativeTo ? relativeTo->LocalToRoot().Inverse().Transform(WindowPosition) : WindowPosition;
 }
 
 const TypeInfo& ListViewItem::StaticType() {
@@ -88,7 +86,6 @@ const TypeInfo& ListViewBase::StaticType() {
         AddProperty(t, "IsItemClickEnabled", &L::IsItemClickEnabled, &L::SetIsItemClickEnabled);
         AddProperty(t, "CanDragItems", &L::CanDragItems, &L::SetCanDragItems);
         AddProperty(t, "CanReorderItems", &L::CanReorderItems, &L::SetCanReorderItems);
-        AddProperty(t, "AllowDrop", &L::AllowDrop, &L::SetAllowDrop);
         AddProperty(t, "SelectedItem", &L::SelectedItem, &L::SetSelectedItem);
         AddProperty(t, "SelectedIndex", &L::SelectedIndex, &L::SetSelectedIndex);
         return t;
@@ -300,25 +297,68 @@ void ListViewBase::ActivateItem(std::size_t index) {
         SelectIndex(static_cast<int>(index), true);
 }
 
-bool ListViewBase::DragItem(std::size_t from, std::size_t to) {
+bool ListViewBase::StartDrag(std::size_t from, DragItemsStartingEventArgs& start) {
     const auto items = ShownItems();
-    if (!canDrag_ || from >= items.size() || to >= items.size()) return false;
-    DragItemsStartingEventArgs start;
+    if (!canDrag_ || from >= items.size()) return false;
     start.Items.push_back(items[from]);
     DragItemsStarting(weak_from_this().lock(), start);
-    if (start.Cancel) return false;
-    if (canReorder_ && from != to) {
-        auto vec = std::dynamic_pointer_cast<IObservableVectorBase>(source_);
-        if (auto cvs = std::dynamic_pointer_cast<CollectionViewSource>(source_); cvs && !cvs->IsSourceGrouped)
-            vec = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source);
-        if (vec) vec->Move(from, to);
-    }
+    return !start.Cancel;
+}
+
+void ListViewBase::DropWithin(std::size_t from, std::size_t to, const DragItemsStartingEventArgs& start,
+                              Point windowPoint) {
     DragEventArgs drop;
     drop.OriginalSource = SharedThis();
     drop.Items = start.Items;
-    if (auto c = ContainerFromIndex(to)) drop.WindowPosition = c->TransformToVisual(nullptr).TransformPoint({1, 1});
-    Drop(weak_from_this().lock(), drop);
+    drop.Data = start.Data;
+    drop.WindowPosition = windowPoint;
+    if (canReorder_) {
+        if (from != to) {
+            auto vec = std::dynamic_pointer_cast<IObservableVectorBase>(source_);
+            if (auto cvs = std::dynamic_pointer_cast<CollectionViewSource>(source_); cvs && !cvs->IsSourceGrouped)
+                vec = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source);
+            if (vec) vec->Move(from, to);
+        }
+        drop.Handled = true;  // the list took the drop itself
+    }
+    for (auto& e : EventRoute(SharedThis())) e->Drop.Invoke(e, drop);
+}
+
+bool ListViewBase::DragItem(std::size_t from, std::size_t to) {
+    if (to >= ShownItems().size()) return false;
+    DragItemsStartingEventArgs start;
+    if (!StartDrag(from, start)) return false;
+    Point at;
+    if (auto c = ContainerFromIndex(to)) at = c->TransformToVisual(nullptr).TransformPoint({1, 1});
+    DropWithin(from, to, start, at);
     return true;
+}
+
+bool ListViewBase::DragItemTo(std::size_t from, Point windowPoint) {
+    DragItemsStartingEventArgs start;
+    if (!StartDrag(from, start)) return false;
+    auto hit = Window::Current()->HitTest(windowPoint);
+    for (UIElement* p = hit.get(); p; p = p->ParentRaw()) {
+        if (p != this) continue;
+        // Over the list: onto the item under the point, else the last place.
+        std::size_t to = containers_.empty() ? 0 : containers_.size() - 1;
+        for (std::size_t i = 0; i < containers_.size(); ++i)
+            for (UIElement* q = hit.get(); q && q != this; q = q->ParentRaw())
+                if (q == containers_[i].get()) to = i;
+        DropWithin(from, to, start, windowPoint);
+        return true;
+    }
+    for (auto e = hit; e; e = e->Parent()) {
+        if (!e->AllowDrop() || !e->IsEffectivelyEnabled()) continue;
+        DragEventArgs drop;
+        drop.OriginalSource = e;
+        drop.Items = start.Items;
+        drop.Data = start.Data;
+        drop.WindowPosition = windowPoint;
+        for (auto& r : EventRoute(e)) r->Drop.Invoke(r, drop);
+        return true;
+    }
+    return false;
 }
 
 UIElementPtr ListViewBase::ContainerFromItem(const Inspectable& item) const {

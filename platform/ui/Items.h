@@ -51,13 +51,8 @@ struct ItemClickEventArgs : RoutedEventArgs {
 
 struct DragItemsStartingEventArgs {
     std::vector<Inspectable> Items;
+    DragDataPtr Data = std::make_shared<DragData>();
     bool Cancel = false;
-};
-
-struct DragEventArgs : RoutedEventArgs {
-    std::vector<Inspectable> Items;
-    Point WindowPosition;
-    Point GetPosition(const UIElementPtr& relativeTo) const;
 };
 
 class ListViewBase;
@@ -118,8 +113,6 @@ public:
     void SetCanDragItems(bool v) { canDrag_ = v; }
     bool CanReorderItems() const { return canReorder_; }
     void SetCanReorderItems(bool v) { canReorder_ = v; }
-    bool AllowDrop() const { return allowDrop_; }
-    void SetAllowDrop(bool v) { allowDrop_ = v; }
 
     Inspectable SelectedItem() const;
     void SetSelectedItem(const Inspectable& item);
@@ -136,14 +129,19 @@ public:
     TypedEvent<ItemClickEventArgs> ItemClick;
     TypedEvent<SelectionChangedEventArgs> SelectionChanged;
     TypedEvent<DragItemsStartingEventArgs> DragItemsStarting;
-    TypedEvent<DragEventArgs> Drop;
 
     // A user's press and release on an item: click and selection.
     void ActivateItem(std::size_t index);
-    // A user's drag of one item to another place. Raises DragItemsStarting;
-    // unless cancelled, moves the item in the source when reordering is
-    // allowed, then raises Drop. False when nothing was dragged.
+    // A user's drag of one item to another place in the list. Raises
+    // DragItemsStarting; unless cancelled, moves the item in the source when
+    // reordering is allowed (and marks the drop handled), then raises Drop
+    // from the list. False when nothing was dragged.
     bool DragItem(std::size_t from, std::size_t to);
+    // A drag of one item to a window point: over one of the list's items it
+    // is DragItem to that item; elsewhere the drop goes to the element under
+    // the point that allows drops, or its nearest ancestor that does. False
+    // when the drag was cancelled or nothing took the drop.
+    bool DragItemTo(std::size_t from, Point windowPoint);
 
     std::vector<UIElementPtr> Children() const override;
 
@@ -165,7 +163,9 @@ private:
     DataTemplatePtr template_;
     DataTemplateSelectorPtr selector_;
     ListViewSelectionMode mode_ = ListViewSelectionMode::Single;
-    bool itemClick_ = false, canDrag_ = false, canReorder_ = false, allowDrop_ = false;
+    bool StartDrag(std::size_t from, DragItemsStartingEventArgs& start);
+    void DropWithin(std::size_t from, std::size_t to, const DragItemsStartingEventArgs& start, Point windowPoint);
+    bool itemClick_ = false, canDrag_ = false, canReorder_ = false;
     std::vector<Inspectable> selected_;
     Inspectable scrolledTo_;
     std::vector<std::shared_ptr<ListViewItem>> containers_;

@@ -181,6 +181,12 @@ bool TestDriver::DragItem(const std::string& listName, std::size_t from, std::si
     return l->DragItem(from, to);
 }
 
+bool TestDriver::DragItemTo(const std::string& listName, std::size_t from, Point windowPoint) {
+    auto l = Find<ListViewBase>(listName);
+    if (!Reachable(l)) return false;
+    return l->DragItemTo(from, windowPoint);
+}
+
 Point TestDriver::PointOf(const std::string& name, Point local) const {
     auto e = Find(name);
     if (std::isnan(local.X)) local = {e->ActualWidth() / 2, e->ActualHeight() / 2};

@@ -79,6 +79,8 @@ public:
     bool Select(const std::string& name, int index);
     bool ClickItem(const std::string& listName, std::size_t index);
     bool DragItem(const std::string& listName, std::size_t from, std::size_t to);
+    // Drags an item of the list to a window point (see ListViewBase::DragItemTo).
+    bool DragItemTo(const std::string& listName, std::size_t from, Point windowPoint);
     // A tap at the centre of the element.
     bool TapElement(const std::string& name);
 

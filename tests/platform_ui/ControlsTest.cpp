@@ -206,16 +206,68 @@ TEST(Controls, ListSelectionAndReorderByDrag) {
         log.push_back("start");
         EXPECT_EQ(e.Items.front(), items->GetAt(0));
     };
-    list->Drop += [&](const Inspectable&, DragEventArgs&) { log.push_back("drop"); };
+    // The list takes a reordering drop itself: only handlers that take
+    // handled events see it.
+    list->Drop += [&](const Inspectable&, DragEventArgs&) { log.push_back("plain drop"); };
+    list->AddHandler(list->Drop, [&](const Inspectable&, DragEventArgs& e) { log.push_back(e.Handled ? "handled drop" : "drop"); }, true);
     auto moved = items->GetAt(0);
     EXPECT_TRUE(list->DragItem(0, 2));
     EXPECT_EQ(items->GetAt(2), moved);
-    EXPECT_EQ(log, (std::vector<std::string>{"start", "drop"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "handled drop"}));
     EXPECT_EQ(list->SelectedItem(), items->GetAt(0));  // "b" stays selected
 
     list->DragItemsStarting += [](const Inspectable&, DragItemsStartingEventArgs& e) { e.Cancel = true; };
     EXPECT_FALSE(list->DragItem(0, 1));
     EXPECT_EQ(items->GetAt(2), moved);
+}
+
+TEST(Controls, DraggedItemsCarryTheirDataToWhereTheyAreDropped) {
+    Window::SetCurrent(std::make_shared<Window>());
+    auto root = MarkupLoader::LoadFromString(R"(<Grid x:Name="page" AllowDrop="True" Background="Black">
+      <Grid.ColumnDefinitions><ColumnDefinition Width="200"/><ColumnDefinition Width="*"/></Grid.ColumnDefinitions>
+      <Grid.Resources>
+        <DataTemplate x:Key="tile"><TextBlock Text="{Binding Title}" Height="40"/></DataTemplate>
+      </Grid.Resources>
+      <ListView x:Name="list" ItemTemplate="{StaticResource tile}" CanDragItems="True" CanReorderItems="True" AllowDrop="True"/>
+      <Border x:Name="bin" Grid.Column="1" Background="Red" Width="100" Height="100"/>
+    </Grid>)");
+    Window::Current()->SetContent(root);
+    auto list = root->FindName<ListView>("list");
+    auto items = std::make_shared<ObservableVector<Item>>();
+    for (auto t : {L"a", L"b", L"c"}) items->Append(std::make_shared<Item>(t));
+    list->SetItemsSource(items);
+    list->DragItemsStarting += [&](const Inspectable&, DragItemsStartingEventArgs& e) {
+        e.Data->Properties["item"] = e.Items.front();
+    };
+    std::vector<std::pair<std::string, Inspectable>> drops;
+    for (auto name : {"list", "page"}) {
+        auto e = root->FindName(name);
+        e->AddHandler(e->Drop, [&drops, name](const Inspectable&, DragEventArgs& a) {
+            drops.push_back({name, a.Data->Properties["item"]});
+        }, true);
+    }
+    // Onto the third item: the list reorders and the drop bubbles to the page.
+    auto a = items->GetAt(0);
+    const Point third = list->ContainerFromIndex(2)->TransformToVisual(nullptr).TransformPoint({5, 5});
+    EXPECT_TRUE(list->DragItemTo(0, third));
+    EXPECT_EQ(items->GetAt(2), a);
+    ASSERT_EQ(drops.size(), 2u);
+    EXPECT_EQ(drops[0], (std::pair<std::string, Inspectable>{"list", a}));
+    EXPECT_EQ(drops[1].first, "page");
+    // Outside the list: the page takes it, the list's order stays.
+    drops.clear();
+    auto b = items->GetAt(0);
+    const Point bin = root->FindName("bin")->TransformToVisual(nullptr).TransformPoint({50, 50});
+    EXPECT_TRUE(list->DragItemTo(0, bin));
+    EXPECT_EQ(items->GetAt(0), b);
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0], (std::pair<std::string, Inspectable>{"page", b}));
+    // Nothing allows the drop: nothing happens.
+    root->SetAllowDrop(false);
+    drops.clear();
+    EXPECT_FALSE(list->DragItemTo(0, bin));
+    EXPECT_TRUE(drops.empty());
+    Window::SetCurrent(nullptr);
 }
 
 TEST(Controls, GroupedSourceShowsTheGroupsItemsInOrder) {
