@@ -1221,6 +1221,47 @@ const TypeInfo& Rectangle::StaticType() {
 }
 bool Rectangle::HitsSelf(Point) { return Fill() || Stroke(); }
 
+const TypeInfo& Line::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("Line", &Shape::StaticType(), [] { return std::make_shared<Line>(); });
+        AddProperty(t, "X1", &Line::X1, &Line::SetX1);
+        AddProperty(t, "Y1", &Line::Y1, &Line::SetY1);
+        AddProperty(t, "X2", &Line::X2, &Line::SetX2);
+        AddProperty(t, "Y2", &Line::Y2, &Line::SetY2);
+        return t;
+    }();
+    return t;
+}
+void Line::SetX1(double v) {
+    x1_ = v;
+    InvalidateLayout();
+}
+void Line::SetY1(double v) {
+    y1_ = v;
+    InvalidateLayout();
+}
+void Line::SetX2(double v) {
+    x2_ = v;
+    InvalidateLayout();
+}
+void Line::SetY2(double v) {
+    y2_ = v;
+    InvalidateLayout();
+}
+Size Line::MeasureOverride(Size) {
+    return {std::max({0.0, x1_, x2_}), std::max({0.0, y1_, y2_})};
+}
+bool Line::HitsSelf(Point p) {
+    if (!Stroke()) return false;
+    const double dx = x2_ - x1_, dy = y2_ - y1_;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((p.X - x1_) * dx + (p.Y - y1_) * dy) / len2 : 0;
+    t = Clamp(t, 0, 1);
+    const double ex = x1_ + t * dx - p.X, ey = y1_ + t * dy - p.Y;
+    const double half = std::max(0.5, StrokeThickness() / 2);
+    return ex * ex + ey * ey <= half * half;
+}
+
 const TypeInfo& Ellipse::StaticType() {
     static TypeInfo t("Ellipse", &Shape::StaticType(), [] { return std::make_shared<Ellipse>(); });
     return t;

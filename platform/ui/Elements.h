@@ -761,6 +761,29 @@ public:
     bool HitsSelf(Point local) override;
 };
 
+// A straight stroke from (X1, Y1) to (X2, Y2) in the element's coordinates.
+class Line : public Shape {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    double X1() const { return x1_; }
+    void SetX1(double v);
+    double Y1() const { return y1_; }
+    void SetY1(double v);
+    double X2() const { return x2_; }
+    void SetX2(double v);
+    double Y2() const { return y2_; }
+    void SetY2(double v);
+    // Within half the stroke thickness of the segment.
+    bool HitsSelf(Point local) override;
+
+protected:
+    Size MeasureOverride(Size available) override;
+
+private:
+    double x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+};
+
 class Ellipse : public Shape {
 public:
     static const TypeInfo& StaticType();

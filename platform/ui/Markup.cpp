@@ -39,7 +39,7 @@ const std::map<std::string, const TypeInfo*>& BuiltinTypes() {
               &ToggleButton::StaticType(), &AppBarToggleButton::StaticType(), &CheckBox::StaticType(),
               &RadioButton::StaticType(), &Slider::StaticType(), &ComboBox::StaticType(), &ComboBoxItem::StaticType(),
               &ListView::StaticType(), &GridView::StaticType(), &ListViewItem::StaticType(),
-              &GridViewItem::StaticType(), &Rectangle::StaticType(), &Ellipse::StaticType(),
+              &GridViewItem::StaticType(), &Rectangle::StaticType(), &Ellipse::StaticType(), &Line::StaticType(),
               &CaptureElement::StaticType(), &Frame::StaticType(), &ContentControl::StaticType(),
               &SolidColorBrush::StaticType(), &ImageBrush::StaticType(), &BitmapImage::StaticType(),
               &CompositeTransform::StaticType(), &RotateTransform::StaticType(), &ScaleTransform::StaticType(),
