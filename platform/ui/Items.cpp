@@ -12,11 +12,21 @@ const TypeInfo& DataTemplate::StaticType() {
     return t;
 }
 
+const TypeInfo& GroupStyle::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("GroupStyle", &DependencyObject::StaticType(), [] { return std::make_shared<GroupStyle>(); });
+        AddProperty<GroupStyle, DataTemplatePtr>(t, "HeaderTemplate", [](GroupStyle& g) { return g.HeaderTemplate; },
+                                                 [](GroupStyle& g, DataTemplatePtr v) { g.HeaderTemplate = v; });
+        return t;
+    }();
+    return t;
+}
+
 const TypeInfo& CollectionViewSource::StaticType() {
     static TypeInfo t = [] {
         using C = CollectionViewSource;
         TypeInfo t("CollectionViewSource", &DependencyObject::StaticType(), [] { return std::make_shared<C>(); });
-        AddProperty<C, Inspectable>(t, "Source", [](C& c) { return c.Source; }, [](C& c, Inspectable v) { c.Source = v; });
+        AddProperty<C, Inspectable>(t, "Source", [](C& c) { return c.Source(); }, [](C& c, Inspectable v) { c.SetSource(v); });
         AddProperty<C, bool>(t, "IsSourceGrouped", [](C& c) { return c.IsSourceGrouped; },
                              [](C& c, bool v) { c.IsSourceGrouped = v; });
         AddProperty<C, std::string>(t, "ItemsPath", [](C& c) { return c.ItemsPath; },
@@ -82,6 +92,7 @@ const TypeInfo& ListViewBase::StaticType() {
         AddProperty(t, "ItemsSource", &L::ItemsSource, &L::SetItemsSource);
         AddProperty(t, "ItemTemplate", &L::ItemTemplate, &L::SetItemTemplate);
         AddProperty(t, "ItemTemplateSelector", &L::ItemTemplateSelector, &L::SetItemTemplateSelector);
+        AddProperty(t, "GroupStyle", &L::GetGroupStyle, &L::SetGroupStyle);
         AddProperty(t, "SelectionMode", &L::SelectionMode, &L::SetSelectionMode);
         AddProperty(t, "IsItemClickEnabled", &L::IsItemClickEnabled, &L::SetIsItemClickEnabled);
         AddProperty(t, "CanDragItems", &L::CanDragItems, &L::SetCanDragItems);
@@ -97,6 +108,8 @@ void ListViewBase::Unsubscribe() {
     for (auto& [w, token] : subscriptions_)
         if (auto v = w.lock()) v->VectorChanged.Remove(token);
     subscriptions_.clear();
+    if (auto v = viewSource_.lock()) v->SourceChanged.Remove(viewToken_);
+    viewSource_.reset();
 }
 
 void ListViewBase::Subscribe() {
@@ -111,9 +124,14 @@ void ListViewBase::Subscribe() {
         }
     };
     if (auto cvs = std::dynamic_pointer_cast<CollectionViewSource>(source_)) {
-        watch(cvs->Source);
+        viewSource_ = cvs;
+        viewToken_ = cvs->SourceChanged.Add([this] {
+            Subscribe();
+            Rebuild();
+        });
+        watch(cvs->Source());
         if (cvs->IsSourceGrouped)
-            if (auto groups = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source))
+            if (auto groups = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source()))
                 for (std::size_t i = 0; i < groups->Size(); ++i) watch(ReadPath(groups->GetObjectAt(i), cvs->ItemsPath));
     } else {
         watch(source_);
@@ -136,8 +154,8 @@ std::vector<Inspectable> ListViewBase::ShownItems() const {
     if (!source_) return items_;
     if (auto cvs = std::dynamic_pointer_cast<CollectionViewSource>(source_)) {
         if (!cvs->IsSourceGrouped) {
-            add(cvs->Source);
-        } else if (auto groups = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source)) {
+            add(cvs->Source());
+        } else if (auto groups = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source())) {
             for (std::size_t i = 0; i < groups->Size(); ++i) add(ReadPath(groups->GetObjectAt(i), cvs->ItemsPath));
         }
         return out;
@@ -156,6 +174,17 @@ void ListViewBase::SetItemTemplateSelector(const DataTemplateSelectorPtr& s) {
     Rebuild();
 }
 
+void ListViewBase::SetGroupStyle(const GroupStylePtr& g) {
+    groupStyle_ = g;
+    Rebuild();
+}
+
+UIElementPtr ListViewBase::HeaderFromGroup(const Inspectable& group) const {
+    for (auto& [g, h] : headers_)
+        if (g == group) return h;
+    return nullptr;
+}
+
 void ListViewBase::SetSelectionMode(ListViewSelectionMode m) {
     mode_ = m;
     if (m == ListViewSelectionMode::None && !selected_.empty()) {
@@ -170,9 +199,54 @@ void ListViewBase::SetSelectionMode(ListViewSelectionMode m) {
 
 std::shared_ptr<ListViewItem> ListViewBase::MakeContainer() const { return std::make_shared<ListViewItem>(); }
 
+std::vector<std::pair<Inspectable, std::size_t>> ListViewBase::GroupSizes() const {
+    std::vector<std::pair<Inspectable, std::size_t>> out;
+    auto cvs = std::dynamic_pointer_cast<CollectionViewSource>(source_);
+    if (!cvs || !cvs->IsSourceGrouped) return out;
+    auto groups = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source());
+    if (!groups) return out;
+    for (std::size_t i = 0; i < groups->Size(); ++i) {
+        auto g = groups->GetObjectAt(i);
+        auto items = std::dynamic_pointer_cast<IObservableVectorBase>(ReadPath(g, cvs->ItemsPath));
+        out.push_back({g, items ? items->Size() : 0});
+    }
+    return out;
+}
+
+void ListViewBase::RebuildHeaders(std::vector<std::pair<Inspectable, UIElementPtr>>& made) {
+    std::vector<std::pair<Inspectable, std::shared_ptr<ContentControl>>> next;
+    const DataTemplatePtr t = groupStyle_ ? groupStyle_->HeaderTemplate : nullptr;
+    if (t) {
+        for (auto& [group, size] : GroupSizes()) {
+            std::shared_ptr<ContentControl> h;
+            for (auto& old : headers_)
+                if (old.second && old.first == group) {
+                    h = old.second;
+                    old.second = nullptr;
+                    break;
+                }
+            if (!h) {
+                h = std::make_shared<ContentControl>();
+                h->SetIsNameScope(true);
+                h->SetDataContext(group);
+                AttachChild(h);
+                h->SetContent(t->LoadContent());
+                h->RefreshBindings();
+                made.push_back({group, h});
+            }
+            next.push_back({group, h});
+        }
+    }
+    for (auto& old : headers_)
+        if (old.second) DetachChild(old.second);
+    headers_ = std::move(next);
+}
+
 void ListViewBase::Rebuild() {
     // Keep the containers of items still shown, so their state survives.
     const auto items = ShownItems();
+    std::vector<std::shared_ptr<ListViewItem>> made;
+    std::vector<std::pair<Inspectable, UIElementPtr>> madeHeaders;
     std::vector<std::shared_ptr<ListViewItem>> next;
     for (auto& item : items) {
         std::shared_ptr<ListViewItem> c;
@@ -195,12 +269,32 @@ void ListViewBase::Rebuild() {
             else
                 c->SetContent(item);
             c->RefreshBindings();
+            made.push_back(c);
         }
         next.push_back(c);
     }
     for (auto& old : containers_)
         if (old) DetachChild(old);
     containers_ = std::move(next);
+    RebuildHeaders(madeHeaders);
+    // Layout order: each group's header before its items.
+    order_.clear();
+    isHeader_.clear();
+    std::size_t at = 0;
+    for (auto& [group, size] : GroupSizes()) {
+        if (auto h = HeaderFromGroup(group)) {
+            order_.push_back(h);
+            isHeader_.push_back(true);
+        }
+        for (std::size_t i = 0; i < size && at < containers_.size(); ++i, ++at) {
+            order_.push_back(containers_[at]);
+            isHeader_.push_back(false);
+        }
+    }
+    for (; at < containers_.size(); ++at) {
+        order_.push_back(containers_[at]);
+        isHeader_.push_back(false);
+    }
     // Drop selected items that are gone.
     std::vector<Inspectable> kept;
     for (auto& s : selected_)
@@ -216,11 +310,18 @@ void ListViewBase::Rebuild() {
     }
     UpdateSelectionFlags();
     InvalidateLayout();
+    auto self = weak_from_this().lock();
+    for (auto& [group, h] : madeHeaders) {
+        ContainerContentChangingEventArgs e{h, group, true};
+        ContainerContentChanging(self, e);
+    }
+    for (auto& c : made) {
+        ContainerContentChangingEventArgs e{c, c->Item(), false};
+        ContainerContentChanging(self, e);
+    }
 }
 
-std::vector<UIElementPtr> ListViewBase::Children() const {
-    return std::vector<UIElementPtr>(containers_.begin(), containers_.end());
-}
+std::vector<UIElementPtr> ListViewBase::Children() const { return order_; }
 
 void ListViewBase::UpdateSelectionFlags() {
     for (auto& c : containers_)
@@ -316,7 +417,7 @@ void ListViewBase::DropWithin(std::size_t from, std::size_t to, const DragItemsS
         if (from != to) {
             auto vec = std::dynamic_pointer_cast<IObservableVectorBase>(source_);
             if (auto cvs = std::dynamic_pointer_cast<CollectionViewSource>(source_); cvs && !cvs->IsSourceGrouped)
-                vec = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source);
+                vec = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source());
             if (vec) vec->Move(from, to);
         }
         drop.Handled = true;  // the list took the drop itself
@@ -380,34 +481,38 @@ Inspectable ListViewBase::ItemFromContainer(const UIElementPtr& container) const
 Size ListViewBase::MeasureOverride(Size available) {
     Size s;
     double rowW = 0, rowH = 0;
-    for (auto& c : containers_) {
-        c->Measure(WrapsItems() ? Size{kInfinity, kInfinity} : Size{available.Width, kInfinity});
+    auto endRow = [&] {
+        s.Width = std::max(s.Width, rowW);
+        s.Height += rowH;
+        rowW = rowH = 0;
+    };
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        auto& c = order_[i];
+        const bool header = isHeader_[i];
+        c->Measure(WrapsItems() && !header ? Size{kInfinity, kInfinity} : Size{available.Width, kInfinity});
         const Size d = c->DesiredSize();
-        if (!WrapsItems()) {
+        if (!WrapsItems() || header) {
+            endRow();
             s.Width = std::max(s.Width, d.Width);
             s.Height += d.Height;
             continue;
         }
-        if (rowW > 0 && std::isfinite(available.Width) && rowW + d.Width > available.Width) {
-            s.Width = std::max(s.Width, rowW);
-            s.Height += rowH;
-            rowW = rowH = 0;
-        }
+        if (rowW > 0 && std::isfinite(available.Width) && rowW + d.Width > available.Width) endRow();
         rowW += d.Width;
         rowH = std::max(rowH, d.Height);
     }
-    if (WrapsItems()) {
-        s.Width = std::max(s.Width, rowW);
-        s.Height += rowH;
-    }
+    endRow();
     return s;
 }
 
 Size ListViewBase::ArrangeOverride(Size finalSize) {
     double x = 0, y = 0, rowH = 0;
-    for (auto& c : containers_) {
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        auto& c = order_[i];
         const Size d = c->DesiredSize();
-        if (!WrapsItems()) {
+        if (!WrapsItems() || isHeader_[i]) {
+            y += rowH;
+            x = rowH = 0;
             c->Arrange({0, y, finalSize.Width, d.Height});
             y += d.Height;
             continue;

@@ -37,9 +37,36 @@ class CollectionViewSource : public DependencyObject {
 public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
-    Inspectable Source;
+    Inspectable Source() const { return source_; }
+    // Lists showing this view follow the new source.
+    void SetSource(const Inspectable& s) {
+        source_ = s;
+        SourceChanged();
+    }
     bool IsSourceGrouped = false;
     std::string ItemsPath = "Items";
+    Event<> SourceChanged;
+
+private:
+    Inspectable source_;
+};
+
+// How the groups of a grouped source are shown: each group gets a header made
+// from HeaderTemplate, whose bindings read the group.
+class GroupStyle : public DependencyObject {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    DataTemplatePtr HeaderTemplate;
+};
+using GroupStylePtr = std::shared_ptr<GroupStyle>;
+
+// Raised when a list has made the element of an item or a group header, so
+// code can reach the elements its template made (and wire their events).
+struct ContainerContentChangingEventArgs {
+    UIElementPtr ItemContainer;
+    Inspectable Item;  // the item, or the group of a header
+    bool IsGroupHeader = false;
 };
 
 enum class ListViewSelectionMode { None, Single, Multiple, Extended };
@@ -104,6 +131,10 @@ public:
     void SetItemTemplate(const DataTemplatePtr& t);
     DataTemplateSelectorPtr ItemTemplateSelector() const { return selector_; }
     void SetItemTemplateSelector(const DataTemplateSelectorPtr& s);
+    GroupStylePtr GetGroupStyle() const { return groupStyle_; }
+    void SetGroupStyle(const GroupStylePtr& g);
+    // The header of a group of a grouped source, or null.
+    UIElementPtr HeaderFromGroup(const Inspectable& group) const;
 
     ListViewSelectionMode SelectionMode() const { return mode_; }
     void SetSelectionMode(ListViewSelectionMode m);
@@ -129,6 +160,7 @@ public:
     TypedEvent<ItemClickEventArgs> ItemClick;
     TypedEvent<SelectionChangedEventArgs> SelectionChanged;
     TypedEvent<DragItemsStartingEventArgs> DragItemsStarting;
+    TypedEvent<ContainerContentChangingEventArgs> ContainerContentChanging;
 
     // A user's press and release on an item: click and selection.
     void ActivateItem(std::size_t index);
@@ -153,6 +185,8 @@ protected:
 
 private:
     void Rebuild();
+    std::vector<std::pair<Inspectable, std::size_t>> GroupSizes() const;
+    void RebuildHeaders(std::vector<std::pair<Inspectable, UIElementPtr>>& made);
     void Subscribe();
     void Unsubscribe();
     void SelectIndex(int index, bool toggle);
@@ -162,6 +196,7 @@ private:
     std::vector<Inspectable> items_;
     DataTemplatePtr template_;
     DataTemplateSelectorPtr selector_;
+    GroupStylePtr groupStyle_;
     ListViewSelectionMode mode_ = ListViewSelectionMode::Single;
     bool StartDrag(std::size_t from, DragItemsStartingEventArgs& start);
     void DropWithin(std::size_t from, std::size_t to, const DragItemsStartingEventArgs& start, Point windowPoint);
@@ -169,7 +204,12 @@ private:
     std::vector<Inspectable> selected_;
     Inspectable scrolledTo_;
     std::vector<std::shared_ptr<ListViewItem>> containers_;
+    std::vector<std::pair<Inspectable, std::shared_ptr<ContentControl>>> headers_;  // group, header
+    std::vector<UIElementPtr> order_;  // headers and containers, in layout order
+    std::vector<bool> isHeader_;
     std::vector<std::pair<std::weak_ptr<IObservableVectorBase>, EventToken>> subscriptions_;
+    std::weak_ptr<CollectionViewSource> viewSource_;
+    EventToken viewToken_;
 };
 
 class ListView : public ListViewBase {

@@ -39,13 +39,13 @@ const std::map<std::string, const TypeInfo*>& BuiltinTypes() {
               &ToggleButton::StaticType(), &AppBarToggleButton::StaticType(), &CheckBox::StaticType(),
               &RadioButton::StaticType(), &Slider::StaticType(), &ComboBox::StaticType(), &ComboBoxItem::StaticType(),
               &ListView::StaticType(), &GridView::StaticType(), &ListViewItem::StaticType(),
-              &GridViewItem::StaticType(), &Rectangle::StaticType(), &Ellipse::StaticType(), &Line::StaticType(),
+              &GridViewItem::StaticType(), &Rectangle::StaticType(), &Ellipse::StaticType(),
               &CaptureElement::StaticType(), &Frame::StaticType(), &ContentControl::StaticType(),
               &SolidColorBrush::StaticType(), &ImageBrush::StaticType(), &BitmapImage::StaticType(),
               &CompositeTransform::StaticType(), &RotateTransform::StaticType(), &ScaleTransform::StaticType(),
               &TranslateTransform::StaticType(), &RectangleGeometry::StaticType(), &RowDefinition::StaticType(),
               &ColumnDefinition::StaticType(), &Storyboard::StaticType(), &DoubleAnimation::StaticType(),
-              &CollectionViewSource::StaticType(), &Run::StaticType()})
+              &CollectionViewSource::StaticType(), &Run::StaticType(), &GroupStyle::StaticType(), &Line::StaticType()})
             m[t->Name()] = t;
         return m;
     }();
@@ -67,8 +67,9 @@ std::string Trim(const std::string& s) {
 // Property elements the stand-in does not model; their content is skipped.
 bool IgnoredPropertyElement(const std::string& prop) {
     static const std::set<std::string> ignored = {"Transitions",       "ChildrenTransitions", "ContentTransitions",
-                                                  "ItemContainerTransitions", "VisualStateGroups", "GroupStyle",
-                                                  "ItemsPanel",        "ItemContainerStyle", "Style"};
+                                                  "ItemContainerTransitions", "VisualStateGroups", "ItemsPanel",
+                                                  "ItemContainerStyle", "Style", "Panel", "HeaderContainerStyle",
+                                                  "ContainerStyle"};
     return ignored.count(prop) != 0;
 }
 
