@@ -293,7 +293,10 @@ void UIElement::AttachChild(const UIElementPtr& child) {
 
 void UIElement::DetachChild(const UIElementPtr& child) {
     if (!child) return;
-    if (child->parent_ == this) child->parent_ = nullptr;
+    if (child->parent_ == this) {
+        child->parent_ = nullptr;
+        child->RaiseUnloaded();
+    }
     attached_.erase(std::remove_if(attached_.begin(), attached_.end(),
                                    [&child](const std::weak_ptr<UIElement>& w) {
                                        auto s = w.lock();
@@ -310,6 +313,15 @@ void UIElement::RaiseLoaded() {
     RoutedEventArgs e;
     e.OriginalSource = SharedThis();
     Loaded(weak_from_this().lock(), e);
+}
+
+void UIElement::RaiseUnloaded() {
+    if (!loaded_) return;
+    loaded_ = false;
+    for (auto& c : LogicalChildren()) c->RaiseUnloaded();
+    RoutedEventArgs e;
+    e.OriginalSource = SharedThis();
+    Unloaded(weak_from_this().lock(), e);
 }
 
 UIElement* UIElement::NameScopeRoot() {

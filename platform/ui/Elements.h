@@ -338,8 +338,9 @@ public:
     EventToken AddHandler(RoutedEvent<Args>& ev, typename RoutedEvent<Args>::Handler h, bool handledEventsToo) {
         return ev.Add(std::move(h), handledEventsToo);
     }
-    // Not routed.
-    TypedEvent<RoutedEventArgs> Loaded;
+    // Not routed. Loaded comes each time the element joins the window's
+    // tree, Unloaded each time it leaves it.
+    TypedEvent<RoutedEventArgs> Loaded, Unloaded;
     TypedEvent<SizeChangedEventArgs> SizeChanged;
 
     bool CapturePointer(const ui::Pointer& p);
@@ -359,8 +360,11 @@ public:
     void DetachChild(const UIElementPtr& child);
     virtual void OnChildDesiredSizeChanged() {}
 
-    // Raises Loaded once on this subtree (the window calls it for its content).
+    // Raises Loaded on this subtree when it is not loaded yet (the window
+    // calls it for its content), Unloaded when it is.
     void RaiseLoaded();
+    void RaiseUnloaded();
+    bool IsLoaded() const { return loaded_; }
 
 protected:
     virtual Size MeasureOverride(Size available);

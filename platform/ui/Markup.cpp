@@ -328,7 +328,7 @@ public:
                 "Click", "Checked", "Unchecked", "Indeterminate", "Tapped", "DoubleTapped", "PointerPressed",
                 "PointerMoved", "PointerReleased", "PointerEntered", "PointerExited", "ManipulationStarted",
                 "ManipulationDelta", "ManipulationCompleted", "ValueChanged", "TextChanged", "SelectionChanged",
-                "ItemClick", "Opened", "Closed", "ViewChanged", "Loaded", "Completed", "SizeChanged", "GotFocus",
+                "ItemClick", "Opened", "Closed", "ViewChanged", "Loaded", "Unloaded", "Completed", "SizeChanged", "GotFocus",
                 "LostFocus", "DragItemsStarting", "Drop", "KeyDown", "KeyUp"};
             if (events.count(attr)) Fail(n, "event \"" + attr + "\" is wired in code, not in markup");
             Fail(n, "\"" + obj.Type().Name() + "\" has no property \"" + attr + "\"");

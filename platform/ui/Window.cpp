@@ -29,8 +29,10 @@ Window::Window() : dispatcher_(platform::CoreDispatcher::Main()) {}
 
 void Window::SetContent(const UIElementPtr& c) {
     if (content_ == c) return;
-    if (content_) content_->hostSize_.reset();
+    auto old = content_;
+    if (old) old->hostSize_.reset();
     content_ = c;
+    if (old) old->RaiseUnloaded();
     if (content_) {
         content_->hostSize_ = Size{bounds_.Width, bounds_.Height};
         UIElement::InvalidateLayout();

@@ -262,9 +262,17 @@ TEST_F(NavigationTest, PagesThatAskToBeKeptAreReused) {
     driver.Window()->SetContent(frame);
     frame->Navigate("Velmora_.KeptPage");
     auto first = frame->CurrentPage();
+    // A kept page loads each time it is shown and unloads each time it leaves.
+    int loaded = 0, unloaded = 0;
+    first->Loaded += [&](const Inspectable&, RoutedEventArgs&) { ++loaded; };
+    first->Unloaded += [&](const Inspectable&, RoutedEventArgs&) { ++unloaded; };
+    EXPECT_TRUE(first->IsLoaded());
     frame->Navigate("Velmora_.APage");
+    EXPECT_EQ(unloaded, 1);
+    EXPECT_FALSE(first->IsLoaded());
     frame->Navigate("Velmora_.KeptPage");
     EXPECT_EQ(frame->CurrentPage(), first);
+    EXPECT_EQ(loaded, 1);
     frame->Navigate("Velmora_.APage");
     auto a = frame->CurrentPage();
     frame->Navigate("Velmora_.BPage");
