@@ -60,9 +60,9 @@ BindingExpression::BindingExpression(UIElement& target, std::string property, Bi
 BindingExpression::~BindingExpression() { Unsubscribe(); }
 
 void BindingExpression::Unsubscribe() {
-    if (auto s = subscribed_.lock()) s->PropertyChanged.Remove(token_);
-    subscribed_.reset();
-    token_ = {};
+    for (auto& w : watches_)
+        if (auto s = w.object.lock()) s->PropertyChanged.Remove(w.token);
+    watches_.clear();
 }
 
 Inspectable BindingExpression::ResolveSource() const {
@@ -72,24 +72,35 @@ Inspectable BindingExpression::ResolveSource() const {
 void BindingExpression::Refresh() {
     if (done_) return;
     Inspectable source = ResolveSource();
-    // The object whose change notification matters: the source itself for a
-    // one-part path, else the last bindable object on the path.
-    std::string head = binding_.Path, last = binding_.Path;
-    Inspectable owner = source;
-    if (const auto dot = binding_.Path.rfind('.'); dot != std::string::npos) {
-        head = binding_.Path.substr(0, dot);
-        last = binding_.Path.substr(dot + 1);
-        owner = ReadPath(source, head);
-    }
-    auto bindable = std::dynamic_pointer_cast<BindableBase>(owner);
-    if (binding_.Mode == BindingMode::OneWay && bindable != subscribed_.lock()) {
+    if (binding_.Mode == BindingMode::OneWay) {
+        // Watch each object on the path for the part read from it.
         Unsubscribe();
-        if (bindable) {
-            subscribed_ = bindable;
-            token_ = bindable->PropertyChanged.Add([this, last](const Inspectable&, PropertyChangedEventArgs& e) {
-                if (e.PropertyName.empty() || e.PropertyName == last || binding_.Path.empty()) Refresh();
-            });
+        std::vector<std::string> parts;
+        if (!binding_.Path.empty() && binding_.Path != ".") {
+            std::size_t pos = 0;
+            for (;;) {
+                const std::size_t dot = binding_.Path.find('.', pos);
+                parts.push_back(binding_.Path.substr(pos, dot == std::string::npos ? std::string::npos : dot - pos));
+                if (dot == std::string::npos) break;
+                pos = dot + 1;
+            }
         }
+        Inspectable cur = source;
+        for (std::size_t i = 0; i < parts.size() && cur; ++i) {
+            if (auto bindable = std::dynamic_pointer_cast<BindableBase>(cur)) {
+                const std::string part = parts[i];
+                auto token = bindable->PropertyChanged.Add([this, part](const Inspectable&, PropertyChangedEventArgs& e) {
+                    if (e.PropertyName.empty() || e.PropertyName == part) Refresh();
+                });
+                watches_.push_back({bindable, token});
+            }
+            if (i + 1 < parts.size()) cur = ReadPath(cur, parts[i]);
+        }
+        if (parts.empty())
+            if (auto bindable = std::dynamic_pointer_cast<BindableBase>(source)) {
+                auto token = bindable->PropertyChanged.Add([this](const Inspectable&, PropertyChangedEventArgs&) { Refresh(); });
+                watches_.push_back({bindable, token});
+            }
     }
     if (!source) return;
     Inspectable value = ReadPath(source, binding_.Path);

@@ -128,8 +128,8 @@ using IValueConverterPtr = std::shared_ptr<IValueConverter>;
 enum class BindingMode { OneWay, OneTime };
 
 // Source: the given object, or else the element's data context. Path names
-// a bindable property; dotted paths walk through bindable objects; an empty
-// path binds the source itself.
+// a bindable property; dotted paths walk through bindable objects and follow
+// a change of any object on the way; an empty path binds the source itself.
 class Binding {
 public:
     std::string Path;
@@ -156,8 +156,12 @@ private:
     UIElement& target_;
     std::string property_;
     Binding binding_;
-    std::weak_ptr<BindableBase> subscribed_;
-    EventToken token_;
+    // Every bindable object along the path, with the part it is watched for.
+    struct Watch {
+        std::weak_ptr<BindableBase> object;
+        EventToken token;
+    };
+    std::vector<Watch> watches_;
     bool done_ = false;
 };
 

@@ -253,6 +253,37 @@ TEST(Bindings, DataContextIsInheritedAndRebinds) {
     EXPECT_EQ(t->Text(), L"second");
 }
 
+TEST(Bindings, DottedPathsFollowEveryObjectOnTheWay) {
+    class Holder : public BindableBase {
+    public:
+        Holder() {
+            Expose("Selected", [this] { return Inspectable(selected); });
+        }
+        void Select(std::shared_ptr<ViewModel> vm) {
+            selected = std::move(vm);
+            OnPropertyChanged("Selected");
+        }
+        std::shared_ptr<ViewModel> selected;
+    };
+    auto holder = std::make_shared<Holder>();
+    auto first = std::make_shared<ViewModel>(), second = std::make_shared<ViewModel>();
+    first->SetTitle(L"first");
+    second->SetTitle(L"second");
+    holder->Select(first);
+    auto root = MarkupLoader::LoadFromString(R"(<Grid><TextBlock x:Name="t" Text="{Binding Selected.Title}"/></Grid>)");
+    root->SetDataContext(holder);
+    auto t = root->FindName<TextBlock>("t");
+    EXPECT_EQ(t->Text(), L"first");
+    first->SetTitle(L"first again");
+    EXPECT_EQ(t->Text(), L"first again");
+    holder->Select(second);
+    EXPECT_EQ(t->Text(), L"second");
+    first->SetTitle(L"ignored");
+    EXPECT_EQ(t->Text(), L"second");
+    second->SetTitle(L"second again");
+    EXPECT_EQ(t->Text(), L"second again");
+}
+
 TEST(Bindings, ImageShowsAPlatformBitmapWithoutACopy) {
     auto vm = std::make_shared<ViewModel>();
     auto root = MarkupLoader::LoadFromString(R"(<Grid><Image x:Name="preview" Source="{Binding SelectedImage1}"/></Grid>)");
