@@ -268,7 +268,8 @@ void Window::PointerReleased(Point p, uint32_t id) {
     s.manipulating = false;
     s.manipulated.reset();
     s.pressed.reset();
-    UpdateHover(s, HitTest(p), p, id);
+    // A lifted finger leaves every element it was over.
+    UpdateHover(s, nullptr, p, id);
 }
 
 void Window::Tap(Point p) {

@@ -117,6 +117,12 @@ TEST_F(Input, EnteredAndExitedFollowThePointer) {
     window->PointerMoved({10, 10});
     window->PointerMoved({300, 300});
     EXPECT_EQ(log, (std::vector<std::string>{"panel:in", "leaf:in", "leaf:out", "panel:out"}));
+    // A touch enters with the press and leaves when the finger lifts.
+    log.clear();
+    window->PointerPressed({10, 10});
+    EXPECT_EQ(log, (std::vector<std::string>{"panel:in", "leaf:in"}));
+    window->PointerReleased({10, 10});
+    EXPECT_EQ(log, (std::vector<std::string>{"panel:in", "leaf:in", "leaf:out", "panel:out"}));
 }
 
 TEST_F(Input, AnOpenOverlayPopupSwallowsInputToThePageBeneath) {
