@@ -12,6 +12,11 @@ const TypeInfo& DataTemplate::StaticType() {
     return t;
 }
 
+const TypeInfo& DataTemplateSelector::StaticType() {
+    static TypeInfo t("DataTemplateSelector", &DependencyObject::StaticType());
+    return t;
+}
+
 const TypeInfo& GroupStyle::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("GroupStyle", &DependencyObject::StaticType(), [] { return std::make_shared<GroupStyle>(); });

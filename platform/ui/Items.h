@@ -25,8 +25,12 @@ private:
 };
 using DataTemplatePtr = std::shared_ptr<DataTemplate>;
 
-class DataTemplateSelector : public Object {
+// A selector's template properties are named properties of its class, so
+// markup can set them.
+class DataTemplateSelector : public DependencyObject {
 public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
     virtual DataTemplatePtr SelectTemplate(const Inspectable& item, const UIElementPtr& container) = 0;
 };
 using DataTemplateSelectorPtr = std::shared_ptr<DataTemplateSelector>;

@@ -130,7 +130,19 @@ public:
     Inspectable Build(const pugi::xml_node& n) {
         Inspectable obj = Create(n);
         if (std::dynamic_pointer_cast<DataTemplate>(obj)) return obj;
-        if (auto d = std::dynamic_pointer_cast<DependencyObject>(obj)) Fill(*d, n);
+        if (auto d = std::dynamic_pointer_cast<DependencyObject>(obj)) {
+            Fill(*d, n);
+            return obj;
+        }
+        // A plain object (a converter) has no properties to set.
+        for (auto a : n.attributes()) {
+            const std::string an = a.name();
+            if (an != "x:Key" && an.rfind("xmlns", 0) != 0)
+                Fail(n, "\"" + std::string(n.name()) + "\" has no property \"" + an + "\"");
+        }
+        for (auto c : n.children())
+            if (c.type() == pugi::node_element || !Trim(c.value()).empty())
+                Fail(c, "\"" + std::string(n.name()) + "\" holds no content");
         return obj;
     }
 

@@ -62,6 +62,56 @@ TEST(Markup, BuildsTreeWithNamesPropertiesAndResources) {
     EXPECT_EQ(page->FindName("box")->Parent(), page->FindName("canvas"));
 }
 
+namespace {
+
+class PlainConverter : public IValueConverter {
+public:
+    Inspectable Convert(const Inspectable& v, const std::string&, const Inspectable&, const std::wstring&) override { return v; }
+    Inspectable ConvertBack(const Inspectable& v, const std::string&, const Inspectable&, const std::wstring&) override { return v; }
+};
+
+// A selector with its templates as properties, as the app's selectors have.
+class KindSelector : public DataTemplateSelector {
+public:
+    static const TypeInfo& StaticType() {
+        static TypeInfo t = [] {
+            TypeInfo t("KindSelector", &DataTemplateSelector::StaticType(), [] { return std::make_shared<KindSelector>(); });
+            AddProperty<KindSelector, DataTemplatePtr>(t, "EvenTemplate", [](KindSelector& s) { return s.even; },
+                                                       [](KindSelector& s, DataTemplatePtr v) { s.even = v; });
+            AddProperty<KindSelector, DataTemplatePtr>(t, "OddTemplate", [](KindSelector& s) { return s.odd; },
+                                                       [](KindSelector& s, DataTemplatePtr v) { s.odd = v; });
+            return t;
+        }();
+        return t;
+    }
+    const TypeInfo& Type() const override { return StaticType(); }
+    DataTemplatePtr SelectTemplate(const Inspectable& item, const UIElementPtr&) override {
+        return Unbox<int32_t>(item).value_or(0) % 2 ? odd : even;
+    }
+    DataTemplatePtr even, odd;
+};
+
+}  // namespace
+
+TEST(Markup, TemplateSelectorsTakeTheirTemplatesFromMarkup) {
+    MarkupLoader::RegisterType("KindSelector", [] { return std::make_shared<KindSelector>(); });
+    auto root = MarkupLoader::LoadFromString(R"(<Grid>
+      <Grid.Resources>
+        <DataTemplate x:Key="even"><TextBlock x:Name="evenText" Text="even"/></DataTemplate>
+        <DataTemplate x:Key="odd"><TextBlock x:Name="oddText" Text="odd"/></DataTemplate>
+        <local:KindSelector x:Key="selector" EvenTemplate="{StaticResource even}" OddTemplate="{StaticResource odd}"/>
+      </Grid.Resources>
+      <ListView x:Name="list" ItemTemplateSelector="{StaticResource selector}"/>
+    </Grid>)");
+    auto list = root->FindName<ListView>("list");
+    auto items = std::make_shared<ObservableVector<Object>>();
+    items->Append(Box(int32_t{1}));
+    items->Append(Box(int32_t{2}));
+    list->SetItemsSource(items);
+    EXPECT_TRUE(list->ContainerFromIndex(0)->FindName("oddText"));
+    EXPECT_TRUE(list->ContainerFromIndex(1)->FindName("evenText"));
+}
+
 TEST(Markup, ErrorsNameTheFileAndLine) {
     struct Case {
         const char* what;
@@ -82,7 +132,9 @@ TEST(Markup, ErrorsNameTheFileAndLine) {
         {"event in markup", "<Page>\n<Button Click=\"OnOkClick\"/></Page>", 2, "wired in code"},
         {"bad binding", "<Page>\n<Grid Width=\"{Binding A, ElementName=b}\"/></Page>", 2, "unsupported binding"},
         {"negative rect", "<Page>\n<Grid><Grid.Clip><RectangleGeometry Rect=\"0,0,-1,4\"/></Grid.Clip></Grid></Page>", 2, "bad value"},
+        {"attribute on a converter", "<Page><Page.Resources>\n<PlainConverter x:Key=\"c\" Mode=\"x\"/></Page.Resources></Page>", 2, "no property"},
     };
+    MarkupLoader::RegisterType("PlainConverter", [] { return std::make_shared<PlainConverter>(); });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto page = std::make_shared<Page>();
