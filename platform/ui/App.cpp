@@ -6,8 +6,20 @@
 
 namespace ui {
 
+const std::vector<std::pair<NavigationCacheMode, std::string>>& EnumNames<NavigationCacheMode>::Get() {
+    static const std::vector<std::pair<NavigationCacheMode, std::string>> v = {
+        {NavigationCacheMode::Disabled, "Disabled"},
+        {NavigationCacheMode::Required, "Required"},
+        {NavigationCacheMode::Enabled, "Enabled"}};
+    return v;
+}
+
 const TypeInfo& Page::StaticType() {
-    static TypeInfo t("Page", &UserControl::StaticType(), [] { return std::make_shared<Page>(); });
+    static TypeInfo t = [] {
+        TypeInfo t("Page", &UserControl::StaticType(), [] { return std::make_shared<Page>(); });
+        AddProperty(t, "NavigationCacheMode", &Page::NavigationCacheMode, &Page::SetNavigationCacheMode);
+        return t;
+    }();
     return t;
 }
 

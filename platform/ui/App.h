@@ -27,6 +27,7 @@ struct NavigationEventArgs {
 };
 
 enum class NavigationCacheMode { Disabled, Required, Enabled };
+template <> struct EnumNames<NavigationCacheMode> { static const std::vector<std::pair<NavigationCacheMode, std::string>>& Get(); };
 
 class Page : public UserControl {
 public:

@@ -15,6 +15,12 @@ const TypeInfo& Control::StaticType() {
         AddProperty(t, "BorderThickness", &Control::BorderThickness, &Control::SetBorderThickness);
         AddProperty(t, "Padding", &Control::Padding, &Control::SetPadding);
         AddProperty(t, "FontSize", &Control::FontSize, &Control::SetFontSize);
+        AddProperty(t, "FontFamily", &Control::FontFamily, &Control::SetFontFamily);
+        AddProperty(t, "FontWeight", &Control::FontWeight, &Control::SetFontWeight);
+        AddProperty(t, "HorizontalContentAlignment", &Control::HorizontalContentAlignment,
+                    &Control::SetHorizontalContentAlignment);
+        AddProperty(t, "VerticalContentAlignment", &Control::VerticalContentAlignment,
+                    &Control::SetVerticalContentAlignment);
         return t;
     }();
     return t;

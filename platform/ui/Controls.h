@@ -29,11 +29,23 @@ public:
     void SetPadding(Thickness t);
     double FontSize() const { return fontSize_; }
     void SetFontSize(double s) { fontSize_ = s; }
+    std::wstring FontFamily() const { return fontFamily_; }
+    void SetFontFamily(const std::wstring& f) { fontFamily_ = f; }
+    ui::FontWeight FontWeight() const { return fontWeight_; }
+    void SetFontWeight(ui::FontWeight w) { fontWeight_ = w; }
+    ui::HorizontalAlignment HorizontalContentAlignment() const { return hContent_; }
+    void SetHorizontalContentAlignment(ui::HorizontalAlignment a) { hContent_ = a; }
+    ui::VerticalAlignment VerticalContentAlignment() const { return vContent_; }
+    void SetVerticalContentAlignment(ui::VerticalAlignment a) { vContent_ = a; }
 
 private:
     BrushPtr foreground_, borderBrush_;
     Thickness borderThickness_, padding_;
     double fontSize_ = 15;
+    std::wstring fontFamily_;
+    ui::FontWeight fontWeight_ = ui::FontWeight::Normal;
+    ui::HorizontalAlignment hContent_ = ui::HorizontalAlignment::Center;
+    ui::VerticalAlignment vContent_ = ui::VerticalAlignment::Center;
 };
 
 // Content: an element (shown as the child) or any other object (shown as text).

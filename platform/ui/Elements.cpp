@@ -82,6 +82,20 @@ const Names<TextWrapping>& EnumNames<TextWrapping>::Get() {
     return v;
 }
 
+const Names<TextAlignment>& EnumNames<TextAlignment>::Get() {
+    static const Names<TextAlignment> v = {{TextAlignment::Left, "Left"},
+                                           {TextAlignment::Center, "Center"},
+                                           {TextAlignment::Right, "Right"},
+                                           {TextAlignment::Justify, "Justify"}};
+    return v;
+}
+const Names<FontWeight>& EnumNames<FontWeight>::Get() {
+    static const Names<FontWeight> v = {{FontWeight::Thin, "Thin"},         {FontWeight::Light, "Light"},
+                                        {FontWeight::Normal, "Normal"},     {FontWeight::SemiBold, "SemiBold"},
+                                        {FontWeight::Bold, "Bold"},         {FontWeight::Black, "Black"}};
+    return v;
+}
+
 PointerPoint PointerRoutedEventArgs::GetCurrentPoint(const UIElementPtr& relativeTo) const {
     PointerPoint p;
     p.PointerId = Pointer.PointerId;
@@ -1165,6 +1179,8 @@ const TypeInfo& TextBlock::StaticType() {
         AddProperty(t, "FontFamily", &TextBlock::FontFamily, &TextBlock::SetFontFamily);
         AddProperty(t, "Foreground", &TextBlock::Foreground, &TextBlock::SetForeground);
         AddProperty(t, "TextWrapping", &TextBlock::TextWrapping, &TextBlock::SetTextWrapping);
+        AddProperty(t, "TextAlignment", &TextBlock::TextAlignment, &TextBlock::SetTextAlignment);
+        AddProperty(t, "FontWeight", &TextBlock::FontWeight, &TextBlock::SetFontWeight);
         return t;
     }();
     return t;

@@ -709,6 +709,10 @@ using RunPtr = std::shared_ptr<Run>;
 
 enum class TextWrapping { NoWrap, Wrap, WrapWholeWords };
 template <> struct EnumNames<TextWrapping> { static const std::vector<std::pair<TextWrapping, std::string>>& Get(); };
+enum class TextAlignment { Left, Center, Right, Justify };
+template <> struct EnumNames<TextAlignment> { static const std::vector<std::pair<TextAlignment, std::string>>& Get(); };
+enum class FontWeight { Thin, Light, Normal, SemiBold, Bold, Black };
+template <> struct EnumNames<FontWeight> { static const std::vector<std::pair<FontWeight, std::string>>& Get(); };
 
 class TextBlock : public UIElement {
 public:
@@ -726,7 +730,14 @@ public:
     BrushPtr Foreground() const { return foreground_; }
     void SetForeground(const BrushPtr& b) { foreground_ = b; }
     ui::TextWrapping TextWrapping() const { return wrapping_; }
-    void SetTextWrapping(ui::TextWrapping w) { wrapping_ = w; }
+    void SetTextWrapping(ui::TextWrapping w) {
+        wrapping_ = w;
+        InvalidateLayout();
+    }
+    ui::TextAlignment TextAlignment() const { return alignment_; }
+    void SetTextAlignment(ui::TextAlignment a) { alignment_ = a; }
+    ui::FontWeight FontWeight() const { return weight_; }
+    void SetFontWeight(ui::FontWeight w) { weight_ = w; }
     bool HitsSelf(Point local) override;
 
 protected:
@@ -739,6 +750,8 @@ private:
     std::wstring fontFamily_;
     BrushPtr foreground_;
     ui::TextWrapping wrapping_ = ui::TextWrapping::NoWrap;
+    ui::TextAlignment alignment_ = ui::TextAlignment::Left;
+    ui::FontWeight weight_ = ui::FontWeight::Normal;
 };
 
 class Shape : public UIElement {

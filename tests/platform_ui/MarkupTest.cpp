@@ -13,7 +13,7 @@ using namespace ui;
 namespace {
 
 const char* kPage = R"(<Page xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
-      xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml" x:Class="Velmora_.Demo">
+      xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml" x:Class="Velmora_.Demo" NavigationCacheMode="Required">
   <Page.Resources>
     <SolidColorBrush x:Key="accent" Color="#FF102030"/>
     <Storyboard x:Name="fadeIn">
@@ -25,14 +25,14 @@ const char* kPage = R"(<Page xmlns="http://schemas.microsoft.com/winfx/2006/xaml
       <RowDefinition Height="40"/>
       <RowDefinition Height="*"/>
     </Grid.RowDefinitions>
-    <TextBlock x:Name="title" Text="Hello" FontSize="20"/>
+    <TextBlock x:Name="title" Text="Hello" FontSize="20" TextAlignment="Center" FontWeight="Bold"/>
     <Canvas x:Name="canvas" Grid.Row="1">
       <Border x:Name="box" Canvas.Left="10" Canvas.Top="20" Width="100" Height="50" BorderThickness="2" CornerRadius="4">
         <Border.RenderTransform>
           <CompositeTransform Rotation="90" CenterX="50" CenterY="25"/>
         </Border.RenderTransform>
       </Border>
-      <Button x:Name="okButton" Content="OK" Visibility="Collapsed"/>
+      <Button x:Name="okButton" Content="OK" Visibility="Collapsed" FontFamily="Segoe UI" HorizontalContentAlignment="Left"/>
     </Canvas>
   </Grid>
 </Page>)";
@@ -52,6 +52,9 @@ TEST(Markup, BuildsTreeWithNamesPropertiesAndResources) {
     EXPECT_EQ(ct->Rotation, 90);
     EXPECT_EQ(page->FindName<Button>("okButton")->Visibility(), Visibility::Collapsed);
     EXPECT_EQ(page->FindName<TextBlock>("title")->Text(), L"Hello");
+    EXPECT_EQ(page->FindName<TextBlock>("title")->TextAlignment(), TextAlignment::Center);
+    EXPECT_EQ(page->FindName<Button>("okButton")->FontFamily(), L"Segoe UI");
+    EXPECT_EQ(page->NavigationCacheMode(), NavigationCacheMode::Required);
     auto brush = std::dynamic_pointer_cast<SolidColorBrush>(page->FindName("root")->Background());
     ASSERT_TRUE(brush);
     EXPECT_EQ(brush->GetColor(), (Color{0xFF, 0x10, 0x20, 0x30}));
