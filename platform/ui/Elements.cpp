@@ -68,6 +68,15 @@ const Names<ScrollBarVisibility>& EnumNames<ScrollBarVisibility>::Get() {
                                                  {ScrollBarVisibility::Visible, "Visible"}};
     return v;
 }
+const Names<ZoomMode>& EnumNames<ZoomMode>::Get() {
+    static const Names<ZoomMode> v = {{ZoomMode::Disabled, "Disabled"}, {ZoomMode::Enabled, "Enabled"}};
+    return v;
+}
+const Names<ScrollMode>& EnumNames<ScrollMode>::Get() {
+    static const Names<ScrollMode> v = {
+        {ScrollMode::Disabled, "Disabled"}, {ScrollMode::Enabled, "Enabled"}, {ScrollMode::Auto, "Auto"}};
+    return v;
+}
 const Names<FlyoutPlacementMode>& EnumNames<FlyoutPlacementMode>::Get() {
     static const Names<FlyoutPlacementMode> v = {{FlyoutPlacementMode::Top, "Top"},
                                                  {FlyoutPlacementMode::Bottom, "Bottom"},
@@ -999,9 +1008,11 @@ const TypeInfo& ScrollViewer::StaticType() {
                     &S::SetHorizontalScrollBarVisibility);
         AddProperty(t, "VerticalScrollBarVisibility", &S::VerticalScrollBarVisibility,
                     &S::SetVerticalScrollBarVisibility);
-        // Accepted and ignored: the stand-in has no scroll modes or rails.
-        for (const char* name : {"HorizontalScrollMode", "VerticalScrollMode", "ZoomMode", "IsHorizontalRailEnabled",
-                                 "IsVerticalRailEnabled"}) {
+        AddProperty(t, "ZoomMode", &S::ZoomMode, &S::SetZoomMode);
+        AddProperty(t, "HorizontalScrollMode", &S::HorizontalScrollMode, &S::SetHorizontalScrollMode);
+        AddProperty(t, "VerticalScrollMode", &S::VerticalScrollMode, &S::SetVerticalScrollMode);
+        // Accepted and ignored: the stand-in has no rails.
+        for (const char* name : {"IsHorizontalRailEnabled", "IsVerticalRailEnabled"}) {
             PropertyInfo p;
             p.name = name;
             p.get = [](DependencyObject&) { return Inspectable(); };

@@ -574,6 +574,11 @@ private:
 enum class ScrollBarVisibility { Disabled, Auto, Hidden, Visible };
 template <> struct EnumNames<ScrollBarVisibility> { static const std::vector<std::pair<ScrollBarVisibility, std::string>>& Get(); };
 
+enum class ZoomMode { Disabled, Enabled };
+template <> struct EnumNames<ZoomMode> { static const std::vector<std::pair<ZoomMode, std::string>>& Get(); };
+enum class ScrollMode { Disabled, Enabled, Auto };
+template <> struct EnumNames<ScrollMode> { static const std::vector<std::pair<ScrollMode, std::string>>& Get(); };
+
 struct ScrollViewerViewChangedEventArgs {
     bool IsIntermediate = false;
 };
@@ -597,6 +602,13 @@ public:
     void SetHorizontalScrollBarVisibility(ScrollBarVisibility v);
     ScrollBarVisibility VerticalScrollBarVisibility() const { return vBar_; }
     void SetVerticalScrollBarVisibility(ScrollBarVisibility v);
+    // Kept for the user's gestures; ChangeView moves the view whatever they say.
+    ui::ZoomMode ZoomMode() const { return zoomMode_; }
+    void SetZoomMode(ui::ZoomMode m) { zoomMode_ = m; }
+    ScrollMode HorizontalScrollMode() const { return hMode_; }
+    void SetHorizontalScrollMode(ScrollMode m) { hMode_ = m; }
+    ScrollMode VerticalScrollMode() const { return vMode_; }
+    void SetVerticalScrollMode(ScrollMode m) { vMode_ = m; }
     double ViewportWidth();
     double ViewportHeight();
     double ExtentWidth();
@@ -620,6 +632,8 @@ protected:
 private:
     double hOffset_ = 0, vOffset_ = 0, zoom_ = 1, minZoom_ = 0.1, maxZoom_ = 10;
     ScrollBarVisibility hBar_ = ScrollBarVisibility::Disabled, vBar_ = ScrollBarVisibility::Visible;
+    ui::ZoomMode zoomMode_ = ui::ZoomMode::Disabled;
+    ScrollMode hMode_ = ScrollMode::Enabled, vMode_ = ScrollMode::Enabled;
 };
 
 enum class FlyoutPlacementMode { Top, Bottom, Left, Right, Full };
