@@ -128,8 +128,8 @@ bool Frame::IsLoadedInWindow() const {
 }
 
 std::shared_ptr<SuspendingDeferral> SuspendingOperation::GetDeferral() {
-    ++outstanding_;
-    return std::make_shared<SuspendingDeferral>([this] { --outstanding_; });
+    ++*outstanding_;
+    return std::make_shared<SuspendingDeferral>([count = outstanding_] { --*count; });
 }
 
 Application::Application() = default;

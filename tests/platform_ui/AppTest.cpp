@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "TempHome.h"
 #include "platform/ui/TestDriver.h"
@@ -98,6 +99,11 @@ TEST(AppModel, SuspendingWaitsForDeferralsAndResumingFires) {
     deferral->Complete();
     deferral->Complete();
     EXPECT_EQ(op->Outstanding(), 0);
+    // A deferral completed late, on another thread, after the system let go.
+    auto late = driver.Suspend();
+    EXPECT_EQ(late->Outstanding(), 1);
+    late.reset();
+    std::thread([d = deferral] { d->Complete(); }).join();
     driver.Resume();
     EXPECT_EQ(resumed, 1);
     driver.Launch(L"args");
