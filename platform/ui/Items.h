@@ -11,7 +11,7 @@
 namespace ui {
 
 // Makes the element tree of one item; bindings in it read the item through
-// the container's data context.
+// the container's data context. The container is the tree's name scope.
 class DataTemplate : public DependencyObject {
 public:
     DataTemplate() = default;

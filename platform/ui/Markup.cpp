@@ -450,13 +450,15 @@ public:
         std::vector<std::map<std::string, Inspectable>> captured;
         for (auto* s : scopes_) captured.push_back(*s);
         auto make = [src, root, captured]() -> UIElementPtr {
-            Loader l(src, nullptr);
+            // The targets of its storyboards are looked up inside each made
+            // tree; the list's container of the tree is its name scope.
+            Loader probe(src, nullptr);
+            auto e = std::dynamic_pointer_cast<UIElement>(probe.Create(root));
+            if (!e) probe.Fail(root, "a data template makes an element");
+            Loader l(src, e.get());
             auto scopesCopy = captured;
             for (auto& s : scopesCopy) l.PushScope(&s);
-            auto obj = l.Build(root);
-            auto e = std::dynamic_pointer_cast<UIElement>(obj);
-            if (!e) l.Fail(root, "a data template makes an element");
-            e->SetIsNameScope(true);
+            l.Fill(*e, root, e);
             l.ApplyBindings();
             return e;
         };

@@ -115,6 +115,50 @@ TEST(Markup, TemplateSelectorsTakeTheirTemplatesFromMarkup) {
     EXPECT_TRUE(list->ContainerFromIndex(1)->FindName("evenText"));
 }
 
+TEST(Markup, StoryboardsInsideTemplatesAnimateTheirOwnCopy) {
+    Clock::Current().Reset();
+    Window::SetCurrent(std::make_shared<Window>());
+    auto root = MarkupLoader::LoadFromString(R"(<Grid>
+      <Grid.Resources>
+        <DataTemplate x:Key="tile">
+          <Grid x:Name="tileRoot">
+            <Grid.Resources>
+              <Storyboard x:Key="LoadedStoryboard">
+                <DoubleAnimation Storyboard.TargetName="face" Storyboard.TargetProperty="Opacity" From="0" To="1" Duration="0:0:1"/>
+              </Storyboard>
+            </Grid.Resources>
+            <Border x:Name="face" Width="10" Height="10" Opacity="0"/>
+          </Grid>
+        </DataTemplate>
+      </Grid.Resources>
+      <ListView x:Name="list" ItemTemplate="{StaticResource tile}"/>
+    </Grid>)");
+    auto list = root->FindName<ListView>("list");
+    auto items = std::make_shared<ObservableVector<Object>>();
+    items->Append(Box(1));
+    items->Append(Box(2));
+    int begun = 0;
+    list->ContainerContentChanging += [&](const Inspectable&, ContainerContentChangingEventArgs& e) {
+        auto tileRoot = e.ItemContainer->FindName("tileRoot");
+        ASSERT_TRUE(tileRoot);
+        tileRoot->Loaded += [&begun, tileRoot](const Inspectable&, RoutedEventArgs&) {
+            std::dynamic_pointer_cast<Storyboard>(tileRoot->Resources()["LoadedStoryboard"])->Begin();
+            ++begun;
+        };
+    };
+    list->SetItemsSource(items);
+    Window::Current()->SetContent(root);
+    EXPECT_EQ(begun, 2);
+    Clock::Current().Advance(TimeSpan::FromMilliseconds(500));
+    for (std::size_t i = 0; i < 2; ++i) {
+        auto face = list->ContainerFromIndex(i)->FindName("face");
+        ASSERT_TRUE(face);
+        EXPECT_DOUBLE_EQ(face->Opacity(), 0.5);
+    }
+    Window::SetCurrent(nullptr);
+    Clock::Current().Reset();
+}
+
 TEST(Markup, ErrorsNameTheFileAndLine) {
     struct Case {
         const char* what;
