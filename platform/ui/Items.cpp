@@ -171,16 +171,28 @@ std::vector<Inspectable> ListViewBase::ShownItems() const {
 
 void ListViewBase::SetItemTemplate(const DataTemplatePtr& t) {
     template_ = t;
+    DropContainers();
     Rebuild();
 }
 
 void ListViewBase::SetItemTemplateSelector(const DataTemplateSelectorPtr& s) {
     selector_ = s;
+    DropContainers();
     Rebuild();
+}
+
+// Every item is made again with the new template.
+void ListViewBase::DropContainers() {
+    for (auto& c : containers_)
+        if (c) DetachChild(c);
+    containers_.clear();
 }
 
 void ListViewBase::SetGroupStyle(const GroupStylePtr& g) {
     groupStyle_ = g;
+    for (auto& h : headers_)
+        if (h.second) DetachChild(h.second);
+    headers_.clear();
     Rebuild();
 }
 

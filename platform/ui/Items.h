@@ -189,6 +189,7 @@ protected:
 
 private:
     void Rebuild();
+    void DropContainers();
     std::vector<std::pair<Inspectable, std::size_t>> GroupSizes() const;
     void RebuildHeaders(std::vector<std::pair<Inspectable, UIElementPtr>>& made);
     void Subscribe();

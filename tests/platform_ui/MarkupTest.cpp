@@ -113,6 +113,14 @@ TEST(Markup, TemplateSelectorsTakeTheirTemplatesFromMarkup) {
     list->SetItemsSource(items);
     EXPECT_TRUE(list->ContainerFromIndex(0)->FindName("oddText"));
     EXPECT_TRUE(list->ContainerFromIndex(1)->FindName("evenText"));
+    // Another selector makes every item again.
+    auto swapped = std::make_shared<KindSelector>();
+    swapped->even = std::dynamic_pointer_cast<KindSelector>(root->FindResource("selector"))->odd;
+    swapped->odd = swapped->even;
+    list->SetItemTemplateSelector(swapped);
+    EXPECT_TRUE(list->ContainerFromIndex(0)->FindName("oddText"));
+    EXPECT_TRUE(list->ContainerFromIndex(1)->FindName("oddText"));
+    EXPECT_FALSE(list->ContainerFromIndex(1)->FindName("evenText"));
 }
 
 TEST(Markup, StoryboardsInsideTemplatesAnimateTheirOwnCopy) {
