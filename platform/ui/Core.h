@@ -136,7 +136,8 @@ struct EventToken {
 int64_t NextEventToken();
 
 // Multicast event. Handlers may add or remove handlers while it is raised;
-// the list is copied first.
+// the list is copied first. A handler kept by an object's event must not hold
+// that object strongly (a cycle): use the sender argument or a weak pointer.
 template <class... A>
 class Event {
 public:

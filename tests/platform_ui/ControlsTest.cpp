@@ -333,8 +333,8 @@ TEST(Controls, GroupHeadersComeBeforeTheirItemsAndReachCode) {
         }
         auto button = e.ItemContainer->FindName<Button>("headerButton");
         ASSERT_TRUE(button);
-        button->Click += [&clickedTags, button](const Inspectable&, RoutedEventArgs&) {
-            clickedTags.push_back(ToDisplayString(button->Tag()));
+        button->Click += [&clickedTags](const Inspectable& sender, RoutedEventArgs&) {
+            clickedTags.push_back(ToDisplayString(std::dynamic_pointer_cast<Button>(sender)->Tag()));
         };
     };
     auto groups = std::make_shared<ObservableVector<Group>>();

@@ -149,8 +149,9 @@ TEST(Markup, StoryboardsInsideTemplatesAnimateTheirOwnCopy) {
     list->ContainerContentChanging += [&](const Inspectable&, ContainerContentChangingEventArgs& e) {
         auto tileRoot = e.ItemContainer->FindName("tileRoot");
         ASSERT_TRUE(tileRoot);
-        tileRoot->Loaded += [&begun, tileRoot](const Inspectable&, RoutedEventArgs&) {
-            std::dynamic_pointer_cast<Storyboard>(tileRoot->Resources()["LoadedStoryboard"])->Begin();
+        tileRoot->Loaded += [&begun](const Inspectable& sender, RoutedEventArgs&) {
+            auto loaded = std::dynamic_pointer_cast<UIElement>(sender);
+            std::dynamic_pointer_cast<Storyboard>(loaded->Resources()["LoadedStoryboard"])->Begin();
             ++begun;
         };
     };
