@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 #include "platform/Storage.h"
@@ -194,6 +195,75 @@ std::wstring BitmapImage::ResolvedPath() const {
     auto p = platform::ResolveInside(root, rel);
     if (!p) return L"";
     return platform::FromUtf8(p->string());
+}
+
+namespace {
+// Width and height from a PNG's IHDR or a JPEG's first frame header.
+bool ImageHeaderSize(const std::vector<uint8_t>& b, int32_t& w, int32_t& h) {
+    auto be16 = [&b](std::size_t i) { return static_cast<int32_t>(b[i] << 8 | b[i + 1]); };
+    static const uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (b.size() >= 24 && std::memcmp(b.data(), png, 8) == 0 && std::memcmp(b.data() + 12, "IHDR", 4) == 0) {
+        const int64_t pw = int64_t{be16(16)} << 16 | be16(18), ph = int64_t{be16(20)} << 16 | be16(22);
+        if (pw <= 0 || ph <= 0 || pw > INT32_MAX || ph > INT32_MAX) return false;
+        w = static_cast<int32_t>(pw);
+        h = static_cast<int32_t>(ph);
+        return true;
+    }
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return false;
+    std::size_t i = 2;
+    while (i + 4 <= b.size()) {
+        if (b[i] != 0xFF) return false;
+        const uint8_t marker = b[i + 1];
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        const std::size_t len = static_cast<std::size_t>(be16(i + 2));
+        if (len < 2) return false;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (i + 9 > b.size()) return false;
+            h = be16(i + 5);
+            w = be16(i + 7);
+            return w > 0 && h > 0;
+        }
+        i += 2 + len;
+    }
+    return false;
+}
+}  // namespace
+
+void BitmapImage::ReadSize() const {
+    if (sizeRead_) return;
+    sizeRead_ = true;
+    width_ = height_ = 0;
+    const std::wstring path = ResolvedPath();
+    if (path.empty()) return;
+    // The headers sit near the start (after at most a 64 KB metadata block).
+    std::ifstream in(std::filesystem::path(platform::ToUtf8(path)), std::ios::binary);
+    if (!in) return;
+    std::vector<uint8_t> bytes(256 * 1024);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    int32_t w = 0, h = 0;
+    if (ImageHeaderSize(bytes, w, h)) {
+        width_ = w;
+        height_ = h;
+    }
+}
+
+int32_t BitmapImage::PixelWidth() const {
+    ReadSize();
+    return width_;
+}
+
+int32_t BitmapImage::PixelHeight() const {
+    ReadSize();
+    return height_;
 }
 
 const TypeInfo& BitmapImage::StaticType() {

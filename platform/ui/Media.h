@@ -120,12 +120,21 @@ public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
     const std::wstring& UriSource() const { return uri_; }
-    void SetUriSource(const std::wstring& uri) { uri_ = uri; }
+    void SetUriSource(const std::wstring& uri) {
+        uri_ = uri;
+        sizeRead_ = false;
+    }
     // The file inside the package folder, empty when the path leads outside.
     std::wstring ResolvedPath() const;
+    // The size in the file's PNG or JPEG header; 0 when it cannot be read.
+    int32_t PixelWidth() const override;
+    int32_t PixelHeight() const override;
 
 private:
+    void ReadSize() const;
     std::wstring uri_;
+    mutable bool sizeRead_ = false;
+    mutable int32_t width_ = 0, height_ = 0;
 };
 
 // 32-bit BGRA pixels (0xAARRGGBB words, bytes B, G, R, A) the app writes and

@@ -7,6 +7,7 @@
 #include "platform/ui/App.h"
 #include "platform/ui/Items.h"
 #include "platform/ui/Markup.h"
+#include "platform/ui/Services.h"
 
 using namespace ui;
 
@@ -221,6 +222,36 @@ TEST(Markup, LoadsFilesInsideThePackageOnly) {
     EXPECT_THROW(other.InitializeComponent("../outside.xaml"), MarkupError);
     EXPECT_THROW(other.InitializeComponent("Missing.xaml"), MarkupError);
     MarkupLoader::SetMarkupRoot({});
+}
+
+TEST(Markup, PackageImagesLayOutAtTheirPixelSize) {
+    testsupport::TempHome home;
+    const auto pkg = platform::Package::Current().InstalledLocation()->FsPath();
+    std::filesystem::create_directories(pkg / "Assets");
+    ASSERT_TRUE(WriteJpeg(pkg / "Assets" / "handle.jpg", std::vector<uint32_t>(40 * 30, 0xFF808080), 40, 30));
+    {
+        // A PNG's signature and IHDR chunk are all the header reader needs.
+        const unsigned char png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                     0, 0, 0, 20, 0, 0, 0x01, 0x2C, 8, 6, 0, 0, 0};
+        std::ofstream(pkg / "Assets" / "edge.png", std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+        std::ofstream(pkg / "Assets" / "junk.png") << "not an image";
+    }
+    auto root = MarkupLoader::LoadFromString(R"(<Canvas>
+      <Image x:Name="jpeg" Source="ms-appx:///Assets/handle.jpg" Stretch="None"/>
+      <Image x:Name="png" Source="Assets/edge.png" Stretch="None"/>
+      <Image x:Name="junk" Source="Assets/junk.png"/>
+      <Image x:Name="outside" Source="../secret.png"/>
+    </Canvas>)");
+    struct Case {
+        const char* name;
+        double w, h;
+    } cases[] = {{"jpeg", 40, 30}, {"png", 20, 300}, {"junk", 0, 0}, {"outside", 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto e = root->FindName(c.name);
+        EXPECT_EQ(e->ActualWidth(), c.w);
+        EXPECT_EQ(e->ActualHeight(), c.h);
+    }
 }
 
 TEST(Markup, ApplicationResourcesAreFoundByKey) {
