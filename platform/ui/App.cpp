@@ -135,9 +135,24 @@ std::shared_ptr<SuspendingDeferral> SuspendingOperation::GetDeferral() {
 Application::Application() = default;
 Application::~Application() = default;
 
-std::shared_ptr<Application> Application::Current() { return CurrentApp(); }
-void Application::Start(std::shared_ptr<Application> app) { CurrentApp() = std::move(app); }
-void Application::Reset() { CurrentApp().reset(); }
+namespace {
+std::mutex& AppMutex() {
+    static std::mutex m;
+    return m;
+}
+}  // namespace
+
+std::shared_ptr<Application> Application::Current() {
+    std::lock_guard<std::mutex> lock(AppMutex());
+    return CurrentApp();
+}
+void Application::Start(std::shared_ptr<Application> app) {
+    std::shared_ptr<Application> old;
+    std::lock_guard<std::mutex> lock(AppMutex());
+    old = std::move(CurrentApp());
+    CurrentApp() = std::move(app);
+}
+void Application::Reset() { Start(nullptr); }
 
 std::shared_ptr<SuspendingOperation> Application::Suspend() {
     SuspendingEventArgs e;

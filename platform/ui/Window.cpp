@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace ui {
 
 UIElementPtr HitTestTopmost(const UIElementPtr& root, Point windowPoint, bool skipPopups);
 
 namespace {
+// Worker threads reach the window too (to post to its dispatcher).
+std::mutex& WindowMutex() {
+    static std::mutex m;
+    return m;
+}
 std::shared_ptr<Window>& CurrentWindow() {
     static std::shared_ptr<Window> w;
     return w;
@@ -16,14 +22,25 @@ constexpr double kTapSlop = 10;
 }  // namespace
 
 std::shared_ptr<Window> Window::Current() {
+    std::lock_guard<std::mutex> lock(WindowMutex());
     auto& w = CurrentWindow();
     if (!w) w = std::make_shared<Window>();
     return w;
 }
 
-void Window::SetCurrent(std::shared_ptr<Window> w) { CurrentWindow() = std::move(w); }
+void Window::SetCurrent(std::shared_ptr<Window> w) {
+    std::shared_ptr<Window> old;
+    {
+        std::lock_guard<std::mutex> lock(WindowMutex());
+        old = std::move(CurrentWindow());
+        CurrentWindow() = std::move(w);
+    }
+}
 
-std::shared_ptr<Window> Window::Peek() { return CurrentWindow(); }
+std::shared_ptr<Window> Window::Peek() {
+    std::lock_guard<std::mutex> lock(WindowMutex());
+    return CurrentWindow();
+}
 
 Window::Window() : dispatcher_(platform::CoreDispatcher::Main()) {}
 
