@@ -54,8 +54,9 @@ Inspectable ReadPath(const Inspectable& source, const std::string& path) {
     return cur;
 }
 
-BindingExpression::BindingExpression(UIElement& target, std::string property, Binding binding)
-    : target_(target), property_(std::move(property)), binding_(std::move(binding)) {}
+BindingExpression::BindingExpression(UIElement& context, DependencyObject& target, std::string property,
+                                     Binding binding)
+    : context_(context), target_(target.weak_from_this()), property_(std::move(property)), binding_(std::move(binding)) {}
 
 BindingExpression::~BindingExpression() { Unsubscribe(); }
 
@@ -66,7 +67,7 @@ void BindingExpression::Unsubscribe() {
 }
 
 Inspectable BindingExpression::ResolveSource() const {
-    return binding_.Source ? binding_.Source : target_.DataContext();
+    return binding_.Source ? binding_.Source : context_.DataContext();
 }
 
 void BindingExpression::Refresh() {
@@ -103,10 +104,12 @@ void BindingExpression::Refresh() {
             }
     }
     if (!source) return;
+    auto target = std::dynamic_pointer_cast<DependencyObject>(target_.lock());
+    if (!target) return;
     Inspectable value = ReadPath(source, binding_.Path);
     if (binding_.Converter) value = binding_.Converter->Convert(value, property_, binding_.ConverterParameter, L"");
     try {
-        target_.SetValue(property_, value);
+        target->SetValue(property_, value);
     } catch (const ValueError&) {
         // A missing value leaves the property as it is, as the original
         // platform's bindings do; a value of the wrong kind is a fault.

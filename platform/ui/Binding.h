@@ -142,7 +142,10 @@ public:
 // A live binding of one element property.
 class BindingExpression {
 public:
-    BindingExpression(UIElement& target, std::string property, Binding binding);
+    // The target is the element itself, or an object it holds (a transform,
+    // a brush, a resource such as a view source) that takes the element's
+    // data context.
+    BindingExpression(UIElement& context, DependencyObject& target, std::string property, Binding binding);
     ~BindingExpression();
     BindingExpression(const BindingExpression&) = delete;
     BindingExpression& operator=(const BindingExpression&) = delete;
@@ -153,7 +156,8 @@ public:
 private:
     void Unsubscribe();
     Inspectable ResolveSource() const;
-    UIElement& target_;
+    UIElement& context_;
+    std::weak_ptr<Object> target_;
     std::string property_;
     Binding binding_;
     // Every bindable object along the path, with the part it is watched for.

@@ -604,10 +604,15 @@ UIElementPtr HitTestTopmost(const UIElementPtr& root, Point windowPoint, bool sk
     return out.empty() ? nullptr : out.front();
 }
 
-void UIElement::SetBinding(const std::string& property, const Binding& binding) {
-    if (!Type().Find(property)) throw ValueError(Type().Name() + " has no property \"" + property + "\"");
-    auto expr = std::make_shared<BindingExpression>(*this, property, binding);
-    bindings_[property] = expr;
+void UIElement::SetBinding(const std::string& property, const Binding& binding) { SetBinding(*this, property, binding); }
+
+void UIElement::SetBinding(DependencyObject& target, const std::string& property, const Binding& binding) {
+    if (!target.Type().Find(property))
+        throw ValueError(target.Type().Name() + " has no property \"" + property + "\"");
+    auto expr = std::make_shared<BindingExpression>(*this, target, property, binding);
+    // Bindings of held objects are keyed by the object too.
+    const std::string key = &target == this ? property : std::to_string(reinterpret_cast<uintptr_t>(&target)) + "." + property;
+    bindings_[key] = expr;
     expr->Refresh();
 }
 

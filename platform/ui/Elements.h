@@ -319,6 +319,10 @@ public:
     // Bindings of this element's properties.
     void SetBinding(const std::string& property, const Binding& binding);
     void ClearBinding(const std::string& property);
+    // A binding of a property of an object this element holds (its render
+    // transform, a brush, a resource); the binding reads this element's data
+    // context and lives as long as the element.
+    void SetBinding(DependencyObject& target, const std::string& property, const Binding& binding);
     // Re-reads every binding of this element and its descendants.
     void RefreshBindings();
 

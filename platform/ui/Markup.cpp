@@ -162,7 +162,11 @@ public:
         Inspectable me = self ? self : obj.weak_from_this().lock();
         auto* element = dynamic_cast<UIElement*>(&obj);
         const std::size_t scopeDepth = scopes_.size();
-        if (element) PushScope(&element->Resources());
+        const std::size_t hostDepth = hosts_.size();
+        if (element) {
+            PushScope(&element->Resources());
+            hosts_.push_back(element);
+        }
         // Resources first, so attributes can use them.
         for (auto c : n.children()) {
             if (c.type() != pugi::node_element) continue;
@@ -199,6 +203,7 @@ public:
         if (auto lv = dynamic_cast<ListViewBase*>(&obj); lv && !lv->Items().empty() && !lv->ItemsSource())
             lv->SetItemsSource(nullptr);
         scopes_.resize(scopeDepth);
+        hosts_.resize(hostDepth);
     }
 
     void LoadResources(DependencyObject& obj, const pugi::xml_node& n) {
@@ -348,9 +353,12 @@ public:
         const std::string v = Trim(value);
         try {
             if (v.rfind("{Binding", 0) == 0) {
+                // An object that is not an element binds through the element
+                // that holds it.
                 auto* element = dynamic_cast<UIElement*>(&obj);
-                if (!element) Fail(n, "bindings are set on elements");
-                bindings_.push_back({element, attr, ParseBinding(n, v)});
+                if (!element && !hosts_.empty()) element = hosts_.back();
+                if (!element) Fail(n, "a binding needs an element to hold it");
+                bindings_.push_back({element, &obj, attr, ParseBinding(n, v)});
                 return;
             }
             if (v == "{x:Null}") {
@@ -470,7 +478,7 @@ public:
     }
 
     void ApplyBindings() {
-        for (auto& [e, prop, b] : bindings_) e->SetBinding(prop, b);
+        for (auto& [e, target, prop, b] : bindings_) e->SetBinding(*target, prop, b);
         bindings_.clear();
     }
 
@@ -478,7 +486,8 @@ public:
     UIElement* scope_;
     std::set<std::string> names_;
     std::vector<std::map<std::string, Inspectable>*> scopes_;
-    std::vector<std::tuple<UIElement*, std::string, Binding>> bindings_;
+    std::vector<std::tuple<UIElement*, DependencyObject*, std::string, Binding>> bindings_;
+    std::vector<UIElement*> hosts_;  // the elements being filled, innermost last
 };
 
 Source Parse(const std::string& xml, const std::string& fileName) {

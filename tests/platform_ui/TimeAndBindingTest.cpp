@@ -5,6 +5,7 @@
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/App.h"
+#include "platform/ui/Items.h"
 #include "platform/ui/Markup.h"
 
 using namespace ui;
@@ -282,6 +283,62 @@ TEST(Bindings, DottedPathsFollowEveryObjectOnTheWay) {
     EXPECT_EQ(t->Text(), L"second");
     second->SetTitle(L"second again");
     EXPECT_EQ(t->Text(), L"second again");
+}
+
+TEST(Bindings, HeldObjectsBindThroughTheirElement) {
+    class Group : public BindableBase {
+    public:
+        Group() {
+            Expose("Items", [this] { return Inspectable(items); });
+        }
+        std::shared_ptr<ObservableVector<ViewModel>> items = std::make_shared<ObservableVector<ViewModel>>();
+    };
+    class PageModel : public BindableBase {
+    public:
+        PageModel() {
+            Expose("SelectedGroup", [this] { return Inspectable(group); });
+            Expose("FlipX", [this] { return Box(flip); });
+        }
+        void Select(std::shared_ptr<Group> g) {
+            group = std::move(g);
+            OnPropertyChanged("SelectedGroup");
+        }
+        void Flip() {
+            flip = -flip;
+            OnPropertyChanged("FlipX");
+        }
+        std::shared_ptr<Group> group;
+        double flip = 1;
+    };
+    auto root = MarkupLoader::LoadFromString(R"(<Grid>
+      <Grid.Resources>
+        <CollectionViewSource x:Key="thumbs" Source="{Binding SelectedGroup.Items}"/>
+      </Grid.Resources>
+      <ListView x:Name="list" ItemsSource="{Binding Source={StaticResource thumbs}}"/>
+      <Border x:Name="sticker" Width="10" Height="10">
+        <Border.RenderTransform><CompositeTransform x:Name="flip" ScaleX="{Binding FlipX}"/></Border.RenderTransform>
+      </Border>
+    </Grid>)");
+    auto model = std::make_shared<PageModel>();
+    auto a = std::make_shared<Group>(), b = std::make_shared<Group>();
+    a->items->Append(std::make_shared<ViewModel>());
+    for (int i = 0; i < 3; ++i) b->items->Append(std::make_shared<ViewModel>());
+    model->Select(a);
+    root->SetDataContext(model);
+    auto list = root->FindName<ListView>("list");
+    EXPECT_EQ(list->ShownItems().size(), 1u);
+    model->Select(b);
+    EXPECT_EQ(list->ShownItems().size(), 3u);
+    auto flip = std::dynamic_pointer_cast<CompositeTransform>(root->FindName("sticker")->RenderTransform());
+    ASSERT_TRUE(flip);
+    EXPECT_EQ(flip->ScaleX, 1);
+    model->Flip();
+    EXPECT_EQ(flip->ScaleX, -1);
+    // Without an element to hold it, a binding has no data context to read.
+    auto app = std::make_shared<Application>();
+    EXPECT_THROW(MarkupLoader::LoadApplicationResources(*app, R"(<ResourceDictionary>
+        <CollectionViewSource x:Key="v" Source="{Binding Items}"/></ResourceDictionary>)", "App.xaml"),
+                 MarkupError);
 }
 
 TEST(Bindings, ImageShowsAPlatformBitmapWithoutACopy) {
