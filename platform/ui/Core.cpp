@@ -40,6 +40,7 @@ std::wstring ToDisplayString(const Inspectable& o) {
     if (auto i = Unbox<int32_t>(o)) return std::to_wstring(*i);
     if (auto i = Unbox<int64_t>(o)) return std::to_wstring(*i);
     if (auto d = UnboxNumber(o)) return NumberText(*d);
+    if (auto own = o->ToString(); !own.empty()) return own;
     if (auto d = std::dynamic_pointer_cast<DependencyObject>(o)) return platform::FromUtf8(d->Type().Name());
     return L"Object";
 }

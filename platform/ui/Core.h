@@ -22,6 +22,8 @@ namespace ui {
 class Object : public std::enable_shared_from_this<Object> {
 public:
     virtual ~Object() = default;
+    // The object's own string form, empty when it has none.
+    virtual std::wstring ToString() const { return L""; }
 };
 using Inspectable = std::shared_ptr<Object>;
 
@@ -47,7 +49,7 @@ std::optional<T> Unbox(const Inspectable& o) {
 // Number of any boxed arithmetic type.
 std::optional<double> UnboxNumber(const Inspectable& o);
 // The object's string form: boxed strings and numbers as text, "true"/"false",
-// empty for null, the type name otherwise.
+// empty for null, the object's ToString, else its type name.
 std::wstring ToDisplayString(const Inspectable& o);
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -16,6 +16,18 @@ using Color = platform::Color;
 // "#AARRGGBB", "#RRGGBB", "#ARGB", "#RGB" or a colour name ("White", "Transparent" ...).
 Color ParseColor(const std::string& text);
 
+// A font family by name; font properties take it (or its name) as text.
+class FontFamily : public Object {
+public:
+    explicit FontFamily(std::wstring source) : source_(std::move(source)) {}
+    const std::wstring& Source() const { return source_; }
+    std::wstring ToString() const override { return source_; }
+
+private:
+    std::wstring source_;
+};
+using FontFamilyPtr = std::shared_ptr<FontFamily>;
+
 class Brush : public DependencyObject {
 public:
     static const TypeInfo& StaticType();

@@ -6,6 +6,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Items.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Markup.h"
 
 using namespace ui;
@@ -334,6 +335,10 @@ TEST(Bindings, HeldObjectsBindThroughTheirElement) {
     EXPECT_EQ(flip->ScaleX, 1);
     model->Flip();
     EXPECT_EQ(flip->ScaleX, -1);
+    // A font family object shows as its name.
+    auto box = std::make_shared<TextBox>();
+    box->SetValue("FontFamily", std::make_shared<FontFamily>(L"Gabriola"));
+    EXPECT_EQ(box->FontFamily(), L"Gabriola");
     // Without an element to hold it, a binding has no data context to read.
     auto app = std::make_shared<Application>();
     EXPECT_THROW(MarkupLoader::LoadApplicationResources(*app, R"(<ResourceDictionary>
