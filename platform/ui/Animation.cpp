@@ -84,6 +84,15 @@ std::vector<std::shared_ptr<Storyboard>> Clock::BegunStoryboards() {
     return out;
 }
 
+std::optional<int64_t> Clock::NextDue() const {
+    std::optional<int64_t> next;
+    for (auto& w : timers_)
+        if (auto t = w.lock(); t && t->running_ && (!next || t->due_ < *next)) next = t->due_;
+    for (auto& s : storyboards_)
+        if (const int64_t d = s->NextDue(now_); d != INT64_MAX && (!next || d < *next)) next = d;
+    return next;
+}
+
 void Clock::Advance(TimeSpan by) { AdvanceTo(now_ + std::max<int64_t>(0, by.Duration)); }
 
 void Clock::AdvanceTo(int64_t when) {

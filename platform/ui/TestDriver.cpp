@@ -219,8 +219,15 @@ void TestDriver::Resume() {
 }
 
 void TestDriver::Advance(TimeSpan by) {
+    auto& clock = Clock::Current();
+    const int64_t end = clock.Now() + std::max<int64_t>(0, by.Duration);
     window_->Dispatcher()->ProcessEvents();
-    Clock::Current().Advance(by);
+    // One due event at a time, so work posted by a tick runs before the next.
+    for (auto next = clock.NextDue(); next && *next <= end; next = clock.NextDue()) {
+        clock.AdvanceTo(std::max(*next, clock.Now()));
+        window_->Dispatcher()->ProcessEvents();
+    }
+    clock.AdvanceTo(end);
     window_->Dispatcher()->ProcessEvents();
 }
 

@@ -98,7 +98,8 @@ public:
     std::shared_ptr<SuspendingOperation> Suspend();
     void Resume();
 
-    // Advances the clock, running dispatcher work posted meanwhile first.
+    // Advances the clock one due tick or storyboard end at a time, running the
+    // dispatcher work posted by each before the next.
     void Advance(TimeSpan by);
     // Runs the dispatcher and the pool until both are idle; false on timeout.
     bool RunUntilIdle(std::chrono::milliseconds timeout = std::chrono::seconds(30));

@@ -286,3 +286,20 @@ TEST_F(NavigationTest, PagesThatAskToBeKeptAreReused) {
     EXPECT_NE(frame->CurrentPage(), a);  // not kept: made again
     EXPECT_EQ(std::count(Log().begin(), Log().end(), "K:ctor"), 1);
 }
+
+TEST(AppModel, WorkPostedByATickRunsBeforeTheNextTick) {
+    TestDriver driver;
+    auto timer = DispatcherTimer::Create();
+    timer->SetInterval(TimeSpan::FromSeconds(3));
+    int ticks = 0;
+    std::vector<int> seen;
+    timer->Tick += [&](const Inspectable&, EventArgs&) {
+        ++ticks;
+        PostToUi([&] { seen.push_back(ticks); });
+    };
+    timer->Start();
+    driver.Advance(TimeSpan::FromSeconds(10));
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Clock::Current().Now(), TimeSpan::FromSeconds(10).Duration);
+    timer->Stop();
+}
