@@ -97,11 +97,13 @@ void Window::OnPopupClosed(Popup* p) {
 }
 
 namespace {
-// A popup counts as shown when it is in this window's tree or in no tree.
+// A popup counts as shown when it is in this window's tree (not inside a
+// collapsed element or a closed popup) or in no tree.
 bool ShownIn(const PopupPtr& p, const UIElementPtr& content) {
     UIElementPtr root = p;
     while (auto up = root->Parent()) {
         if (up->Visibility() != Visibility::Visible) return false;
+        if (auto outer = std::dynamic_pointer_cast<Popup>(up); outer && !outer->IsOpen()) return false;
         root = up;
     }
     return root == content || root == p;

@@ -166,7 +166,9 @@ TEST_F(Layout, ZIndexOrdersHitsAndPopupsStayOnTop) {
       <Rectangle x:Name="low" Width="100" Height="100" Fill="Red" Canvas.ZIndex="5"/>
       <Rectangle x:Name="high" Width="100" Height="100" Fill="Red"/>
       <Popup x:Name="popup" HorizontalOffset="50" VerticalOffset="50">
-        <Grid x:Name="overlay" Width="200" Height="200" Background="Black"/>
+        <Grid x:Name="overlay" Width="200" Height="200" Background="Black">
+          <Popup x:Name="inner"><Grid x:Name="innerPanel" Width="30" Height="30" Background="White"/></Popup>
+        </Grid>
       </Popup>
     </Canvas>)");
     EXPECT_EQ(window->HitTest({10, 10})->Name(), "low");
@@ -174,6 +176,9 @@ TEST_F(Layout, ZIndexOrdersHitsAndPopupsStayOnTop) {
     EXPECT_EQ(window->HitTest({60, 60})->Name(), "overlay");
     ExpectRect(E("overlay")->BoundsInWindow(), {50, 50, 200, 200});
     EXPECT_EQ(window->HitTest({10, 10})->Name(), "low");
+    E<Popup>("inner")->SetIsOpen(true);
+    EXPECT_EQ(window->HitTest({60, 60})->Name(), "innerPanel");
     E<Popup>("popup")->SetIsOpen(false);
+    // A popup inside a closed one is not shown, open or not.
     EXPECT_EQ(window->HitTest({60, 60})->Name(), "low");
 }
