@@ -57,6 +57,13 @@ template <>
 std::shared_ptr<ImageSource> ValueTraits<std::shared_ptr<ImageSource>>::Parse(const std::string& s) {
     return std::make_shared<BitmapImage>(platform::FromUtf8(s));
 }
+template <>
+std::shared_ptr<ImageSource> ValueTraits<std::shared_ptr<ImageSource>>::FromObject(const Inspectable& o) {
+    if (!o) return nullptr;
+    if (auto p = std::dynamic_pointer_cast<ImageSource>(o)) return p;
+    if (auto s = Unbox<std::wstring>(o)) return s->empty() ? nullptr : std::make_shared<BitmapImage>(*s);
+    throw ValueError("value of the wrong type");
+}
 
 const TypeInfo& Brush::StaticType() {
     static TypeInfo t = [] {

@@ -215,5 +215,8 @@ template <>
 std::shared_ptr<Brush> ValueTraits<std::shared_ptr<Brush>>::Parse(const std::string& s);
 template <>
 std::shared_ptr<ImageSource> ValueTraits<std::shared_ptr<ImageSource>>::Parse(const std::string& s);
+// A path string (a bound item's image path) names a package bitmap too.
+template <>
+std::shared_ptr<ImageSource> ValueTraits<std::shared_ptr<ImageSource>>::FromObject(const Inspectable& o);
 
 }  // namespace ui

@@ -252,6 +252,14 @@ TEST(Markup, PackageImagesLayOutAtTheirPixelSize) {
         EXPECT_EQ(e->ActualWidth(), c.w);
         EXPECT_EQ(e->ActualHeight(), c.h);
     }
+    // A bound path string becomes a package bitmap.
+    auto shown = root->FindName<Image>("junk");
+    shown->SetValue("Source", Box(L"ms-appx:///Assets/handle.jpg"));
+    auto bitmap = std::dynamic_pointer_cast<BitmapImage>(shown->Source());
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->PixelWidth(), 40);
+    shown->SetValue("Source", Box(std::wstring()));
+    EXPECT_FALSE(shown->Source());
 }
 
 TEST(Markup, ApplicationResourcesAreFoundByKey) {
