@@ -7,6 +7,7 @@
 #include "platform/ui/Binding.h"
 #include "platform/ui/Markup.h"
 #include "platform/ui/Window.h"
+#include "platform/Text.h"
 
 namespace ui {
 
@@ -155,6 +156,7 @@ const TypeInfo& UIElement::StaticType() {
         AddProperty(t, "Opacity", &E::Opacity, &E::SetOpacity);
         AddProperty(t, "Background", &E::Background, &E::SetBackground);
         AddProperty(t, "Tag", &E::Tag, &E::SetTag);
+        AddProperty(t, "Style", &E::GetStyle, &E::SetStyle);
         AddProperty(t, "DataContext", &E::DataContext, &E::SetDataContext);
         AddProperty(t, "Canvas.Left", &E::CanvasLeft, &E::SetCanvasLeft);
         AddProperty(t, "Canvas.Top", &E::CanvasTop, &E::SetCanvasTop);
@@ -288,6 +290,48 @@ void UIElement::SetGridRowSpan(int32_t v) {
 void UIElement::SetGridColumnSpan(int32_t v) {
     gridColumnSpan_ = std::max(1, v);
     InvalidateLayout();
+}
+
+const TypeInfo& Setter::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("Setter", &DependencyObject::StaticType(), [] { return std::make_shared<Setter>(); });
+        AddProperty<Setter, std::string>(t, "Property", [](Setter& s) { return s.Property; },
+                                         [](Setter& s, std::string v) { s.Property = v; });
+        AddProperty<Setter, Inspectable>(t, "Value", [](Setter& s) { return s.Value; },
+                                         [](Setter& s, Inspectable v) { s.Value = v; });
+        return t;
+    }();
+    return t;
+}
+
+const TypeInfo& Style::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("Style", &DependencyObject::StaticType(), [] { return std::make_shared<Style>(); });
+        AddProperty<Style, std::string>(t, "TargetType", [](Style& s) { return s.TargetType; },
+                                        [](Style& s, std::string v) { s.TargetType = v; });
+        AddProperty<Style, StylePtr>(t, "BasedOn", [](Style& s) { return s.BasedOn; },
+                                     [](Style& s, StylePtr v) { s.BasedOn = v; });
+        return t;
+    }();
+    return t;
+}
+
+void Style::ApplyTo(DependencyObject& target) const {
+    if (BasedOn && BasedOn.get() != this) BasedOn->ApplyTo(target);
+    for (auto& s : Setters) {
+        if (!s) continue;
+        if (!target.HasProperty(s->Property))
+            throw ValueError("style sets \"" + s->Property + "\", which " + target.Type().Name() + " does not have");
+        if (auto text = Unbox<std::wstring>(s->Value))
+            target.SetValueFromString(s->Property, platform::ToUtf8(*text));
+        else
+            target.SetValue(s->Property, s->Value);
+    }
+}
+
+void UIElement::SetStyle(const StylePtr& s) {
+    style_ = s;
+    if (s) s->ApplyTo(*this);
 }
 
 Inspectable UIElement::DataContext() const {

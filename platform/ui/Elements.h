@@ -174,6 +174,31 @@ struct SizeChangedEventArgs : RoutedEventArgs {
     Size NewSize;
 };
 
+// One property value of a style: markup text (parsed for the element that
+// uses the style) or an object.
+class Setter : public DependencyObject {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    std::string Property;
+    Inspectable Value;
+};
+using SetterPtr = std::shared_ptr<Setter>;
+
+// Property values given to the elements that use the style, its BasedOn
+// style's first. Markup applies an element's style before its own values.
+class Style : public DependencyObject {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    std::string TargetType;
+    std::shared_ptr<Style> BasedOn;
+    std::vector<SetterPtr> Setters;
+    // Throws ValueError for a property the target does not have or a bad value.
+    void ApplyTo(DependencyObject& target) const;
+};
+using StylePtr = std::shared_ptr<Style>;
+
 class UIElement : public DependencyObject {
 public:
     UIElement();
@@ -248,6 +273,9 @@ public:
     void SetBackground(const BrushPtr& b) { background_ = b; }
     Inspectable Tag() const { return tag_; }
     void SetTag(const Inspectable& t) { tag_ = t; }
+    // Setting a style applies its values at once.
+    StylePtr GetStyle() const { return style_; }
+    void SetStyle(const StylePtr& s);
     // Inherited: an element without its own data context uses its parent's.
     Inspectable DataContext() const;
     void SetDataContext(const Inspectable& dc);
@@ -401,6 +429,7 @@ private:
     double opacity_ = 1;
     BrushPtr background_;
     Inspectable tag_;
+    StylePtr style_;
     Inspectable dataContext_;
     bool hasDataContext_ = false;
     double canvasLeft_ = 0, canvasTop_ = 0;

@@ -45,7 +45,7 @@ const std::map<std::string, const TypeInfo*>& BuiltinTypes() {
               &CompositeTransform::StaticType(), &RotateTransform::StaticType(), &ScaleTransform::StaticType(),
               &TranslateTransform::StaticType(), &RectangleGeometry::StaticType(), &RowDefinition::StaticType(),
               &ColumnDefinition::StaticType(), &Storyboard::StaticType(), &DoubleAnimation::StaticType(),
-              &CollectionViewSource::StaticType(), &Run::StaticType(), &GroupStyle::StaticType(), &Line::StaticType()})
+              &CollectionViewSource::StaticType(), &Run::StaticType(), &GroupStyle::StaticType(), &Line::StaticType(), &Style::StaticType(), &Setter::StaticType()})
             m[t->Name()] = t;
         return m;
     }();
@@ -68,7 +68,7 @@ std::string Trim(const std::string& s) {
 bool IgnoredPropertyElement(const std::string& prop) {
     static const std::set<std::string> ignored = {"Transitions",       "ChildrenTransitions", "ContentTransitions",
                                                   "ItemContainerTransitions", "VisualStateGroups", "ItemsPanel",
-                                                  "ItemContainerStyle", "Style", "Panel", "HeaderContainerStyle",
+                                                  "ItemContainerStyle", "Panel", "HeaderContainerStyle",
                                                   "ContainerStyle"};
     return ignored.count(prop) != 0;
 }
@@ -174,7 +174,16 @@ public:
             const auto dot = cn.find('.');
             if (dot != std::string::npos && cn.substr(dot + 1) == "Resources") LoadResources(obj, c);
         }
-        for (auto a : n.attributes()) SetAttribute(obj, n, a.name(), a.value(), me);
+        // The style first, so the element's own values win over it.
+        for (auto c : n.children()) {
+            const std::string cn = c.name();
+            const auto dot = cn.find('.');
+            if (c.type() == pugi::node_element && dot != std::string::npos && cn.substr(dot + 1) == "Style")
+                PropertyElement(obj, c, cn.substr(0, dot), "Style");
+        }
+        if (auto style = n.attribute("Style")) SetAttribute(obj, n, style.name(), style.value(), me);
+        for (auto a : n.attributes())
+            if (std::string(a.name()) != "Style") SetAttribute(obj, n, a.name(), a.value(), me);
         bool hadContent = false;
         for (auto c : n.children()) {
             if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
@@ -195,7 +204,7 @@ public:
             const std::string cn = c.name();
             const auto dot = cn.find('.');
             if (dot != std::string::npos) {
-                PropertyElement(obj, c, cn.substr(0, dot), cn.substr(dot + 1));
+                if (cn.substr(dot + 1) != "Style") PropertyElement(obj, c, cn.substr(0, dot), cn.substr(dot + 1));
                 continue;
             }
             AddContent(obj, c, Build(c), hadContent);
@@ -299,6 +308,18 @@ public:
             }
             if (auto list = dynamic_cast<ListViewBase*>(&obj)) {
                 list->Items().push_back(child);
+                return;
+            }
+            if (auto style = dynamic_cast<Style*>(&obj)) {
+                auto setter = std::dynamic_pointer_cast<Setter>(child);
+                if (!setter) Fail(c, "a style holds Setter elements");
+                if (!setter->Property.empty() && !style->TargetType.empty()) {
+                    // Check the setter against its target class when the markup knows it.
+                    const auto& types = BuiltinTypes();
+                    if (auto it = types.find(LocalName(style->TargetType)); it != types.end() && !it->second->Find(setter->Property))
+                        Fail(c, "\"" + style->TargetType + "\" has no property \"" + setter->Property + "\"");
+                }
+                style->Setters.push_back(setter);
                 return;
             }
             if (auto sb = dynamic_cast<Storyboard*>(&obj)) {

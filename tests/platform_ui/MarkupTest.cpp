@@ -224,6 +224,46 @@ TEST(Markup, LoadsFilesInsideThePackageOnly) {
     MarkupLoader::SetMarkupRoot({});
 }
 
+TEST(Markup, StylesGiveValuesTheElementsOwnOnesOverride) {
+    auto root = MarkupLoader::LoadFromString(R"(<Grid>
+      <Grid.Resources>
+        <SolidColorBrush x:Key="accent" Color="#FF102030"/>
+        <Style x:Key="tool" TargetType="Button">
+          <Setter Property="Width" Value="40"/>
+          <Setter Property="Margin" Value="1,2,3,4"/>
+          <Setter Property="Background" Value="{StaticResource accent}"/>
+        </Style>
+        <Style x:Key="wideTool" TargetType="Button" BasedOn="{StaticResource tool}">
+          <Setter Property="Height" Value="30"/>
+        </Style>
+      </Grid.Resources>
+      <Button x:Name="plain" Style="{StaticResource tool}"/>
+      <Button x:Name="own" Width="90" Style="{StaticResource wideTool}"/>
+    </Grid>)");
+    auto plain = root->FindName("plain"), own = root->FindName("own");
+    EXPECT_EQ(plain->Width(), 40);
+    EXPECT_EQ(plain->Margin(), Thickness(1, 2, 3, 4));
+    EXPECT_EQ(plain->Background(), root->FindResource("accent"));
+    EXPECT_EQ(own->Width(), 90);  // its own value, though written before the style
+    EXPECT_EQ(own->Height(), 30);
+    EXPECT_EQ(own->Background(), root->FindResource("accent"));
+    struct Case {
+        const char* xml;
+        int line;
+    } bad[] = {
+        {"<Grid><Grid.Resources>\n<Style x:Key=\"s\" TargetType=\"Button\">\n<Setter Property=\"Colour\" Value=\"1\"/></Style></Grid.Resources></Grid>", 3},
+        {"<Grid><Grid.Resources>\n<Style x:Key=\"s\"><Setter Property=\"Width\" Value=\"wide\"/></Style></Grid.Resources>\n<Button Style=\"{StaticResource s}\"/></Grid>", 3},
+    };
+    for (const auto& c : bad) {
+        try {
+            MarkupLoader::LoadFromString(c.xml, "Styles.xaml");
+            ADD_FAILURE() << "no error";
+        } catch (const MarkupError& e) {
+            EXPECT_EQ(e.Line(), c.line) << e.what();
+        }
+    }
+}
+
 TEST(Markup, PackageImagesLayOutAtTheirPixelSize) {
     testsupport::TempHome home;
     const auto pkg = platform::Package::Current().InstalledLocation()->FsPath();
