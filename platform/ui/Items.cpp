@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <unordered_map>
 
 #include "platform/ui/Window.h"
 
@@ -265,14 +267,18 @@ void ListViewBase::Rebuild() {
     std::vector<std::shared_ptr<ListViewItem>> made;
     std::vector<std::pair<Inspectable, UIElementPtr>> madeHeaders;
     std::vector<std::shared_ptr<ListViewItem>> next;
+    // Old containers by item, in order (an item may be shown twice).
+    std::unordered_map<const Object*, std::deque<std::size_t>> byItem;
+    for (std::size_t i = 0; i < containers_.size(); ++i)
+        if (containers_[i]) byItem[containers_[i]->Item().get()].push_back(i);
     for (auto& item : items) {
         std::shared_ptr<ListViewItem> c;
-        for (auto& old : containers_)
-            if (old && old->Item() == item) {
-                c = old;
-                old = nullptr;
-                break;
-            }
+        if (auto it = byItem.find(item.get()); it != byItem.end() && !it->second.empty()) {
+            auto& old = containers_[it->second.front()];
+            it->second.pop_front();
+            c = old;
+            old = nullptr;
+        }
         if (!c) {
             c = MakeContainer();
             c->owner_ = std::static_pointer_cast<ListViewBase>(weak_from_this().lock());
