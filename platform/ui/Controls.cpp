@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Services.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -338,6 +339,20 @@ void TextBox::SetText(const std::wstring& v) {
 }
 
 void TextBox::OnPointerPressed(PointerRoutedEventArgs& e) { e.Handled = true; }
+
+void TextBox::OnGotFocus() {
+    if (FocusState() == ui::FocusState::Programmatic || readOnly_) return;
+    const Rect b = Window::Current()->Bounds();
+    const double h = std::round(b.Height * 0.4);
+    keyboardShown_ = true;
+    InputPane::GetForCurrentView()->Show({0, b.Height - h, b.Width, h});
+}
+
+void TextBox::OnLostFocus() {
+    if (!keyboardShown_) return;
+    keyboardShown_ = false;
+    InputPane::GetForCurrentView()->Hide();
+}
 
 Size TextBox::MeasureOverride(Size) { return {std::max(64.0, FontSize() * 0.5 * static_cast<double>(text_.size())), std::ceil(FontSize() * 4.0 / 3.0) + 12}; }
 

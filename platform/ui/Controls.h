@@ -231,6 +231,11 @@ public:
     void SetSelectionStart(int32_t s) { selectionStart_ = s; }
     TypedEvent<TextChangedEventArgs> TextChanged;
     void OnPointerPressed(PointerRoutedEventArgs& e) override;
+    // A box the user focuses brings the on-screen keyboard up (the input
+    // pane's Showing, over the lower 40 % of the window); leaving it takes the
+    // keyboard down. Focus from code does not.
+    void OnGotFocus() override;
+    void OnLostFocus() override;
 
 protected:
     Size MeasureOverride(Size available) override;
@@ -241,6 +246,7 @@ private:
     int32_t maxLength_ = 0;
     bool readOnly_ = false;
     int32_t selectionStart_ = 0;
+    bool keyboardShown_ = false;
 };
 
 struct SelectionChangedEventArgs : RoutedEventArgs {

@@ -195,10 +195,15 @@ TEST_F(Demo, ClicksSlidersAndTextsByName) {
     box->TextChanged += [&](const Inspectable&, TextChangedEventArgs&) { log.push_back("changed"); };
     box->KeyDown += [&](const Inspectable&, KeyRoutedEventArgs& e) { log.push_back("key " + std::to_string(static_cast<int>(e.Key))); };
     box->LostFocus += [&](const Inspectable&, RoutedEventArgs&) { log.push_back("lost"); };
+    auto pane = InputPane::GetForCurrentView();
+    pane->Showing += [&](const Inspectable&, InputPaneVisibilityEventArgs& e) {
+        log.push_back("keyboard up " + std::to_string(static_cast<int>(e.OccludedRect.Y)));
+    };
+    pane->Hiding += [&](const Inspectable&, InputPaneVisibilityEventArgs&) { log.push_back("keyboard down"); };
     EXPECT_TRUE(driver->SetText("nameBox", L"12"));
     EXPECT_TRUE(driver->PressKey("nameBox", VirtualKey::Enter));
     EXPECT_TRUE(driver->Focus(""));
-    EXPECT_EQ(log, (std::vector<std::string>{"changed", "key 13", "lost"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"keyboard up 480", "changed", "key 13", "keyboard down", "lost"}));
     driver->Find("addButton")->SetVisibility(Visibility::Collapsed);
     EXPECT_FALSE(driver->Click("addButton"));
     EXPECT_THROW(driver->Find("nothing"), std::logic_error);
