@@ -277,7 +277,14 @@ void Window::PointerReleased(Point p, uint32_t id) {
                   static_cast<void (UIElement::*)(ManipulationCompletedRoutedEventArgs&)>(nullptr), a);
         }
     } else if (std::hypot(p.X - s.pressPoint.X, p.Y - s.pressPoint.Y) < kTapSlop) {
-        if (auto hit = HitTest(p)) {
+        // The tap belongs to the element pressed, as long as it is still shown
+        // and under the finger (a click that changed the page taps nothing).
+        auto pressed = s.pressed.lock();
+        auto hit = HitTest(p);
+        bool stillThere = false;
+        for (UIElement* e = hit.get(); e && pressed; e = e->ParentRaw())
+            if (e == pressed.get()) stillThere = true;
+        if (stillThere) {
             TappedRoutedEventArgs a;
             a.OriginalSource = hit;
             a.WindowPosition = p;

@@ -200,6 +200,18 @@ TEST_F(Input, KeysRouteFromTheFocusedElementAndFocusCanLeave) {
     EXPECT_EQ(E("text")->FocusState(), FocusState::Unfocused);
 }
 
+TEST_F(Input, AClickThatChangesThePageTapsNothingOnTheNewOne) {
+    auto next = MarkupLoader::LoadFromString(R"(<Grid x:Name="next" Background="White"/>)");
+    int taps = 0;
+    next->Tapped += [&](const Inspectable&, TappedRoutedEventArgs&) { ++taps; };
+    E<Button>("button")->Click += [&](const Inspectable&, RoutedEventArgs&) { window->SetContent(next); };
+    window->Tap({300, 25});
+    EXPECT_EQ(window->Content(), next);
+    EXPECT_EQ(taps, 0);
+    window->Tap({300, 25});
+    EXPECT_EQ(taps, 1);
+}
+
 TEST_F(Input, DisabledButtonDoesNotClick) {
     int clicks = 0;
     auto b = E<Button>("button");
