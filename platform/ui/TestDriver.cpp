@@ -200,6 +200,12 @@ bool TestDriver::TapElement(const std::string& name) {
     return true;
 }
 
+bool TestDriver::ManipulateElement(const std::string& name, const ManipulationDelta& delta) {
+    auto e = Find(name);
+    if (!Reachable(e)) return false;
+    return window_->ManipulateElement(e, delta);
+}
+
 void TestDriver::Manipulate(Point at, Point translation) {
     ManipulationDelta d;
     d.Translation = translation;

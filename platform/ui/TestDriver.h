@@ -83,6 +83,9 @@ public:
     bool DragItemTo(const std::string& listName, std::size_t from, Point windowPoint);
     // A tap at the centre of the element.
     bool TapElement(const std::string& name);
+    // One manipulation step on the element itself (whatever lies over it);
+    // false when it cannot be reached or takes no manipulations.
+    bool ManipulateElement(const std::string& name, const ManipulationDelta& delta);
 
     // Input at window points.
     void Tap(Point p) { window_->Tap(p); }

@@ -345,6 +345,16 @@ void Window::KeyUp(VirtualKey key) {
     Raise(EventRoute(source), &UIElement::KeyUp, static_cast<void (UIElement::*)(KeyRoutedEventArgs&)>(nullptr), a);
 }
 
+bool Window::ManipulateElement(const UIElementPtr& element, const ManipulationDelta& delta) {
+    if (!element) return false;
+    const uint32_t mode = element->ManipulationMode();
+    if (mode == ManipulationModes::None || mode == ManipulationModes::System) return false;
+    const Rect r = element->LayoutRect();
+    RaiseManipulationDelta(element, element->TransformToVisual(nullptr).TransformPoint({r.Width / 2, r.Height / 2}),
+                           delta, delta);
+    return true;
+}
+
 bool Window::CapturePointer(const UIElementPtr& e, uint32_t pointerId) {
     auto& s = pointers_[pointerId];
     if (!s.inContact) return false;

@@ -61,6 +61,9 @@ public:
     // One manipulation step on the element under the point that takes
     // manipulations (ManipulationMode other than None and System).
     void Manipulate(Point at, const ManipulationDelta& delta);
+    // One manipulation step on the given element (the driver's gestures on
+    // elements found by name), at its centre; false when it takes none.
+    bool ManipulateElement(const UIElementPtr& element, const ManipulationDelta& delta);
 
     bool CapturePointer(const UIElementPtr& e, uint32_t pointerId);
     void ReleasePointerCapture(const UIElement* e, uint32_t pointerId);

@@ -214,6 +214,13 @@ TEST_F(Demo, TouchMovesTheStickerAndRotatedHitsAreExact) {
     driver->Manipulate(centre, Point{15, -5});
     EXPECT_EQ(driver->Find("sticker")->CanvasLeft(), 55);
     EXPECT_EQ(driver->Find("sticker")->CanvasTop(), 35);
+    ManipulationDelta back;
+    back.Translation = {-15, 5};
+    EXPECT_TRUE(driver->ManipulateElement("sticker", back));
+    EXPECT_EQ(driver->Find("sticker")->CanvasLeft(), 40);
+    back.Translation = {15, -5};
+    EXPECT_TRUE(driver->ManipulateElement("sticker", back));
+    EXPECT_FALSE(driver->ManipulateElement("canvas", back));  // takes no manipulations
     ManipulationDelta turn;
     turn.Rotation = 45;
     driver->Manipulate(driver->PointOf("sticker"), turn);
