@@ -674,7 +674,8 @@ template <> struct EnumNames<FlyoutPlacementMode> { static const std::vector<std
 
 // Shows its child above everything while open, at (HorizontalOffset,
 // VerticalOffset) from the popup's own place. Input that hits an open popup's
-// content goes no further than the popup.
+// content goes no further than the popup. With IsLightDismissEnabled, a press
+// outside its content closes it, and that press reaches nothing else.
 class Popup : public SingleChildElement {
 public:
     ~Popup() override;

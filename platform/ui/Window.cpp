@@ -177,7 +177,22 @@ void Window::UpdateHover(PointerState& s, const UIElementPtr& target, Point p, u
     for (auto& e : now) s.hover.push_back(e);
 }
 
-void Window::PointerPressed(Point p, uint32_t id) { PointerPressedOn(Target(p, id), p, id); }
+void Window::PointerPressed(Point p, uint32_t id) {
+    // A press outside the topmost light-dismiss popup closes it and goes no further.
+    auto popups = OpenPopups();
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it) {
+        auto& popup = *it;
+        if (!popup->Child() || !ShownIn(popup, content_)) continue;
+        if (HitTestTopmost(popup->Child(), p, true)) break;
+        if (!popup->IsLightDismissEnabled()) continue;
+        auto& s = pointers_[id];
+        s.inContact = true;
+        s.dismissing = true;
+        popup->SetIsOpen(false);
+        return;
+    }
+    PointerPressedOn(Target(p, id), p, id);
+}
 
 void Window::PointerPressedOn(const UIElementPtr& target, Point p, uint32_t id) {
     auto& s = pointers_[id];
@@ -211,6 +226,7 @@ void Window::PointerPressedOn(const UIElementPtr& target, Point p, uint32_t id) 
 
 void Window::PointerMoved(Point p, uint32_t id) {
     auto& s = pointers_[id];
+    if (s.dismissing) return;
     const Point last = s.lastPoint;
     s.lastPoint = p;
     auto target = Target(p, id);
@@ -249,6 +265,11 @@ void Window::PointerMoved(Point p, uint32_t id) {
 
 void Window::PointerReleased(Point p, uint32_t id) {
     auto& s = pointers_[id];
+    if (s.dismissing) {
+        s.dismissing = false;
+        s.inContact = false;
+        return;
+    }
     s.lastPoint = p;
     auto target = Target(p, id);
     s.inContact = false;

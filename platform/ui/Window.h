@@ -80,6 +80,7 @@ public:
 private:
     struct PointerState {
         bool inContact = false;
+        bool dismissing = false;  // the press closed a light-dismiss popup
         Point pressPoint;
         Point lastPoint;
         std::weak_ptr<UIElement> pressed;

@@ -212,6 +212,31 @@ TEST_F(Input, AClickThatChangesThePageTapsNothingOnTheNewOne) {
     EXPECT_EQ(taps, 1);
 }
 
+TEST_F(Input, APressOutsideALightDismissPopupClosesItAndGoesNoFurther) {
+    auto menu = std::make_shared<Popup>();
+    auto panel = std::make_shared<Grid>();
+    panel->SetWidth(50);
+    panel->SetHeight(50);
+    panel->SetBackground(std::make_shared<SolidColorBrush>(Color{0xFF, 0, 0, 0}));
+    menu->SetChild(panel);
+    menu->SetIsLightDismissEnabled(true);
+    E<Canvas>("canvas")->ChildrenCollection().Append(menu);
+    std::vector<std::string> log;
+    Record(log, {"canvas"}, true);
+    int closed = 0;
+    menu->Closed += [&](const Inspectable&, EventArgs&) { ++closed; };
+    menu->SetIsOpen(true);
+    window->Tap({20, 20});  // inside the menu
+    EXPECT_TRUE(menu->IsOpen());
+    EXPECT_TRUE(log.empty());
+    window->Tap({300, 300});  // outside: closes, and the canvas hears nothing
+    EXPECT_FALSE(menu->IsOpen());
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(log.empty());
+    window->Tap({300, 300});
+    EXPECT_EQ(log, (std::vector<std::string>{"canvas:pressed", "canvas:released", "canvas:tapped"}));
+}
+
 TEST_F(Input, DisabledButtonDoesNotClick) {
     int clicks = 0;
     auto b = E<Button>("button");
