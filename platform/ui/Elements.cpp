@@ -1130,11 +1130,9 @@ Size ScrollViewer::ArrangeOverride(Size finalSize) {
 
 // ---- popup ----
 
-Popup::~Popup() {
-    if (open_) {
-        if (auto w = Window::Peek()) w->OnPopupClosed(this);
-    }
-}
+// The window keeps its popups weakly and forgets those that are gone, so a
+// popup that dies open (even with the window) tells nobody.
+Popup::~Popup() = default;
 
 const TypeInfo& Popup::StaticType() {
     static TypeInfo t = [] {
