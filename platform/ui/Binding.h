@@ -125,7 +125,10 @@ public:
 };
 using IValueConverterPtr = std::shared_ptr<IValueConverter>;
 
-enum class BindingMode { OneWay, OneTime };
+// TwoWay also writes the user's changes back to the source (through its
+// bindable setter, after ConvertBack): Text of a text box, Value of a slider,
+// IsChecked of a toggle, SelectedIndex and SelectedItem of combo boxes and lists.
+enum class BindingMode { OneWay, OneTime, TwoWay };
 
 // Source: the given object, or else the element's data context. Path names
 // a bindable property; dotted paths walk through bindable objects and follow
@@ -156,6 +159,8 @@ public:
 private:
     void Unsubscribe();
     Inspectable ResolveSource() const;
+    void WatchTarget();
+    void WriteBack();
     UIElement& context_;
     std::weak_ptr<Object> target_;
     std::string property_;
@@ -166,6 +171,8 @@ private:
         EventToken token;
     };
     std::vector<Watch> watches_;
+    std::function<void()> unwatchTarget_;
+    bool writing_ = false;
     bool done_ = false;
 };
 

@@ -379,7 +379,7 @@ public:
                 auto* element = dynamic_cast<UIElement*>(&obj);
                 if (!element && !hosts_.empty()) element = hosts_.back();
                 if (!element) Fail(n, "a binding needs an element to hold it");
-                bindings_.push_back({element, &obj, attr, ParseBinding(n, v)});
+                bindings_.push_back({element, &obj, attr, ParseBinding(n, v), src_.Line(n)});
                 return;
             }
             if (v == "{x:Null}") {
@@ -454,8 +454,10 @@ public:
             } else if (key == "Mode") {
                 if (val == "OneTime")
                     b.Mode = BindingMode::OneTime;
-                else if (val == "OneWay" || val == "TwoWay")
+                else if (val == "OneWay")
                     b.Mode = BindingMode::OneWay;
+                else if (val == "TwoWay")
+                    b.Mode = BindingMode::TwoWay;
                 else
                     Fail(n, "unknown binding mode \"" + val + "\"");
             } else {
@@ -499,7 +501,13 @@ public:
     }
 
     void ApplyBindings() {
-        for (auto& [e, target, prop, b] : bindings_) e->SetBinding(*target, prop, b);
+        for (auto& [e, target, prop, b, line] : bindings_) {
+            try {
+                e->SetBinding(*target, prop, b);
+            } catch (const ValueError& err) {
+                throw MarkupError(src_.file, line, std::string("binding of \"") + prop + "\": " + err.what());
+            }
+        }
         bindings_.clear();
     }
 
@@ -507,7 +515,7 @@ public:
     UIElement* scope_;
     std::set<std::string> names_;
     std::vector<std::map<std::string, Inspectable>*> scopes_;
-    std::vector<std::tuple<UIElement*, DependencyObject*, std::string, Binding>> bindings_;
+    std::vector<std::tuple<UIElement*, DependencyObject*, std::string, Binding, int>> bindings_;
     std::vector<UIElement*> hosts_;  // the elements being filled, innermost last
 };
 

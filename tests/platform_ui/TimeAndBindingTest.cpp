@@ -346,6 +346,65 @@ TEST(Bindings, HeldObjectsBindThroughTheirElement) {
                  MarkupError);
 }
 
+TEST(Bindings, TwoWayWritesTheUsersChangesBack) {
+    class Settings : public BindableBase {
+    public:
+        Settings() {
+            Expose("Name", [this] { return Box(name); },
+                   [this](const Inspectable& v) {
+                       name = ToDisplayString(v);
+                       ++writes;
+                       OnPropertyChanged("Name");
+                   });
+            Expose("Percent", [this] { return Box(percent); },
+                   [this](const Inspectable& v) {
+                       percent = ValueTraits<double>::FromObject(v);
+                       OnPropertyChanged("Percent");
+                   });
+            Expose("Shadow", [this] { return Box(shadow); },
+                   [this](const Inspectable& v) { shadow = Unbox<bool>(v).value_or(false); });
+        }
+        std::wstring name = L"a";
+        double percent = 0.5;
+        bool shadow = false;
+        int writes = 0;
+    };
+    // Slider 0..100 over a fraction 0..1.
+    class Hundred : public IValueConverter {
+    public:
+        Inspectable Convert(const Inspectable& v, const std::string&, const Inspectable&, const std::wstring&) override {
+            return Box(ValueTraits<double>::FromObject(v) * 100);
+        }
+        Inspectable ConvertBack(const Inspectable& v, const std::string&, const Inspectable&, const std::wstring&) override {
+            return Box(ValueTraits<double>::FromObject(v) / 100);
+        }
+    };
+    auto app = std::make_shared<Application>();
+    Application::Start(app);
+    app->Resources()["hundred"] = std::make_shared<Hundred>();
+    auto root = MarkupLoader::LoadFromString(R"(<StackPanel>
+      <TextBox x:Name="name" Text="{Binding Name, Mode=TwoWay}"/>
+      <Slider x:Name="percent" Maximum="100" Value="{Binding Percent, Mode=TwoWay, Converter={StaticResource hundred}}"/>
+      <CheckBox x:Name="shadow" IsChecked="{Binding Shadow, Mode=TwoWay}"/>
+    </StackPanel>)");
+    auto settings = std::make_shared<Settings>();
+    root->SetDataContext(settings);
+    auto name = root->FindName<TextBox>("name");
+    auto percent = root->FindName<Slider>("percent");
+    EXPECT_EQ(name->Text(), L"a");
+    EXPECT_EQ(percent->Value(), 50);
+    name->SetTextByUser(L"abc");
+    EXPECT_EQ(settings->name, L"abc");
+    EXPECT_EQ(settings->writes, 1);  // the source's own notification writes nothing back
+    percent->SetValueByUser(25);
+    EXPECT_DOUBLE_EQ(settings->percent, 0.25);
+    root->FindName<CheckBox>("shadow")->SetIsChecked(true);
+    EXPECT_TRUE(settings->shadow);
+    Application::Reset();
+    EXPECT_THROW(MarkupLoader::LoadFromString("<Grid>\n<Border Width=\"{Binding W, Mode=TwoWay}\"/></Grid>", "Two.xaml"),
+                 MarkupError);
+}
+
 TEST(Bindings, ImageShowsAPlatformBitmapWithoutACopy) {
     auto vm = std::make_shared<ViewModel>();
     auto root = MarkupLoader::LoadFromString(R"(<Grid><Image x:Name="preview" Source="{Binding SelectedImage1}"/></Grid>)");
