@@ -140,6 +140,17 @@ void DependencyObject::SetValueFromString(const std::string& property, const std
     p->set(*this, p->parse(text));
 }
 
+void AddIgnoredProperties(TypeInfo& type, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        PropertyInfo p;
+        p.name = name;
+        p.get = [](DependencyObject&) { return Inspectable(); };
+        p.set = [](DependencyObject&, const Inspectable&) {};
+        p.parse = [](const std::string& s) { return Box(s); };
+        type.Add(p);
+    }
+}
+
 double ParseDouble(const std::string& s) {
     std::string t;
     for (char c : s)

@@ -390,4 +390,8 @@ void AddProperty(TypeInfo& type, const std::string& name, R (T::*get)() const, v
 
 double ParseDouble(const std::string& s);  // classic locale; throws ValueError
 
+// Registers properties markup may give that the stand-in does not model:
+// any value is accepted and ignored, and reads give null.
+void AddIgnoredProperties(TypeInfo& type, std::initializer_list<const char*> names);
+
 }  // namespace ui

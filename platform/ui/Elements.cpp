@@ -169,6 +169,9 @@ const TypeInfo& UIElement::StaticType() {
         AddProperty(t, "RenderTransformOrigin", &E::RenderTransformOrigin, &E::SetRenderTransformOrigin);
         AddProperty(t, "Clip", &E::Clip, &E::SetClip);
         AddProperty(t, "AllowDrop", &E::AllowDrop, &E::SetAllowDrop);
+        // Rendering and gesture hints with no effect in the stand-in.
+        AddIgnoredProperties(t, {"UseLayoutRounding", "CacheMode", "IsDoubleTapEnabled", "IsRightTapEnabled",
+                                 "IsHoldingEnabled", "FlowDirection"});
         AddProperty<E, ui::FocusState>(t, "FocusState", [](E& e) { return e.FocusState(); }, {});
         AddProperty<E, double>(t, "ActualWidth", [](E& e) { return e.ActualWidth(); }, {});
         AddProperty<E, double>(t, "ActualHeight", [](E& e) { return e.ActualHeight(); }, {});
@@ -1060,15 +1063,8 @@ const TypeInfo& ScrollViewer::StaticType() {
         AddProperty(t, "ZoomMode", &S::ZoomMode, &S::SetZoomMode);
         AddProperty(t, "HorizontalScrollMode", &S::HorizontalScrollMode, &S::SetHorizontalScrollMode);
         AddProperty(t, "VerticalScrollMode", &S::VerticalScrollMode, &S::SetVerticalScrollMode);
-        // Accepted and ignored: the stand-in has no rails.
-        for (const char* name : {"IsHorizontalRailEnabled", "IsVerticalRailEnabled"}) {
-            PropertyInfo p;
-            p.name = name;
-            p.get = [](DependencyObject&) { return Inspectable(); };
-            p.set = [](DependencyObject&, const Inspectable&) {};
-            p.parse = [](const std::string& s) { return Box(s); };
-            t.Add(p);
-        }
+        AddIgnoredProperties(t, {"IsHorizontalRailEnabled", "IsVerticalRailEnabled", "IsScrollInertiaEnabled",
+                                 "IsZoomInertiaEnabled", "HorizontalSnapPointsType", "VerticalSnapPointsType"});
         return t;
     }();
     return t;

@@ -100,6 +100,11 @@ const TypeInfo& ListViewBase::StaticType() {
         AddProperty(t, "ItemTemplate", &L::ItemTemplate, &L::SetItemTemplate);
         AddProperty(t, "ItemTemplateSelector", &L::ItemTemplateSelector, &L::SetItemTemplateSelector);
         AddProperty(t, "GroupStyle", &L::GetGroupStyle, &L::SetGroupStyle);
+        // A list does not scroll in the stand-in.
+        AddIgnoredProperties(t, {"ScrollViewer.HorizontalScrollBarVisibility", "ScrollViewer.VerticalScrollBarVisibility",
+                                 "ScrollViewer.HorizontalScrollMode", "ScrollViewer.VerticalScrollMode",
+                                 "ScrollViewer.ZoomMode", "IsSwipeEnabled", "ShowsScrollingPlaceholders",
+                                 "IncrementalLoadingTrigger"});
         AddProperty(t, "SelectionMode", &L::SelectionMode, &L::SetSelectionMode);
         AddProperty(t, "IsItemClickEnabled", &L::IsItemClickEnabled, &L::SetIsItemClickEnabled);
         AddProperty(t, "CanDragItems", &L::CanDragItems, &L::SetCanDragItems);

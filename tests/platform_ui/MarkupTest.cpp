@@ -34,6 +34,7 @@ const char* kPage = R"(<Page xmlns="http://schemas.microsoft.com/winfx/2006/xaml
         </Border.RenderTransform>
       </Border>
       <Button x:Name="okButton" Content="OK" Visibility="Collapsed" FontFamily="Segoe UI" HorizontalContentAlignment="Left"/>
+      <GridView x:Name="tiles" ScrollViewer.VerticalScrollBarVisibility="Disabled" IsSwipeEnabled="False" UseLayoutRounding="False"/>
     </Canvas>
   </Grid>
 </Page>)";
