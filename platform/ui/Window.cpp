@@ -240,6 +240,38 @@ void Window::PointerMoved(Point p, uint32_t id) {
     }
     if (s.inContact) {
         if (auto m = s.manipulated.lock()) {
+            // A second finger on the same element: a pinch and turn about the other finger.
+            PointerState* other = nullptr;
+            for (auto& [oid, o] : pointers_)
+                if (oid != id && o.inContact && !o.dismissing && o.manipulated.lock() == m) other = &o;
+            if (other) {
+                const Point b = other->lastPoint;
+                const double d0 = std::hypot(last.X - b.X, last.Y - b.Y), d1 = std::hypot(p.X - b.X, p.Y - b.Y);
+                if (!s.manipulating && !other->manipulating) {
+                    ManipulationStartedRoutedEventArgs a;
+                    a.OriginalSource = m;
+                    a.Position = m->LocalToRoot().Inverse().Transform({(last.X + b.X) / 2, (last.Y + b.Y) / 2});
+                    Raise(EventRoute(m), &UIElement::ManipulationStarted,
+                          static_cast<void (UIElement::*)(ManipulationStartedRoutedEventArgs&)>(nullptr), a);
+                }
+                s.manipulating = other->manipulating = true;
+                ManipulationDelta d;
+                d.Translation = {(p.X - last.X) / 2, (p.Y - last.Y) / 2};
+                d.Scale = d0 > 0 && d1 > 0 ? d1 / d0 : 1;
+                double turn = (std::atan2(p.Y - b.Y, p.X - b.X) - std::atan2(last.Y - b.Y, last.X - b.X)) * 180 /
+                              3.14159265358979323846;
+                if (turn > 180) turn -= 360;
+                if (turn <= -180) turn += 360;
+                d.Rotation = d0 > 0 && d1 > 0 ? turn : 0;
+                d.Expansion = d1 - d0;
+                s.cumulative.Translation.X += d.Translation.X;
+                s.cumulative.Translation.Y += d.Translation.Y;
+                s.cumulative.Scale *= d.Scale;
+                s.cumulative.Rotation += d.Rotation;
+                s.cumulative.Expansion += d.Expansion;
+                RaiseManipulationDelta(m, {(p.X + b.X) / 2, (p.Y + b.Y) / 2}, d, s.cumulative);
+                return;
+            }
             const double dx = p.X - s.pressPoint.X, dy = p.Y - s.pressPoint.Y;
             if (!s.manipulating && std::hypot(dx, dy) >= kTapSlop) {
                 s.manipulating = true;
@@ -289,7 +321,11 @@ void Window::PointerReleased(Point p, uint32_t id) {
         c->PointerCaptureLost.Invoke(c, a);
     }
     if (s.manipulating) {
-        if (auto m = s.manipulated.lock()) {
+        auto m = s.manipulated.lock();
+        // The manipulation ends with its last finger.
+        for (auto& [oid, o] : pointers_)
+            if (m && oid != id && o.inContact && o.manipulated.lock() == m) m = nullptr;
+        if (m) {
             ManipulationCompletedRoutedEventArgs a;
             a.OriginalSource = m;
             a.Cumulative = s.cumulative;

@@ -237,6 +237,38 @@ TEST_F(Input, APressOutsideALightDismissPopupClosesItAndGoesNoFurther) {
     EXPECT_EQ(log, (std::vector<std::string>{"canvas:pressed", "canvas:released", "canvas:tapped"}));
 }
 
+TEST_F(Input, TwoFingersPinchAndTurnOneManipulation) {
+    auto panel = E("panel");
+    panel->SetManipulationMode(ManipulationModes::All);
+    std::vector<ManipulationDelta> deltas;
+    int started = 0, completed = 0;
+    ManipulationDelta total;
+    panel->ManipulationStarted += [&](const Inspectable&, ManipulationStartedRoutedEventArgs&) { ++started; };
+    panel->ManipulationDeltaEvent += [&](const Inspectable&, ManipulationDeltaRoutedEventArgs& e) { deltas.push_back(e.Delta); };
+    panel->ManipulationCompleted += [&](const Inspectable&, ManipulationCompletedRoutedEventArgs& e) {
+        ++completed;
+        total = e.Cumulative;
+    };
+    window->PointerPressed({50, 100}, 1);
+    window->PointerPressed({150, 100}, 2);
+    window->PointerMoved({250, 100}, 2);  // twice as far apart
+    window->PointerMoved({50, 300}, 2);   // a quarter turn about the first finger
+    ASSERT_EQ(deltas.size(), 2u);
+    EXPECT_DOUBLE_EQ(deltas[0].Scale, 2);
+    EXPECT_DOUBLE_EQ(deltas[0].Rotation, 0);
+    EXPECT_DOUBLE_EQ(deltas[0].Translation.X, 50);
+    EXPECT_DOUBLE_EQ(deltas[0].Expansion, 100);
+    EXPECT_NEAR(deltas[1].Scale, 1, 1e-12);
+    EXPECT_NEAR(deltas[1].Rotation, 90, 1e-12);
+    window->PointerReleased({50, 100}, 1);
+    EXPECT_EQ(completed, 0);  // one finger still down
+    window->PointerReleased({50, 300}, 2);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(completed, 1);
+    EXPECT_NEAR(total.Scale, 2, 1e-12);
+    EXPECT_NEAR(total.Rotation, 90, 1e-12);
+}
+
 TEST_F(Input, DisabledButtonDoesNotClick) {
     int clicks = 0;
     auto b = E<Button>("button");
