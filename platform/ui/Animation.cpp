@@ -84,6 +84,15 @@ std::vector<std::shared_ptr<Storyboard>> Clock::BegunStoryboards() {
     return out;
 }
 
+std::optional<int64_t> Clock::NextDue() const {
+    std::optional<int64_t> next;
+    for (auto& w : timers_)
+        if (auto t = w.lock(); t && t->running_ && (!next || t->due_ < *next)) next = t->due_;
+    for (auto& s : storyboards_)
+        if (const int64_t d = s->NextDue(now_); d != INT64_MAX && (!next || d < *next)) next = d;
+    return next;
+}
+
 void Clock::Advance(TimeSpan by) { AdvanceTo(now_ + std::max<int64_t>(0, by.Duration)); }
 
 void Clock::AdvanceTo(int64_t when) {
@@ -235,6 +244,12 @@ std::pair<std::shared_ptr<DependencyObject>, std::string> ResolvePropertyPath(
     for (std::size_t i = 0; i < parts.size(); ++i) {
         std::string name = parts[i];
         if (!obj) throw ValueError("property path \"" + path + "\" leads through a null object");
+        // An attached property written without parentheses ("Canvas.Left").
+        if (!obj->HasProperty(name) && i + 1 < parts.size() && obj->HasProperty(name + "." + parts[i + 1])) {
+            name += "." + parts[i + 1];
+            parts[i] = name;
+            parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
         if (!obj->HasProperty(name)) {
             // "Owner.Property" names a property of the owner's class or an attached one.
             const auto dot = name.find('.');

@@ -25,6 +25,8 @@ public:
     // order; each fires at its own due time.
     void Advance(TimeSpan by);
     void AdvanceTo(int64_t when);
+    // The time of the next timer tick or storyboard end, if any.
+    std::optional<int64_t> NextDue() const;
     // Back to 0 with nothing scheduled (tests).
     void Reset();
     // Production: a thread that posts AdvanceTo(real time) to the dispatcher

@@ -6,8 +6,20 @@
 
 namespace ui {
 
+const std::vector<std::pair<NavigationCacheMode, std::string>>& EnumNames<NavigationCacheMode>::Get() {
+    static const std::vector<std::pair<NavigationCacheMode, std::string>> v = {
+        {NavigationCacheMode::Disabled, "Disabled"},
+        {NavigationCacheMode::Required, "Required"},
+        {NavigationCacheMode::Enabled, "Enabled"}};
+    return v;
+}
+
 const TypeInfo& Page::StaticType() {
-    static TypeInfo t("Page", &UserControl::StaticType(), [] { return std::make_shared<Page>(); });
+    static TypeInfo t = [] {
+        TypeInfo t("Page", &UserControl::StaticType(), [] { return std::make_shared<Page>(); });
+        AddProperty(t, "NavigationCacheMode", &Page::NavigationCacheMode, &Page::SetNavigationCacheMode);
+        return t;
+    }();
     return t;
 }
 
@@ -116,16 +128,31 @@ bool Frame::IsLoadedInWindow() const {
 }
 
 std::shared_ptr<SuspendingDeferral> SuspendingOperation::GetDeferral() {
-    ++outstanding_;
-    return std::make_shared<SuspendingDeferral>([this] { --outstanding_; });
+    ++*outstanding_;
+    return std::make_shared<SuspendingDeferral>([count = outstanding_] { --*count; });
 }
 
 Application::Application() = default;
 Application::~Application() = default;
 
-std::shared_ptr<Application> Application::Current() { return CurrentApp(); }
-void Application::Start(std::shared_ptr<Application> app) { CurrentApp() = std::move(app); }
-void Application::Reset() { CurrentApp().reset(); }
+namespace {
+std::mutex& AppMutex() {
+    static std::mutex m;
+    return m;
+}
+}  // namespace
+
+std::shared_ptr<Application> Application::Current() {
+    std::lock_guard<std::mutex> lock(AppMutex());
+    return CurrentApp();
+}
+void Application::Start(std::shared_ptr<Application> app) {
+    std::shared_ptr<Application> old;
+    std::lock_guard<std::mutex> lock(AppMutex());
+    old = std::move(CurrentApp());
+    CurrentApp() = std::move(app);
+}
+void Application::Reset() { Start(nullptr); }
 
 std::shared_ptr<SuspendingOperation> Application::Suspend() {
     SuspendingEventArgs e;

@@ -3,6 +3,7 @@
 // the application view and status bar requests.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +28,7 @@ struct NavigationEventArgs {
 };
 
 enum class NavigationCacheMode { Disabled, Required, Enabled };
+template <> struct EnumNames<NavigationCacheMode> { static const std::vector<std::pair<NavigationCacheMode, std::string>>& Get(); };
 
 class Page : public UserControl {
 public:
@@ -163,13 +165,14 @@ private:
     std::function<void()> done_;
 };
 
+// Deferrals may complete on any thread, also after the operation is gone.
 class SuspendingOperation {
 public:
     std::shared_ptr<SuspendingDeferral> GetDeferral();
-    int Outstanding() const { return outstanding_; }
+    int Outstanding() const { return *outstanding_; }
 
 private:
-    int outstanding_ = 0;
+    std::shared_ptr<std::atomic<int>> outstanding_ = std::make_shared<std::atomic<int>>(0);
 };
 
 struct SuspendingEventArgs {

@@ -125,11 +125,14 @@ public:
 };
 using IValueConverterPtr = std::shared_ptr<IValueConverter>;
 
-enum class BindingMode { OneWay, OneTime };
+// TwoWay also writes the user's changes back to the source (through its
+// bindable setter, after ConvertBack): Text of a text box, Value of a slider,
+// IsChecked of a toggle, SelectedIndex and SelectedItem of combo boxes and lists.
+enum class BindingMode { OneWay, OneTime, TwoWay };
 
 // Source: the given object, or else the element's data context. Path names
-// a bindable property; dotted paths walk through bindable objects; an empty
-// path binds the source itself.
+// a bindable property; dotted paths walk through bindable objects and follow
+// a change of any object on the way; an empty path binds the source itself.
 class Binding {
 public:
     std::string Path;
@@ -142,7 +145,10 @@ public:
 // A live binding of one element property.
 class BindingExpression {
 public:
-    BindingExpression(UIElement& target, std::string property, Binding binding);
+    // The target is the element itself, or an object it holds (a transform,
+    // a brush, a resource such as a view source) that takes the element's
+    // data context.
+    BindingExpression(UIElement& context, DependencyObject& target, std::string property, Binding binding);
     ~BindingExpression();
     BindingExpression(const BindingExpression&) = delete;
     BindingExpression& operator=(const BindingExpression&) = delete;
@@ -153,11 +159,20 @@ public:
 private:
     void Unsubscribe();
     Inspectable ResolveSource() const;
-    UIElement& target_;
+    void WatchTarget();
+    void WriteBack();
+    UIElement& context_;
+    std::weak_ptr<Object> target_;
     std::string property_;
     Binding binding_;
-    std::weak_ptr<BindableBase> subscribed_;
-    EventToken token_;
+    // Every bindable object along the path, with the part it is watched for.
+    struct Watch {
+        std::weak_ptr<BindableBase> object;
+        EventToken token;
+    };
+    std::vector<Watch> watches_;
+    std::function<void()> unwatchTarget_;
+    bool writing_ = false;
     bool done_ = false;
 };
 

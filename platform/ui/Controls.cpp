@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Services.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -15,6 +16,12 @@ const TypeInfo& Control::StaticType() {
         AddProperty(t, "BorderThickness", &Control::BorderThickness, &Control::SetBorderThickness);
         AddProperty(t, "Padding", &Control::Padding, &Control::SetPadding);
         AddProperty(t, "FontSize", &Control::FontSize, &Control::SetFontSize);
+        AddProperty(t, "FontFamily", &Control::FontFamily, &Control::SetFontFamily);
+        AddProperty(t, "FontWeight", &Control::FontWeight, &Control::SetFontWeight);
+        AddProperty(t, "HorizontalContentAlignment", &Control::HorizontalContentAlignment,
+                    &Control::SetHorizontalContentAlignment);
+        AddProperty(t, "VerticalContentAlignment", &Control::VerticalContentAlignment,
+                    &Control::SetVerticalContentAlignment);
         return t;
     }();
     return t;
@@ -271,6 +278,15 @@ void Slider::SetFromPoint(const PointerRoutedEventArgs& e) {
     SetValueByUser(Minimum() + f * (Maximum() - Minimum()));
 }
 
+Point Slider::PointForValue(double v) {
+    const Rect r = LayoutRect();
+    const double range = Maximum() - Minimum();
+    double f = range > 0 ? (std::max(Minimum(), std::min(Maximum(), v)) - Minimum()) / range : 0;
+    if (reversed_) f = 1 - f;
+    if (orientation_ == ui::Orientation::Horizontal) return {f * r.Width, r.Height / 2};
+    return {r.Width / 2, r.Height - f * r.Height};
+}
+
 void Slider::OnPointerPressed(PointerRoutedEventArgs& e) {
     e.Handled = true;
     dragging_ = true;
@@ -323,6 +339,20 @@ void TextBox::SetText(const std::wstring& v) {
 }
 
 void TextBox::OnPointerPressed(PointerRoutedEventArgs& e) { e.Handled = true; }
+
+void TextBox::OnGotFocus() {
+    if (FocusState() == ui::FocusState::Programmatic || readOnly_) return;
+    const Rect b = Window::Current()->Bounds();
+    const double h = std::round(b.Height * 0.4);
+    keyboardShown_ = true;
+    InputPane::GetForCurrentView()->Show({0, b.Height - h, b.Width, h});
+}
+
+void TextBox::OnLostFocus() {
+    if (!keyboardShown_) return;
+    keyboardShown_ = false;
+    InputPane::GetForCurrentView()->Hide();
+}
 
 Size TextBox::MeasureOverride(Size) { return {std::max(64.0, FontSize() * 0.5 * static_cast<double>(text_.size())), std::ceil(FontSize() * 4.0 / 3.0) + 12}; }
 

@@ -29,11 +29,23 @@ public:
     void SetPadding(Thickness t);
     double FontSize() const { return fontSize_; }
     void SetFontSize(double s) { fontSize_ = s; }
+    std::wstring FontFamily() const { return fontFamily_; }
+    void SetFontFamily(const std::wstring& f) { fontFamily_ = f; }
+    ui::FontWeight FontWeight() const { return fontWeight_; }
+    void SetFontWeight(ui::FontWeight w) { fontWeight_ = w; }
+    ui::HorizontalAlignment HorizontalContentAlignment() const { return hContent_; }
+    void SetHorizontalContentAlignment(ui::HorizontalAlignment a) { hContent_ = a; }
+    ui::VerticalAlignment VerticalContentAlignment() const { return vContent_; }
+    void SetVerticalContentAlignment(ui::VerticalAlignment a) { vContent_ = a; }
 
 private:
     BrushPtr foreground_, borderBrush_;
     Thickness borderThickness_, padding_;
     double fontSize_ = 15;
+    std::wstring fontFamily_;
+    ui::FontWeight fontWeight_ = ui::FontWeight::Normal;
+    ui::HorizontalAlignment hContent_ = ui::HorizontalAlignment::Center;
+    ui::VerticalAlignment vContent_ = ui::VerticalAlignment::Center;
 };
 
 // Content: an element (shown as the child) or any other object (shown as text).
@@ -182,6 +194,9 @@ public:
     void OnPointerPressed(PointerRoutedEventArgs& e) override;
     void OnPointerMoved(PointerRoutedEventArgs& e) override;
     void OnPointerReleased(PointerRoutedEventArgs& e) override;
+    void OnTapped(TappedRoutedEventArgs& e) override { e.Handled = true; }
+    // The point, in the slider's coordinates, that a press takes to the value.
+    Point PointForValue(double v);
 
 protected:
     Size MeasureOverride(Size available) override;
@@ -216,6 +231,11 @@ public:
     void SetSelectionStart(int32_t s) { selectionStart_ = s; }
     TypedEvent<TextChangedEventArgs> TextChanged;
     void OnPointerPressed(PointerRoutedEventArgs& e) override;
+    // A box the user focuses brings the on-screen keyboard up (the input
+    // pane's Showing, over the lower 40 % of the window); leaving it takes the
+    // keyboard down. Focus from code does not.
+    void OnGotFocus() override;
+    void OnLostFocus() override;
 
 protected:
     Size MeasureOverride(Size available) override;
@@ -226,6 +246,7 @@ private:
     int32_t maxLength_ = 0;
     bool readOnly_ = false;
     int32_t selectionStart_ = 0;
+    bool keyboardShown_ = false;
 };
 
 struct SelectionChangedEventArgs : RoutedEventArgs {

@@ -40,6 +40,7 @@ std::wstring ToDisplayString(const Inspectable& o) {
     if (auto i = Unbox<int32_t>(o)) return std::to_wstring(*i);
     if (auto i = Unbox<int64_t>(o)) return std::to_wstring(*i);
     if (auto d = UnboxNumber(o)) return NumberText(*d);
+    if (auto own = o->ToString(); !own.empty()) return own;
     if (auto d = std::dynamic_pointer_cast<DependencyObject>(o)) return platform::FromUtf8(d->Type().Name());
     return L"Object";
 }
@@ -137,6 +138,17 @@ void DependencyObject::SetValueFromString(const std::string& property, const std
     if (!p) throw ValueError(Type().Name() + " has no property \"" + property + "\"");
     if (!p->set || !p->parse) throw ValueError(Type().Name() + "." + property + " cannot be set from text");
     p->set(*this, p->parse(text));
+}
+
+void AddIgnoredProperties(TypeInfo& type, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        PropertyInfo p;
+        p.name = name;
+        p.get = [](DependencyObject&) { return Inspectable(); };
+        p.set = [](DependencyObject&, const Inspectable&) {};
+        p.parse = [](const std::string& s) { return Box(s); };
+        type.Add(p);
+    }
 }
 
 double ParseDouble(const std::string& s) {

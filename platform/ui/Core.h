@@ -22,6 +22,8 @@ namespace ui {
 class Object : public std::enable_shared_from_this<Object> {
 public:
     virtual ~Object() = default;
+    // The object's own string form, empty when it has none.
+    virtual std::wstring ToString() const { return L""; }
 };
 using Inspectable = std::shared_ptr<Object>;
 
@@ -47,7 +49,7 @@ std::optional<T> Unbox(const Inspectable& o) {
 // Number of any boxed arithmetic type.
 std::optional<double> UnboxNumber(const Inspectable& o);
 // The object's string form: boxed strings and numbers as text, "true"/"false",
-// empty for null, the type name otherwise.
+// empty for null, the object's ToString, else its type name.
 std::wstring ToDisplayString(const Inspectable& o);
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -136,7 +138,8 @@ struct EventToken {
 int64_t NextEventToken();
 
 // Multicast event. Handlers may add or remove handlers while it is raised;
-// the list is copied first.
+// the list is copied first. A handler kept by an object's event must not hold
+// that object strongly (a cycle): use the sender argument or a weak pointer.
 template <class... A>
 class Event {
 public:
@@ -386,5 +389,9 @@ void AddProperty(TypeInfo& type, const std::string& name, R (T::*get)() const, v
 }
 
 double ParseDouble(const std::string& s);  // classic locale; throws ValueError
+
+// Registers properties markup may give that the stand-in does not model:
+// any value is accepted and ignored, and reads give null.
+void AddIgnoredProperties(TypeInfo& type, std::initializer_list<const char*> names);
 
 }  // namespace ui

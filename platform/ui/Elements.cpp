@@ -7,6 +7,7 @@
 #include "platform/ui/Binding.h"
 #include "platform/ui/Markup.h"
 #include "platform/ui/Window.h"
+#include "platform/Text.h"
 
 namespace ui {
 
@@ -68,6 +69,15 @@ const Names<ScrollBarVisibility>& EnumNames<ScrollBarVisibility>::Get() {
                                                  {ScrollBarVisibility::Visible, "Visible"}};
     return v;
 }
+const Names<ZoomMode>& EnumNames<ZoomMode>::Get() {
+    static const Names<ZoomMode> v = {{ZoomMode::Disabled, "Disabled"}, {ZoomMode::Enabled, "Enabled"}};
+    return v;
+}
+const Names<ScrollMode>& EnumNames<ScrollMode>::Get() {
+    static const Names<ScrollMode> v = {
+        {ScrollMode::Disabled, "Disabled"}, {ScrollMode::Enabled, "Enabled"}, {ScrollMode::Auto, "Auto"}};
+    return v;
+}
 const Names<FlyoutPlacementMode>& EnumNames<FlyoutPlacementMode>::Get() {
     static const Names<FlyoutPlacementMode> v = {{FlyoutPlacementMode::Top, "Top"},
                                                  {FlyoutPlacementMode::Bottom, "Bottom"},
@@ -82,6 +92,20 @@ const Names<TextWrapping>& EnumNames<TextWrapping>::Get() {
     return v;
 }
 
+const Names<TextAlignment>& EnumNames<TextAlignment>::Get() {
+    static const Names<TextAlignment> v = {{TextAlignment::Left, "Left"},
+                                           {TextAlignment::Center, "Center"},
+                                           {TextAlignment::Right, "Right"},
+                                           {TextAlignment::Justify, "Justify"}};
+    return v;
+}
+const Names<FontWeight>& EnumNames<FontWeight>::Get() {
+    static const Names<FontWeight> v = {{FontWeight::Thin, "Thin"},         {FontWeight::Light, "Light"},
+                                        {FontWeight::Normal, "Normal"},     {FontWeight::SemiBold, "SemiBold"},
+                                        {FontWeight::Bold, "Bold"},         {FontWeight::Black, "Black"}};
+    return v;
+}
+
 PointerPoint PointerRoutedEventArgs::GetCurrentPoint(const UIElementPtr& relativeTo) const {
     PointerPoint p;
     p.PointerId = Pointer.PointerId;
@@ -89,6 +113,10 @@ PointerPoint PointerRoutedEventArgs::GetCurrentPoint(const UIElementPtr& relativ
     p.DeviceType = Pointer.DeviceType;
     p.Position = relativeTo ? relativeTo->LocalToRoot().Inverse().Transform(WindowPosition) : WindowPosition;
     return p;
+}
+
+Point DragEventArgs::GetPosition(const UIElementPtr& relativeTo) const {
+    return relativeTo ? relativeTo->LocalToRoot().Inverse().Transform(WindowPosition) : WindowPosition;
 }
 
 Point TappedRoutedEventArgs::GetPosition(const UIElementPtr& relativeTo) const {
@@ -128,6 +156,7 @@ const TypeInfo& UIElement::StaticType() {
         AddProperty(t, "Opacity", &E::Opacity, &E::SetOpacity);
         AddProperty(t, "Background", &E::Background, &E::SetBackground);
         AddProperty(t, "Tag", &E::Tag, &E::SetTag);
+        AddProperty(t, "Style", &E::GetStyle, &E::SetStyle);
         AddProperty(t, "DataContext", &E::DataContext, &E::SetDataContext);
         AddProperty(t, "Canvas.Left", &E::CanvasLeft, &E::SetCanvasLeft);
         AddProperty(t, "Canvas.Top", &E::CanvasTop, &E::SetCanvasTop);
@@ -139,6 +168,10 @@ const TypeInfo& UIElement::StaticType() {
         AddProperty(t, "RenderTransform", &E::RenderTransform, &E::SetRenderTransform);
         AddProperty(t, "RenderTransformOrigin", &E::RenderTransformOrigin, &E::SetRenderTransformOrigin);
         AddProperty(t, "Clip", &E::Clip, &E::SetClip);
+        AddProperty(t, "AllowDrop", &E::AllowDrop, &E::SetAllowDrop);
+        // Rendering and gesture hints with no effect in the stand-in.
+        AddIgnoredProperties(t, {"UseLayoutRounding", "CacheMode", "IsDoubleTapEnabled", "IsRightTapEnabled",
+                                 "IsHoldingEnabled", "FlowDirection"});
         AddProperty<E, ui::FocusState>(t, "FocusState", [](E& e) { return e.FocusState(); }, {});
         AddProperty<E, double>(t, "ActualWidth", [](E& e) { return e.ActualWidth(); }, {});
         AddProperty<E, double>(t, "ActualHeight", [](E& e) { return e.ActualHeight(); }, {});
@@ -262,6 +295,48 @@ void UIElement::SetGridColumnSpan(int32_t v) {
     InvalidateLayout();
 }
 
+const TypeInfo& Setter::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("Setter", &DependencyObject::StaticType(), [] { return std::make_shared<Setter>(); });
+        AddProperty<Setter, std::string>(t, "Property", [](Setter& s) { return s.Property; },
+                                         [](Setter& s, std::string v) { s.Property = v; });
+        AddProperty<Setter, Inspectable>(t, "Value", [](Setter& s) { return s.Value; },
+                                         [](Setter& s, Inspectable v) { s.Value = v; });
+        return t;
+    }();
+    return t;
+}
+
+const TypeInfo& Style::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("Style", &DependencyObject::StaticType(), [] { return std::make_shared<Style>(); });
+        AddProperty<Style, std::string>(t, "TargetType", [](Style& s) { return s.TargetType; },
+                                        [](Style& s, std::string v) { s.TargetType = v; });
+        AddProperty<Style, StylePtr>(t, "BasedOn", [](Style& s) { return s.BasedOn; },
+                                     [](Style& s, StylePtr v) { s.BasedOn = v; });
+        return t;
+    }();
+    return t;
+}
+
+void Style::ApplyTo(DependencyObject& target) const {
+    if (BasedOn && BasedOn.get() != this) BasedOn->ApplyTo(target);
+    for (auto& s : Setters) {
+        if (!s) continue;
+        if (!target.HasProperty(s->Property))
+            throw ValueError("style sets \"" + s->Property + "\", which " + target.Type().Name() + " does not have");
+        if (auto text = Unbox<std::wstring>(s->Value))
+            target.SetValueFromString(s->Property, platform::ToUtf8(*text));
+        else
+            target.SetValue(s->Property, s->Value);
+    }
+}
+
+void UIElement::SetStyle(const StylePtr& s) {
+    style_ = s;
+    if (s) s->ApplyTo(*this);
+}
+
 Inspectable UIElement::DataContext() const {
     for (const UIElement* e = this; e; e = e->parent_)
         if (e->hasDataContext_) return e->dataContext_;
@@ -288,7 +363,10 @@ void UIElement::AttachChild(const UIElementPtr& child) {
 
 void UIElement::DetachChild(const UIElementPtr& child) {
     if (!child) return;
-    if (child->parent_ == this) child->parent_ = nullptr;
+    if (child->parent_ == this) {
+        child->parent_ = nullptr;
+        child->RaiseUnloaded();
+    }
     attached_.erase(std::remove_if(attached_.begin(), attached_.end(),
                                    [&child](const std::weak_ptr<UIElement>& w) {
                                        auto s = w.lock();
@@ -305,6 +383,15 @@ void UIElement::RaiseLoaded() {
     RoutedEventArgs e;
     e.OriginalSource = SharedThis();
     Loaded(weak_from_this().lock(), e);
+}
+
+void UIElement::RaiseUnloaded() {
+    if (!loaded_) return;
+    loaded_ = false;
+    for (auto& c : LogicalChildren()) c->RaiseUnloaded();
+    RoutedEventArgs e;
+    e.OriginalSource = SharedThis();
+    Unloaded(weak_from_this().lock(), e);
 }
 
 UIElement* UIElement::NameScopeRoot() {
@@ -564,10 +651,15 @@ UIElementPtr HitTestTopmost(const UIElementPtr& root, Point windowPoint, bool sk
     return out.empty() ? nullptr : out.front();
 }
 
-void UIElement::SetBinding(const std::string& property, const Binding& binding) {
-    if (!Type().Find(property)) throw ValueError(Type().Name() + " has no property \"" + property + "\"");
-    auto expr = std::make_shared<BindingExpression>(*this, property, binding);
-    bindings_[property] = expr;
+void UIElement::SetBinding(const std::string& property, const Binding& binding) { SetBinding(*this, property, binding); }
+
+void UIElement::SetBinding(DependencyObject& target, const std::string& property, const Binding& binding) {
+    if (!target.Type().Find(property))
+        throw ValueError(target.Type().Name() + " has no property \"" + property + "\"");
+    auto expr = std::make_shared<BindingExpression>(*this, target, property, binding);
+    // Bindings of held objects are keyed by the object too.
+    const std::string key = &target == this ? property : std::to_string(reinterpret_cast<uintptr_t>(&target)) + "." + property;
+    bindings_[key] = expr;
     expr->Refresh();
 }
 
@@ -968,16 +1060,11 @@ const TypeInfo& ScrollViewer::StaticType() {
                     &S::SetHorizontalScrollBarVisibility);
         AddProperty(t, "VerticalScrollBarVisibility", &S::VerticalScrollBarVisibility,
                     &S::SetVerticalScrollBarVisibility);
-        // Accepted and ignored: the stand-in has no scroll modes or rails.
-        for (const char* name : {"HorizontalScrollMode", "VerticalScrollMode", "ZoomMode", "IsHorizontalRailEnabled",
-                                 "IsVerticalRailEnabled"}) {
-            PropertyInfo p;
-            p.name = name;
-            p.get = [](DependencyObject&) { return Inspectable(); };
-            p.set = [](DependencyObject&, const Inspectable&) {};
-            p.parse = [](const std::string& s) { return Box(s); };
-            t.Add(p);
-        }
+        AddProperty(t, "ZoomMode", &S::ZoomMode, &S::SetZoomMode);
+        AddProperty(t, "HorizontalScrollMode", &S::HorizontalScrollMode, &S::SetHorizontalScrollMode);
+        AddProperty(t, "VerticalScrollMode", &S::VerticalScrollMode, &S::SetVerticalScrollMode);
+        AddIgnoredProperties(t, {"IsHorizontalRailEnabled", "IsVerticalRailEnabled", "IsScrollInertiaEnabled",
+                                 "IsZoomInertiaEnabled", "HorizontalSnapPointsType", "VerticalSnapPointsType"});
         return t;
     }();
     return t;
@@ -1039,11 +1126,9 @@ Size ScrollViewer::ArrangeOverride(Size finalSize) {
 
 // ---- popup ----
 
-Popup::~Popup() {
-    if (open_) {
-        if (auto w = Window::Peek()) w->OnPopupClosed(this);
-    }
-}
+// The window keeps its popups weakly and forgets those that are gone, so a
+// popup that dies open (even with the window) tells nobody.
+Popup::~Popup() = default;
 
 const TypeInfo& Popup::StaticType() {
     static TypeInfo t = [] {
@@ -1148,6 +1233,8 @@ const TypeInfo& TextBlock::StaticType() {
         AddProperty(t, "FontFamily", &TextBlock::FontFamily, &TextBlock::SetFontFamily);
         AddProperty(t, "Foreground", &TextBlock::Foreground, &TextBlock::SetForeground);
         AddProperty(t, "TextWrapping", &TextBlock::TextWrapping, &TextBlock::SetTextWrapping);
+        AddProperty(t, "TextAlignment", &TextBlock::TextAlignment, &TextBlock::SetTextAlignment);
+        AddProperty(t, "FontWeight", &TextBlock::FontWeight, &TextBlock::SetFontWeight);
         return t;
     }();
     return t;
@@ -1215,6 +1302,47 @@ const TypeInfo& Rectangle::StaticType() {
     return t;
 }
 bool Rectangle::HitsSelf(Point) { return Fill() || Stroke(); }
+
+const TypeInfo& Line::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("Line", &Shape::StaticType(), [] { return std::make_shared<Line>(); });
+        AddProperty(t, "X1", &Line::X1, &Line::SetX1);
+        AddProperty(t, "Y1", &Line::Y1, &Line::SetY1);
+        AddProperty(t, "X2", &Line::X2, &Line::SetX2);
+        AddProperty(t, "Y2", &Line::Y2, &Line::SetY2);
+        return t;
+    }();
+    return t;
+}
+void Line::SetX1(double v) {
+    x1_ = v;
+    InvalidateLayout();
+}
+void Line::SetY1(double v) {
+    y1_ = v;
+    InvalidateLayout();
+}
+void Line::SetX2(double v) {
+    x2_ = v;
+    InvalidateLayout();
+}
+void Line::SetY2(double v) {
+    y2_ = v;
+    InvalidateLayout();
+}
+Size Line::MeasureOverride(Size) {
+    return {std::max({0.0, x1_, x2_}), std::max({0.0, y1_, y2_})};
+}
+bool Line::HitsSelf(Point p) {
+    if (!Stroke()) return false;
+    const double dx = x2_ - x1_, dy = y2_ - y1_;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((p.X - x1_) * dx + (p.Y - y1_) * dy) / len2 : 0;
+    t = Clamp(t, 0, 1);
+    const double ex = x1_ + t * dx - p.X, ey = y1_ + t * dy - p.Y;
+    const double half = std::max(0.5, StrokeThickness() / 2);
+    return ex * ex + ey * ey <= half * half;
+}
 
 const TypeInfo& Ellipse::StaticType() {
     static TypeInfo t("Ellipse", &Shape::StaticType(), [] { return std::make_shared<Ellipse>(); });

@@ -133,10 +133,71 @@ struct ManipulationCompletedRoutedEventArgs : RoutedEventArgs {
     Point Position;
 };
 
+// Virtual key codes of the original platform (the named ones the app uses).
+enum class VirtualKey : int32_t {
+    None = 0,
+    Back = 8,
+    Tab = 9,
+    Enter = 13,
+    Escape = 27,
+    Space = 32,
+    Left = 37,
+    Up = 38,
+    Right = 39,
+    Down = 40,
+    Delete = 46,
+    Number0 = 48,
+    Number9 = 57,
+};
+
+struct KeyRoutedEventArgs : RoutedEventArgs {
+    VirtualKey Key = VirtualKey::None;
+};
+
+// What a drag carries besides its items: properties the app sets when the
+// drag starts and reads where it is dropped.
+class DragData : public Object {
+public:
+    std::map<std::string, Inspectable> Properties;
+};
+using DragDataPtr = std::shared_ptr<DragData>;
+
+struct DragEventArgs : RoutedEventArgs {
+    std::vector<Inspectable> Items;
+    DragDataPtr Data;
+    Point WindowPosition;
+    Point GetPosition(const std::shared_ptr<UIElement>& relativeTo) const;
+};
+
 struct SizeChangedEventArgs : RoutedEventArgs {
     Size PreviousSize;
     Size NewSize;
 };
+
+// One property value of a style: markup text (parsed for the element that
+// uses the style) or an object.
+class Setter : public DependencyObject {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    std::string Property;
+    Inspectable Value;
+};
+using SetterPtr = std::shared_ptr<Setter>;
+
+// Property values given to the elements that use the style, its BasedOn
+// style's first. Markup applies an element's style before its own values.
+class Style : public DependencyObject {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    std::string TargetType;
+    std::shared_ptr<Style> BasedOn;
+    std::vector<SetterPtr> Setters;
+    // Throws ValueError for a property the target does not have or a bad value.
+    void ApplyTo(DependencyObject& target) const;
+};
+using StylePtr = std::shared_ptr<Style>;
 
 class UIElement : public DependencyObject {
 public:
@@ -212,6 +273,9 @@ public:
     void SetBackground(const BrushPtr& b) { background_ = b; }
     Inspectable Tag() const { return tag_; }
     void SetTag(const Inspectable& t) { tag_ = t; }
+    // Setting a style applies its values at once.
+    StylePtr GetStyle() const { return style_; }
+    void SetStyle(const StylePtr& s);
     // Inherited: an element without its own data context uses its parent's.
     Inspectable DataContext() const;
     void SetDataContext(const Inspectable& dc);
@@ -239,6 +303,9 @@ public:
     void SetRenderTransformOrigin(Point p) { renderOrigin_ = p; }
     RectangleGeometryPtr Clip() const { return clip_; }
     void SetClip(const RectangleGeometryPtr& c) { clip_ = c; }
+    // Drops of dragged items are raised on elements that allow them.
+    bool AllowDrop() const { return allowDrop_; }
+    void SetAllowDrop(bool v) { allowDrop_ = v; }
     uint32_t ManipulationMode() const { return manipulationMode_; }
     void SetManipulationMode(uint32_t m) { manipulationMode_ = m; }
 
@@ -280,6 +347,10 @@ public:
     // Bindings of this element's properties.
     void SetBinding(const std::string& property, const Binding& binding);
     void ClearBinding(const std::string& property);
+    // A binding of a property of an object this element holds (its render
+    // transform, a brush, a resource); the binding reads this element's data
+    // context and lives as long as the element.
+    void SetBinding(DependencyObject& target, const std::string& property, const Binding& binding);
     // Re-reads every binding of this element and its descendants.
     void RefreshBindings();
 
@@ -291,12 +362,17 @@ public:
     RoutedEvent<ManipulationDeltaRoutedEventArgs> ManipulationDeltaEvent;
     RoutedEvent<ManipulationCompletedRoutedEventArgs> ManipulationCompleted;
     RoutedEvent<RoutedEventArgs> GotFocus, LostFocus;
+    // Raised on the focused element and its ancestors.
+    RoutedEvent<KeyRoutedEventArgs> KeyDown, KeyUp;
+    // Raised on the element that allows drops under the drop point, and its ancestors.
+    RoutedEvent<DragEventArgs> Drop;
     template <class Args>
     EventToken AddHandler(RoutedEvent<Args>& ev, typename RoutedEvent<Args>::Handler h, bool handledEventsToo) {
         return ev.Add(std::move(h), handledEventsToo);
     }
-    // Not routed.
-    TypedEvent<RoutedEventArgs> Loaded;
+    // Not routed. Loaded comes each time the element joins the window's
+    // tree, Unloaded each time it leaves it.
+    TypedEvent<RoutedEventArgs> Loaded, Unloaded;
     TypedEvent<SizeChangedEventArgs> SizeChanged;
 
     bool CapturePointer(const ui::Pointer& p);
@@ -316,8 +392,11 @@ public:
     void DetachChild(const UIElementPtr& child);
     virtual void OnChildDesiredSizeChanged() {}
 
-    // Raises Loaded once on this subtree (the window calls it for its content).
+    // Raises Loaded on this subtree when it is not loaded yet (the window
+    // calls it for its content), Unloaded when it is.
     void RaiseLoaded();
+    void RaiseUnloaded();
+    bool IsLoaded() const { return loaded_; }
 
 protected:
     virtual Size MeasureOverride(Size available);
@@ -341,6 +420,7 @@ private:
     ui::Visibility visibility_ = ui::Visibility::Visible;
     bool enabled_ = true;
     bool hitTestVisible_ = true;
+    bool allowDrop_ = false;
     double width_ = kNaN, height_ = kNaN;
     double minWidth_ = 0, minHeight_ = 0, maxWidth_ = kInfinity, maxHeight_ = kInfinity;
     Thickness margin_;
@@ -349,6 +429,7 @@ private:
     double opacity_ = 1;
     BrushPtr background_;
     Inspectable tag_;
+    StylePtr style_;
     Inspectable dataContext_;
     bool hasDataContext_ = false;
     double canvasLeft_ = 0, canvasTop_ = 0;
@@ -526,6 +607,11 @@ private:
 enum class ScrollBarVisibility { Disabled, Auto, Hidden, Visible };
 template <> struct EnumNames<ScrollBarVisibility> { static const std::vector<std::pair<ScrollBarVisibility, std::string>>& Get(); };
 
+enum class ZoomMode { Disabled, Enabled };
+template <> struct EnumNames<ZoomMode> { static const std::vector<std::pair<ZoomMode, std::string>>& Get(); };
+enum class ScrollMode { Disabled, Enabled, Auto };
+template <> struct EnumNames<ScrollMode> { static const std::vector<std::pair<ScrollMode, std::string>>& Get(); };
+
 struct ScrollViewerViewChangedEventArgs {
     bool IsIntermediate = false;
 };
@@ -549,6 +635,13 @@ public:
     void SetHorizontalScrollBarVisibility(ScrollBarVisibility v);
     ScrollBarVisibility VerticalScrollBarVisibility() const { return vBar_; }
     void SetVerticalScrollBarVisibility(ScrollBarVisibility v);
+    // Kept for the user's gestures; ChangeView moves the view whatever they say.
+    ui::ZoomMode ZoomMode() const { return zoomMode_; }
+    void SetZoomMode(ui::ZoomMode m) { zoomMode_ = m; }
+    ScrollMode HorizontalScrollMode() const { return hMode_; }
+    void SetHorizontalScrollMode(ScrollMode m) { hMode_ = m; }
+    ScrollMode VerticalScrollMode() const { return vMode_; }
+    void SetVerticalScrollMode(ScrollMode m) { vMode_ = m; }
     double ViewportWidth();
     double ViewportHeight();
     double ExtentWidth();
@@ -572,6 +665,8 @@ protected:
 private:
     double hOffset_ = 0, vOffset_ = 0, zoom_ = 1, minZoom_ = 0.1, maxZoom_ = 10;
     ScrollBarVisibility hBar_ = ScrollBarVisibility::Disabled, vBar_ = ScrollBarVisibility::Visible;
+    ui::ZoomMode zoomMode_ = ui::ZoomMode::Disabled;
+    ScrollMode hMode_ = ScrollMode::Enabled, vMode_ = ScrollMode::Enabled;
 };
 
 enum class FlyoutPlacementMode { Top, Bottom, Left, Right, Full };
@@ -579,7 +674,8 @@ template <> struct EnumNames<FlyoutPlacementMode> { static const std::vector<std
 
 // Shows its child above everything while open, at (HorizontalOffset,
 // VerticalOffset) from the popup's own place. Input that hits an open popup's
-// content goes no further than the popup.
+// content goes no further than the popup. With IsLightDismissEnabled, a press
+// outside its content closes it, and that press reaches nothing else.
 class Popup : public SingleChildElement {
 public:
     ~Popup() override;
@@ -661,6 +757,10 @@ using RunPtr = std::shared_ptr<Run>;
 
 enum class TextWrapping { NoWrap, Wrap, WrapWholeWords };
 template <> struct EnumNames<TextWrapping> { static const std::vector<std::pair<TextWrapping, std::string>>& Get(); };
+enum class TextAlignment { Left, Center, Right, Justify };
+template <> struct EnumNames<TextAlignment> { static const std::vector<std::pair<TextAlignment, std::string>>& Get(); };
+enum class FontWeight { Thin, Light, Normal, SemiBold, Bold, Black };
+template <> struct EnumNames<FontWeight> { static const std::vector<std::pair<FontWeight, std::string>>& Get(); };
 
 class TextBlock : public UIElement {
 public:
@@ -678,7 +778,14 @@ public:
     BrushPtr Foreground() const { return foreground_; }
     void SetForeground(const BrushPtr& b) { foreground_ = b; }
     ui::TextWrapping TextWrapping() const { return wrapping_; }
-    void SetTextWrapping(ui::TextWrapping w) { wrapping_ = w; }
+    void SetTextWrapping(ui::TextWrapping w) {
+        wrapping_ = w;
+        InvalidateLayout();
+    }
+    ui::TextAlignment TextAlignment() const { return alignment_; }
+    void SetTextAlignment(ui::TextAlignment a) { alignment_ = a; }
+    ui::FontWeight FontWeight() const { return weight_; }
+    void SetFontWeight(ui::FontWeight w) { weight_ = w; }
     bool HitsSelf(Point local) override;
 
 protected:
@@ -691,6 +798,8 @@ private:
     std::wstring fontFamily_;
     BrushPtr foreground_;
     ui::TextWrapping wrapping_ = ui::TextWrapping::NoWrap;
+    ui::TextAlignment alignment_ = ui::TextAlignment::Left;
+    ui::FontWeight weight_ = ui::FontWeight::Normal;
 };
 
 class Shape : public UIElement {
@@ -715,6 +824,29 @@ public:
     const TypeInfo& Type() const override { return StaticType(); }
     double RadiusX = 0, RadiusY = 0;
     bool HitsSelf(Point local) override;
+};
+
+// A straight stroke from (X1, Y1) to (X2, Y2) in the element's coordinates.
+class Line : public Shape {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    double X1() const { return x1_; }
+    void SetX1(double v);
+    double Y1() const { return y1_; }
+    void SetY1(double v);
+    double X2() const { return x2_; }
+    void SetX2(double v);
+    double Y2() const { return y2_; }
+    void SetY2(double v);
+    // Within half the stroke thickness of the segment.
+    bool HitsSelf(Point local) override;
+
+protected:
+    Size MeasureOverride(Size available) override;
+
+private:
+    double x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
 };
 
 class Ellipse : public Shape {

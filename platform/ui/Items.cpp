@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <unordered_map>
+
+#include "platform/ui/Window.h"
 
 namespace ui {
 
@@ -10,11 +14,26 @@ const TypeInfo& DataTemplate::StaticType() {
     return t;
 }
 
+const TypeInfo& DataTemplateSelector::StaticType() {
+    static TypeInfo t("DataTemplateSelector", &DependencyObject::StaticType());
+    return t;
+}
+
+const TypeInfo& GroupStyle::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("GroupStyle", &DependencyObject::StaticType(), [] { return std::make_shared<GroupStyle>(); });
+        AddProperty<GroupStyle, DataTemplatePtr>(t, "HeaderTemplate", [](GroupStyle& g) { return g.HeaderTemplate; },
+                                                 [](GroupStyle& g, DataTemplatePtr v) { g.HeaderTemplate = v; });
+        return t;
+    }();
+    return t;
+}
+
 const TypeInfo& CollectionViewSource::StaticType() {
     static TypeInfo t = [] {
         using C = CollectionViewSource;
         TypeInfo t("CollectionViewSource", &DependencyObject::StaticType(), [] { return std::make_shared<C>(); });
-        AddProperty<C, Inspectable>(t, "Source", [](C& c) { return c.Source; }, [](C& c, Inspectable v) { c.Source = v; });
+        AddProperty<C, Inspectable>(t, "Source", [](C& c) { return c.Source(); }, [](C& c, Inspectable v) { c.SetSource(v); });
         AddProperty<C, bool>(t, "IsSourceGrouped", [](C& c) { return c.IsSourceGrouped; },
                              [](C& c, bool v) { c.IsSourceGrouped = v; });
         AddProperty<C, std::string>(t, "ItemsPath", [](C& c) { return c.ItemsPath; },
@@ -31,10 +50,6 @@ const std::vector<std::pair<ListViewSelectionMode, std::string>>& EnumNames<List
         {ListViewSelectionMode::Multiple, "Multiple"},
         {ListViewSelectionMode::Extended, "Extended"}};
     return v;
-}
-
-Point DragEventArgs::GetPosition(const UIElementPtr& relativeTo) const {
-    return relativeTo ? relativeTo->LocalToRoot().Inverse().Transform(WindowPosition) : WindowPosition;
 }
 
 const TypeInfo& ListViewItem::StaticType() {
@@ -84,11 +99,16 @@ const TypeInfo& ListViewBase::StaticType() {
         AddProperty(t, "ItemsSource", &L::ItemsSource, &L::SetItemsSource);
         AddProperty(t, "ItemTemplate", &L::ItemTemplate, &L::SetItemTemplate);
         AddProperty(t, "ItemTemplateSelector", &L::ItemTemplateSelector, &L::SetItemTemplateSelector);
+        AddProperty(t, "GroupStyle", &L::GetGroupStyle, &L::SetGroupStyle);
+        // A list does not scroll in the stand-in.
+        AddIgnoredProperties(t, {"ScrollViewer.HorizontalScrollBarVisibility", "ScrollViewer.VerticalScrollBarVisibility",
+                                 "ScrollViewer.HorizontalScrollMode", "ScrollViewer.VerticalScrollMode",
+                                 "ScrollViewer.ZoomMode", "IsSwipeEnabled", "ShowsScrollingPlaceholders",
+                                 "IncrementalLoadingTrigger"});
         AddProperty(t, "SelectionMode", &L::SelectionMode, &L::SetSelectionMode);
         AddProperty(t, "IsItemClickEnabled", &L::IsItemClickEnabled, &L::SetIsItemClickEnabled);
         AddProperty(t, "CanDragItems", &L::CanDragItems, &L::SetCanDragItems);
         AddProperty(t, "CanReorderItems", &L::CanReorderItems, &L::SetCanReorderItems);
-        AddProperty(t, "AllowDrop", &L::AllowDrop, &L::SetAllowDrop);
         AddProperty(t, "SelectedItem", &L::SelectedItem, &L::SetSelectedItem);
         AddProperty(t, "SelectedIndex", &L::SelectedIndex, &L::SetSelectedIndex);
         return t;
@@ -100,6 +120,8 @@ void ListViewBase::Unsubscribe() {
     for (auto& [w, token] : subscriptions_)
         if (auto v = w.lock()) v->VectorChanged.Remove(token);
     subscriptions_.clear();
+    if (auto v = viewSource_.lock()) v->SourceChanged.Remove(viewToken_);
+    viewSource_.reset();
 }
 
 void ListViewBase::Subscribe() {
@@ -114,9 +136,14 @@ void ListViewBase::Subscribe() {
         }
     };
     if (auto cvs = std::dynamic_pointer_cast<CollectionViewSource>(source_)) {
-        watch(cvs->Source);
+        viewSource_ = cvs;
+        viewToken_ = cvs->SourceChanged.Add([this] {
+            Subscribe();
+            Rebuild();
+        });
+        watch(cvs->Source());
         if (cvs->IsSourceGrouped)
-            if (auto groups = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source))
+            if (auto groups = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source()))
                 for (std::size_t i = 0; i < groups->Size(); ++i) watch(ReadPath(groups->GetObjectAt(i), cvs->ItemsPath));
     } else {
         watch(source_);
@@ -139,8 +166,8 @@ std::vector<Inspectable> ListViewBase::ShownItems() const {
     if (!source_) return items_;
     if (auto cvs = std::dynamic_pointer_cast<CollectionViewSource>(source_)) {
         if (!cvs->IsSourceGrouped) {
-            add(cvs->Source);
-        } else if (auto groups = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source)) {
+            add(cvs->Source());
+        } else if (auto groups = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source())) {
             for (std::size_t i = 0; i < groups->Size(); ++i) add(ReadPath(groups->GetObjectAt(i), cvs->ItemsPath));
         }
         return out;
@@ -151,12 +178,35 @@ std::vector<Inspectable> ListViewBase::ShownItems() const {
 
 void ListViewBase::SetItemTemplate(const DataTemplatePtr& t) {
     template_ = t;
+    DropContainers();
     Rebuild();
 }
 
 void ListViewBase::SetItemTemplateSelector(const DataTemplateSelectorPtr& s) {
     selector_ = s;
+    DropContainers();
     Rebuild();
+}
+
+// Every item is made again with the new template.
+void ListViewBase::DropContainers() {
+    for (auto& c : containers_)
+        if (c) DetachChild(c);
+    containers_.clear();
+}
+
+void ListViewBase::SetGroupStyle(const GroupStylePtr& g) {
+    groupStyle_ = g;
+    for (auto& h : headers_)
+        if (h.second) DetachChild(h.second);
+    headers_.clear();
+    Rebuild();
+}
+
+UIElementPtr ListViewBase::HeaderFromGroup(const Inspectable& group) const {
+    for (auto& [g, h] : headers_)
+        if (g == group) return h;
+    return nullptr;
 }
 
 void ListViewBase::SetSelectionMode(ListViewSelectionMode m) {
@@ -173,18 +223,67 @@ void ListViewBase::SetSelectionMode(ListViewSelectionMode m) {
 
 std::shared_ptr<ListViewItem> ListViewBase::MakeContainer() const { return std::make_shared<ListViewItem>(); }
 
+std::vector<std::pair<Inspectable, std::size_t>> ListViewBase::GroupSizes() const {
+    std::vector<std::pair<Inspectable, std::size_t>> out;
+    auto cvs = std::dynamic_pointer_cast<CollectionViewSource>(source_);
+    if (!cvs || !cvs->IsSourceGrouped) return out;
+    auto groups = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source());
+    if (!groups) return out;
+    for (std::size_t i = 0; i < groups->Size(); ++i) {
+        auto g = groups->GetObjectAt(i);
+        auto items = std::dynamic_pointer_cast<IObservableVectorBase>(ReadPath(g, cvs->ItemsPath));
+        out.push_back({g, items ? items->Size() : 0});
+    }
+    return out;
+}
+
+void ListViewBase::RebuildHeaders(std::vector<std::pair<Inspectable, UIElementPtr>>& made) {
+    std::vector<std::pair<Inspectable, std::shared_ptr<ContentControl>>> next;
+    const DataTemplatePtr t = groupStyle_ ? groupStyle_->HeaderTemplate : nullptr;
+    if (t) {
+        for (auto& [group, size] : GroupSizes()) {
+            std::shared_ptr<ContentControl> h;
+            for (auto& old : headers_)
+                if (old.second && old.first == group) {
+                    h = old.second;
+                    old.second = nullptr;
+                    break;
+                }
+            if (!h) {
+                h = std::make_shared<ContentControl>();
+                h->SetIsNameScope(true);
+                h->SetDataContext(group);
+                AttachChild(h);
+                h->SetContent(t->LoadContent());
+                h->RefreshBindings();
+                made.push_back({group, h});
+            }
+            next.push_back({group, h});
+        }
+    }
+    for (auto& old : headers_)
+        if (old.second) DetachChild(old.second);
+    headers_ = std::move(next);
+}
+
 void ListViewBase::Rebuild() {
     // Keep the containers of items still shown, so their state survives.
     const auto items = ShownItems();
+    std::vector<std::shared_ptr<ListViewItem>> made;
+    std::vector<std::pair<Inspectable, UIElementPtr>> madeHeaders;
     std::vector<std::shared_ptr<ListViewItem>> next;
+    // Old containers by item, in order (an item may be shown twice).
+    std::unordered_map<const Object*, std::deque<std::size_t>> byItem;
+    for (std::size_t i = 0; i < containers_.size(); ++i)
+        if (containers_[i]) byItem[containers_[i]->Item().get()].push_back(i);
     for (auto& item : items) {
         std::shared_ptr<ListViewItem> c;
-        for (auto& old : containers_)
-            if (old && old->Item() == item) {
-                c = old;
-                old = nullptr;
-                break;
-            }
+        if (auto it = byItem.find(item.get()); it != byItem.end() && !it->second.empty()) {
+            auto& old = containers_[it->second.front()];
+            it->second.pop_front();
+            c = old;
+            old = nullptr;
+        }
         if (!c) {
             c = MakeContainer();
             c->owner_ = std::static_pointer_cast<ListViewBase>(weak_from_this().lock());
@@ -198,12 +297,32 @@ void ListViewBase::Rebuild() {
             else
                 c->SetContent(item);
             c->RefreshBindings();
+            made.push_back(c);
         }
         next.push_back(c);
     }
     for (auto& old : containers_)
         if (old) DetachChild(old);
     containers_ = std::move(next);
+    RebuildHeaders(madeHeaders);
+    // Layout order: each group's header before its items.
+    order_.clear();
+    isHeader_.clear();
+    std::size_t at = 0;
+    for (auto& [group, size] : GroupSizes()) {
+        if (auto h = HeaderFromGroup(group)) {
+            order_.push_back(h);
+            isHeader_.push_back(true);
+        }
+        for (std::size_t i = 0; i < size && at < containers_.size(); ++i, ++at) {
+            order_.push_back(containers_[at]);
+            isHeader_.push_back(false);
+        }
+    }
+    for (; at < containers_.size(); ++at) {
+        order_.push_back(containers_[at]);
+        isHeader_.push_back(false);
+    }
     // Drop selected items that are gone.
     std::vector<Inspectable> kept;
     for (auto& s : selected_)
@@ -219,11 +338,18 @@ void ListViewBase::Rebuild() {
     }
     UpdateSelectionFlags();
     InvalidateLayout();
+    auto self = weak_from_this().lock();
+    for (auto& [group, h] : madeHeaders) {
+        ContainerContentChangingEventArgs e{h, group, true};
+        ContainerContentChanging(self, e);
+    }
+    for (auto& c : made) {
+        ContainerContentChangingEventArgs e{c, c->Item(), false};
+        ContainerContentChanging(self, e);
+    }
 }
 
-std::vector<UIElementPtr> ListViewBase::Children() const {
-    return std::vector<UIElementPtr>(containers_.begin(), containers_.end());
-}
+std::vector<UIElementPtr> ListViewBase::Children() const { return order_; }
 
 void ListViewBase::UpdateSelectionFlags() {
     for (auto& c : containers_)
@@ -300,25 +426,68 @@ void ListViewBase::ActivateItem(std::size_t index) {
         SelectIndex(static_cast<int>(index), true);
 }
 
-bool ListViewBase::DragItem(std::size_t from, std::size_t to) {
+bool ListViewBase::StartDrag(std::size_t from, DragItemsStartingEventArgs& start) {
     const auto items = ShownItems();
-    if (!canDrag_ || from >= items.size() || to >= items.size()) return false;
-    DragItemsStartingEventArgs start;
+    if (!canDrag_ || from >= items.size()) return false;
     start.Items.push_back(items[from]);
     DragItemsStarting(weak_from_this().lock(), start);
-    if (start.Cancel) return false;
-    if (canReorder_ && from != to) {
-        auto vec = std::dynamic_pointer_cast<IObservableVectorBase>(source_);
-        if (auto cvs = std::dynamic_pointer_cast<CollectionViewSource>(source_); cvs && !cvs->IsSourceGrouped)
-            vec = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source);
-        if (vec) vec->Move(from, to);
-    }
+    return !start.Cancel;
+}
+
+void ListViewBase::DropWithin(std::size_t from, std::size_t to, const DragItemsStartingEventArgs& start,
+                              Point windowPoint) {
     DragEventArgs drop;
     drop.OriginalSource = SharedThis();
     drop.Items = start.Items;
-    if (auto c = ContainerFromIndex(to)) drop.WindowPosition = c->TransformToVisual(nullptr).TransformPoint({1, 1});
-    Drop(weak_from_this().lock(), drop);
+    drop.Data = start.Data;
+    drop.WindowPosition = windowPoint;
+    if (canReorder_) {
+        if (from != to) {
+            auto vec = std::dynamic_pointer_cast<IObservableVectorBase>(source_);
+            if (auto cvs = std::dynamic_pointer_cast<CollectionViewSource>(source_); cvs && !cvs->IsSourceGrouped)
+                vec = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source());
+            if (vec) vec->Move(from, to);
+        }
+        drop.Handled = true;  // the list took the drop itself
+    }
+    for (auto& e : EventRoute(SharedThis())) e->Drop.Invoke(e, drop);
+}
+
+bool ListViewBase::DragItem(std::size_t from, std::size_t to) {
+    if (to >= ShownItems().size()) return false;
+    DragItemsStartingEventArgs start;
+    if (!StartDrag(from, start)) return false;
+    Point at;
+    if (auto c = ContainerFromIndex(to)) at = c->TransformToVisual(nullptr).TransformPoint({1, 1});
+    DropWithin(from, to, start, at);
     return true;
+}
+
+bool ListViewBase::DragItemTo(std::size_t from, Point windowPoint) {
+    DragItemsStartingEventArgs start;
+    if (!StartDrag(from, start)) return false;
+    auto hit = Window::Current()->HitTest(windowPoint);
+    for (UIElement* p = hit.get(); p; p = p->ParentRaw()) {
+        if (p != this) continue;
+        // Over the list: onto the item under the point, else the last place.
+        std::size_t to = containers_.empty() ? 0 : containers_.size() - 1;
+        for (std::size_t i = 0; i < containers_.size(); ++i)
+            for (UIElement* q = hit.get(); q && q != this; q = q->ParentRaw())
+                if (q == containers_[i].get()) to = i;
+        DropWithin(from, to, start, windowPoint);
+        return true;
+    }
+    for (auto e = hit; e; e = e->Parent()) {
+        if (!e->AllowDrop() || !e->IsEffectivelyEnabled()) continue;
+        DragEventArgs drop;
+        drop.OriginalSource = e;
+        drop.Items = start.Items;
+        drop.Data = start.Data;
+        drop.WindowPosition = windowPoint;
+        for (auto& r : EventRoute(e)) r->Drop.Invoke(r, drop);
+        return true;
+    }
+    return false;
 }
 
 UIElementPtr ListViewBase::ContainerFromItem(const Inspectable& item) const {
@@ -340,34 +509,38 @@ Inspectable ListViewBase::ItemFromContainer(const UIElementPtr& container) const
 Size ListViewBase::MeasureOverride(Size available) {
     Size s;
     double rowW = 0, rowH = 0;
-    for (auto& c : containers_) {
-        c->Measure(WrapsItems() ? Size{kInfinity, kInfinity} : Size{available.Width, kInfinity});
+    auto endRow = [&] {
+        s.Width = std::max(s.Width, rowW);
+        s.Height += rowH;
+        rowW = rowH = 0;
+    };
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        auto& c = order_[i];
+        const bool header = isHeader_[i];
+        c->Measure(WrapsItems() && !header ? Size{kInfinity, kInfinity} : Size{available.Width, kInfinity});
         const Size d = c->DesiredSize();
-        if (!WrapsItems()) {
+        if (!WrapsItems() || header) {
+            endRow();
             s.Width = std::max(s.Width, d.Width);
             s.Height += d.Height;
             continue;
         }
-        if (rowW > 0 && std::isfinite(available.Width) && rowW + d.Width > available.Width) {
-            s.Width = std::max(s.Width, rowW);
-            s.Height += rowH;
-            rowW = rowH = 0;
-        }
+        if (rowW > 0 && std::isfinite(available.Width) && rowW + d.Width > available.Width) endRow();
         rowW += d.Width;
         rowH = std::max(rowH, d.Height);
     }
-    if (WrapsItems()) {
-        s.Width = std::max(s.Width, rowW);
-        s.Height += rowH;
-    }
+    endRow();
     return s;
 }
 
 Size ListViewBase::ArrangeOverride(Size finalSize) {
     double x = 0, y = 0, rowH = 0;
-    for (auto& c : containers_) {
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        auto& c = order_[i];
         const Size d = c->DesiredSize();
-        if (!WrapsItems()) {
+        if (!WrapsItems() || isHeader_[i]) {
+            y += rowH;
+            x = rowH = 0;
             c->Arrange({0, y, finalSize.Width, d.Height});
             y += d.Height;
             continue;

@@ -11,7 +11,7 @@
 namespace ui {
 
 // Makes the element tree of one item; bindings in it read the item through
-// the container's data context.
+// the container's data context. The container is the tree's name scope.
 class DataTemplate : public DependencyObject {
 public:
     DataTemplate() = default;
@@ -25,8 +25,12 @@ private:
 };
 using DataTemplatePtr = std::shared_ptr<DataTemplate>;
 
-class DataTemplateSelector : public Object {
+// A selector's template properties are named properties of its class, so
+// markup can set them.
+class DataTemplateSelector : public DependencyObject {
 public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
     virtual DataTemplatePtr SelectTemplate(const Inspectable& item, const UIElementPtr& container) = 0;
 };
 using DataTemplateSelectorPtr = std::shared_ptr<DataTemplateSelector>;
@@ -37,9 +41,36 @@ class CollectionViewSource : public DependencyObject {
 public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
-    Inspectable Source;
+    Inspectable Source() const { return source_; }
+    // Lists showing this view follow the new source.
+    void SetSource(const Inspectable& s) {
+        source_ = s;
+        SourceChanged();
+    }
     bool IsSourceGrouped = false;
     std::string ItemsPath = "Items";
+    Event<> SourceChanged;
+
+private:
+    Inspectable source_;
+};
+
+// How the groups of a grouped source are shown: each group gets a header made
+// from HeaderTemplate, whose bindings read the group.
+class GroupStyle : public DependencyObject {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    DataTemplatePtr HeaderTemplate;
+};
+using GroupStylePtr = std::shared_ptr<GroupStyle>;
+
+// Raised when a list has made the element of an item or a group header, so
+// code can reach the elements its template made (and wire their events).
+struct ContainerContentChangingEventArgs {
+    UIElementPtr ItemContainer;
+    Inspectable Item;  // the item, or the group of a header
+    bool IsGroupHeader = false;
 };
 
 enum class ListViewSelectionMode { None, Single, Multiple, Extended };
@@ -51,13 +82,8 @@ struct ItemClickEventArgs : RoutedEventArgs {
 
 struct DragItemsStartingEventArgs {
     std::vector<Inspectable> Items;
+    DragDataPtr Data = std::make_shared<DragData>();
     bool Cancel = false;
-};
-
-struct DragEventArgs : RoutedEventArgs {
-    std::vector<Inspectable> Items;
-    Point WindowPosition;
-    Point GetPosition(const UIElementPtr& relativeTo) const;
 };
 
 class ListViewBase;
@@ -109,6 +135,10 @@ public:
     void SetItemTemplate(const DataTemplatePtr& t);
     DataTemplateSelectorPtr ItemTemplateSelector() const { return selector_; }
     void SetItemTemplateSelector(const DataTemplateSelectorPtr& s);
+    GroupStylePtr GetGroupStyle() const { return groupStyle_; }
+    void SetGroupStyle(const GroupStylePtr& g);
+    // The header of a group of a grouped source, or null.
+    UIElementPtr HeaderFromGroup(const Inspectable& group) const;
 
     ListViewSelectionMode SelectionMode() const { return mode_; }
     void SetSelectionMode(ListViewSelectionMode m);
@@ -118,8 +148,6 @@ public:
     void SetCanDragItems(bool v) { canDrag_ = v; }
     bool CanReorderItems() const { return canReorder_; }
     void SetCanReorderItems(bool v) { canReorder_ = v; }
-    bool AllowDrop() const { return allowDrop_; }
-    void SetAllowDrop(bool v) { allowDrop_ = v; }
 
     Inspectable SelectedItem() const;
     void SetSelectedItem(const Inspectable& item);
@@ -136,14 +164,20 @@ public:
     TypedEvent<ItemClickEventArgs> ItemClick;
     TypedEvent<SelectionChangedEventArgs> SelectionChanged;
     TypedEvent<DragItemsStartingEventArgs> DragItemsStarting;
-    TypedEvent<DragEventArgs> Drop;
+    TypedEvent<ContainerContentChangingEventArgs> ContainerContentChanging;
 
     // A user's press and release on an item: click and selection.
     void ActivateItem(std::size_t index);
-    // A user's drag of one item to another place. Raises DragItemsStarting;
-    // unless cancelled, moves the item in the source when reordering is
-    // allowed, then raises Drop. False when nothing was dragged.
+    // A user's drag of one item to another place in the list. Raises
+    // DragItemsStarting; unless cancelled, moves the item in the source when
+    // reordering is allowed (and marks the drop handled), then raises Drop
+    // from the list. False when nothing was dragged.
     bool DragItem(std::size_t from, std::size_t to);
+    // A drag of one item to a window point: over one of the list's items it
+    // is DragItem to that item; elsewhere the drop goes to the element under
+    // the point that allows drops, or its nearest ancestor that does. False
+    // when the drag was cancelled or nothing took the drop.
+    bool DragItemTo(std::size_t from, Point windowPoint);
 
     std::vector<UIElementPtr> Children() const override;
 
@@ -155,6 +189,9 @@ protected:
 
 private:
     void Rebuild();
+    void DropContainers();
+    std::vector<std::pair<Inspectable, std::size_t>> GroupSizes() const;
+    void RebuildHeaders(std::vector<std::pair<Inspectable, UIElementPtr>>& made);
     void Subscribe();
     void Unsubscribe();
     void SelectIndex(int index, bool toggle);
@@ -164,12 +201,20 @@ private:
     std::vector<Inspectable> items_;
     DataTemplatePtr template_;
     DataTemplateSelectorPtr selector_;
+    GroupStylePtr groupStyle_;
     ListViewSelectionMode mode_ = ListViewSelectionMode::Single;
-    bool itemClick_ = false, canDrag_ = false, canReorder_ = false, allowDrop_ = false;
+    bool StartDrag(std::size_t from, DragItemsStartingEventArgs& start);
+    void DropWithin(std::size_t from, std::size_t to, const DragItemsStartingEventArgs& start, Point windowPoint);
+    bool itemClick_ = false, canDrag_ = false, canReorder_ = false;
     std::vector<Inspectable> selected_;
     Inspectable scrolledTo_;
     std::vector<std::shared_ptr<ListViewItem>> containers_;
+    std::vector<std::pair<Inspectable, std::shared_ptr<ContentControl>>> headers_;  // group, header
+    std::vector<UIElementPtr> order_;  // headers and containers, in layout order
+    std::vector<bool> isHeader_;
     std::vector<std::pair<std::weak_ptr<IObservableVectorBase>, EventToken>> subscriptions_;
+    std::weak_ptr<CollectionViewSource> viewSource_;
+    EventToken viewToken_;
 };
 
 class ListView : public ListViewBase {

@@ -45,7 +45,7 @@ const std::map<std::string, const TypeInfo*>& BuiltinTypes() {
               &CompositeTransform::StaticType(), &RotateTransform::StaticType(), &ScaleTransform::StaticType(),
               &TranslateTransform::StaticType(), &RectangleGeometry::StaticType(), &RowDefinition::StaticType(),
               &ColumnDefinition::StaticType(), &Storyboard::StaticType(), &DoubleAnimation::StaticType(),
-              &CollectionViewSource::StaticType(), &Run::StaticType()})
+              &CollectionViewSource::StaticType(), &Run::StaticType(), &GroupStyle::StaticType(), &Line::StaticType(), &Style::StaticType(), &Setter::StaticType()})
             m[t->Name()] = t;
         return m;
     }();
@@ -67,8 +67,9 @@ std::string Trim(const std::string& s) {
 // Property elements the stand-in does not model; their content is skipped.
 bool IgnoredPropertyElement(const std::string& prop) {
     static const std::set<std::string> ignored = {"Transitions",       "ChildrenTransitions", "ContentTransitions",
-                                                  "ItemContainerTransitions", "VisualStateGroups", "GroupStyle",
-                                                  "ItemsPanel",        "ItemContainerStyle", "Style"};
+                                                  "ItemContainerTransitions", "VisualStateGroups", "ItemsPanel",
+                                                  "ItemContainerStyle", "Panel", "HeaderContainerStyle",
+                                                  "ContainerStyle"};
     return ignored.count(prop) != 0;
 }
 
@@ -129,7 +130,19 @@ public:
     Inspectable Build(const pugi::xml_node& n) {
         Inspectable obj = Create(n);
         if (std::dynamic_pointer_cast<DataTemplate>(obj)) return obj;
-        if (auto d = std::dynamic_pointer_cast<DependencyObject>(obj)) Fill(*d, n);
+        if (auto d = std::dynamic_pointer_cast<DependencyObject>(obj)) {
+            Fill(*d, n);
+            return obj;
+        }
+        // A plain object (a converter) has no properties to set.
+        for (auto a : n.attributes()) {
+            const std::string an = a.name();
+            if (an != "x:Key" && an.rfind("xmlns", 0) != 0)
+                Fail(n, "\"" + std::string(n.name()) + "\" has no property \"" + an + "\"");
+        }
+        for (auto c : n.children())
+            if (c.type() == pugi::node_element || !Trim(c.value()).empty())
+                Fail(c, "\"" + std::string(n.name()) + "\" holds no content");
         return obj;
     }
 
@@ -149,7 +162,11 @@ public:
         Inspectable me = self ? self : obj.weak_from_this().lock();
         auto* element = dynamic_cast<UIElement*>(&obj);
         const std::size_t scopeDepth = scopes_.size();
-        if (element) PushScope(&element->Resources());
+        const std::size_t hostDepth = hosts_.size();
+        if (element) {
+            PushScope(&element->Resources());
+            hosts_.push_back(element);
+        }
         // Resources first, so attributes can use them.
         for (auto c : n.children()) {
             if (c.type() != pugi::node_element) continue;
@@ -157,7 +174,16 @@ public:
             const auto dot = cn.find('.');
             if (dot != std::string::npos && cn.substr(dot + 1) == "Resources") LoadResources(obj, c);
         }
-        for (auto a : n.attributes()) SetAttribute(obj, n, a.name(), a.value(), me);
+        // The style first, so the element's own values win over it.
+        for (auto c : n.children()) {
+            const std::string cn = c.name();
+            const auto dot = cn.find('.');
+            if (c.type() == pugi::node_element && dot != std::string::npos && cn.substr(dot + 1) == "Style")
+                PropertyElement(obj, c, cn.substr(0, dot), "Style");
+        }
+        if (auto style = n.attribute("Style")) SetAttribute(obj, n, style.name(), style.value(), me);
+        for (auto a : n.attributes())
+            if (std::string(a.name()) != "Style") SetAttribute(obj, n, a.name(), a.value(), me);
         bool hadContent = false;
         for (auto c : n.children()) {
             if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
@@ -178,7 +204,7 @@ public:
             const std::string cn = c.name();
             const auto dot = cn.find('.');
             if (dot != std::string::npos) {
-                PropertyElement(obj, c, cn.substr(0, dot), cn.substr(dot + 1));
+                if (cn.substr(dot + 1) != "Style") PropertyElement(obj, c, cn.substr(0, dot), cn.substr(dot + 1));
                 continue;
             }
             AddContent(obj, c, Build(c), hadContent);
@@ -186,6 +212,7 @@ public:
         if (auto lv = dynamic_cast<ListViewBase*>(&obj); lv && !lv->Items().empty() && !lv->ItemsSource())
             lv->SetItemsSource(nullptr);
         scopes_.resize(scopeDepth);
+        hosts_.resize(hostDepth);
     }
 
     void LoadResources(DependencyObject& obj, const pugi::xml_node& n) {
@@ -283,6 +310,18 @@ public:
                 list->Items().push_back(child);
                 return;
             }
+            if (auto style = dynamic_cast<Style*>(&obj)) {
+                auto setter = std::dynamic_pointer_cast<Setter>(child);
+                if (!setter) Fail(c, "a style holds Setter elements");
+                if (!setter->Property.empty() && !style->TargetType.empty()) {
+                    // Check the setter against its target class when the markup knows it.
+                    const auto& types = BuiltinTypes();
+                    if (auto it = types.find(LocalName(style->TargetType)); it != types.end() && !it->second->Find(setter->Property))
+                        Fail(c, "\"" + style->TargetType + "\" has no property \"" + setter->Property + "\"");
+                }
+                style->Setters.push_back(setter);
+                return;
+            }
             if (auto sb = dynamic_cast<Storyboard*>(&obj)) {
                 auto a = std::dynamic_pointer_cast<DoubleAnimation>(child);
                 if (!a) Fail(c, "a storyboard holds DoubleAnimation elements");
@@ -327,17 +366,20 @@ public:
                 "Click", "Checked", "Unchecked", "Indeterminate", "Tapped", "DoubleTapped", "PointerPressed",
                 "PointerMoved", "PointerReleased", "PointerEntered", "PointerExited", "ManipulationStarted",
                 "ManipulationDelta", "ManipulationCompleted", "ValueChanged", "TextChanged", "SelectionChanged",
-                "ItemClick", "Opened", "Closed", "ViewChanged", "Loaded", "Completed", "SizeChanged", "GotFocus",
-                "LostFocus", "DragItemsStarting", "Drop"};
+                "ItemClick", "Opened", "Closed", "ViewChanged", "Loaded", "Unloaded", "Completed", "SizeChanged", "GotFocus",
+                "LostFocus", "DragItemsStarting", "Drop", "KeyDown", "KeyUp"};
             if (events.count(attr)) Fail(n, "event \"" + attr + "\" is wired in code, not in markup");
             Fail(n, "\"" + obj.Type().Name() + "\" has no property \"" + attr + "\"");
         }
         const std::string v = Trim(value);
         try {
             if (v.rfind("{Binding", 0) == 0) {
+                // An object that is not an element binds through the element
+                // that holds it.
                 auto* element = dynamic_cast<UIElement*>(&obj);
-                if (!element) Fail(n, "bindings are set on elements");
-                bindings_.push_back({element, attr, ParseBinding(n, v)});
+                if (!element && !hosts_.empty()) element = hosts_.back();
+                if (!element) Fail(n, "a binding needs an element to hold it");
+                bindings_.push_back({element, &obj, attr, ParseBinding(n, v), src_.Line(n)});
                 return;
             }
             if (v == "{x:Null}") {
@@ -412,8 +454,10 @@ public:
             } else if (key == "Mode") {
                 if (val == "OneTime")
                     b.Mode = BindingMode::OneTime;
-                else if (val == "OneWay" || val == "TwoWay")
+                else if (val == "OneWay")
                     b.Mode = BindingMode::OneWay;
+                else if (val == "TwoWay")
+                    b.Mode = BindingMode::TwoWay;
                 else
                     Fail(n, "unknown binding mode \"" + val + "\"");
             } else {
@@ -437,13 +481,15 @@ public:
         std::vector<std::map<std::string, Inspectable>> captured;
         for (auto* s : scopes_) captured.push_back(*s);
         auto make = [src, root, captured]() -> UIElementPtr {
-            Loader l(src, nullptr);
+            // The targets of its storyboards are looked up inside each made
+            // tree; the list's container of the tree is its name scope.
+            Loader probe(src, nullptr);
+            auto e = std::dynamic_pointer_cast<UIElement>(probe.Create(root));
+            if (!e) probe.Fail(root, "a data template makes an element");
+            Loader l(src, e.get());
             auto scopesCopy = captured;
             for (auto& s : scopesCopy) l.PushScope(&s);
-            auto obj = l.Build(root);
-            auto e = std::dynamic_pointer_cast<UIElement>(obj);
-            if (!e) l.Fail(root, "a data template makes an element");
-            e->SetIsNameScope(true);
+            l.Fill(*e, root, e);
             l.ApplyBindings();
             return e;
         };
@@ -455,7 +501,13 @@ public:
     }
 
     void ApplyBindings() {
-        for (auto& [e, prop, b] : bindings_) e->SetBinding(prop, b);
+        for (auto& [e, target, prop, b, line] : bindings_) {
+            try {
+                e->SetBinding(*target, prop, b);
+            } catch (const ValueError& err) {
+                throw MarkupError(src_.file, line, std::string("binding of \"") + prop + "\": " + err.what());
+            }
+        }
         bindings_.clear();
     }
 
@@ -463,7 +515,8 @@ public:
     UIElement* scope_;
     std::set<std::string> names_;
     std::vector<std::map<std::string, Inspectable>*> scopes_;
-    std::vector<std::tuple<UIElement*, std::string, Binding>> bindings_;
+    std::vector<std::tuple<UIElement*, DependencyObject*, std::string, Binding, int>> bindings_;
+    std::vector<UIElement*> hosts_;  // the elements being filled, innermost last
 };
 
 Source Parse(const std::string& xml, const std::string& fileName) {

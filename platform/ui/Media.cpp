@@ -1,6 +1,9 @@
 #include "platform/ui/Media.h"
 
 #include <cctype>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
 
 #include "platform/Storage.h"
 #include "platform/Text.h"
@@ -53,6 +56,13 @@ std::shared_ptr<Brush> ValueTraits<std::shared_ptr<Brush>>::Parse(const std::str
 template <>
 std::shared_ptr<ImageSource> ValueTraits<std::shared_ptr<ImageSource>>::Parse(const std::string& s) {
     return std::make_shared<BitmapImage>(platform::FromUtf8(s));
+}
+template <>
+std::shared_ptr<ImageSource> ValueTraits<std::shared_ptr<ImageSource>>::FromObject(const Inspectable& o) {
+    if (!o) return nullptr;
+    if (auto p = std::dynamic_pointer_cast<ImageSource>(o)) return p;
+    if (auto s = Unbox<std::wstring>(o)) return s->empty() ? nullptr : std::make_shared<BitmapImage>(*s);
+    throw ValueError("value of the wrong type");
 }
 
 const TypeInfo& Brush::StaticType() {
@@ -194,6 +204,75 @@ std::wstring BitmapImage::ResolvedPath() const {
     return platform::FromUtf8(p->string());
 }
 
+namespace {
+// Width and height from a PNG's IHDR or a JPEG's first frame header.
+bool ImageHeaderSize(const std::vector<uint8_t>& b, int32_t& w, int32_t& h) {
+    auto be16 = [&b](std::size_t i) { return static_cast<int32_t>(b[i] << 8 | b[i + 1]); };
+    static const uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (b.size() >= 24 && std::memcmp(b.data(), png, 8) == 0 && std::memcmp(b.data() + 12, "IHDR", 4) == 0) {
+        const int64_t pw = int64_t{be16(16)} << 16 | be16(18), ph = int64_t{be16(20)} << 16 | be16(22);
+        if (pw <= 0 || ph <= 0 || pw > INT32_MAX || ph > INT32_MAX) return false;
+        w = static_cast<int32_t>(pw);
+        h = static_cast<int32_t>(ph);
+        return true;
+    }
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return false;
+    std::size_t i = 2;
+    while (i + 4 <= b.size()) {
+        if (b[i] != 0xFF) return false;
+        const uint8_t marker = b[i + 1];
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        const std::size_t len = static_cast<std::size_t>(be16(i + 2));
+        if (len < 2) return false;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (i + 9 > b.size()) return false;
+            h = be16(i + 5);
+            w = be16(i + 7);
+            return w > 0 && h > 0;
+        }
+        i += 2 + len;
+    }
+    return false;
+}
+}  // namespace
+
+void BitmapImage::ReadSize() const {
+    if (sizeRead_) return;
+    sizeRead_ = true;
+    width_ = height_ = 0;
+    const std::wstring path = ResolvedPath();
+    if (path.empty()) return;
+    // The headers sit near the start (after at most a 64 KB metadata block).
+    std::ifstream in(std::filesystem::path(platform::ToUtf8(path)), std::ios::binary);
+    if (!in) return;
+    std::vector<uint8_t> bytes(256 * 1024);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    int32_t w = 0, h = 0;
+    if (ImageHeaderSize(bytes, w, h)) {
+        width_ = w;
+        height_ = h;
+    }
+}
+
+int32_t BitmapImage::PixelWidth() const {
+    ReadSize();
+    return width_;
+}
+
+int32_t BitmapImage::PixelHeight() const {
+    ReadSize();
+    return height_;
+}
+
 const TypeInfo& BitmapImage::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("BitmapImage", &ImageSource::StaticType(), [] { return std::make_shared<BitmapImage>(); });
@@ -203,20 +282,56 @@ const TypeInfo& BitmapImage::StaticType() {
     return t;
 }
 
-WriteableBitmap::WriteableBitmap(int32_t width, int32_t height) {
+namespace {
+std::shared_ptr<platform::WriteableBitmap> NewBitmap(int32_t width, int32_t height) {
     if (width < 0 || height < 0) throw ValueError("negative bitmap size");
-    width_ = width;
-    height_ = height;
-    pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > (uint64_t{1} << 31))
+        throw ValueError("bitmap too large");
+    return std::make_shared<platform::WriteableBitmap>(width, height);
+}
+}  // namespace
+
+WriteableBitmap::WriteableBitmap(int32_t width, int32_t height) : bitmap_(NewBitmap(width, height)) {}
+
+WriteableBitmap::WriteableBitmap(int32_t width, int32_t height, const std::vector<uint32_t>& pixels)
+    : bitmap_(NewBitmap(width, height)) {
+    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        throw ValueError("bitmap pixel count does not match its size");
+    if (!pixels.empty()) std::memcpy(bitmap_->PixelBuffer().data(), pixels.data(), pixels.size() * 4);
 }
 
-WriteableBitmap::WriteableBitmap(int32_t width, int32_t height, std::vector<uint32_t> pixels) {
-    if (width < 0 || height < 0 ||
-        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-        throw ValueError("bitmap pixel count does not match its size");
-    width_ = width;
-    height_ = height;
-    pixels_ = std::move(pixels);
+WriteableBitmap::WriteableBitmap(const uint32_t* pixels, int32_t width, int32_t height)
+    : bitmap_(NewBitmap(width, height)) {
+    const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (n && !pixels) throw ValueError("no pixels");
+    if (n) std::memcpy(bitmap_->PixelBuffer().data(), pixels, n * 4);
+}
+
+WriteableBitmap::WriteableBitmap(std::shared_ptr<platform::WriteableBitmap> bitmap) : bitmap_(std::move(bitmap)) {
+    if (!bitmap_) throw ValueError("no bitmap");
+}
+
+std::shared_ptr<WriteableBitmap> WriteableBitmap::Wrap(std::shared_ptr<platform::WriteableBitmap> bitmap) {
+    if (!bitmap) return nullptr;
+    return std::make_shared<WriteableBitmap>(std::move(bitmap));
+}
+
+uint32_t WriteableBitmap::PixelAt(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= PixelWidth() || y >= PixelHeight()) throw std::out_of_range("WriteableBitmap::PixelAt");
+    uint32_t v;
+    std::memcpy(&v, PixelBuffer().data() + (static_cast<std::size_t>(y) * PixelWidth() + x) * 4, 4);
+    return v;
+}
+
+void WriteableBitmap::SetPixelAt(int32_t x, int32_t y, uint32_t argb) {
+    if (x < 0 || y < 0 || x >= PixelWidth() || y >= PixelHeight()) throw std::out_of_range("WriteableBitmap::SetPixelAt");
+    std::memcpy(PixelBuffer().data() + (static_cast<std::size_t>(y) * PixelWidth() + x) * 4, &argb, 4);
+}
+
+std::vector<uint32_t> WriteableBitmap::CopyPixels() const {
+    std::vector<uint32_t> out(PixelBuffer().size() / 4);
+    if (!out.empty()) std::memcpy(out.data(), PixelBuffer().data(), out.size() * 4);
+    return out;
 }
 
 const TypeInfo& WriteableBitmap::StaticType() {

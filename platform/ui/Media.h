@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Imaging.h"
 #include "platform/Runtime.h"
 #include "platform/ui/Core.h"
 
@@ -14,6 +15,18 @@ using Color = platform::Color;
 
 // "#AARRGGBB", "#RRGGBB", "#ARGB", "#RGB" or a colour name ("White", "Transparent" ...).
 Color ParseColor(const std::string& text);
+
+// A font family by name; font properties take it (or its name) as text.
+class FontFamily : public Object {
+public:
+    explicit FontFamily(std::wstring source) : source_(std::move(source)) {}
+    const std::wstring& Source() const { return source_; }
+    std::wstring ToString() const override { return source_; }
+
+private:
+    std::wstring source_;
+};
+using FontFamilyPtr = std::shared_ptr<FontFamily>;
 
 class Brush : public DependencyObject {
 public:
@@ -119,38 +132,59 @@ public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
     const std::wstring& UriSource() const { return uri_; }
-    void SetUriSource(const std::wstring& uri) { uri_ = uri; }
+    void SetUriSource(const std::wstring& uri) {
+        uri_ = uri;
+        sizeRead_ = false;
+    }
     // The file inside the package folder, empty when the path leads outside.
     std::wstring ResolvedPath() const;
+    // The size in the file's PNG or JPEG header; 0 when it cannot be read.
+    int32_t PixelWidth() const override;
+    int32_t PixelHeight() const override;
 
 private:
+    void ReadSize() const;
     std::wstring uri_;
+    mutable bool sizeRead_ = false;
+    mutable int32_t width_ = 0, height_ = 0;
 };
 
-// 32-bit BGRA pixels (0xAARRGGBB words) the app writes and then invalidates.
+// 32-bit BGRA pixels (0xAARRGGBB words, bytes B, G, R, A) the app writes and
+// then invalidates. The pixels live in a platform bitmap, so one made by the
+// imaging code can be shown without a copy.
 class WriteableBitmap : public ImageSource {
 public:
     WriteableBitmap(int32_t width, int32_t height);
     // Throws ValueError when the pixel count is not width * height.
-    WriteableBitmap(int32_t width, int32_t height, std::vector<uint32_t> pixels);
+    WriteableBitmap(int32_t width, int32_t height, const std::vector<uint32_t>& pixels);
+    // Copies width * height words; throws ValueError for a null pointer or a negative size.
+    WriteableBitmap(const uint32_t* pixels, int32_t width, int32_t height);
+    // Shares the platform bitmap's pixels; throws ValueError for null.
+    explicit WriteableBitmap(std::shared_ptr<platform::WriteableBitmap> bitmap);
+    // Null for a null bitmap.
+    static std::shared_ptr<WriteableBitmap> Wrap(std::shared_ptr<platform::WriteableBitmap> bitmap);
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
-    int32_t PixelWidth() const override { return width_; }
-    int32_t PixelHeight() const override { return height_; }
-    std::vector<uint32_t>& Pixels() { return pixels_; }
-    const std::vector<uint32_t>& Pixels() const { return pixels_; }
+    int32_t PixelWidth() const override { return bitmap_->PixelWidth(); }
+    int32_t PixelHeight() const override { return bitmap_->PixelHeight(); }
+    // The pixel bytes, 4 per pixel, rows tightly packed.
+    std::vector<uint8_t>& PixelBuffer() { return bitmap_->PixelBuffer(); }
+    const std::vector<uint8_t>& PixelBuffer() const { return bitmap_->PixelBuffer(); }
+    uint32_t PixelAt(int32_t x, int32_t y) const;
+    void SetPixelAt(int32_t x, int32_t y, uint32_t argb);
+    // The pixels as words.
+    std::vector<uint32_t> CopyPixels() const;
+    const std::shared_ptr<platform::WriteableBitmap>& Bitmap() const { return bitmap_; }
     // Tells viewers the pixels changed.
     void Invalidate() {
-        ++invalidations_;
+        bitmap_->Invalidate();
         Invalidated(*this);
     }
-    int InvalidateCount() const { return invalidations_; }
+    int InvalidateCount() const { return bitmap_->Invalidations(); }
     Event<WriteableBitmap&> Invalidated;
 
 private:
-    int32_t width_ = 0, height_ = 0;
-    std::vector<uint32_t> pixels_;
-    int invalidations_ = 0;
+    std::shared_ptr<platform::WriteableBitmap> bitmap_;
 };
 using WriteableBitmapPtr = std::shared_ptr<WriteableBitmap>;
 
@@ -181,5 +215,8 @@ template <>
 std::shared_ptr<Brush> ValueTraits<std::shared_ptr<Brush>>::Parse(const std::string& s);
 template <>
 std::shared_ptr<ImageSource> ValueTraits<std::shared_ptr<ImageSource>>::Parse(const std::string& s);
+// A path string (a bound item's image path) names a package bitmap too.
+template <>
+std::shared_ptr<ImageSource> ValueTraits<std::shared_ptr<ImageSource>>::FromObject(const Inspectable& o);
 
 }  // namespace ui

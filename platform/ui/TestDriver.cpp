@@ -77,9 +77,28 @@ Inspectable TestDriver::FindObject(const std::string& name) const {
 UIElementPtr TestDriver::Find(const std::string& name) const { return Find<UIElement>(name); }
 
 bool TestDriver::Reachable(const UIElementPtr& e) const {
-    for (UIElement* p = e.get(); p; p = p->ParentRaw())
+    for (UIElement* p = e.get(); p; p = p->ParentRaw()) {
         if (p->Visibility() != Visibility::Visible) return false;
-    return e->IsEffectivelyEnabled();
+        if (auto popup = dynamic_cast<Popup*>(p); popup && popup != e.get() && !popup->IsOpen()) return false;
+    }
+    return e->IsEffectivelyEnabled() && !CoveredByPopup(e);
+}
+
+bool TestDriver::CoveredByPopup(const UIElementPtr& e) const {
+    const Rect r = e->LayoutRect();
+    const Point centre = e->TransformToVisual(nullptr).TransformPoint({r.Width / 2, r.Height / 2});
+    auto hit = window_->HitTest(centre);
+    if (!hit) return false;
+    auto within = [](UIElement* inner, const UIElement* outer) {
+        for (UIElement* p = inner; p; p = p->ParentRaw())
+            if (p == outer) return true;
+        return false;
+    };
+    if (within(hit.get(), e.get())) return false;
+    // The popup the hit lies in, if any; content elements do not count.
+    for (UIElement* p = hit.get(); p; p = p->ParentRaw())
+        if (auto popup = dynamic_cast<Popup*>(p)) return !within(e.get(), popup);
+    return false;
 }
 
 bool TestDriver::Click(const std::string& name) {
@@ -101,7 +120,11 @@ bool TestDriver::Check(const std::string& name, bool checked) {
 bool TestDriver::SetSlider(const std::string& name, double value) {
     auto s = Find<Slider>(name);
     if (!Reachable(s)) return false;
-    s->SetValueByUser(value);
+    const Point at = s->TransformToVisual(nullptr).TransformPoint(s->PointForValue(value));
+    window_->PointerPressedOn(s, at);
+    // The position can miss the value by rounding; the finger settles on it.
+    if (s->Value() != std::max(s->Minimum(), std::min(s->Maximum(), s->Snap(value)))) s->SetValueByUser(value);
+    window_->PointerReleased(at);
     return true;
 }
 
@@ -111,6 +134,23 @@ bool TestDriver::SetText(const std::string& name, const std::wstring& text) {
     t->Focus(FocusState::Keyboard);
     t->SetTextByUser(text);
     return true;
+}
+
+bool TestDriver::PressKey(const std::string& name, VirtualKey key) {
+    auto e = Find(name);
+    if (!Reachable(e)) return false;
+    if (e->IsFocusable()) e->Focus(FocusState::Keyboard);
+    if (window_->FocusedElement() != e) return false;
+    window_->KeyDown(key);
+    window_->KeyUp(key);
+    return true;
+}
+
+bool TestDriver::Focus(const std::string& name) {
+    if (name.empty()) return window_->SetFocus(nullptr, FocusState::Unfocused);
+    auto e = Find(name);
+    if (!Reachable(e)) return false;
+    return e->Focus(FocusState::Keyboard);
 }
 
 bool TestDriver::Select(const std::string& name, int index) {
@@ -141,6 +181,12 @@ bool TestDriver::DragItem(const std::string& listName, std::size_t from, std::si
     return l->DragItem(from, to);
 }
 
+bool TestDriver::DragItemTo(const std::string& listName, std::size_t from, Point windowPoint) {
+    auto l = Find<ListViewBase>(listName);
+    if (!Reachable(l)) return false;
+    return l->DragItemTo(from, windowPoint);
+}
+
 Point TestDriver::PointOf(const std::string& name, Point local) const {
     auto e = Find(name);
     if (std::isnan(local.X)) local = {e->ActualWidth() / 2, e->ActualHeight() / 2};
@@ -152,6 +198,12 @@ bool TestDriver::TapElement(const std::string& name) {
     if (!Reachable(e)) return false;
     window_->Tap(PointOf(name));
     return true;
+}
+
+bool TestDriver::ManipulateElement(const std::string& name, const ManipulationDelta& delta) {
+    auto e = Find(name);
+    if (!Reachable(e)) return false;
+    return window_->ManipulateElement(e, delta);
 }
 
 void TestDriver::Manipulate(Point at, Point translation) {
@@ -173,8 +225,15 @@ void TestDriver::Resume() {
 }
 
 void TestDriver::Advance(TimeSpan by) {
+    auto& clock = Clock::Current();
+    const int64_t end = clock.Now() + std::max<int64_t>(0, by.Duration);
     window_->Dispatcher()->ProcessEvents();
-    Clock::Current().Advance(by);
+    // One due event at a time, so work posted by a tick runs before the next.
+    for (auto next = clock.NextDue(); next && *next <= end; next = clock.NextDue()) {
+        clock.AdvanceTo(std::max(*next, clock.Now()));
+        window_->Dispatcher()->ProcessEvents();
+    }
+    clock.AdvanceTo(end);
     window_->Dispatcher()->ProcessEvents();
 }
 

@@ -58,17 +58,34 @@ public:
     }
 
     // User actions by name. Each returns false when the element cannot take
-    // it (collapsed or disabled), like a user who cannot reach it.
+    // it, like a user who cannot reach it: collapsed, disabled, inside a
+    // closed popup, or covered by an open popup (a busy overlay) that it is
+    // not part of.
     bool Click(const std::string& name);
     // Clicks until the toggle shows the state (false: a radio button cannot be unchecked).
     bool Check(const std::string& name, bool checked);
+    // Presses the slider where the value lies, as a finger does, and
+    // releases it: the press marks the pointer handled and sets the value
+    // (snapped to the step); PointerReleased reaches handlers added with
+    // handledEventsToo.
     bool SetSlider(const std::string& name, double value);
+    // Focuses the box (GotFocus) and types the text (TextChanged).
     bool SetText(const std::string& name, const std::wstring& text);
+    // Focuses the element and presses and releases the key on it.
+    bool PressKey(const std::string& name, VirtualKey key);
+    // Moves the focus to the element (false when it cannot take focus), or
+    // away from every element for an empty name (LostFocus).
+    bool Focus(const std::string& name);
     bool Select(const std::string& name, int index);
     bool ClickItem(const std::string& listName, std::size_t index);
     bool DragItem(const std::string& listName, std::size_t from, std::size_t to);
+    // Drags an item of the list to a window point (see ListViewBase::DragItemTo).
+    bool DragItemTo(const std::string& listName, std::size_t from, Point windowPoint);
     // A tap at the centre of the element.
     bool TapElement(const std::string& name);
+    // One manipulation step on the element itself (whatever lies over it);
+    // false when it cannot be reached or takes no manipulations.
+    bool ManipulateElement(const std::string& name, const ManipulationDelta& delta);
 
     // Input at window points.
     void Tap(Point p) { window_->Tap(p); }
@@ -84,7 +101,8 @@ public:
     std::shared_ptr<SuspendingOperation> Suspend();
     void Resume();
 
-    // Advances the clock, running dispatcher work posted meanwhile first.
+    // Advances the clock one due tick or storyboard end at a time, running the
+    // dispatcher work posted by each before the next.
     void Advance(TimeSpan by);
     // Runs the dispatcher and the pool until both are idle; false on timeout.
     bool RunUntilIdle(std::chrono::milliseconds timeout = std::chrono::seconds(30));
@@ -98,6 +116,7 @@ public:
 
 private:
     bool Reachable(const UIElementPtr& e) const;
+    bool CoveredByPopup(const UIElementPtr& e) const;
     std::shared_ptr<Application> app_;
     WindowPtr window_;
     std::shared_ptr<ScriptedPickerService> pickers_;

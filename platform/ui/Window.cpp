@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace ui {
 
 UIElementPtr HitTestTopmost(const UIElementPtr& root, Point windowPoint, bool skipPopups);
 
 namespace {
+// Worker threads reach the window too (to post to its dispatcher).
+std::mutex& WindowMutex() {
+    static std::mutex m;
+    return m;
+}
 std::shared_ptr<Window>& CurrentWindow() {
     static std::shared_ptr<Window> w;
     return w;
@@ -16,21 +22,34 @@ constexpr double kTapSlop = 10;
 }  // namespace
 
 std::shared_ptr<Window> Window::Current() {
+    std::lock_guard<std::mutex> lock(WindowMutex());
     auto& w = CurrentWindow();
     if (!w) w = std::make_shared<Window>();
     return w;
 }
 
-void Window::SetCurrent(std::shared_ptr<Window> w) { CurrentWindow() = std::move(w); }
+void Window::SetCurrent(std::shared_ptr<Window> w) {
+    std::shared_ptr<Window> old;
+    {
+        std::lock_guard<std::mutex> lock(WindowMutex());
+        old = std::move(CurrentWindow());
+        CurrentWindow() = std::move(w);
+    }
+}
 
-std::shared_ptr<Window> Window::Peek() { return CurrentWindow(); }
+std::shared_ptr<Window> Window::Peek() {
+    std::lock_guard<std::mutex> lock(WindowMutex());
+    return CurrentWindow();
+}
 
 Window::Window() : dispatcher_(platform::CoreDispatcher::Main()) {}
 
 void Window::SetContent(const UIElementPtr& c) {
     if (content_ == c) return;
-    if (content_) content_->hostSize_.reset();
+    auto old = content_;
+    if (old) old->hostSize_.reset();
     content_ = c;
+    if (old) old->RaiseUnloaded();
     if (content_) {
         content_->hostSize_ = Size{bounds_.Width, bounds_.Height};
         UIElement::InvalidateLayout();
@@ -78,11 +97,13 @@ void Window::OnPopupClosed(Popup* p) {
 }
 
 namespace {
-// A popup counts as shown when it is in this window's tree or in no tree.
+// A popup counts as shown when it is in this window's tree (not inside a
+// collapsed element or a closed popup) or in no tree.
 bool ShownIn(const PopupPtr& p, const UIElementPtr& content) {
     UIElementPtr root = p;
     while (auto up = root->Parent()) {
         if (up->Visibility() != Visibility::Visible) return false;
+        if (auto outer = std::dynamic_pointer_cast<Popup>(up); outer && !outer->IsOpen()) return false;
         root = up;
     }
     return root == content || root == p;
@@ -157,12 +178,28 @@ void Window::UpdateHover(PointerState& s, const UIElementPtr& target, Point p, u
 }
 
 void Window::PointerPressed(Point p, uint32_t id) {
+    // A press outside the topmost light-dismiss popup closes it and goes no further.
+    auto popups = OpenPopups();
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it) {
+        auto& popup = *it;
+        if (!popup->Child() || !ShownIn(popup, content_)) continue;
+        if (HitTestTopmost(popup->Child(), p, true)) break;
+        if (!popup->IsLightDismissEnabled()) continue;
+        auto& s = pointers_[id];
+        s.inContact = true;
+        s.dismissing = true;
+        popup->SetIsOpen(false);
+        return;
+    }
+    PointerPressedOn(Target(p, id), p, id);
+}
+
+void Window::PointerPressedOn(const UIElementPtr& target, Point p, uint32_t id) {
     auto& s = pointers_[id];
     s.inContact = true;
     s.pressPoint = s.lastPoint = p;
     s.manipulating = false;
     s.cumulative = {};
-    auto target = Target(p, id);
     UpdateHover(s, target, p, id);
     s.pressed = target;
     s.manipulated.reset();
@@ -189,6 +226,7 @@ void Window::PointerPressed(Point p, uint32_t id) {
 
 void Window::PointerMoved(Point p, uint32_t id) {
     auto& s = pointers_[id];
+    if (s.dismissing) return;
     const Point last = s.lastPoint;
     s.lastPoint = p;
     auto target = Target(p, id);
@@ -202,6 +240,38 @@ void Window::PointerMoved(Point p, uint32_t id) {
     }
     if (s.inContact) {
         if (auto m = s.manipulated.lock()) {
+            // A second finger on the same element: a pinch and turn about the other finger.
+            PointerState* other = nullptr;
+            for (auto& [oid, o] : pointers_)
+                if (oid != id && o.inContact && !o.dismissing && o.manipulated.lock() == m) other = &o;
+            if (other) {
+                const Point b = other->lastPoint;
+                const double d0 = std::hypot(last.X - b.X, last.Y - b.Y), d1 = std::hypot(p.X - b.X, p.Y - b.Y);
+                if (!s.manipulating && !other->manipulating) {
+                    ManipulationStartedRoutedEventArgs a;
+                    a.OriginalSource = m;
+                    a.Position = m->LocalToRoot().Inverse().Transform({(last.X + b.X) / 2, (last.Y + b.Y) / 2});
+                    Raise(EventRoute(m), &UIElement::ManipulationStarted,
+                          static_cast<void (UIElement::*)(ManipulationStartedRoutedEventArgs&)>(nullptr), a);
+                }
+                s.manipulating = other->manipulating = true;
+                ManipulationDelta d;
+                d.Translation = {(p.X - last.X) / 2, (p.Y - last.Y) / 2};
+                d.Scale = d0 > 0 && d1 > 0 ? d1 / d0 : 1;
+                double turn = (std::atan2(p.Y - b.Y, p.X - b.X) - std::atan2(last.Y - b.Y, last.X - b.X)) * 180 /
+                              3.14159265358979323846;
+                if (turn > 180) turn -= 360;
+                if (turn <= -180) turn += 360;
+                d.Rotation = d0 > 0 && d1 > 0 ? turn : 0;
+                d.Expansion = d1 - d0;
+                s.cumulative.Translation.X += d.Translation.X;
+                s.cumulative.Translation.Y += d.Translation.Y;
+                s.cumulative.Scale *= d.Scale;
+                s.cumulative.Rotation += d.Rotation;
+                s.cumulative.Expansion += d.Expansion;
+                RaiseManipulationDelta(m, {(p.X + b.X) / 2, (p.Y + b.Y) / 2}, d, s.cumulative);
+                return;
+            }
             const double dx = p.X - s.pressPoint.X, dy = p.Y - s.pressPoint.Y;
             if (!s.manipulating && std::hypot(dx, dy) >= kTapSlop) {
                 s.manipulating = true;
@@ -227,6 +297,11 @@ void Window::PointerMoved(Point p, uint32_t id) {
 
 void Window::PointerReleased(Point p, uint32_t id) {
     auto& s = pointers_[id];
+    if (s.dismissing) {
+        s.dismissing = false;
+        s.inContact = false;
+        return;
+    }
     s.lastPoint = p;
     auto target = Target(p, id);
     s.inContact = false;
@@ -246,7 +321,11 @@ void Window::PointerReleased(Point p, uint32_t id) {
         c->PointerCaptureLost.Invoke(c, a);
     }
     if (s.manipulating) {
-        if (auto m = s.manipulated.lock()) {
+        auto m = s.manipulated.lock();
+        // The manipulation ends with its last finger.
+        for (auto& [oid, o] : pointers_)
+            if (m && oid != id && o.inContact && o.manipulated.lock() == m) m = nullptr;
+        if (m) {
             ManipulationCompletedRoutedEventArgs a;
             a.OriginalSource = m;
             a.Cumulative = s.cumulative;
@@ -255,7 +334,14 @@ void Window::PointerReleased(Point p, uint32_t id) {
                   static_cast<void (UIElement::*)(ManipulationCompletedRoutedEventArgs&)>(nullptr), a);
         }
     } else if (std::hypot(p.X - s.pressPoint.X, p.Y - s.pressPoint.Y) < kTapSlop) {
-        if (auto hit = HitTest(p)) {
+        // The tap belongs to the element pressed, as long as it is still shown
+        // and under the finger (a click that changed the page taps nothing).
+        auto pressed = s.pressed.lock();
+        auto hit = HitTest(p);
+        bool stillThere = false;
+        for (UIElement* e = hit.get(); e && pressed; e = e->ParentRaw())
+            if (e == pressed.get()) stillThere = true;
+        if (stillThere) {
             TappedRoutedEventArgs a;
             a.OriginalSource = hit;
             a.WindowPosition = p;
@@ -265,7 +351,8 @@ void Window::PointerReleased(Point p, uint32_t id) {
     s.manipulating = false;
     s.manipulated.reset();
     s.pressed.reset();
-    UpdateHover(s, HitTest(p), p, id);
+    // A lifted finger leaves every element it was over.
+    UpdateHover(s, nullptr, p, id);
 }
 
 void Window::Tap(Point p) {
@@ -293,6 +380,36 @@ void Window::Manipulate(Point at, const ManipulationDelta& delta) {
             return;
         }
     }
+}
+
+void Window::KeyDown(VirtualKey key) {
+    auto source = focused_.lock();
+    if (!source) source = content_;
+    if (!source) return;
+    KeyRoutedEventArgs a;
+    a.OriginalSource = source;
+    a.Key = key;
+    Raise(EventRoute(source), &UIElement::KeyDown, static_cast<void (UIElement::*)(KeyRoutedEventArgs&)>(nullptr), a);
+}
+
+void Window::KeyUp(VirtualKey key) {
+    auto source = focused_.lock();
+    if (!source) source = content_;
+    if (!source) return;
+    KeyRoutedEventArgs a;
+    a.OriginalSource = source;
+    a.Key = key;
+    Raise(EventRoute(source), &UIElement::KeyUp, static_cast<void (UIElement::*)(KeyRoutedEventArgs&)>(nullptr), a);
+}
+
+bool Window::ManipulateElement(const UIElementPtr& element, const ManipulationDelta& delta) {
+    if (!element) return false;
+    const uint32_t mode = element->ManipulationMode();
+    if (mode == ManipulationModes::None || mode == ManipulationModes::System) return false;
+    const Rect r = element->LayoutRect();
+    RaiseManipulationDelta(element, element->TransformToVisual(nullptr).TransformPoint({r.Width / 2, r.Height / 2}),
+                           delta, delta);
+    return true;
 }
 
 bool Window::CapturePointer(const UIElementPtr& e, uint32_t pointerId) {

@@ -53,15 +53,26 @@ public:
     void PointerPressed(Point p, uint32_t pointerId = 1);
     void PointerMoved(Point p, uint32_t pointerId = 1);
     void PointerReleased(Point p, uint32_t pointerId = 1);
+    // A press at the point that goes to the given element (the driver's
+    // actions on elements found by name), as if it were under the point.
+    void PointerPressedOn(const UIElementPtr& target, Point p, uint32_t pointerId = 1);
     // A press and release at one point: pointer events, then Tapped.
     void Tap(Point p);
     // One manipulation step on the element under the point that takes
     // manipulations (ManipulationMode other than None and System).
     void Manipulate(Point at, const ManipulationDelta& delta);
+    // One manipulation step on the given element (the driver's gestures on
+    // elements found by name), at its centre; false when it takes none.
+    bool ManipulateElement(const UIElementPtr& element, const ManipulationDelta& delta);
 
     bool CapturePointer(const UIElementPtr& e, uint32_t pointerId);
     void ReleasePointerCapture(const UIElement* e, uint32_t pointerId);
     UIElementPtr PointerCaptor(uint32_t pointerId) const;
+
+    // A key press and release, routed from the focused element (else the
+    // content) to the root.
+    void KeyDown(VirtualKey key);
+    void KeyUp(VirtualKey key);
 
     UIElementPtr FocusedElement() const { return focused_.lock(); }
     bool SetFocus(const UIElementPtr& e, FocusState how);
@@ -69,6 +80,7 @@ public:
 private:
     struct PointerState {
         bool inContact = false;
+        bool dismissing = false;  // the press closed a light-dismiss popup
         Point pressPoint;
         Point lastPoint;
         std::weak_ptr<UIElement> pressed;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "TempHome.h"
 #include "platform/ui/TestDriver.h"
@@ -98,6 +99,11 @@ TEST(AppModel, SuspendingWaitsForDeferralsAndResumingFires) {
     deferral->Complete();
     deferral->Complete();
     EXPECT_EQ(op->Outstanding(), 0);
+    // A deferral completed late, on another thread, after the system let go.
+    auto late = driver.Suspend();
+    EXPECT_EQ(late->Outstanding(), 1);
+    late.reset();
+    std::thread([d = deferral] { d->Complete(); }).join();
     driver.Resume();
     EXPECT_EQ(resumed, 1);
     driver.Launch(L"args");
@@ -262,13 +268,38 @@ TEST_F(NavigationTest, PagesThatAskToBeKeptAreReused) {
     driver.Window()->SetContent(frame);
     frame->Navigate("Velmora_.KeptPage");
     auto first = frame->CurrentPage();
+    // A kept page loads each time it is shown and unloads each time it leaves.
+    int loaded = 0, unloaded = 0;
+    first->Loaded += [&](const Inspectable&, RoutedEventArgs&) { ++loaded; };
+    first->Unloaded += [&](const Inspectable&, RoutedEventArgs&) { ++unloaded; };
+    EXPECT_TRUE(first->IsLoaded());
     frame->Navigate("Velmora_.APage");
+    EXPECT_EQ(unloaded, 1);
+    EXPECT_FALSE(first->IsLoaded());
     frame->Navigate("Velmora_.KeptPage");
     EXPECT_EQ(frame->CurrentPage(), first);
+    EXPECT_EQ(loaded, 1);
     frame->Navigate("Velmora_.APage");
     auto a = frame->CurrentPage();
     frame->Navigate("Velmora_.BPage");
     frame->Navigate("Velmora_.APage");
     EXPECT_NE(frame->CurrentPage(), a);  // not kept: made again
     EXPECT_EQ(std::count(Log().begin(), Log().end(), "K:ctor"), 1);
+}
+
+TEST(AppModel, WorkPostedByATickRunsBeforeTheNextTick) {
+    TestDriver driver;
+    auto timer = DispatcherTimer::Create();
+    timer->SetInterval(TimeSpan::FromSeconds(3));
+    int ticks = 0;
+    std::vector<int> seen;
+    timer->Tick += [&](const Inspectable&, EventArgs&) {
+        ++ticks;
+        PostToUi([&] { seen.push_back(ticks); });
+    };
+    timer->Start();
+    driver.Advance(TimeSpan::FromSeconds(10));
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Clock::Current().Now(), TimeSpan::FromSeconds(10).Duration);
+    timer->Stop();
 }

@@ -206,16 +206,68 @@ TEST(Controls, ListSelectionAndReorderByDrag) {
         log.push_back("start");
         EXPECT_EQ(e.Items.front(), items->GetAt(0));
     };
-    list->Drop += [&](const Inspectable&, DragEventArgs&) { log.push_back("drop"); };
+    // The list takes a reordering drop itself: only handlers that take
+    // handled events see it.
+    list->Drop += [&](const Inspectable&, DragEventArgs&) { log.push_back("plain drop"); };
+    list->AddHandler(list->Drop, [&](const Inspectable&, DragEventArgs& e) { log.push_back(e.Handled ? "handled drop" : "drop"); }, true);
     auto moved = items->GetAt(0);
     EXPECT_TRUE(list->DragItem(0, 2));
     EXPECT_EQ(items->GetAt(2), moved);
-    EXPECT_EQ(log, (std::vector<std::string>{"start", "drop"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "handled drop"}));
     EXPECT_EQ(list->SelectedItem(), items->GetAt(0));  // "b" stays selected
 
     list->DragItemsStarting += [](const Inspectable&, DragItemsStartingEventArgs& e) { e.Cancel = true; };
     EXPECT_FALSE(list->DragItem(0, 1));
     EXPECT_EQ(items->GetAt(2), moved);
+}
+
+TEST(Controls, DraggedItemsCarryTheirDataToWhereTheyAreDropped) {
+    Window::SetCurrent(std::make_shared<Window>());
+    auto root = MarkupLoader::LoadFromString(R"(<Grid x:Name="page" AllowDrop="True" Background="Black">
+      <Grid.ColumnDefinitions><ColumnDefinition Width="200"/><ColumnDefinition Width="*"/></Grid.ColumnDefinitions>
+      <Grid.Resources>
+        <DataTemplate x:Key="tile"><TextBlock Text="{Binding Title}" Height="40"/></DataTemplate>
+      </Grid.Resources>
+      <ListView x:Name="list" ItemTemplate="{StaticResource tile}" CanDragItems="True" CanReorderItems="True" AllowDrop="True"/>
+      <Border x:Name="bin" Grid.Column="1" Background="Red" Width="100" Height="100"/>
+    </Grid>)");
+    Window::Current()->SetContent(root);
+    auto list = root->FindName<ListView>("list");
+    auto items = std::make_shared<ObservableVector<Item>>();
+    for (auto t : {L"a", L"b", L"c"}) items->Append(std::make_shared<Item>(t));
+    list->SetItemsSource(items);
+    list->DragItemsStarting += [&](const Inspectable&, DragItemsStartingEventArgs& e) {
+        e.Data->Properties["item"] = e.Items.front();
+    };
+    std::vector<std::pair<std::string, Inspectable>> drops;
+    for (auto name : {"list", "page"}) {
+        auto e = root->FindName(name);
+        e->AddHandler(e->Drop, [&drops, name](const Inspectable&, DragEventArgs& a) {
+            drops.push_back({name, a.Data->Properties["item"]});
+        }, true);
+    }
+    // Onto the third item: the list reorders and the drop bubbles to the page.
+    auto a = items->GetAt(0);
+    const Point third = list->ContainerFromIndex(2)->TransformToVisual(nullptr).TransformPoint({5, 5});
+    EXPECT_TRUE(list->DragItemTo(0, third));
+    EXPECT_EQ(items->GetAt(2), a);
+    ASSERT_EQ(drops.size(), 2u);
+    EXPECT_EQ(drops[0], (std::pair<std::string, Inspectable>{"list", a}));
+    EXPECT_EQ(drops[1].first, "page");
+    // Outside the list: the page takes it, the list's order stays.
+    drops.clear();
+    auto b = items->GetAt(0);
+    const Point bin = root->FindName("bin")->TransformToVisual(nullptr).TransformPoint({50, 50});
+    EXPECT_TRUE(list->DragItemTo(0, bin));
+    EXPECT_EQ(items->GetAt(0), b);
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0], (std::pair<std::string, Inspectable>{"page", b}));
+    // Nothing allows the drop: nothing happens.
+    root->SetAllowDrop(false);
+    drops.clear();
+    EXPECT_FALSE(list->DragItemTo(0, bin));
+    EXPECT_TRUE(drops.empty());
+    Window::SetCurrent(nullptr);
 }
 
 TEST(Controls, GroupedSourceShowsTheGroupsItemsInOrder) {
@@ -233,7 +285,7 @@ TEST(Controls, GroupedSourceShowsTheGroupsItemsInOrder) {
     groups->Append(g1);
     groups->Append(g2);
     auto cvs = std::make_shared<CollectionViewSource>();
-    cvs->Source = groups;
+    cvs->SetSource(groups);
     cvs->IsSourceGrouped = true;
     auto list = std::make_shared<ListView>();
     list->SetItemsSource(cvs);
@@ -242,4 +294,73 @@ TEST(Controls, GroupedSourceShowsTheGroupsItemsInOrder) {
     auto shown = list->ShownItems();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[1], g1->items->GetAt(1));
+}
+
+TEST(Controls, GroupHeadersComeBeforeTheirItemsAndReachCode) {
+    class Group : public Item {
+    public:
+        explicit Group(std::wstring title) : Item(std::move(title)) {
+            Expose("Items", [this] { return Inspectable(items); });
+        }
+        std::shared_ptr<ObservableVector<Item>> items = std::make_shared<ObservableVector<Item>>();
+    };
+    Window::SetCurrent(std::make_shared<Window>());
+    auto root = MarkupLoader::LoadFromString(R"(<Grid>
+      <Grid.Resources>
+        <CollectionViewSource x:Key="groups" IsSourceGrouped="True" ItemsPath="Items"/>
+      </Grid.Resources>
+      <GridView x:Name="grid" ItemsSource="{Binding Source={StaticResource groups}}" Width="200">
+        <GridView.ItemTemplate>
+          <DataTemplate><Border Width="100" Height="50"><TextBlock Text="{Binding Title}"/></Border></DataTemplate>
+        </GridView.ItemTemplate>
+        <GridView.GroupStyle>
+          <GroupStyle>
+            <GroupStyle.HeaderTemplate>
+              <DataTemplate><Button x:Name="headerButton" Tag="{Binding Title}" Content="{Binding Title}" Height="30"/></DataTemplate>
+            </GroupStyle.HeaderTemplate>
+          </GroupStyle>
+        </GridView.GroupStyle>
+      </GridView>
+    </Grid>)");
+    Window::Current()->SetContent(root);
+    auto grid = root->FindName<GridView>("grid");
+    std::vector<std::wstring> clickedTags;
+    int itemsMade = 0;
+    grid->ContainerContentChanging += [&](const Inspectable&, ContainerContentChangingEventArgs& e) {
+        if (!e.IsGroupHeader) {
+            ++itemsMade;
+            return;
+        }
+        auto button = e.ItemContainer->FindName<Button>("headerButton");
+        ASSERT_TRUE(button);
+        button->Click += [&clickedTags](const Inspectable& sender, RoutedEventArgs&) {
+            clickedTags.push_back(ToDisplayString(std::dynamic_pointer_cast<Button>(sender)->Tag()));
+        };
+    };
+    auto groups = std::make_shared<ObservableVector<Group>>();
+    auto recent = std::make_shared<Group>(L"Recent"), pictures = std::make_shared<Group>(L"Pictures");
+    for (auto t : {L"r1", L"r2", L"r3"}) recent->items->Append(std::make_shared<Item>(t));
+    pictures->items->Append(std::make_shared<Item>(L"p1"));
+    groups->Append(recent);
+    groups->Append(pictures);
+    // The view's source is set after the list was bound to the view.
+    std::dynamic_pointer_cast<CollectionViewSource>(root->FindResource("groups"))->SetSource(groups);
+    ASSERT_EQ(grid->ShownItems().size(), 4u);
+    EXPECT_EQ(itemsMade, 4);
+    auto recentHeader = grid->HeaderFromGroup(recent), picturesHeader = grid->HeaderFromGroup(pictures);
+    ASSERT_TRUE(recentHeader && picturesHeader);
+    // Header row, two items a row, a new row for the next group's header.
+    EXPECT_EQ(recentHeader->LayoutRect(), (Rect{0, 0, 200, 30}));
+    EXPECT_EQ(grid->ContainerFromIndex(1)->LayoutRect(), (Rect{100, 30, 100, 50}));
+    EXPECT_EQ(grid->ContainerFromIndex(2)->LayoutRect(), (Rect{0, 80, 100, 50}));
+    EXPECT_EQ(picturesHeader->LayoutRect(), (Rect{0, 130, 200, 30}));
+    EXPECT_EQ(grid->ContainerFromIndex(3)->LayoutRect(), (Rect{0, 160, 100, 50}));
+    Window::Current()->Tap(picturesHeader->TransformToVisual(nullptr).TransformPoint({5, 5}));
+    EXPECT_EQ(clickedTags, std::vector<std::wstring>{L"Pictures"});
+    // A group that goes takes its header along; kept headers are not made again.
+    groups->RemoveAt(0);
+    EXPECT_FALSE(grid->HeaderFromGroup(recent));
+    EXPECT_EQ(grid->HeaderFromGroup(pictures), picturesHeader);
+    EXPECT_EQ(grid->ShownItems().size(), 1u);
+    Window::SetCurrent(nullptr);
 }

@@ -171,9 +171,39 @@ TEST_F(Demo, ClicksSlidersAndTextsByName) {
     EXPECT_TRUE(driver->Click("addButton"));
     EXPECT_TRUE(driver->TapElement("addButton"));
     EXPECT_EQ(driver->Find<TextBlock>("counterText")->Text(), L"2");
+    // A slider is set by a press where the value lies: its release reaches
+    // only handlers that take handled events too.
+    auto slider = driver->Find<Slider>("sizeSlider");
+    int releasedToo = 0, released = 0, changes = 0;
+    slider->AddHandler(slider->PointerReleased, [&](const Inspectable&, PointerRoutedEventArgs&) { ++releasedToo; }, true);
+    slider->PointerReleased += [&](const Inspectable&, PointerRoutedEventArgs&) { ++released; };
+    slider->ValueChanged += [&](const Inspectable&, RangeBaseValueChangedEventArgs&) { ++changes; };
     EXPECT_TRUE(driver->SetSlider("sizeSlider", 133));
     EXPECT_EQ(driver->Find("sticker")->Width(), 130);  // snapped to the step
-    EXPECT_EQ(ValueTraits<double>::FromObject(driver->Property("sticker", "Width")), 130);
+    EXPECT_EQ(releasedToo, 1);
+    EXPECT_EQ(released, 0);
+    EXPECT_EQ(changes, 1);
+    for (double v : {50.0, 200.0, 170.0}) {
+        EXPECT_TRUE(driver->SetSlider("sizeSlider", v));
+        EXPECT_EQ(slider->Value(), v);
+    }
+    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(ValueTraits<double>::FromObject(driver->Property("sticker", "Width")), 170);
+    // Typing, Enter and leaving the box.
+    std::vector<std::string> log;
+    auto box = driver->Find<TextBox>("nameBox");
+    box->TextChanged += [&](const Inspectable&, TextChangedEventArgs&) { log.push_back("changed"); };
+    box->KeyDown += [&](const Inspectable&, KeyRoutedEventArgs& e) { log.push_back("key " + std::to_string(static_cast<int>(e.Key))); };
+    box->LostFocus += [&](const Inspectable&, RoutedEventArgs&) { log.push_back("lost"); };
+    auto pane = InputPane::GetForCurrentView();
+    pane->Showing += [&](const Inspectable&, InputPaneVisibilityEventArgs& e) {
+        log.push_back("keyboard up " + std::to_string(static_cast<int>(e.OccludedRect.Y)));
+    };
+    pane->Hiding += [&](const Inspectable&, InputPaneVisibilityEventArgs&) { log.push_back("keyboard down"); };
+    EXPECT_TRUE(driver->SetText("nameBox", L"12"));
+    EXPECT_TRUE(driver->PressKey("nameBox", VirtualKey::Enter));
+    EXPECT_TRUE(driver->Focus(""));
+    EXPECT_EQ(log, (std::vector<std::string>{"keyboard up 480", "changed", "key 13", "keyboard down", "lost"}));
     driver->Find("addButton")->SetVisibility(Visibility::Collapsed);
     EXPECT_FALSE(driver->Click("addButton"));
     EXPECT_THROW(driver->Find("nothing"), std::logic_error);
@@ -184,6 +214,13 @@ TEST_F(Demo, TouchMovesTheStickerAndRotatedHitsAreExact) {
     driver->Manipulate(centre, Point{15, -5});
     EXPECT_EQ(driver->Find("sticker")->CanvasLeft(), 55);
     EXPECT_EQ(driver->Find("sticker")->CanvasTop(), 35);
+    ManipulationDelta back;
+    back.Translation = {-15, 5};
+    EXPECT_TRUE(driver->ManipulateElement("sticker", back));
+    EXPECT_EQ(driver->Find("sticker")->CanvasLeft(), 40);
+    back.Translation = {15, -5};
+    EXPECT_TRUE(driver->ManipulateElement("sticker", back));
+    EXPECT_FALSE(driver->ManipulateElement("canvas", back));  // takes no manipulations
     ManipulationDelta turn;
     turn.Rotation = 45;
     driver->Manipulate(driver->PointOf("sticker"), turn);
@@ -203,6 +240,12 @@ TEST_F(Demo, BusyOverlaySwallowsInputAndRefitsToTheWindow) {
     EXPECT_EQ(driver->Find("rootPanel")->Width(), 480);
     driver->Tap(driver->PointOf("addButton"));
     EXPECT_EQ(page->count, 0);
+    // Actions by name are swallowed too; the overlay's own button is reachable.
+    EXPECT_FALSE(driver->Click("addButton"));
+    EXPECT_FALSE(driver->SetSlider("sizeSlider", 60));
+    EXPECT_FALSE(driver->Check("tickToggle", true));
+    EXPECT_EQ(page->count, 0);
+    EXPECT_EQ(driver->Find<Slider>("sizeSlider")->Value(), 100);
     driver->Resize(800, 480);
     EXPECT_EQ(driver->Find("rootPanel")->Width(), 800);
     EXPECT_TRUE(driver->Click("cancelButton"));

@@ -117,6 +117,12 @@ TEST_F(Input, EnteredAndExitedFollowThePointer) {
     window->PointerMoved({10, 10});
     window->PointerMoved({300, 300});
     EXPECT_EQ(log, (std::vector<std::string>{"panel:in", "leaf:in", "leaf:out", "panel:out"}));
+    // A touch enters with the press and leaves when the finger lifts.
+    log.clear();
+    window->PointerPressed({10, 10});
+    EXPECT_EQ(log, (std::vector<std::string>{"panel:in", "leaf:in"}));
+    window->PointerReleased({10, 10});
+    EXPECT_EQ(log, (std::vector<std::string>{"panel:in", "leaf:in", "leaf:out", "panel:out"}));
 }
 
 TEST_F(Input, AnOpenOverlayPopupSwallowsInputToThePageBeneath) {
@@ -172,6 +178,95 @@ TEST_F(Input, FocusMovesToThePressedControl) {
     window->Tap({300, 25});
     EXPECT_EQ(text->FocusState(), FocusState::Unfocused);
     EXPECT_EQ(log, (std::vector<std::string>{"text:got", "text:lost"}));
+}
+
+TEST_F(Input, KeysRouteFromTheFocusedElementAndFocusCanLeave) {
+    std::vector<std::string> log;
+    for (const char* n : {"text", "canvas", "root"}) {
+        std::string name = n;
+        E(n)->KeyDown += [&log, name](const Inspectable&, KeyRoutedEventArgs& e) {
+            log.push_back(name + ":" + std::to_string(static_cast<int>(e.Key)));
+            if (name == "canvas") e.Handled = true;
+        };
+    }
+    int lost = 0;
+    E("text")->LostFocus += [&](const Inspectable&, RoutedEventArgs&) { ++lost; };
+    window->Tap({300, 220});
+    ASSERT_EQ(window->FocusedElement(), E("text"));
+    window->KeyDown(VirtualKey::Enter);
+    EXPECT_EQ(log, (std::vector<std::string>{"text:13", "canvas:13"}));
+    window->SetFocus(nullptr, FocusState::Unfocused);
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(E("text")->FocusState(), FocusState::Unfocused);
+}
+
+TEST_F(Input, AClickThatChangesThePageTapsNothingOnTheNewOne) {
+    auto next = MarkupLoader::LoadFromString(R"(<Grid x:Name="next" Background="White"/>)");
+    int taps = 0;
+    next->Tapped += [&](const Inspectable&, TappedRoutedEventArgs&) { ++taps; };
+    E<Button>("button")->Click += [&](const Inspectable&, RoutedEventArgs&) { window->SetContent(next); };
+    window->Tap({300, 25});
+    EXPECT_EQ(window->Content(), next);
+    EXPECT_EQ(taps, 0);
+    window->Tap({300, 25});
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(Input, APressOutsideALightDismissPopupClosesItAndGoesNoFurther) {
+    auto menu = std::make_shared<Popup>();
+    auto panel = std::make_shared<Grid>();
+    panel->SetWidth(50);
+    panel->SetHeight(50);
+    panel->SetBackground(std::make_shared<SolidColorBrush>(Color{0xFF, 0, 0, 0}));
+    menu->SetChild(panel);
+    menu->SetIsLightDismissEnabled(true);
+    E<Canvas>("canvas")->ChildrenCollection().Append(menu);
+    std::vector<std::string> log;
+    Record(log, {"canvas"}, true);
+    int closed = 0;
+    menu->Closed += [&](const Inspectable&, EventArgs&) { ++closed; };
+    menu->SetIsOpen(true);
+    window->Tap({20, 20});  // inside the menu
+    EXPECT_TRUE(menu->IsOpen());
+    EXPECT_TRUE(log.empty());
+    window->Tap({300, 300});  // outside: closes, and the canvas hears nothing
+    EXPECT_FALSE(menu->IsOpen());
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(log.empty());
+    window->Tap({300, 300});
+    EXPECT_EQ(log, (std::vector<std::string>{"canvas:pressed", "canvas:released", "canvas:tapped"}));
+}
+
+TEST_F(Input, TwoFingersPinchAndTurnOneManipulation) {
+    auto panel = E("panel");
+    panel->SetManipulationMode(ManipulationModes::All);
+    std::vector<ManipulationDelta> deltas;
+    int started = 0, completed = 0;
+    ManipulationDelta total;
+    panel->ManipulationStarted += [&](const Inspectable&, ManipulationStartedRoutedEventArgs&) { ++started; };
+    panel->ManipulationDeltaEvent += [&](const Inspectable&, ManipulationDeltaRoutedEventArgs& e) { deltas.push_back(e.Delta); };
+    panel->ManipulationCompleted += [&](const Inspectable&, ManipulationCompletedRoutedEventArgs& e) {
+        ++completed;
+        total = e.Cumulative;
+    };
+    window->PointerPressed({50, 100}, 1);
+    window->PointerPressed({150, 100}, 2);
+    window->PointerMoved({250, 100}, 2);  // twice as far apart
+    window->PointerMoved({50, 300}, 2);   // a quarter turn about the first finger
+    ASSERT_EQ(deltas.size(), 2u);
+    EXPECT_DOUBLE_EQ(deltas[0].Scale, 2);
+    EXPECT_DOUBLE_EQ(deltas[0].Rotation, 0);
+    EXPECT_DOUBLE_EQ(deltas[0].Translation.X, 50);
+    EXPECT_DOUBLE_EQ(deltas[0].Expansion, 100);
+    EXPECT_NEAR(deltas[1].Scale, 1, 1e-12);
+    EXPECT_NEAR(deltas[1].Rotation, 90, 1e-12);
+    window->PointerReleased({50, 100}, 1);
+    EXPECT_EQ(completed, 0);  // one finger still down
+    window->PointerReleased({50, 300}, 2);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(completed, 1);
+    EXPECT_NEAR(total.Scale, 2, 1e-12);
+    EXPECT_NEAR(total.Rotation, 90, 1e-12);
 }
 
 TEST_F(Input, DisabledButtonDoesNotClick) {

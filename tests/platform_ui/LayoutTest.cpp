@@ -124,6 +124,7 @@ TEST_F(Layout, HitTestingHonoursRotationClipAndVisibility) {
       </Rectangle>
       <Ellipse x:Name="round" Canvas.Left="0" Canvas.Top="300" Width="100" Height="100" Fill="Green"/>
       <Rectangle x:Name="hidden" Canvas.Left="0" Canvas.Top="500" Width="50" Height="50" Fill="Red" Visibility="Collapsed"/>
+      <Line x:Name="diagonal" Canvas.Left="200" Canvas.Top="300" X1="0" Y1="0" X2="100" Y2="100" Stroke="White" StrokeThickness="4"/>
     </Canvas>)");
     auto canvas = E("canvas");
     auto topIs = [&](Point p) -> std::string {
@@ -142,8 +143,11 @@ TEST_F(Layout, HitTestingHonoursRotationClipAndVisibility) {
         {{50, 350}, "round"},    // ellipse centre
         {{5, 305}, "canvas"},    // ellipse corner
         {{10, 510}, "canvas"},   // collapsed element
+        {{251, 349}, "diagonal"},  // on the line, within its stroke
+        {{280, 320}, "canvas"},    // in its bounds, off the stroke
     };
     for (const auto& c : cases) EXPECT_EQ(topIs(c.p), c.top) << c.p.X << "," << c.p.Y;
+    EXPECT_EQ(E("diagonal")->LayoutRect(), (Rect{200, 300, 100, 100}));
     // Ancestors of a hit come after it.
     auto hits = FindElementsInHostCoordinates({150, 65}, canvas);
     ASSERT_EQ(hits.size(), 2u);
@@ -162,7 +166,9 @@ TEST_F(Layout, ZIndexOrdersHitsAndPopupsStayOnTop) {
       <Rectangle x:Name="low" Width="100" Height="100" Fill="Red" Canvas.ZIndex="5"/>
       <Rectangle x:Name="high" Width="100" Height="100" Fill="Red"/>
       <Popup x:Name="popup" HorizontalOffset="50" VerticalOffset="50">
-        <Grid x:Name="overlay" Width="200" Height="200" Background="Black"/>
+        <Grid x:Name="overlay" Width="200" Height="200" Background="Black">
+          <Popup x:Name="inner"><Grid x:Name="innerPanel" Width="30" Height="30" Background="White"/></Popup>
+        </Grid>
       </Popup>
     </Canvas>)");
     EXPECT_EQ(window->HitTest({10, 10})->Name(), "low");
@@ -170,6 +176,9 @@ TEST_F(Layout, ZIndexOrdersHitsAndPopupsStayOnTop) {
     EXPECT_EQ(window->HitTest({60, 60})->Name(), "overlay");
     ExpectRect(E("overlay")->BoundsInWindow(), {50, 50, 200, 200});
     EXPECT_EQ(window->HitTest({10, 10})->Name(), "low");
+    E<Popup>("inner")->SetIsOpen(true);
+    EXPECT_EQ(window->HitTest({60, 60})->Name(), "innerPanel");
     E<Popup>("popup")->SetIsOpen(false);
+    // A popup inside a closed one is not shown, open or not.
     EXPECT_EQ(window->HitTest({60, 60})->Name(), "low");
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/App.h"
+#include "platform/ui/Items.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Markup.h"
 
 using namespace ui;
@@ -21,6 +24,11 @@ public:
     ViewModel() {
         Expose("IsBusy", [this] { return Box(busy_); });
         Expose("Title", [this] { return Box(title_); });
+        Expose("SelectedImage1", [this] { return Inspectable(image_); });
+    }
+    void SetImage(const WriteableBitmapPtr& b) {
+        image_ = b;
+        OnPropertyChanged("SelectedImage1");
     }
     void SetIsBusy(bool b) {
         busy_ = b;
@@ -34,6 +42,7 @@ public:
 private:
     bool busy_ = false;
     std::wstring title_ = L"start";
+    WriteableBitmapPtr image_;
 };
 
 class BoolToVisibility : public IValueConverter {
@@ -150,6 +159,39 @@ TEST_F(Storyboards, StopBeforeTheEndPutsTheOldValuesBack) {
     EXPECT_EQ(completed, 0);
 }
 
+TEST_F(Storyboards, PathsWithOrWithoutParenthesesReachTheSameProperty) {
+    struct Case {
+        const char* path;
+        double (*read)(UIElement&);
+    };
+    const Case cases[] = {
+        {"Canvas.Left", [](UIElement& e) { return e.CanvasLeft(); }},
+        {"(Canvas.Top)", [](UIElement& e) { return e.CanvasTop(); }},
+        {"Width", [](UIElement& e) { return e.Width(); }},
+        {"RenderTransform.ScaleX",
+         [](UIElement& e) { return std::dynamic_pointer_cast<CompositeTransform>(e.RenderTransform())->ScaleX; }},
+        {"(UIElement.RenderTransform).(CompositeTransform.Rotation)",
+         [](UIElement& e) { return std::dynamic_pointer_cast<CompositeTransform>(e.RenderTransform())->Rotation; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto target = std::make_shared<Border>();
+        target->SetRenderTransform(std::make_shared<CompositeTransform>());
+        auto sb = std::make_shared<Storyboard>();
+        auto a = std::make_shared<DoubleAnimation>();
+        a->TargetProperty = c.path;
+        a->From = 0;
+        a->To = 40;
+        sb->Children().push_back(a);
+        sb->SetTarget(a, target);
+        ASSERT_NO_THROW(sb->Begin());
+        Clock::Current().Advance(TimeSpan::FromMilliseconds(500));
+        EXPECT_DOUBLE_EQ(c.read(*target), 20);
+        Clock::Current().Advance(TimeSpan::FromSeconds(1));
+        EXPECT_EQ(c.read(*target), 40);
+    }
+}
+
 TEST_F(Storyboards, UnknownTargetsFailAtBegin) {
     auto sb = std::make_shared<Storyboard>();
     auto a = std::make_shared<DoubleAnimation>();
@@ -211,6 +253,188 @@ TEST(Bindings, DataContextIsInheritedAndRebinds) {
     EXPECT_EQ(t->Text(), L"second");
     first->SetTitle(L"ignored");
     EXPECT_EQ(t->Text(), L"second");
+}
+
+TEST(Bindings, DottedPathsFollowEveryObjectOnTheWay) {
+    class Holder : public BindableBase {
+    public:
+        Holder() {
+            Expose("Selected", [this] { return Inspectable(selected); });
+        }
+        void Select(std::shared_ptr<ViewModel> vm) {
+            selected = std::move(vm);
+            OnPropertyChanged("Selected");
+        }
+        std::shared_ptr<ViewModel> selected;
+    };
+    auto holder = std::make_shared<Holder>();
+    auto first = std::make_shared<ViewModel>(), second = std::make_shared<ViewModel>();
+    first->SetTitle(L"first");
+    second->SetTitle(L"second");
+    holder->Select(first);
+    auto root = MarkupLoader::LoadFromString(R"(<Grid><TextBlock x:Name="t" Text="{Binding Selected.Title}"/></Grid>)");
+    root->SetDataContext(holder);
+    auto t = root->FindName<TextBlock>("t");
+    EXPECT_EQ(t->Text(), L"first");
+    first->SetTitle(L"first again");
+    EXPECT_EQ(t->Text(), L"first again");
+    holder->Select(second);
+    EXPECT_EQ(t->Text(), L"second");
+    first->SetTitle(L"ignored");
+    EXPECT_EQ(t->Text(), L"second");
+    second->SetTitle(L"second again");
+    EXPECT_EQ(t->Text(), L"second again");
+}
+
+TEST(Bindings, HeldObjectsBindThroughTheirElement) {
+    class Group : public BindableBase {
+    public:
+        Group() {
+            Expose("Items", [this] { return Inspectable(items); });
+        }
+        std::shared_ptr<ObservableVector<ViewModel>> items = std::make_shared<ObservableVector<ViewModel>>();
+    };
+    class PageModel : public BindableBase {
+    public:
+        PageModel() {
+            Expose("SelectedGroup", [this] { return Inspectable(group); });
+            Expose("FlipX", [this] { return Box(flip); });
+        }
+        void Select(std::shared_ptr<Group> g) {
+            group = std::move(g);
+            OnPropertyChanged("SelectedGroup");
+        }
+        void Flip() {
+            flip = -flip;
+            OnPropertyChanged("FlipX");
+        }
+        std::shared_ptr<Group> group;
+        double flip = 1;
+    };
+    auto root = MarkupLoader::LoadFromString(R"(<Grid>
+      <Grid.Resources>
+        <CollectionViewSource x:Key="thumbs" Source="{Binding SelectedGroup.Items}"/>
+      </Grid.Resources>
+      <ListView x:Name="list" ItemsSource="{Binding Source={StaticResource thumbs}}"/>
+      <Border x:Name="sticker" Width="10" Height="10">
+        <Border.RenderTransform><CompositeTransform x:Name="flip" ScaleX="{Binding FlipX}"/></Border.RenderTransform>
+      </Border>
+    </Grid>)");
+    auto model = std::make_shared<PageModel>();
+    auto a = std::make_shared<Group>(), b = std::make_shared<Group>();
+    a->items->Append(std::make_shared<ViewModel>());
+    for (int i = 0; i < 3; ++i) b->items->Append(std::make_shared<ViewModel>());
+    model->Select(a);
+    root->SetDataContext(model);
+    auto list = root->FindName<ListView>("list");
+    EXPECT_EQ(list->ShownItems().size(), 1u);
+    model->Select(b);
+    EXPECT_EQ(list->ShownItems().size(), 3u);
+    auto flip = std::dynamic_pointer_cast<CompositeTransform>(root->FindName("sticker")->RenderTransform());
+    ASSERT_TRUE(flip);
+    EXPECT_EQ(flip->ScaleX, 1);
+    model->Flip();
+    EXPECT_EQ(flip->ScaleX, -1);
+    // A font family object shows as its name.
+    auto box = std::make_shared<TextBox>();
+    box->SetValue("FontFamily", std::make_shared<FontFamily>(L"Gabriola"));
+    EXPECT_EQ(box->FontFamily(), L"Gabriola");
+    // Without an element to hold it, a binding has no data context to read.
+    auto app = std::make_shared<Application>();
+    EXPECT_THROW(MarkupLoader::LoadApplicationResources(*app, R"(<ResourceDictionary>
+        <CollectionViewSource x:Key="v" Source="{Binding Items}"/></ResourceDictionary>)", "App.xaml"),
+                 MarkupError);
+}
+
+TEST(Bindings, TwoWayWritesTheUsersChangesBack) {
+    class Settings : public BindableBase {
+    public:
+        Settings() {
+            Expose("Name", [this] { return Box(name); },
+                   [this](const Inspectable& v) {
+                       name = ToDisplayString(v);
+                       ++writes;
+                       OnPropertyChanged("Name");
+                   });
+            Expose("Percent", [this] { return Box(percent); },
+                   [this](const Inspectable& v) {
+                       percent = ValueTraits<double>::FromObject(v);
+                       OnPropertyChanged("Percent");
+                   });
+            Expose("Shadow", [this] { return Box(shadow); },
+                   [this](const Inspectable& v) { shadow = Unbox<bool>(v).value_or(false); });
+        }
+        std::wstring name = L"a";
+        double percent = 0.5;
+        bool shadow = false;
+        int writes = 0;
+    };
+    // Slider 0..100 over a fraction 0..1.
+    class Hundred : public IValueConverter {
+    public:
+        Inspectable Convert(const Inspectable& v, const std::string&, const Inspectable&, const std::wstring&) override {
+            return Box(ValueTraits<double>::FromObject(v) * 100);
+        }
+        Inspectable ConvertBack(const Inspectable& v, const std::string&, const Inspectable&, const std::wstring&) override {
+            return Box(ValueTraits<double>::FromObject(v) / 100);
+        }
+    };
+    auto app = std::make_shared<Application>();
+    Application::Start(app);
+    app->Resources()["hundred"] = std::make_shared<Hundred>();
+    auto root = MarkupLoader::LoadFromString(R"(<StackPanel>
+      <TextBox x:Name="name" Text="{Binding Name, Mode=TwoWay}"/>
+      <Slider x:Name="percent" Maximum="100" Value="{Binding Percent, Mode=TwoWay, Converter={StaticResource hundred}}"/>
+      <CheckBox x:Name="shadow" IsChecked="{Binding Shadow, Mode=TwoWay}"/>
+    </StackPanel>)");
+    auto settings = std::make_shared<Settings>();
+    root->SetDataContext(settings);
+    auto name = root->FindName<TextBox>("name");
+    auto percent = root->FindName<Slider>("percent");
+    EXPECT_EQ(name->Text(), L"a");
+    EXPECT_EQ(percent->Value(), 50);
+    name->SetTextByUser(L"abc");
+    EXPECT_EQ(settings->name, L"abc");
+    EXPECT_EQ(settings->writes, 1);  // the source's own notification writes nothing back
+    percent->SetValueByUser(25);
+    EXPECT_DOUBLE_EQ(settings->percent, 0.25);
+    root->FindName<CheckBox>("shadow")->SetIsChecked(true);
+    EXPECT_TRUE(settings->shadow);
+    Application::Reset();
+    EXPECT_THROW(MarkupLoader::LoadFromString("<Grid>\n<Border Width=\"{Binding W, Mode=TwoWay}\"/></Grid>", "Two.xaml"),
+                 MarkupError);
+}
+
+TEST(Bindings, ImageShowsAPlatformBitmapWithoutACopy) {
+    auto vm = std::make_shared<ViewModel>();
+    auto root = MarkupLoader::LoadFromString(R"(<Grid><Image x:Name="preview" Source="{Binding SelectedImage1}"/></Grid>)");
+    root->SetDataContext(vm);
+    auto preview = root->FindName<Image>("preview");
+    EXPECT_EQ(preview->Source(), nullptr);
+    // The imaging code's bitmap, shown through the view model.
+    auto made = std::make_shared<platform::WriteableBitmap>(3, 2);
+    const uint32_t px = 0xFF102030;
+    std::memcpy(made->PixelBuffer().data() + (1 * 3 + 2) * 4, &px, 4);
+    EXPECT_EQ(WriteableBitmap::Wrap(nullptr), nullptr);
+    vm->SetImage(WriteableBitmap::Wrap(made));
+    auto shown = std::dynamic_pointer_cast<WriteableBitmap>(preview->Source());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->PixelWidth(), 3);
+    EXPECT_EQ(shown->PixelHeight(), 2);
+    EXPECT_EQ(shown->PixelAt(2, 1), px);
+    shown->SetPixelAt(0, 0, 0xFFFFFFFF);
+    EXPECT_EQ(made->PixelBuffer()[0], 0xFF);
+    shown->Invalidate();
+    EXPECT_EQ(made->Invalidations(), 1);
+    EXPECT_EQ(shown->InvalidateCount(), 1);
+    EXPECT_THROW(shown->PixelAt(3, 0), std::out_of_range);
+    // Made from words.
+    const std::vector<uint32_t> words = {1, 2, 3, 4};
+    EXPECT_EQ(WriteableBitmap(2, 2, words).CopyPixels(), words);
+    EXPECT_EQ(WriteableBitmap(words.data(), 2, 2).PixelAt(1, 1), 4u);
+    EXPECT_THROW(WriteableBitmap(3, 2, words), ValueError);
+    EXPECT_THROW(WriteableBitmap(nullptr, 2, 2), ValueError);
+    EXPECT_THROW(WriteableBitmap(-1, 2), ValueError);
 }
 
 TEST_F(Timers, RealTimeDrivingTicksThroughTheDispatcher) {
