@@ -3,6 +3,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "bridge/PixelBuffer.h"
 #include "bridge/StorageLocations.h"
 #include "content/ColorPalette.h"
 #include "operations/FileNames.h"
@@ -77,6 +78,43 @@ std::shared_ptr<ui::SolidColorBrush> CreatePaletteBrush(int32_t index, float opa
     c.G = static_cast<uint8_t>(argb >> 8);
     c.B = static_cast<uint8_t>(argb);
     return std::make_shared<ui::SolidColorBrush>(c);
+}
+
+FileOutputStream::FileOutputStream(std::shared_ptr<platform::StorageFile> file) : file_(std::move(file)) {
+    if (!file_) platform::Throw(platform::E_INVALIDARG_CODE, "no file");
+}
+
+void FileOutputStream::Write(const uint8_t* data, std::size_t size) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    written_.insert(written_.end(), data, data + size);
+}
+
+void FileOutputStream::Flush() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    file_->WriteAll(written_);
+}
+
+uint32_t DataWriter::WriteString(const std::wstring& text) {
+    const std::string utf8 = WideToNarrow(text);
+    buffer_.insert(buffer_.end(), utf8.begin(), utf8.end());
+    return static_cast<uint32_t>(utf8.size());
+}
+
+uint32_t DataWriter::Store() {
+    if (!stream_) platform::Throw(platform::E_INVALIDARG_CODE, "no stream");
+    const auto count = static_cast<uint32_t>(buffer_.size());
+    stream_->Write(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return count;
+}
+
+void DataWriter::Flush() {
+    if (!stream_) platform::Throw(platform::E_INVALIDARG_CODE, "no stream");
+    stream_->Flush();
+}
+
+std::shared_ptr<DataWriter> NewDataWriter(std::shared_ptr<FileOutputStream> stream) {
+    return std::make_shared<DataWriter>(std::move(stream));
 }
 
 void XmlDocumentLoadOperation::Completed(Completion completion) {

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include <string>
+
 #include <pugixml.hpp>
 
 #include "platform/Runtime.h"
@@ -43,6 +45,42 @@ void SetPaletteSource(std::function<bool(int32_t index, uint32_t* argb)> source)
 // The palette entry's red, green and blue with alpha = opacity x 255
 // truncated; an index outside the palette gives colour 0.
 std::shared_ptr<ui::SolidColorBrush> CreatePaletteBrush(int32_t index, float opacity);
+
+// Output to a file from its start: each flush replaces the file's content
+// with everything written so far (a temporary file renamed over it).
+class FileOutputStream {
+public:
+    explicit FileOutputStream(std::shared_ptr<platform::StorageFile> file);
+    void Write(const uint8_t* data, std::size_t size);
+    // Throws a PlatformException when the file cannot be written.
+    void Flush();
+
+private:
+    std::mutex mutex_;
+    std::shared_ptr<platform::StorageFile> file_;
+    std::vector<uint8_t> written_;
+};
+
+// Buffers values and hands them to its stream on Store.
+class DataWriter {
+public:
+    explicit DataWriter(std::shared_ptr<FileOutputStream> stream) : stream_(std::move(stream)) {}
+    void WriteByte(uint8_t value) { buffer_.push_back(value); }
+    void WriteBytes(const std::vector<uint8_t>& bytes) { buffer_.insert(buffer_.end(), bytes.begin(), bytes.end()); }
+    // UTF-8; the number of bytes buffered.
+    uint32_t WriteString(const std::wstring& text);
+    uint32_t UnstoredBufferLength() const { return static_cast<uint32_t>(buffer_.size()); }
+    // Moves the buffer to the stream; the number of bytes stored.
+    uint32_t Store();
+    // Flushes the stream (what was not stored stays in the buffer).
+    void Flush();
+
+private:
+    std::shared_ptr<FileOutputStream> stream_;
+    std::vector<uint8_t> buffer_;
+};
+
+std::shared_ptr<DataWriter> NewDataWriter(std::shared_ptr<FileOutputStream> stream);
 
 // An XML load running on the thread pool.
 class XmlDocumentLoadOperation {

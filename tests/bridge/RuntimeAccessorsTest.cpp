@@ -183,3 +183,37 @@ TEST_F(XmlLoadTest, FailsForMissingBrokenAndNullFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(XmlLoadTest, DataWriterStoresThenFlushesIntoTheFile) {
+    auto file = Put(L"out.bin", "old");
+    auto writer = NewDataWriter(std::make_shared<FileOutputStream>(file));
+    writer->WriteBytes({'a', 'b'});
+    writer->WriteByte('c');
+    EXPECT_EQ(writer->WriteString(L"\u00e9!"), 3u);
+    EXPECT_EQ(writer->UnstoredBufferLength(), 6u);
+    EXPECT_EQ(writer->Store(), 6u);
+    EXPECT_EQ(writer->UnstoredBufferLength(), 0u);
+    // Nothing reaches the file before the flush.
+    EXPECT_EQ(file->ReadAll(), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    writer->Flush();
+    EXPECT_EQ(file->ReadAll(), (std::vector<uint8_t>{'a', 'b', 'c', 0xC3, 0xA9, '!'}));
+    // Bytes not stored are not flushed; stored ones follow the earlier ones.
+    writer->WriteByte('x');
+    writer->Flush();
+    EXPECT_EQ(file->ReadAll().size(), 6u);
+    writer->Store();
+    writer->Flush();
+    EXPECT_EQ(file->ReadAll().back(), 'x');
+
+    EXPECT_THROW(FileOutputStream(nullptr), platform::PlatformException);
+    const auto readOnly = std::make_shared<platform::StorageFile>(file->FsPath(), home_.Root(), true);
+    auto denied = NewDataWriter(std::make_shared<FileOutputStream>(readOnly));
+    denied->WriteByte('z');
+    denied->Store();
+    EXPECT_THROW(denied->Flush(), platform::PlatformException);
+    EXPECT_EQ(file->ReadAll().size(), 7u);
+}
+
+}  // namespace
