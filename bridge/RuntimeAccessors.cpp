@@ -126,11 +126,19 @@ void XmlDocumentLoadOperation::Completed(Completion completion) {
             return;
         }
     }
-    completion(document_, error_);
+    Run(completion);
+}
+
+void XmlDocumentLoadOperation::Run(const Completion& completion) {
+    // A failing continuation keeps neither the others nor the waiters from running.
+    try {
+        completion(document_, error_);
+    } catch (...) {
+    }
 }
 
 XmlDocumentLoadOperation::Document XmlDocumentLoadOperation::GetResults() {
-    action_.Wait();
+    finished_.Wait();
     std::lock_guard<std::mutex> lock(mutex_);
     if (error_) std::rethrow_exception(error_);
     return document_;
@@ -145,13 +153,14 @@ void XmlDocumentLoadOperation::Finish(Document document, std::exception_ptr erro
         done_ = true;
         completions.swap(completions_);
     }
-    for (auto& c : completions) c(document_, error_);
+    for (const auto& c : completions) Run(c);
+    finished_.Set();
 }
 
 std::shared_ptr<XmlDocumentLoadOperation> XmlDocumentLoadFromFileAsync(
     const std::shared_ptr<platform::StorageFile>& file) {
     auto op = std::make_shared<XmlDocumentLoadOperation>();
-    op->action_ = platform::RunOnThreadPool([op, file] {
+    platform::RunOnThreadPool([op, file] {
         XmlDocumentLoadOperation::Document document;
         std::exception_ptr error;
         try {

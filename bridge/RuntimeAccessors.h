@@ -6,9 +6,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <vector>
-
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -87,24 +86,27 @@ class XmlDocumentLoadOperation {
 public:
     using Document = std::shared_ptr<pugi::xml_document>;
     // Gets the document, or null and the load's error. Runs once, on the
-    // thread that ends the load, or at once when the load has ended.
+    // thread that ends the load, or at once when the load has ended; what it
+    // throws is dropped.
     using Completion = std::function<void(Document document, std::exception_ptr error)>;
     void Completed(Completion completion);
     // Waits; the document, or rethrows the load's error.
     Document GetResults();
-    platform::AsyncAction Action() const { return action_; }
+    // Waits until the load and the continuations added before its end are done.
+    void Wait() const { finished_.Wait(); }
 
 private:
     friend std::shared_ptr<XmlDocumentLoadOperation> XmlDocumentLoadFromFileAsync(
         const std::shared_ptr<platform::StorageFile>& file);
     void Finish(Document document, std::exception_ptr error);
+    void Run(const Completion& completion);
 
     std::mutex mutex_;
     bool done_ = false;
     Document document_;
     std::exception_ptr error_;
     std::vector<Completion> completions_;
-    platform::AsyncAction action_;
+    platform::Event finished_;
 };
 
 // Starts loading the file as an XML document; a null file, an unreadable one

@@ -152,7 +152,10 @@ TEST_F(XmlLoadTest, YieldsTheDocumentToWaitersAndContinuations) {
     auto doc = op->GetResults();
     ASSERT_TRUE(doc);
     EXPECT_STREQ(doc->child("actionSet").child_value("title"), "Warm");
-    // A continuation added after the end runs at once.
+    // A continuation added after the end runs at once; what it throws is dropped.
+    EXPECT_NO_THROW(op->Completed([](XmlDocumentLoadOperation::Document, std::exception_ptr) {
+        throw std::runtime_error("a failing continuation");
+    }));
     bool ran = false;
     op->Completed([&](XmlDocumentLoadOperation::Document d, std::exception_ptr e) {
         ran = true;
@@ -171,12 +174,15 @@ TEST_F(XmlLoadTest, FailsForMissingBrokenAndNullFiles) {
         auto op = XmlDocumentLoadFromFileAsync(file);
         std::atomic<int> calls{0};
         std::atomic<bool> failed{false};
+        op->Completed([](XmlDocumentLoadOperation::Document, std::exception_ptr) {
+            throw std::runtime_error("a failing continuation");
+        });
         op->Completed([&](XmlDocumentLoadOperation::Document d, std::exception_ptr e) {
             failed = !d && e;
             ++calls;
         });
         EXPECT_ANY_THROW(op->GetResults());
-        op->Action().Wait();
+        op->Wait();
         EXPECT_EQ(calls.load(), 1);
         EXPECT_TRUE(failed.load());
     }
