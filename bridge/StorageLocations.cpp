@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "bridge/RuntimeAccessors.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
 #include "platform/Threading.h"
@@ -98,7 +99,10 @@ std::shared_ptr<StorageItem> FindStorageItemByName(const FolderPtr& folder, cons
 
 void WriteBytesToFileSync(const FolderPtr& folder, const std::wstring& name, const std::vector<uint8_t>& bytes) {
     auto file = CreateFileSync(folder, name, CreationCollisionOption::ReplaceExisting);
-    file->WriteAll(bytes);
+    auto writer = NewDataWriter(std::make_shared<FileOutputStream>(file));
+    writer->WriteBytes(bytes);
+    writer->Store();
+    writer->Flush();
 }
 
 std::unique_ptr<pugi::xml_document> LoadXmlFileSync(const FilePtr& file) {

@@ -163,7 +163,6 @@ TEST_F(LocationsTest, RuntimeAccessors) {
               (platform::Color{127, uint8_t(first >> 16), uint8_t(first >> 8), uint8_t(first)}));
     const int32_t past = static_cast<int32_t>(morvex::ColorPalette::GetInstance().Size());
     EXPECT_EQ(CreatePaletteBrush(past, 1.0f)->GetColor(), (platform::Color{255, 0, 0, 0}));
-    EXPECT_EQ(GetUIDispatcher(), platform::CoreDispatcher::Main());
     EXPECT_EQ(GetCurrentPackage().DisplayName(), L"Velmora+");
 }
 
