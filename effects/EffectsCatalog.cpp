@@ -7,6 +7,7 @@
 #include "effects/FiltersMix140_157.h"
 #include "effects/GouacheFilter.h"
 #include "effects/Lomo1.h"
+#include "effects/NoisesAlgorithm.h"
 #include "effects/SelfMadeAlgorithm.h"
 #include "effects/SketchFilter.h"
 #include "effects/SorrelSketches.h"
@@ -220,6 +221,8 @@ std::shared_ptr<Algorithm> Build(Family family, const Request& r) {
             return std::make_shared<SimpleToneAlgorithm>(l, r.pixels, r.width, r.height, r.id, r.level);
         case Family::Lomo1:
             return std::make_shared<Lomo1>(l, r.pixels, r.width, r.height, r.id);
+        case Family::Noises:
+            return std::make_shared<NoisesAlgorithm>(l, r.pixels, r.width, r.height, r.id, ints);
         case Family::Pip:
             return std::make_shared<PipAlgorithm>(l, r.pixels, r.width, r.height);
         case Family::Sketch:

@@ -7,6 +7,7 @@
 
 #include "Paint.h"
 #include "SketchAssets.h"
+#include "TexturePaint.h"
 
 namespace assetgen {
 
@@ -226,6 +227,42 @@ const std::vector<AssetRow>& AssetTable() {
         {"masks/s1803_1.jpg", 512, 512, false, PaintCrossHatch},
         {"masks/s1803_4.jpg", 512, 512, false, PaintDrawingPaper},
         {"masks/s1804_1.jpg", 512, 512, false, PaintDrawingPaper},
+        // Texture overlays: multiply layers on near-white, screen layers on
+        // near-black, overlay layers on mid-grey, pieces on a clear ground.
+        {"masks/noise021_1.jpg", 768, 512, false, PaintTextureRow<Ground::Light, Placement::Full, 1003u>},
+        {"masks/noise021_2water.jpg", 768, 512, false, PaintTextureRow<Ground::Dark, Placement::Full, 2103u>},
+        {"masks/noise020_1.jpg", 768, 512, false, PaintTextureRow<Ground::Light, Placement::Full, 2000u>},
+        {"masks/noise020_2fire.jpg", 768, 512, false, PaintTextureRow<Ground::Dark, Placement::Full, 2001u>},
+        {"masks/noise001shadow.jpg", 768, 512, false, PaintTextureRow<Ground::Light, Placement::Full, 1007u>},
+        {"masks/noise19heart.jpg", 768, 512, false, PaintTextureRow<Ground::Dark, Placement::Full, 1900u>},
+        {"masks/noise1010v.jpg", 512, 768, false, PaintTextureRow<Ground::Dark, Placement::Full, 1010u>},
+        {"masks/noise011light.jpg", 768, 512, false, PaintTextureRow<Ground::Dark, Placement::Full, 1101u>},
+        {"masks/noise004brush.jpg", 768, 512, false, PaintTextureRow<Ground::Dark, Placement::Full, 407u>},
+        {"masks/noise003akvarel.jpg", 768, 512, false, PaintTextureRow<Ground::Dark, Placement::Full, 301u>},
+        {"masks/noise002fabric.jpg", 768, 512, false, PaintTextureRow<Ground::Dark, Placement::Full, 202u>},
+        {"masks/noise005rust.jpg", 768, 512, false, PaintTextureRow<Ground::Light, Placement::Full, 500u>},
+        {"masks/noise009frame.jpg", 768, 512, false, PaintTextureRow<Ground::Light, Placement::Full, 902u>},
+        {"masks/noise010scratch.jpg", 768, 512, false, PaintTextureRow<Ground::Dark, Placement::Full, 1011u>},
+        {"masks/noise014noise.jpg", 768, 512, false, PaintTextureRow<Ground::Mid, Placement::Full, 1400u>},
+        {"masks/noise1041_1.jpg", 768, 512, false, PaintTextureRow<Ground::Light, Placement::Full, 4101u>},
+        {"masks/noise1041_2.jpg", 768, 512, false, PaintTextureRow<Ground::Dark, Placement::Full, 4102u>},
+        {"masks/noise1042.jpg", 768, 512, false, PaintTextureRow<Ground::Light, Placement::Full, 4200u>},
+        {"masks/noise1043.jpg", 768, 512, false, PaintTextureRow<Ground::Dark, Placement::Full, 4300u>},
+        {"masks/noise1044.jpg", 768, 512, false, PaintTextureRow<Ground::Dark, Placement::Full, 4401u>},
+        {"masks/noise1045.jpg", 768, 512, false, PaintTextureRow<Ground::Dark, Placement::Full, 4503u>},
+        {"masks/noise1181_1.jpg", 512, 768, false, PaintTextureRow<Ground::Mid, Placement::Full, 1181u>},
+        {"masks/noise1181_2.jpg", 512, 768, false, PaintTextureRow<Ground::Dark, Placement::Full, 11812u>},
+        {"masks/noise1182_1.jpg", 512, 768, false, PaintTextureRow<Ground::Dark, Placement::Full, 11821u>},
+        {"masks/noise1183_1.jpg", 768, 512, false, PaintTextureRow<Ground::Dark, Placement::Full, 11832u>},
+        {"masks/noise1187_1.jpg", 512, 768, false, PaintTextureRow<Ground::Dark, Placement::Full, 11874u>},
+        {"masks/noise1184_1.jpg", 240, 240, false, PaintTextureRow<Ground::Dark, Placement::BottomRight, 11841u>},
+        {"masks/noise1185_1.png", 240, 240, true, PaintTextureRow<Ground::Clear, Placement::TopLeft, 11851u>},
+        {"masks/noise1185_2.png", 240, 240, true, PaintTextureRow<Ground::Clear, Placement::BottomLeft, 11852u>},
+        {"masks/noise1185_3.png", 240, 240, true, PaintTextureRow<Ground::Clear, Placement::BottomRight, 11853u>},
+        {"masks/noise1186_1.png", 240, 240, true, PaintTextureRow<Ground::Clear, Placement::TopLeft, 11861u>},
+        {"masks/noise1186_2.png", 240, 240, true, PaintTextureRow<Ground::Clear, Placement::TopRight, 11862u>},
+        {"masks/noise1188_2.png", 1024, 128, true, PaintTextureRow<Ground::Clear, Placement::Top, 11882u>},
+        {"masks/noise1188_1.png", 1024, 128, true, PaintTextureRow<Ground::Clear, Placement::Bottom, 11881u>},
     };
     return rows;
 }

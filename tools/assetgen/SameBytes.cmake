@@ -1,8 +1,9 @@
 # Runs the generator twice into fresh folders and fails unless every file
-# has the same bytes both times. -DGEN=<assetgen> -DOUT=<scratch folder>
+# has the same bytes both times. -DGEN=<generator>[;<arguments before the
+# output folder>] -DOUT=<scratch folder>
 file(REMOVE_RECURSE "${OUT}")
 foreach(run a b)
-  execute_process(COMMAND "${GEN}" "${OUT}/${run}" RESULT_VARIABLE rc)
+  execute_process(COMMAND ${GEN} "${OUT}/${run}" RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "assetgen failed: ${rc}")
   endif()
