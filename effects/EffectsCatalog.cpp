@@ -1,6 +1,7 @@
 #include "effects/EffectsCatalog.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 #include "effects/CurvesEffects.h"
@@ -17,6 +18,11 @@
 #include "imagecore/Adjustments.h"
 #include "imagecore/AutoLevels.h"
 #include "imagecore/Geometry.h"
+#include "imagecore/LensBoost.h"
+#include "imagecore/LookupTables.h"
+#include "imagecore/MaskedAdjustments.h"
+#include "imagecore/QuillBlur.h"
+#include "imagecore/Sharpen.h"
 
 namespace morvex {
 
@@ -173,11 +179,25 @@ struct Request {
 // The tools' parameter records (see EffectsCatalog.h); null where a record
 // is needed makes no algorithm.
 const int32_t* Ints(const Request& r) { return static_cast<const int32_t*>(r.params); }
+const float* Floats(const Request& r) { return static_cast<const float*>(r.params); }
+
+template <size_t N>
+std::array<float, N> FloatRecord(const float* values) {
+    std::array<float, N> out{};
+    std::copy(values, values + N, out.begin());
+    return out;
+}
 
 std::shared_ptr<Algorithm> Build(Family family, const Request& r) {
     AlgorithmListenter* l = r.listener;
     const int32_t* ints = Ints(r);
     switch (family) {
+        case Family::QuillBlur:
+            // Channels 0..2 (red, green, blue); the level is the radius.
+            return std::make_shared<QuillBlur>(l, r.pixels, r.width, r.height, 0, 2,
+                                               ScaleBlurRadius(r.width, r.height, r.level));
+        case Family::Sharpen:
+            return std::make_shared<Sharpen>(l, r.pixels, r.width, r.height);
         case Family::Brightness:
             return std::make_shared<BrightnessAlgorithm>(l, r.pixels, r.width, r.height, r.level);
         case Family::Contrast:
@@ -203,6 +223,21 @@ std::shared_ptr<Algorithm> Build(Family family, const Request& r) {
                 l, r.pixels, r.width, r.height, static_cast<float>(float(r.level) * 3.141592653589793 / 180.0));
         case Family::AutoLevels:
             return std::make_shared<AutoLevels>(l, r.pixels, r.width, r.height, ints);
+        case Family::LensCorrection:
+            if (!ints) return nullptr;
+            return std::make_shared<LensCorrection2>(l, r.pixels, r.width, r.height, ints);
+        case Family::TiltShift:
+            if (!r.params) return nullptr;
+            return std::make_shared<TiltShiftAlgorithm>(l, r.pixels, r.width, r.height,
+                                                        FloatRecord<kTiltShiftParamCount>(Floats(r)));
+        case Family::MaskedBrightness:
+            if (!r.params) return nullptr;
+            return std::make_shared<MaskedBrightnessAlgorithm>(l, r.pixels, r.width, r.height,
+                                                               FloatRecord<kMaskedParamCount>(Floats(r)));
+        case Family::MaskedContrast:
+            if (!r.params) return nullptr;
+            return std::make_shared<MaskedContrastAlgorithm>(l, r.pixels, r.width, r.height,
+                                                             FloatRecord<kMaskedParamCount>(Floats(r)));
         case Family::InvertGrey:
             return std::make_shared<InvertAlgorithm>(l, r.pixels, r.width, r.height, 0);
         case Family::InvertColour:
@@ -272,7 +307,24 @@ void EffectsCatalog::CreateEffectAlgorithm(std::shared_ptr<Algorithm>& out, int3
                                            int32_t height, const EffectParams& params) const {
     out.reset();
     if (id < 0) return;
-    CreateAlgorithm(out, id, listener, pixels, width, height, params.level, &params);
+    // The algorithm gets a copy of the pair that lives as long as it does,
+    // with the level clamped there too: families that read the pair during
+    // their run then neither outlive the caller's copy nor see a wild level.
+    struct Held {
+        EffectParams params;
+        std::shared_ptr<Algorithm> algorithm;
+    };
+    try {
+        auto held = std::make_shared<Held>();
+        held->params = {std::clamp(params.level, kMinEffectLevel, kMaxEffectLevel), params.flip};
+        CreateAlgorithm(held->algorithm, id, listener, pixels, width, height, held->params.level, &held->params);
+        if (held->algorithm) {
+            Algorithm* algorithm = held->algorithm.get();
+            out = std::shared_ptr<Algorithm>(std::move(held), algorithm);
+        }
+    } catch (const std::bad_alloc&) {
+        out.reset();
+    }
 }
 
 int32_t OilPaintBaseRadius(int32_t level) {

@@ -30,8 +30,13 @@ public:
     //   -7 crop: int32 {left, top, width, height}
     //   -8 resize: int32 {new width, new height, flag}
     //   -10 auto levels: int32 {left, top, right, bottom}, or null for the whole image
+    //   -11 lens boost: int32 {centre x, centre y, inner radius, outer radius,
+    //       blur level}, read again at every run (it must outlive the algorithm)
+    //   -12 tilt-shift: float[7] as TiltShiftValues
+    //   -101, -102 masked brightness and contrast: float[7] as MaskedValues
     // -1, -2, -14 take the level as their value, -6 as the turn mode and
-    // -100 as the angle in degrees. A tool that needs a record and gets null
+    // -100 as the angle in degrees; 27 (box blur) takes it as the radius
+    // before scaling to the image. A tool that needs a record and gets null
     // makes no algorithm.
     void CreateAlgorithm(std::shared_ptr<Algorithm>& out, int32_t id, AlgorithmListenter* listener, int32_t* pixels,
                          int32_t width, int32_t height, int32_t level, const void* params) const;
@@ -39,6 +44,8 @@ public:
     // What the effect, frame and filter wrappers call: as CreateAlgorithm with
     // params.level as the level, except that a tool id (below 0) yields
     // nothing, since the tools would read params as a record of their own.
+    // The algorithm reads a copy of params (level clamped to -50..50) that it
+    // owns, so the caller's pair need not outlive the call.
     void CreateEffectAlgorithm(std::shared_ptr<Algorithm>& out, int32_t id, AlgorithmListenter* listener,
                                int32_t* pixels, int32_t width, int32_t height, const EffectParams& params) const;
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "AssetListener.h"
@@ -10,6 +12,7 @@
 #include "effects/ThresholdAlgorithm.h"
 #include "imagecore/Adjustments.h"
 #include "imagecore/Geometry.h"
+#include "imagecore/QuillBlur.h"
 #include "RecordingListener.h"
 #include "TestPhoto.h"
 
@@ -43,6 +46,7 @@ const RenderCase kRenderCases[] = {
     {14, 0}, {25, 0}, {28, 0}, {47, 0}, {48, 0}, {49, 0},                            // swap, self-made
     {56, 1}, {58, 1}, {59, 1}, {60, 1}, {61, 1},                                     // lomo
     {90, 0}, {1951, 0},                                                              // threshold, gouache
+    {15, 0}, {50, 0},                                                                // negatives
 };
 
 TEST(EffectsCatalogRender, EveryBuiltIdRendersAndReportsFinishedOnce) {
@@ -258,6 +262,118 @@ TEST(EffectsCatalogTools, GeometryRows) {
     auto temperature = CreateTool(-14, l, img, 4, 3, 50, nullptr);
     ASSERT_TRUE(temperature);
     EXPECT_EQ(static_cast<morvex::TemperatureAlgorithm*>(temperature.get())->value, 50);
+}
+
+}  // namespace
+
+namespace {
+
+// The blur, sharpen and focus tools: each row builds its core class from the
+// level or its record and reports finished once; a missing record makes nothing.
+TEST(EffectsCatalogTools, BlurSharpenAndFocusRows) {
+    const int32_t w = 12, h = 10;
+    const int32_t lens[5] = {6, 5, 2, 5, 0};
+    const float tilt[7] = {0.5f, 0.5f, 0.1f, 0.3f, 0.0f, 0.0f, 0.0f};
+    const float masked[7] = {40.0f, 6.0f, 5.0f, 2.0f, 5.0f, 0.0f, 1.0f};
+    struct Case {
+        int32_t id;
+        const void* params;
+        bool newBuffer;  // the result comes in a buffer of its own
+    };
+    for (const Case& c : {Case{27, nullptr, true}, Case{-13, nullptr, true}, Case{-11, lens, false},
+                          Case{-12, tilt, false}, Case{-101, masked, false}, Case{-102, masked, false}}) {
+        SCOPED_TRACE(c.id);
+        std::vector<int32_t> img = testsupport::MakePhoto(w, h);
+        const auto before = img;
+        RecordingListener l;
+        auto tool = CreateTool(c.id, l, img, w, h, 5, c.params);
+        ASSERT_TRUE(tool);
+        tool->Run();
+        ASSERT_EQ(l.finished.size(), 1u);
+        EXPECT_EQ(l.finished[0].width, w);
+        EXPECT_EQ(l.finished[0].height, h);
+        EXPECT_EQ(l.finished[0].pixels != img.data(), c.newBuffer);
+        const int32_t* result = l.finished[0].pixels;
+        EXPECT_FALSE(std::equal(before.begin(), before.end(), result));
+        if (c.newBuffer) l.Adopt(l.finished[0].pixels);
+    }
+    for (int32_t id : {-11, -12, -101, -102}) {
+        RecordingListener l;
+        std::vector<int32_t> img(4, 0);
+        EXPECT_FALSE(CreateTool(id, l, img, 2, 2, 0, nullptr)) << id;
+    }
+}
+
+// Id 27 scales its level as a blur radius: factor min(w, h) / 600, truncated and made odd.
+// At 1200 x 800 the factor 1.33 takes 3 to 4, made odd 5; at 1800 x 1800 3 becomes 9.
+TEST(EffectsCatalogTools, BlurRowScalesTheLevelToTheImage) {
+    struct Case {
+        int32_t w, h, level, window;
+    };
+    for (const Case& c : {Case{1200, 800, 3, 5}, Case{1800, 1800, 3, 9}, Case{500, 400, 50, 50}}) {
+        std::vector<int32_t> img(1, 0);
+        RecordingListener l;
+        auto blur = CreateTool(27, l, img, c.w, c.h, c.level, nullptr);
+        ASSERT_TRUE(blur);
+        const auto* q = static_cast<morvex::QuillBlur*>(blur.get());
+        EXPECT_EQ(q->window, c.window) << c.w << "x" << c.h;
+        EXPECT_EQ(q->firstChannel, 0);
+        EXPECT_EQ(q->lastChannel, 2);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every id the wrappers can reach makes an algorithm that reports finished
+// exactly once on a photo (the picture-in-picture designs excepted: their run
+// does nothing), and every package asset it asks for exists. The pair the
+// wrapper passes is gone before the run, and a level beyond -50..50 renders
+// as the nearest end.
+struct Rendered {
+    bool built = false;
+    int finished = 0;
+    std::vector<std::string> failed;
+    std::vector<int32_t> result;
+};
+
+Rendered RenderThroughWrapperEntry(int32_t id, int32_t level) {
+    const int32_t w = 24, h = 16;
+    Rendered out;
+    std::vector<int32_t> img = testsupport::MakePhoto(w, h);
+    AssetListener listener;
+    std::shared_ptr<Algorithm> algorithm;
+    {
+        const EffectParams pair{level, 0};
+        EffectsCatalog::GetInstance().CreateEffectAlgorithm(algorithm, id, &listener, img.data(), w, h, pair);
+    }
+    if (!algorithm) return out;
+    out.built = true;
+    algorithm->Run();
+    out.finished = listener.finished;
+    out.failed = listener.failed;
+    const int32_t* result = listener.lastPixels ? listener.lastPixels : img.data();
+    out.result.assign(result, result + size_t(std::max(listener.lastWidth, 0)) * std::max(listener.lastHeight, 0));
+    if (listener.lastPixels && listener.lastPixels != img.data()) delete[] listener.lastPixels;
+    return out;
+}
+
+TEST(EffectsCatalogRender, EveryIdTheWrappersReachReportsFinishedOnce) {
+    int built = 0;
+    for (int32_t id = 0; id <= 21000; ++id) {
+        if (id >= 20000 && id <= 20192) continue;
+        const Rendered top = RenderThroughWrapperEntry(id, 50);
+        if (!top.built) continue;
+        ++built;
+        SCOPED_TRACE(id);
+        EXPECT_EQ(top.finished, 1);
+        for (const std::string& path : top.failed)
+            EXPECT_NE(path.rfind("Assets\\", 0), 0u) << "missing package asset " << path;
+        EXPECT_EQ(RenderThroughWrapperEntry(id, 1000).result, top.result);
+        EXPECT_EQ(RenderThroughWrapperEntry(id, -1000).result, RenderThroughWrapperEntry(id, -50).result);
+    }
+    EXPECT_GE(built, int(std::size(kRenderCases)));
 }
 
 }  // namespace
