@@ -327,6 +327,15 @@ void EffectsCatalog::CreateEffectAlgorithm(std::shared_ptr<Algorithm>& out, int3
     }
 }
 
+int32_t EffectsCatalog::ClassifyId(int32_t id) {
+    if (id < 1 || id > 1000) return 1;
+    if (id <= 9 || id == 12 || id == 13 || (id >= 16 && id <= 22) || id == 33 || id == 46 || id == 52 ||
+        id == 56 || (id >= 58 && id <= 62) || id == 72 || id == 77 || (id >= 86 && id <= 89) || id == 114 ||
+        id == 130)
+        return 1;
+    return 0;
+}
+
 int32_t OilPaintBaseRadius(int32_t level) {
     static const int32_t radii[7] = {5, 7, 9, 11, 13, 15, 17};
     return radii[(std::clamp(level, kMinEffectLevel, kMaxEffectLevel) + 50) / 16];

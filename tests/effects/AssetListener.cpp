@@ -167,7 +167,7 @@ int32_t* AssetListener::Load(const char* path, int32_t* width, int32_t* height) 
         h = std::max(1, int32_t(int64_t(sh) * w / sw));
     }
     if (w < 1 || h < 1) {
-        failed.push_back(name);
+        refused.push_back(name);
         return nullptr;
     }
     auto buf = std::make_unique<int32_t[]>(size_t(w) * h);
