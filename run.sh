@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Setup, build, then the main job.
+# Setup, build, then the main job: applies an edit list to a photo with the
+# velmora command line and prints the path of the result under ./out/.
+#   ./run.sh                 the bundled example action set on a bundled example photo
+#   ./run.sh PHOTO [EDITS]   EDITS (default: the example action set) on PHOTO (a file or a folder)
 set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j"$(nproc)"
-if [ -x build/cli/velmora ]; then
-  exec build/cli/velmora "$@"
+cmake --build build -j"$(nproc)" --target velmora
+
+PHOTO="${1:-Assets/samples/sample1.jpg}"
+EDITS="${2:-examples/actionSet.xml}"
+mkdir -p out
+name="$(basename "$PHOTO")"
+if [ -d "$PHOTO" ]; then
+  exec build/cli/velmora apply "$EDITS" "$PHOTO" "out/$name"
 fi
-echo "Built:"
-find build -maxdepth 2 -type f \( -name '*.a' -o -perm -u+x \) ! -name '*.sh' ! -path '*/CMakeFiles/*' | sort
+exec build/cli/velmora apply "$EDITS" "$PHOTO" "out/${name%.*}-edited.jpg"

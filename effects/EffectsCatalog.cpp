@@ -5,10 +5,16 @@
 #include <new>
 
 #include "effects/CurvesEffects.h"
+#include "effects/December15Filters.h"
+#include "effects/February15Filters.h"
+#include "effects/FiltersJune14.h"
 #include "effects/FiltersMix140_157.h"
 #include "effects/GouacheFilter.h"
+#include "effects/GradientFilters.h"
+#include "effects/January16Filters.h"
 #include "effects/Lomo1.h"
 #include "effects/NoisesAlgorithm.h"
+#include "effects/October14Filters.h"
 #include "effects/SelfMadeAlgorithm.h"
 #include "effects/SketchFilter.h"
 #include "effects/SorrelSketches.h"
@@ -258,6 +264,20 @@ std::shared_ptr<Algorithm> Build(Family family, const Request& r) {
             return std::make_shared<Lomo1>(l, r.pixels, r.width, r.height, r.id);
         case Family::Noises:
             return std::make_shared<NoisesAlgorithm>(l, r.pixels, r.width, r.height, r.id, ints);
+        case Family::October14:
+            return std::make_shared<October14Filters>(l, r.pixels, r.width, r.height, r.id);
+        case Family::February15:
+            return std::make_shared<February15Filters>(l, r.pixels, r.width, r.height, r.id);
+        case Family::GradientFilters:
+            return std::make_shared<GradientFilters>(l, r.pixels, r.width, r.height, r.id);
+        case Family::January16:
+            return std::make_shared<January16Filters>(l, r.pixels, r.width, r.height, r.id);
+        case Family::GradientFilters0416:
+            return std::make_shared<GradientFilters0416>(l, r.pixels, r.width, r.height, r.id);
+        case Family::December15:
+            return std::make_shared<December15Filters>(l, r.pixels, r.width, r.height, r.id);
+        case Family::FiltersJune14:
+            return std::make_shared<FiltersJune14>(l, r.pixels, r.width, r.height, r.id, static_cast<float>(r.level));
         case Family::Pip:
             return std::make_shared<PipAlgorithm>(l, r.pixels, r.width, r.height);
         case Family::Sketch:

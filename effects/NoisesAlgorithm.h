@@ -79,7 +79,8 @@ public:
 
     // Loads a piece for a place (edges at the picture's side length, corners
     // and the centre at the short side with size parameter p) and draws or
-    // blends it there. False when the piece did not load.
+    // blends it there. False when the piece did not load. The bottom centre
+    // is drawn only.
     bool DrawPieceAt(Place place, const char* path, int32_t p = kCornerSize);
     bool BlendPieceAt(Place place, const char* path, BlendOperation* helper, int32_t p = kCornerSize);
 

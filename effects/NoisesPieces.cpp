@@ -172,6 +172,7 @@ bool NoisesAlgorithm::DrawPieceAt(Place place, const char* path, int32_t p) {
 }
 
 bool NoisesAlgorithm::BlendPieceAt(Place place, const char* path, BlendOperation* helper, int32_t p) {
+    if (place == Place::BottomCentre) return false;  // drawn only
     int32_t w = 0, h = 0, x = 0, y = 0;
     RequestOf(place, p, w, h);
     if (!LoadPiece(path, w, h)) return false;

@@ -1,5 +1,6 @@
 #include "platform/Threading.h"
 
+#include <stdexcept>
 #include <system_error>
 
 namespace platform {
@@ -155,6 +156,47 @@ AsyncAction RunOnThreadPool(std::function<void()> work) {
 
 CoreDispatcher::CoreDispatcher() : owner_(std::this_thread::get_id()) {}
 
+CoreDispatcher::~CoreDispatcher() { DropQueued(); }
+
+namespace {
+
+void CompleteDropped(AsyncAction::State& state) {
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.error = std::make_exception_ptr(std::runtime_error("the dispatcher no longer runs work"));
+    }
+    state.done.Set();
+}
+
+}  // namespace
+
+void CoreDispatcher::DropQueued() {
+    std::deque<Item> dropped;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& q : queues_) {
+            for (auto& item : q) dropped.push_back(std::move(item));
+            q.clear();
+        }
+    }
+    for (auto& item : dropped) CompleteDropped(*item.state);
+}
+
+void CoreDispatcher::Shutdown() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        shutDown_ = true;
+        stop_ = true;
+    }
+    cv_.notify_all();
+    DropQueued();
+}
+
+bool CoreDispatcher::IsShutDown() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return shutDown_;
+}
+
 std::shared_ptr<CoreDispatcher> CoreDispatcher::Main() {
     static std::shared_ptr<CoreDispatcher> main = std::make_shared<CoreDispatcher>();
     return main;
@@ -162,15 +204,23 @@ std::shared_ptr<CoreDispatcher> CoreDispatcher::Main() {
 
 AsyncAction CoreDispatcher::RunAsync(CoreDispatcherPriority priority, std::function<void()> fn) {
     auto state = std::make_shared<AsyncAction::State>();
+    auto queued = state;
     int index = static_cast<int>(priority) + 2;
     if (index < 0) index = 0;
     if (index > 3) index = 3;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queues_[index].push_back({std::move(fn), state});
+        if (!shutDown_) {
+            queues_[index].push_back({std::move(fn), state});
+            state.reset();
+        }
+    }
+    if (state) {
+        CompleteDropped(*state);
+        return AsyncAction(state);
     }
     cv_.notify_all();
-    return AsyncAction(state);
+    return AsyncAction(queued);
 }
 
 bool CoreDispatcher::HasThreadAccess() const {
@@ -215,7 +265,7 @@ void CoreDispatcher::Run() {
         ProcessEvents();
         std::unique_lock<std::mutex> lock(mutex_);
         if (stop_) {
-            stop_ = false;
+            if (!shutDown_) stop_ = false;
             return;
         }
         cv_.wait(lock, [this] {

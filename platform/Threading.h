@@ -99,6 +99,8 @@ enum class CoreDispatcherPriority { Idle = -2, Low = -1, Normal = 0, High = 1 };
 class CoreDispatcher {
 public:
     CoreDispatcher();  // bound to the constructing thread
+    // Work still queued is dropped; its actions complete with an error.
+    ~CoreDispatcher();
 
     // The app's main dispatcher (bound to the thread that first asks for it).
     static std::shared_ptr<CoreDispatcher> Main();
@@ -113,6 +115,10 @@ public:
     // Serves the queue until Stop is called.
     void Run();
     void Stop();
+    // Stops serving for good: queued and later work is dropped, each action
+    // completing with an error, so nobody waits on it without end.
+    void Shutdown();
+    bool IsShutDown() const;
     // Test hook: serves the queue until it is empty and the thread pool is
     // idle. False when the timeout passed first.
     bool RunUntilIdle(std::chrono::milliseconds timeout = std::chrono::seconds(60));
@@ -129,8 +135,11 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<Item> queues_[4];
+    void DropQueued();
+
     std::thread::id owner_;
     bool stop_ = false;
+    bool shutDown_ = false;
 };
 
 }  // namespace platform

@@ -59,6 +59,23 @@ std::vector<IdCase> Cases() {
     return cases;
 }
 
+// The app's listener, noting every image it could not load.
+class CheckedListener : public AlgorithmDefaultListenter {
+public:
+    CheckedListener() : AlgorithmDefaultListenter(nullptr) {}
+    int32_t* LoadScaledImage(const char* name, int32_t w, int32_t h, bool flag) override {
+        int32_t* p = AlgorithmDefaultListenter::LoadScaledImage(name, w, h, flag);
+        if (!p) missing.push_back(name);
+        return p;
+    }
+    int32_t* LoadFittedImage(const char* name, int32_t* w, int32_t* h, bool flag) override {
+        int32_t* p = AlgorithmDefaultListenter::LoadFittedImage(name, w, h, flag);
+        if (!p) missing.push_back(name);
+        return p;
+    }
+    std::vector<std::string> missing;
+};
+
 // The three-piece frames of this build give no frame.
 bool LeavesThePicture(int32_t id) { return id == 1057 || id == 1059; }
 
@@ -79,11 +96,12 @@ protected:
 
     // Runs id over a copy of photo; true when the picture changed. Checks
     // the run's report and the packed words on the way.
-    bool Render(int32_t id, int32_t w, int32_t h, int32_t level, int32_t flip) {
+    bool Render(int32_t id, int32_t w, int32_t h, int32_t level, int32_t flip,
+                std::vector<std::string>* missing = nullptr) {
         std::vector<int32_t> img = Photo(w, h);
         const std::vector<int32_t> before = img;
         std::shared_ptr<morvex::Algorithm> algorithm;
-        AlgorithmDefaultListenter listener(nullptr);
+        CheckedListener listener;
         morvex::EffectsCatalog::GetInstance().CreateEffectAlgorithm(algorithm, id, &listener, img.data(), w, h,
                                                                     morvex::EffectParams{level, flip});
         EXPECT_TRUE(algorithm);
@@ -93,6 +111,7 @@ protected:
         EXPECT_EQ(listener.GetResultWidth(), w);
         EXPECT_EQ(listener.GetResultHeight(), h);
         for (int32_t v : img) EXPECT_EQ(uint32_t(v) >> 24, 0xFFu);
+        if (missing) *missing = listener.missing;
         return img != before;
     }
 
@@ -107,7 +126,10 @@ TEST_F(TextureOverlays, EveryIdRendersWithItsPackInPlace) {
             for (auto [level, flip] : {std::pair{50, 0}, std::pair{0, 3}}) {
                 SCOPED_TRACE(testing::Message() << "id " << c.id << " " << w << "x" << h << " level " << level
                                                 << " flip " << flip);
-                EXPECT_EQ(Render(c.id, w, h, level, flip), !LeavesThePicture(c.id));
+                std::vector<std::string> missing;
+                EXPECT_EQ(Render(c.id, w, h, level, flip, &missing), !LeavesThePicture(c.id));
+                // Every file a recipe names is generated from the manifest.
+                EXPECT_TRUE(missing.empty()) << missing.front();
             }
         }
     }

@@ -165,9 +165,13 @@ int32_t* AssetListener::Load(const char* path, int32_t* width, int32_t* height) 
         w = std::max(1, int32_t(int64_t(sw) * h / sh));
     } else if (h == -1 && w > 0) {
         h = std::max(1, int32_t(int64_t(sh) * w / sw));
+    } else if (h < -1 && w > 0) {
+        // A piece drawn for a short side of -h, scaled to the side w.
+        h = std::max(1, int32_t(int64_t(sh) * w / -int64_t(h)));
+        w = std::max(1, int32_t(int64_t(sw) * h / sh));
     }
     if (w < 1 || h < 1) {
-        refused.push_back(name);
+        failed.push_back(name);
         return nullptr;
     }
     auto buf = std::make_unique<int32_t[]>(size_t(w) * h);

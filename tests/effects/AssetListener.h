@@ -42,7 +42,6 @@ public:
     int32_t lastHeight = 0;
     std::vector<std::string> loaded;  // paths served
     std::vector<std::string> failed;  // paths that could not be served
-    std::vector<std::string> refused;  // found, but asked for at no size (a piece too small to draw)
 
 private:
     int32_t* Load(const char* path, int32_t* width, int32_t* height);

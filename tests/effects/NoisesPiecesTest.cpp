@@ -161,12 +161,15 @@ TEST(NoisesPieces, LargePiecesAreClipped) {
             NoisesAlgorithm a(&l, img, W, H, 1107, params);
             a.DrawPieceAt(place, "big");
             morvex::MultiplyHelper m;
-            a.BlendPieceAt(place, "big", &m);
+            // The bottom centre is drawn only.
+            const bool blended = place != Place::BottomCentre;
+            EXPECT_EQ(a.BlendPieceAt(place, "big", &m), blended);
             for (int32_t i = 0; i < 8; ++i) {
                 EXPECT_EQ(canvas[i], kBack);
                 EXPECT_EQ(canvas[8 + W * H + i], kBack);
             }
-            for (int32_t i = 0; i < W * H; ++i) EXPECT_EQ(U(img[i]), U(blendf::Multiply(255, 255) << 16 | 0xFF000000u));
+            const uint32_t want = blended ? 0xFF000000u | uint32_t(blendf::Multiply(255, 255)) << 16 : U(kRed);
+            for (int32_t i = 0; i < W * H; ++i) EXPECT_EQ(U(img[i]), want);
         }
     }
 }

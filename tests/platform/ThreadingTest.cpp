@@ -99,3 +99,23 @@ TEST(Dispatcher, RunServesUntilStop) {
     ui.join();
     EXPECT_EQ(n.load(), 1);
 }
+
+TEST(Dispatcher, ShutdownAndDestructionCompleteQueuedWorkWithAnError) {
+    bool ran = false;
+    AsyncAction queued, later, orphan;
+    {
+        auto d = std::make_shared<CoreDispatcher>();
+        queued = d->RunAsync(CoreDispatcherPriority::Normal, [&] { ran = true; });
+        d->Shutdown();
+        EXPECT_TRUE(d->IsShutDown());
+        later = d->RunAsync(CoreDispatcherPriority::High, [&] { ran = true; });
+        d->Run();  // returns at once
+        auto e = std::make_shared<CoreDispatcher>();
+        orphan = e->RunAsync(CoreDispatcherPriority::Low, [&] { ran = true; });
+    }
+    for (const AsyncAction* a : {&queued, &later, &orphan}) {
+        EXPECT_TRUE(a->IsCompleted());
+        EXPECT_TRUE(a->Error());
+    }
+    EXPECT_FALSE(ran);
+}

@@ -1,0 +1,616 @@
+#include "bridge/DXImageSource.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <numbers>
+
+#include "bridge/AlgorithmW.h"
+#include "bridge/ImageEffects.h"
+#include "bridge/SVGPathDataParser.h"
+#include "content/ColorPalette.h"
+#include "platform/Errors.h"
+#include "platform/Text.h"
+
+namespace Velmora_ {
+
+namespace {
+
+std::mutex gHooksLock;
+FilterLayerRunner gFilterRunner;
+std::function<std::wstring()> gShapeData;
+
+RectF Edges(const Rect& r) { return {r.X, r.Y, r.X + r.Width, r.Y + r.Height}; }
+
+uint32_t ToArgb(platform::Color c) {
+    return uint32_t(c.A) << 24 | uint32_t(c.R) << 16 | uint32_t(c.G) << 8 | uint32_t(c.B);
+}
+
+cairo_matrix_t ToCairo(const Matrix3x2& m) {
+    cairo_matrix_t cm;
+    cairo_matrix_init(&cm, m.m11, m.m12, m.m21, m.m22, m.dx, m.dy);
+    return cm;
+}
+
+void DestroySurface(cairo_surface_t* s) {
+    if (s) cairo_surface_destroy(s);
+}
+
+}  // namespace
+
+void SetFilterLayerRunner(FilterLayerRunner runner) {
+    std::lock_guard<std::mutex> lock(gHooksLock);
+    gFilterRunner = std::move(runner);
+}
+
+FilterLayerRunner GetFilterLayerRunner() {
+    std::lock_guard<std::mutex> lock(gHooksLock);
+    return gFilterRunner;
+}
+
+void SetShapeDataSource(std::function<std::wstring()> source) {
+    std::lock_guard<std::mutex> lock(gHooksLock);
+    gShapeData = std::move(source);
+}
+
+DXImageSource::Bitmap CreateBitmapFromPixels(const PixelBuffer* image, bool copy) {
+    if (!image || !image->pixels || image->width < 1 || image->height < 1) return nullptr;
+    const int w = image->width, h = image->height;
+    cairo_surface_t* s = nullptr;
+    if (copy) {
+        s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(s);
+            return nullptr;
+        }
+        cairo_surface_flush(s);
+        unsigned char* d = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        for (int y = 0; y < h; ++y) std::memcpy(d + size_t(y) * stride, image->pixels + size_t(y) * w, size_t(w) * 4);
+        cairo_surface_mark_dirty(s);
+    } else {
+        s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image->pixels), CAIRO_FORMAT_ARGB32, w,
+                                                h, w * 4);
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(s);
+            return nullptr;
+        }
+    }
+    return DXImageSource::Bitmap(s, DestroySurface);
+}
+
+float RotationFillScale(float w, float h, float theta) {
+    if (!(w > 0) || !(h > 0)) return 1.0f;
+    const double d = std::sqrt(double(w) * w + double(h) * h);
+    const double a = std::atan(double(h) / w);
+    const double t = std::fabs(double(theta));
+    const double k1 = std::cos(a - t) * d / w;
+    const double k2 = std::cos((std::numbers::pi / 2 - a) - t) * d / h;
+    return float(k1 > k2 ? k1 : k2);
+}
+
+DXImageSource::DXImageSource(int32_t width, int32_t height, bool isOpaque, bool drawIntoSurface)
+    : width_(width), height_(height), isOpaque_(isOpaque), drawIntoSurface_(drawIntoSurface) {
+    if (width > 0 && height > 0) {
+        pixels.Allocate(width, height);
+        // Transparent black until the first read-back.
+        if (pixels.pixels) std::memset(pixels.pixels, 0, size_t(width) * height * 4);
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface_);
+            surface_ = nullptr;
+        }
+    }
+    CreateDeviceResources();
+}
+
+DXImageSource::~DXImageSource() {
+    dabBitmap_.reset();
+    layerBitmap_.reset();
+    if (cr_) cairo_destroy(cr_);
+    if (target_ && target_ != surface_) cairo_surface_destroy(target_);
+    if (dabBrush_) cairo_pattern_destroy(dabBrush_);
+    if (surface_) cairo_surface_destroy(surface_);
+}
+
+// There is no device to lose: this is the seam where a lost device would be
+// rebuilt.
+void DXImageSource::CreateDeviceResources() { ++deviceCreations_; }
+
+int32_t DXImageSource::BeginSurfaceDraw(int left, int top, int right, int bottom, int& offX, int& offY) {
+    if (simulatedLosses_ > 0) {
+        --simulatedLosses_;
+        return kDeviceRemoved;
+    }
+    if (!surface_ || left < 0 || top < 0 || right > width_ || bottom > height_ || left >= right || top >= bottom)
+        return platform::E_INVALIDARG_CODE;
+    offX = left;
+    offY = top;
+    return 0;
+}
+
+void DXImageSource::BeginDraw(Rect updateRect) {
+    if (cr_) platform::Throw(platform::E_FAIL_CODE, "BeginDraw: a drawing is already open");
+    const int left = int(updateRect.X), top = int(updateRect.Y);
+    const int right = int(updateRect.X + updateRect.Width), bottom = int(updateRect.Y + updateRect.Height);
+    int offX = 0, offY = 0;
+    int32_t hr = BeginSurfaceDraw(left, top, right, bottom, offX, offY);
+    if (hr == kDeviceRemoved || hr == kDeviceReset) {
+        CreateDeviceResources();
+        hr = BeginSurfaceDraw(left, top, right, bottom, offX, offY);
+    }
+    if (hr < 0) platform::Throw(hr, "BeginDraw failed");
+    if (!drawIntoSurface_) offX = offY = 0;
+
+    if (drawIntoSurface_) {
+        target_ = surface_;
+    } else {
+        target_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+        if (cairo_surface_status(target_) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(target_);
+            target_ = nullptr;
+            platform::Throw(platform::E_OUTOFMEMORY_CODE, "BeginDraw: no target");
+        }
+    }
+    cr_ = cairo_create(target_);
+    cairo_rectangle(cr_, offX, offY, updateRect.Width, updateRect.Height);
+    cairo_clip(cr_);
+    layerDepth_ = 0;
+    transform_ = Matrix3x2::Translation(float(offX), float(offY));
+}
+
+void DXImageSource::BeginDrawWhole() { BeginDraw({0, 0, float(width_), float(height_)}); }
+
+void DXImageSource::EndDraw() {
+    if (!cr_) return;
+    transform_ = Matrix3x2::Identity();
+    const bool failed = cairo_status(cr_) != CAIRO_STATUS_SUCCESS || failNextDraw_;
+    failNextDraw_ = false;
+    cairo_destroy(cr_);
+    cr_ = nullptr;
+    layerDepth_ = 0;
+    cairo_surface_t* target = target_;
+    target_ = nullptr;
+    auto release = [&] {
+        if (target != surface_) cairo_surface_destroy(target);
+    };
+    if (failed) {
+        release();
+        platform::Throw(platform::E_FAIL_CODE, "EndDraw: the drawing failed");
+    }
+    cairo_surface_flush(target);
+    // The read-back always has the renderer's size, whatever SetPixels left.
+    pixels.Allocate(width_, height_);
+    if (pixels.pixels) {
+        const unsigned char* s = cairo_image_surface_get_data(target);
+        const int stride = cairo_image_surface_get_stride(target);
+        const size_t row = size_t(width_) * 4;
+        if (size_t(stride) == row) {
+            std::memcpy(pixels.pixels, s, row * height_);
+        } else {
+            for (int y = 0; y < height_; ++y) std::memcpy(pixels.pixels + size_t(y) * width_, s + size_t(y) * stride, row);
+        }
+    }
+    release();
+}
+
+void DXImageSource::SetPixels(PixelBuffer* image) {
+    pixels.Free();
+    if (image && image->pixels) {
+        pixels.Allocate(image->width, image->height);
+        if (pixels.pixels) std::memcpy(pixels.pixels, image->pixels, size_t(image->width) * image->height * 4);
+    }
+}
+
+bool DXImageSource::SetCairoMatrix(const Matrix3x2& m) {
+    if (!m.IsInvertible()) return false;
+    const cairo_matrix_t cm = ToCairo(m);
+    cairo_set_matrix(cr_, &cm);
+    return true;
+}
+
+void DXImageSource::SetSourceColor(uint32_t argb) {
+    cairo_set_source_rgba(cr_, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                          (argb >> 24) / 255.0);
+}
+
+void DXImageSource::Clear(platform::Color color) {
+    if (!cr_) return;
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    // Inside a layer the cleared layer is laid over what is below it.
+    cairo_set_operator(cr_, layerDepth_ > 0 ? CAIRO_OPERATOR_OVER : CAIRO_OPERATOR_SOURCE);
+    SetSourceColor(ToArgb(color));
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+}
+
+void DXImageSource::PushLayer(const PathGeometry& mask, const Matrix3x2& maskTransform) {
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_new_path(cr_);
+    if (maskTransform.IsInvertible()) mask.AppendTo(cr_, maskTransform);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr_);
+    ++layerDepth_;
+}
+
+void DXImageSource::PopLayer() {
+    cairo_restore(cr_);
+    --layerDepth_;
+}
+
+void DXImageSource::FillGeometry(const PathGeometry& g, uint32_t argb, bool evenOdd) {
+    if (!cr_ || !transform_.IsInvertible()) return;
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_new_path(cr_);
+    g.AppendTo(cr_, transform_);
+    cairo_set_fill_rule(cr_, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    SetSourceColor(argb);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+}
+
+void DXImageSource::FillRectangle(platform::Color color, Rect rect) {
+    FillGeometry(PathGeometry::Rectangle(Edges(rect)), ToArgb(color), false);
+}
+
+void DXImageSource::FillRoundedRectangle(platform::Color color, Rect rect, float radius) {
+    FillGeometry(PathGeometry::RoundedRectangle(Edges(rect), radius), ToArgb(color), false);
+}
+
+void DXImageSource::FillOutsideRectangle(platform::Color color, Rect outer, Rect inner) {
+    FillOutsideRoundedRectangle(color, outer, inner, 0.0f);
+}
+
+void DXImageSource::FillOutsideRoundedRectangle(platform::Color color, Rect outer, Rect inner, float radius) {
+    if (!cr_) return;
+    const PathGeometry o = PathGeometry::Rectangle(Edges(outer));
+    const PathGeometry i = radius > 0 ? PathGeometry::RoundedRectangle(Edges(inner), radius)
+                                      : PathGeometry::Rectangle(Edges(inner));
+    // Layer masked by outer minus inner.
+    PushLayer(o, transform_);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, -65536, -65536, 131072, 131072);
+    if (transform_.IsInvertible()) i.AppendTo(cr_, transform_);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr_);
+    Clear(color);
+    PopLayer();
+    transform_ = Matrix3x2::Identity();
+}
+
+void DXImageSource::FillRoundedRectangleRotated(uint32_t color, Rect rect, float radius, float angle) {
+    if (!cr_) return;
+    transform_ = Matrix3x2::Rotation(angle, {rect.Width / 2, rect.Height / 2}) * Matrix3x2::Translation(rect.X, rect.Y);
+    const RectF box{0, 0, rect.Width, rect.Height};
+    PushLayer(PathGeometry::RoundedRectangle(box, radius), transform_);
+    FillGeometry(PathGeometry::Rectangle(box), color, false);
+    PopLayer();
+    transform_ = Matrix3x2::Identity();
+}
+
+void DXImageSource::ClearToPaletteColor(int32_t colorIndex) {
+    const uint32_t c = morvex::ColorPalette::GetInstance().GetColor(colorIndex);
+    Clear({uint8_t(c >> 24), uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+}
+
+float DXImageSource::GetShapeAspectRatio() {
+    std::function<std::wstring()> source;
+    {
+        std::lock_guard<std::mutex> lock(gHooksLock);
+        source = gShapeData;
+    }
+    SVGPathDataParserDX parser(source ? source() : std::wstring());
+    parser.Parse();
+    parser.Finish();
+    return parser.GetAspectRatio();
+}
+
+// ---- images ----
+
+DXImageSource::Bitmap DXImageSource::SourceBitmap() const { return CreateBitmapFromPixels(source_, false); }
+
+void DXImageSource::DrawBitmapRect(const Bitmap& bitmap, RectF src, RectF dst) {
+    if (!cr_ || !bitmap) return;
+    const float iw = float(cairo_image_surface_get_width(bitmap.get()));
+    const float ih = float(cairo_image_surface_get_height(bitmap.get()));
+    if (!(src.Width() > 0) || !(src.Height() > 0) || !(dst.Width() > 0) || !(dst.Height() > 0)) return;
+    const double sx = double(dst.Width()) / src.Width(), sy = double(dst.Height()) / src.Height();
+    // Only the part of src inside the image is drawn.
+    const RectF in{std::max(src.left, 0.0f), std::max(src.top, 0.0f), std::min(src.right, iw), std::min(src.bottom, ih)};
+    if (!(in.Width() > 0) || !(in.Height() > 0)) return;
+    cairo_save(cr_);
+    if (!SetCairoMatrix(transform_)) {
+        cairo_restore(cr_);
+        return;
+    }
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, dst.left + (in.left - src.left) * sx, dst.top + (in.top - src.top) * sy, in.Width() * sx,
+                    in.Height() * sy);
+    cairo_clip(cr_);
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(bitmap.get());
+    cairo_matrix_t pm;
+    cairo_matrix_init(&pm, 1.0 / sx, 0, 0, 1.0 / sy, src.left - dst.left / sx, src.top - dst.top / sy);
+    cairo_pattern_set_matrix(p, &pm);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
+    cairo_set_source(cr_, p);
+    cairo_paint(cr_);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr_);
+}
+
+void DXImageSource::DrawBitmapAtOrigin(const Bitmap& bitmap) {
+    if (!bitmap) return;
+    const float w = float(cairo_image_surface_get_width(bitmap.get()));
+    const float h = float(cairo_image_surface_get_height(bitmap.get()));
+    DrawBitmapRect(bitmap, {0, 0, w, h}, {0, 0, w, h});
+}
+
+void DXImageSource::DrawBitmap() {
+    if (!cr_) return;
+    DrawBitmapAtOrigin(SourceBitmap());
+}
+
+void DXImageSource::DrawRotated(float angle) {
+    if (!cr_ || !source_ || !source_->pixels) return;
+    const float w = float(source_->width), h = float(source_->height);
+    const float theta = float(double(angle) * std::numbers::pi / 180.0);
+    const float k = RotationFillScale(w, h, theta);
+    transform_ = Matrix3x2::Scale(k, k, {w / 2, h / 2}) * Matrix3x2::Rotation(angle, {w / 2, h / 2});
+    DrawBitmap();
+}
+
+void DXImageSource::DrawWithTransform(float m11, float m12, float m21, float m22, float dx, float dy) {
+    if (!cr_) return;
+    transform_ = {m11, m12, m21, m22, dx, dy};
+    DrawBitmap();
+}
+
+void DXImageSource::DrawImageFitted(PixelBuffer* image, float inset, float radius) {
+    if (!cr_) return;
+    source_ = image;
+    if (!image || !image->pixels) return;
+    int32_t cw = 0, ch = 0;
+    FitSizeCover(image->width, image->height, int32_t(width_ - 2 * inset), int32_t(height_ - 2 * inset), &cw, &ch);
+    if (cw <= 0 || ch <= 0) return;
+    // Whole-pixel halves keep a 1:1 cell sharp.
+    const Rect dest{float(width_ / 2 - cw / 2), float(height_ / 2 - ch / 2), float(cw), float(ch)};
+    const Rect src{0, 0, float(image->width), float(image->height)};
+    const Rect clip{inset, inset, width_ - inset, height_ - inset};
+    DrawImageInRoundedClip(dest, src, clip, radius, 0.0f);
+}
+
+void DXImageSource::DrawImageInRoundedClip(Rect dest, Rect src, Rect clip, float radius, float angle) {
+    if (!cr_) return;
+    // clip holds edges, not a size.
+    PushLayer(PathGeometry::RoundedRectangle({clip.X, clip.Y, clip.Width, clip.Height}, radius), transform_);
+    transform_ = Matrix3x2::Rotation(angle) * Matrix3x2::Translation(dest.X, dest.Y);
+    DrawBitmapRect(SourceBitmap(), {0, 0, src.Width, src.Height}, {0, 0, dest.Width, dest.Height});
+    PopLayer();
+    transform_ = Matrix3x2::Identity();
+}
+
+void DXImageSource::DrawImageWithLayer(Rect dest, Rect src, float radius, float angle) {
+    if (!cr_) return;
+    transform_ = Matrix3x2::Rotation(angle, {dest.Width / 2, dest.Height / 2}) * Matrix3x2::Translation(dest.X, dest.Y);
+    PushLayer(PathGeometry::RoundedRectangle({0, 0, dest.Width, dest.Height}, radius), transform_);
+    DrawBitmapRect(SourceBitmap(), {0, 0, src.Width, src.Height}, {0, 0, dest.Width, dest.Height});
+    PopLayer();
+    transform_ = Matrix3x2::Identity();
+}
+
+void DXImageSource::DrawImagePannedRounded(Rect box, float radius, float panX, float panY) {
+    if (!cr_) return;
+    transform_ = Matrix3x2::Identity();
+    PushLayer(PathGeometry::RoundedRectangle(Edges(box), radius), transform_);
+    if (source_ && source_->pixels) {
+        const float dx = (source_->width * 0.5f - box.Width * 0.5f) - panX;
+        const float dy = (source_->height * 0.5f - box.Height * 0.5f) - panY;
+        DrawBitmapRect(SourceBitmap(), {dx, dy, dx + box.Width, dy + box.Height}, Edges(box));
+    }
+    PopLayer();
+}
+
+void DXImageSource::DrawTiled(const std::wstring& assetPath, float x, float y, float scaleX, float scaleY, float angle,
+                              float scale) {
+    if (!cr_) return;
+    // The listener owns the loaded image; it goes when the listener does.
+    AlgorithmDefaultListenter listener(nullptr);
+    const std::string name = platform::ToUtf8(assetPath);
+    int32_t w = 0, h = 0;
+    int32_t* loaded = listener.LoadFittedImage(name.c_str(), &w, &h, false);
+    if (loaded && w > 0 && h > 0) {
+        PixelBuffer view;
+        view.width = w, view.height = h, view.pixels = loaded;
+        Bitmap tile = CreateBitmapFromPixels(&view, true);
+        view.pixels = nullptr;
+        const Matrix3x2 m = Matrix3x2::Translation(x, y) * Matrix3x2::Rotation(angle) *
+                            Matrix3x2::Scale(scaleX * scale, scaleY * scale);
+        if (tile) {
+            cairo_save(cr_);
+            if (SetCairoMatrix(m)) {
+                cairo_pattern_t* p = cairo_pattern_create_for_surface(tile.get());
+                cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+                cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
+                cairo_set_source(cr_, p);
+                cairo_paint(cr_);
+                cairo_pattern_destroy(p);
+            }
+            cairo_restore(cr_);
+        }
+    }
+    transform_ = Matrix3x2::Identity();
+}
+
+void DXImageSource::DrawTiled2(const std::wstring& assetPath, float x, float y, float scaleX, float scaleY, float angle,
+                               float, float scale) {
+    DrawTiled(assetPath, x, y, scaleX, scaleY, angle, scale);
+}
+
+namespace {
+
+struct ShapePlacement {
+    int32_t fw = 0, fh = 0;
+};
+
+}  // namespace
+
+// Steps shared by both picture-in-shape forms; false when nothing was drawn.
+static bool DrawPictureInShapeCore(DXImageSource& r, const std::wstring& pathData, int32_t tw, int32_t th, Rect area,
+                                   Rect source, int32_t& fw, int32_t& fh,
+                                   const std::function<void(const PathGeometry&, const Matrix3x2&, float, float, RectF,
+                                                            int, int, int, int)>& draw) {
+    const PathGeometry g = ParsePathData(pathData);
+    RectF b;
+    if (!g.GetBounds(b) || tw <= 0 || th <= 0) return false;
+    const float W = area.Width, H = area.Height;
+    FitSize(tw, th, int32_t(W), int32_t(H), &fw, &fh, false);
+    if (fw <= 0 || fh <= 0) return false;
+    const float k = float(fw) / float(tw), sy = float(fh) / float(th);
+    const RectF sb{b.left * k, b.top * k, b.right * k, b.bottom * k};
+    const float bw = sb.Width(), bh = sb.Height();
+    int32_t cw = 0, ch = 0;
+    if (int32_t(bw) > 0 && int32_t(bh) > 0 && int32_t(source.Width) > 0 && int32_t(source.Height) > 0)
+        FitSizeCover(int32_t(source.Width), int32_t(source.Height), int32_t(bw), int32_t(bh), &cw, &ch);
+    const int32_t x0 = int32_t((W - fw) + sb.left + bw * 0.5f) - cw / 2;
+    const int32_t y0 = int32_t((H - fh) + sb.top + bh * 0.5f) - ch / 2;
+    draw(g, Matrix3x2::Scale(k, sy) * Matrix3x2::Translation(W - fw, H - fh), W, H, sb, x0, y0, cw, ch);
+    (void)r;
+    return true;
+}
+
+void DXImageSource::DrawPictureInShape(const std::wstring& pathData, int32_t templateWidth, int32_t templateHeight,
+                                       Rect area, Rect source, int32_t* fittedWidth, int32_t* fittedHeight) {
+    if (!cr_) return;
+    transform_ = Matrix3x2::Identity();
+    const Bitmap bitmap = SourceBitmap();
+    if (!bitmap) return;
+    int32_t fw = 0, fh = 0;
+    DrawPictureInShapeCore(*this, pathData, templateWidth, templateHeight, area, source, fw, fh,
+                           [&](const PathGeometry& g, const Matrix3x2& m, float, float, RectF, int x0, int y0, int cw,
+                               int ch) {
+                               PushLayer(g, m);
+                               transform_ = Matrix3x2::Identity();
+                               if (cw > 0 && ch > 0)
+                                   DrawBitmapRect(bitmap, {0, 0, source.Width, source.Height},
+                                                  {float(x0), float(y0), float(x0 + cw), float(y0 + ch)});
+                               PopLayer();
+                           });
+    if (fittedWidth) *fittedWidth = fw;
+    if (fittedHeight) *fittedHeight = fh;
+}
+
+void DXImageSource::DrawPictureInShapeWithLayers(const std::wstring& pathData, int32_t templateWidth,
+                                                 int32_t templateHeight, Rect area, Rect source, PixelBuffer* layer1,
+                                                 PixelBuffer* layer2) {
+    if (!cr_) return;
+    int32_t fw = 0, fh = 0;
+    DrawPictureInShape(pathData, templateWidth, templateHeight, area, source, &fw, &fh);
+    if (fw <= 0 || fh <= 0) return;
+    const RectF frame{area.Width - fw, area.Height - fh, area.Width, area.Height};
+    for (PixelBuffer* layer : {layer1, layer2}) {
+        if (!layer || !layer->pixels) continue;
+        layer->PremultiplyAlpha();
+        const Bitmap b = CreateBitmapFromPixels(layer, false);
+        if (b) DrawBitmapRect(b, {0, 0, float(layer->width), float(layer->height)}, frame);
+    }
+}
+
+void DXImageSource::DrawImageInRect(PixelBuffer* image, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (!cr_ || !image || !image->pixels) return;
+    image->PremultiplyAlpha();
+    const Bitmap b = CreateBitmapFromPixels(image, false);
+    DrawBitmapRect(b, {0, 0, float(image->width), float(image->height)},
+                   {float(left), float(top), float(right), float(bottom)});
+}
+
+void DXImageSource::BlendPicture(PixelBuffer* destination, PixelBuffer* source) {
+    if (!cr_) return;
+    const Bitmap d = CreateBitmapFromPixels(destination, false), s = CreateBitmapFromPixels(source, false);
+    if (!d || !s) return;
+    const int w = std::max(destination->width, source->width), h = std::max(destination->height, source->height);
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    Bitmap result(out, DestroySurface);
+    if (cairo_surface_status(out) != CAIRO_STATUS_SUCCESS) return;
+    cairo_t* c = cairo_create(out);
+    cairo_set_source_surface(c, d.get(), 0, 0);
+    cairo_paint(c);
+    cairo_set_operator(c, CAIRO_OPERATOR_SCREEN);
+    cairo_set_source_surface(c, s.get(), 0, 0);
+    cairo_paint(c);
+    cairo_destroy(c);
+    cairo_surface_flush(out);
+    DrawBitmapAtOrigin(result);
+}
+
+void DXImageSource::DrawEffectOutput(PixelBuffer& output) { DrawBitmapAtOrigin(CreateBitmapFromPixels(&output, false)); }
+
+namespace {
+
+bool HasPixels(const PixelBuffer* b) { return b && b->pixels && b->width > 0 && b->height > 0; }
+
+}  // namespace
+
+void DXImageSource::GaussianBlur(float standardDeviation) {
+    if (!cr_ || !HasPixels(source_)) return;
+    PixelBuffer out;
+    out.Allocate(source_->width, source_->height);
+    if (!out.pixels) return;
+    effects::GaussianBlur(reinterpret_cast<const uint32_t*>(source_->pixels), out.width, out.height,
+                          reinterpret_cast<uint32_t*>(out.pixels), standardDeviation);
+    DrawEffectOutput(out);
+}
+
+void DXImageSource::DirectionalBlur(float standardDeviation, float angle) {
+    if (!cr_ || !HasPixels(source_)) return;
+    PixelBuffer out;
+    out.Allocate(source_->width, source_->height);
+    if (!out.pixels) return;
+    effects::DirectionalBlur(reinterpret_cast<const uint32_t*>(source_->pixels), out.width, out.height,
+                             reinterpret_cast<uint32_t*>(out.pixels), standardDeviation, angle);
+    DrawEffectOutput(out);
+}
+
+void DXImageSource::ConvolveMatrix() {
+    if (!cr_ || !HasPixels(source_)) return;
+    static const float kSharpen[9] = {-1, -1, -1, -1, 9, -1, -1, -1, -1};
+    PixelBuffer out;
+    out.Allocate(source_->width, source_->height);
+    if (!out.pixels) return;
+    effects::Convolve3x3(reinterpret_cast<const uint32_t*>(source_->pixels), out.width, out.height,
+                         reinterpret_cast<uint32_t*>(out.pixels), kSharpen);
+    DrawEffectOutput(out);
+}
+
+void DXImageSource::HueRotation(float angle) {
+    if (!cr_ || !HasPixels(source_)) return;
+    float m[3][3];
+    effects::HueRotationMatrix(angle, m);
+    PixelBuffer out;
+    out.Allocate(source_->width, source_->height);
+    if (!out.pixels) return;
+    effects::ColorMatrix(reinterpret_cast<const uint32_t*>(source_->pixels), int64_t(out.width) * out.height,
+                         reinterpret_cast<uint32_t*>(out.pixels), m);
+    DrawEffectOutput(out);
+}
+
+void DXImageSource::Saturation(float saturation) {
+    if (!cr_ || !HasPixels(source_)) return;
+    float m[3][3];
+    effects::SaturationMatrix(saturation, m);
+    PixelBuffer out;
+    out.Allocate(source_->width, source_->height);
+    if (!out.pixels) return;
+    effects::ColorMatrix(reinterpret_cast<const uint32_t*>(source_->pixels), int64_t(out.width) * out.height,
+                         reinterpret_cast<uint32_t*>(out.pixels), m);
+    DrawEffectOutput(out);
+}
+
+}  // namespace Velmora_

@@ -1,0 +1,442 @@
+#include "bridge/ImageEffects.h"
+
+#include <algorithm>
+#include <complex>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <thread>
+#include <vector>
+
+namespace Velmora_::effects {
+
+namespace {
+
+// Runs fn(begin, end) over [0, n) on a few threads.
+template <class Fn>
+void ParallelFor(int64_t n, int64_t minChunk, Fn fn) {
+    const unsigned hw = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const int64_t parts = std::max<int64_t>(1, std::min<int64_t>(hw, n / std::max<int64_t>(1, minChunk)));
+    if (parts <= 1) {
+        fn(int64_t(0), n);
+        return;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(parts - 1));
+    for (int64_t p = 1; p < parts; ++p)
+        threads.emplace_back([=, &fn] { fn(n * p / parts, n * (p + 1) / parts); });
+    fn(0, n / parts);
+    for (auto& t : threads) t.join();
+}
+
+// Mirrored index: ... 2 1 0 | 0 1 2 ... n-1 | n-1 n-2 ...
+inline int64_t Reflect(int64_t i, int64_t n) {
+    const int64_t period = 2 * n;
+    int64_t m = i % period;
+    if (m < 0) m += period;
+    return m < n ? m : period - 1 - m;
+}
+
+// A filter over one line of n pixels (4 floats each), in place.
+struct LineFilter {
+    virtual ~LineFilter() = default;
+    virtual int Pad() const = 0;
+    virtual void Run(float* line, int64_t n, float* ext, float* tmp) const = 0;
+};
+
+void Extend(const float* line, int64_t n, int pad, float* ext) {
+    for (int64_t k = 0; k < n + 2 * pad; ++k) {
+        const float* s = line + Reflect(k - pad, n) * 4;
+        float* d = ext + k * 4;
+        d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = s[3];
+    }
+}
+
+struct ExactKernel final : LineFilter {
+    std::vector<float> k;
+    int radius = 0;
+    explicit ExactKernel(float sd) {
+        radius = std::max(1, int(std::ceil(4.0 * sd)));
+        k.resize(size_t(2 * radius + 1));
+        double total = 0;
+        for (int i = -radius; i <= radius; ++i) total += k[size_t(i + radius)] = float(std::exp(-0.5 * i * i / (double(sd) * sd)));
+        for (auto& v : k) v = float(v / total);
+    }
+    int Pad() const override { return radius; }
+    void Run(float* line, int64_t n, float* ext, float*) const override {
+        Extend(line, n, radius, ext);
+        for (int64_t i = 0; i < n; ++i) {
+            float s[4] = {0, 0, 0, 0};
+            const float* e = ext + i * 4;
+            for (int j = 0; j <= 2 * radius; ++j)
+                for (int c = 0; c < 4; ++c) s[c] += k[size_t(j)] * e[j * 4 + c];
+            for (int c = 0; c < 4; ++c) line[i * 4 + c] = s[c];
+        }
+    }
+};
+
+inline uint32_t PackClamped(const float* v) {
+    int c[4];
+    for (int i = 0; i < 4; ++i) c[i] = std::clamp(int(v[i] + 0.5f), 0, 255);
+    const int a = c[3];
+    return uint32_t(std::min(c[0], a)) | uint32_t(std::min(c[1], a)) << 8 | uint32_t(std::min(c[2], a)) << 16 |
+           uint32_t(a) << 24;
+}
+
+// Filters rows, then columns, through a transposed 16-bit fixed-point copy.
+void Separable(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, const LineFilter& f) {
+    constexpr int kBlock = 8;
+    const int pad = f.Pad();
+    std::unique_ptr<uint16_t[]> t(new uint16_t[size_t(w) * h * 4]);
+    // Rows: source row y becomes column y of t (t is w rows of h pixels).
+    ParallelFor((h + kBlock - 1) / kBlock, 4, [&](int64_t b0, int64_t b1) {
+        std::vector<float> lines(size_t(kBlock) * w * 4), ext(size_t(w + 2 * pad) * 4);
+        for (int64_t b = b0; b < b1; ++b) {
+            const int64_t y0 = b * kBlock, rows = std::min<int64_t>(kBlock, h - y0);
+            for (int64_t r = 0; r < rows; ++r) {
+                const uint32_t* s = src + (y0 + r) * w;
+                float* l = lines.data() + r * w * 4;
+                for (int64_t x = 0; x < w; ++x) {
+                    const uint32_t p = s[x];
+                    l[x * 4 + 0] = float(p & 0xFF), l[x * 4 + 1] = float(p >> 8 & 0xFF);
+                    l[x * 4 + 2] = float(p >> 16 & 0xFF), l[x * 4 + 3] = float(p >> 24);
+                }
+                f.Run(l, w, ext.data(), nullptr);
+            }
+            for (int64_t x = 0; x < w; ++x) {
+                uint16_t* d = t.get() + (x * h + y0) * 4;
+                for (int64_t r = 0; r < rows; ++r) {
+                    const float* l = lines.data() + (r * w + x) * 4;
+                    for (int c = 0; c < 4; ++c) d[r * 4 + c] = uint16_t(std::clamp(l[c] * 256.0f + 0.5f, 0.0f, 65535.0f));
+                }
+            }
+        }
+    });
+    // Columns: line x of t becomes column x of dst.
+    ParallelFor((w + kBlock - 1) / kBlock, 4, [&](int64_t b0, int64_t b1) {
+        std::vector<float> lines(size_t(kBlock) * h * 4), ext(size_t(h + 2 * pad) * 4);
+        for (int64_t b = b0; b < b1; ++b) {
+            const int64_t x0 = b * kBlock, cols = std::min<int64_t>(kBlock, w - x0);
+            for (int64_t c = 0; c < cols; ++c) {
+                const uint16_t* s = t.get() + (x0 + c) * h * 4;
+                float* l = lines.data() + c * h * 4;
+                for (int64_t i = 0; i < h * 4; ++i) l[i] = s[i] * (1.0f / 256.0f);
+                f.Run(l, h, ext.data(), nullptr);
+            }
+            for (int64_t y = 0; y < h; ++y) {
+                uint32_t* d = dst + y * w + x0;
+                for (int64_t c = 0; c < cols; ++c) d[c] = PackClamped(lines.data() + (c * h + y) * 4);
+            }
+        }
+    });
+}
+
+typedef float VF __attribute__((vector_size(16)));
+typedef int32_t VI __attribute__((vector_size(16)));
+
+// Deriche's fourth-order recursive Gaussian, as two second-order sections
+// run forwards (causal) and backwards (anti-causal) over each line; the cost
+// does not depend on the deviation.
+struct Recursive {
+    struct Section {
+        float c0, c1;  // causal: c0 x[n] + c1 x[n-1]
+        float a1, a2;  // anti-causal: a1 x[n+1] + a2 x[n+2]
+        float d1, d2;  // minus d1 y[n -+ 1] + d2 y[n -+ 2]
+        float gc, ga;  // gains on a flat line, for the start state
+    };
+    Section s[2];
+    float norm = 1;
+    int pad = 0;  // mirrored samples beyond each end
+
+    explicit Recursive(double sd) {
+        const std::complex<double> alpha[2] = {{0.84, 1.8675}, {-0.34015, -0.1299}};
+        const std::complex<double> lambda[2] = {{1.783, 0.6318}, {1.723, 1.997}};
+        double total = 0;
+        for (int k = 0; k < 2; ++k) {
+            const std::complex<double> b = std::exp(-lambda[k] / sd), a = alpha[k];
+            const double d1 = -2 * b.real(), d2 = std::norm(b);
+            const double c0 = 2 * a.real(), c1 = -2 * (a * std::conj(b)).real();
+            const double a1 = 2 * (a * b).real(), a2 = -2 * std::norm(b) * a.real();
+            Section& t = s[k];
+            t.c0 = float(c0), t.c1 = float(c1), t.a1 = float(a1), t.a2 = float(a2), t.d1 = float(d1), t.d2 = float(d2);
+            t.gc = float((c0 + c1) / (1 + d1 + d2));
+            t.ga = float((a1 + a2) / (1 + d1 + d2));
+            total += (c0 + c1 + a1 + a2) / (1 + d1 + d2);
+        }
+        norm = float(1.0 / total);
+        pad = int(std::ceil(4.0 * sd)) + 2;
+    }
+
+    // Filters N samples of M interleaved vectors in place; acc is scratch of
+    // the same size. Both directions start as if the line went on flat: at
+    // its end values, or at its mean when the padding was too short for the
+    // deviation.
+    template <int M>
+    void Run(VF* ext, int64_t N, VF* acc, bool meanStart) const {
+        const Section &p = s[0], &q = s[1];
+        VF first[M], last[M];
+        for (int c = 0; c < M; ++c) first[c] = ext[c], last[c] = ext[(N - 1) * M + c];
+        if (meanStart) {
+            for (int c = 0; c < M; ++c) first[c] = VF{0, 0, 0, 0};
+            for (int64_t k = 0; k < N; ++k)
+                for (int c = 0; c < M; ++c) first[c] += ext[k * M + c];
+            for (int c = 0; c < M; ++c) first[c] = last[c] = first[c] / float(N);
+        }
+        {
+            VF px1[M], py1[M], py2[M], qy1[M], qy2[M];
+            for (int c = 0; c < M; ++c)
+                px1[c] = first[c], py1[c] = py2[c] = p.gc * first[c], qy1[c] = qy2[c] = q.gc * first[c];
+            for (int64_t k = 0; k < N; ++k) {
+                const VF* x = ext + k * M;
+                VF* o = acc + k * M;
+                for (int c = 0; c < M; ++c) {
+                    const VF yp = p.c0 * x[c] + p.c1 * px1[c] - p.d1 * py1[c] - p.d2 * py2[c];
+                    const VF yq = q.c0 * x[c] + q.c1 * px1[c] - q.d1 * qy1[c] - q.d2 * qy2[c];
+                    py2[c] = py1[c], py1[c] = yp, qy2[c] = qy1[c], qy1[c] = yq, px1[c] = x[c];
+                    o[c] = yp + yq;
+                }
+            }
+        }
+        VF x1[M], x2[M], py1[M], py2[M], qy1[M], qy2[M];
+        for (int c = 0; c < M; ++c)
+            x1[c] = x2[c] = last[c], py1[c] = py2[c] = p.ga * last[c], qy1[c] = qy2[c] = q.ga * last[c];
+        for (int64_t k = N - 1; k >= 0; --k) {
+            VF* x = ext + k * M;
+            const VF* o = acc + k * M;
+            for (int c = 0; c < M; ++c) {
+                const VF yp = p.a1 * x1[c] + p.a2 * x2[c] - p.d1 * py1[c] - p.d2 * py2[c];
+                const VF yq = q.a1 * x1[c] + q.a2 * x2[c] - q.d1 * qy1[c] - q.d2 * qy2[c];
+                py2[c] = py1[c], py1[c] = yp, qy2[c] = qy1[c], qy1[c] = yq, x2[c] = x1[c], x1[c] = x[c];
+                x[c] = (o[c] + yp + yq) * norm;
+            }
+        }
+    }
+};
+
+inline VF Load8(uint32_t p) {
+    const VI i = {int32_t(p & 0xFF), int32_t(p >> 8 & 0xFF), int32_t(p >> 16 & 0xFF), int32_t(p >> 24)};
+    return __builtin_convertvector(i, VF);
+}
+inline void Store16(VF v, uint16_t* d) {
+    v = v * 256.0f + 0.5f;
+    v = v < 0.0f ? 0.0f : v;
+    v = v > 65535.0f ? 65535.0f : v;
+    const VI i = __builtin_convertvector(v, VI);
+    d[0] = uint16_t(i[0]), d[1] = uint16_t(i[1]), d[2] = uint16_t(i[2]), d[3] = uint16_t(i[3]);
+}
+inline VF Load16(const uint16_t* s) {
+    const VI i = {s[0], s[1], s[2], s[3]};
+    return __builtin_convertvector(i, VF) * (1.0f / 256.0f);
+}
+inline uint32_t PackVector(VF v) {
+    v = v + 0.5f;
+    v = v < 0.0f ? 0.0f : v;
+    const VF a = {v[3], v[3], v[3], v[3]};
+    v = v > 255.0f ? 255.0f : v;
+    v = v > a ? a : v;
+    const VI i = __builtin_convertvector(v, VI);
+    return uint32_t(i[0]) | uint32_t(i[1]) << 8 | uint32_t(i[2]) << 16 | uint32_t(std::min(i[3], 255)) << 24;
+}
+// Rows into a 16-bit fixed-point copy, then strips of columns into dst.
+void RecursiveBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd) {
+    const Recursive f(sd);
+    const int64_t px = std::min<int64_t>(f.pad, 4 * int64_t(w)), py = std::min<int64_t>(f.pad, 4 * int64_t(h));
+    std::unique_ptr<uint16_t[]> t(new uint16_t[size_t(w) * h * 4]);
+    constexpr int R = 4;  // rows at once
+    ParallelFor((h + R - 1) / R, 4, [&](int64_t b0, int64_t b1) {
+        const int64_t N = w + 2 * px;
+        std::vector<VF> ext(size_t(N) * R), acc(ext.size());
+        for (int64_t b = b0; b < b1; ++b) {
+            const int64_t y0 = b * R;
+            for (int r = 0; r < R; ++r) {
+                const uint32_t* row = src + std::min<int64_t>(y0 + r, h - 1) * w;
+                VF* e = ext.data() + r;
+                for (int64_t k = 0; k < px; ++k) e[k * R] = Load8(row[Reflect(k - px, w)]);
+                for (int64_t x = 0; x < w; ++x) e[(x + px) * R] = Load8(row[x]);
+                for (int64_t k = px + w; k < N; ++k) e[k * R] = Load8(row[Reflect(k - px, w)]);
+            }
+            f.Run<R>(ext.data(), N, acc.data(), px < f.pad);
+            for (int r = 0; r < R && y0 + r < h; ++r) {
+                uint16_t* d = t.get() + (y0 + r) * w * 4;
+                const VF* e = ext.data() + px * R + r;
+                for (int64_t x = 0; x < w; ++x) Store16(e[x * R], d + x * 4);
+            }
+        }
+    });
+    constexpr int S = 8;  // columns at once
+    ParallelFor((w + S - 1) / S, 4, [&](int64_t b0, int64_t b1) {
+        const int64_t N = h + 2 * py;
+        std::vector<VF> ext(size_t(N) * S), acc(ext.size());
+        for (int64_t b = b0; b < b1; ++b) {
+            const int64_t x0 = b * S;
+            const int64_t cols = std::min<int64_t>(S, w - x0);
+            for (int64_t k = 0; k < N; ++k) {
+                const int64_t y = k < py || k >= py + h ? Reflect(k - py, h) : k - py;
+                const uint16_t* s = t.get() + (y * w + x0) * 4;
+                VF* e = ext.data() + k * S;
+                for (int64_t c = 0; c < cols; ++c) e[c] = Load16(s + c * 4);
+                for (int64_t c = cols; c < S; ++c) e[c] = VF{0, 0, 0, 0};
+            }
+            f.Run<S>(ext.data(), N, acc.data(), py < f.pad);
+            for (int64_t y = 0; y < h; ++y) {
+                const VF* e = ext.data() + (y + py) * S;
+                uint32_t* d = dst + y * w + x0;
+                for (int64_t c = 0; c < cols; ++c) d[c] = PackVector(e[c]);
+            }
+        }
+    });
+}
+
+inline void Unpack(uint32_t p, float* v) {
+    v[0] = float(p & 0xFF), v[1] = float(p >> 8 & 0xFF), v[2] = float(p >> 16 & 0xFF), v[3] = float(p >> 24);
+}
+
+}  // namespace
+
+void GaussianBlurExact(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd) {
+    if (w < 1 || h < 1) return;
+    sd = std::min(sd, kMaxStandardDeviation);
+    if (!(sd > 0)) {
+        std::memmove(dst, src, size_t(w) * h * 4);
+        return;
+    }
+    Separable(src, w, h, dst, ExactKernel(sd));
+}
+
+void GaussianBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd) {
+    if (w < 1 || h < 1) return;
+    if (!(sd > 0) || std::isnan(sd)) {
+        std::memmove(dst, src, size_t(w) * h * 4);
+        return;
+    }
+    sd = std::min(sd, kMaxStandardDeviation);
+    if (sd < 3.0f) Separable(src, w, h, dst, ExactKernel(sd));
+    else RecursiveBlur(src, w, h, dst, sd);
+}
+
+void DirectionalBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd, float angle) {
+    if (w < 1 || h < 1) return;
+    if (!(sd > 0) || std::isnan(sd)) {
+        std::memmove(dst, src, size_t(w) * h * 4);
+        return;
+    }
+    sd = std::min(sd, kMaxStandardDeviation);
+    if (!std::isfinite(angle)) angle = 0.0f;
+    const int radius = std::max(1, int(std::ceil(4.0 * sd)));
+    std::vector<float> k(size_t(2 * radius + 1));
+    double total = 0;
+    for (int i = -radius; i <= radius; ++i) total += k[size_t(i + radius)] = float(std::exp(-0.5 * i * i / (double(sd) * sd)));
+    for (auto& v : k) v = float(v / total);
+    const double rad = double(angle) * std::numbers::pi / 180.0;
+    const float ux = float(std::cos(rad)), uy = float(-std::sin(rad));
+    // The taps' offsets and bilinear weights are the same for every pixel.
+    struct Tap {
+        int dx, dy;
+        float w00, w10, w01, w11;
+    };
+    std::vector<Tap> taps;
+    int reachX = 0, reachY = 0;
+    for (int i = -radius; i <= radius; ++i) {
+        const float sx = ux * float(i), sy = uy * float(i);
+        const float fx0 = std::floor(sx), fy0 = std::floor(sy);
+        const float fx = sx - fx0, fy = sy - fy0, wk = k[size_t(i + radius)];
+        Tap t{int(fx0), int(fy0), wk * (1 - fx) * (1 - fy), wk * fx * (1 - fy), wk * (1 - fx) * fy, wk * fx * fy};
+        reachX = std::max({reachX, std::abs(t.dx), std::abs(t.dx + 1)});
+        reachY = std::max({reachY, std::abs(t.dy), std::abs(t.dy + 1)});
+        taps.push_back(t);
+    }
+    auto load = [](uint32_t p) {
+        const VI i = {int32_t(p & 0xFF), int32_t(p >> 8 & 0xFF), int32_t(p >> 16 & 0xFF), int32_t(p >> 24)};
+        return __builtin_convertvector(i, VF);
+    };
+    std::unique_ptr<uint32_t[]> out(new uint32_t[size_t(w) * h]);
+    ParallelFor(h, 8, [&](int64_t y0, int64_t y1) {
+        for (int64_t y = y0; y < y1; ++y) {
+            const bool rowInside = y - reachY >= 0 && y + reachY < h;
+            for (int64_t x = 0; x < w; ++x) {
+                VF acc = {0, 0, 0, 0};
+                if (rowInside && x - reachX >= 0 && x + reachX < w) {
+                    const uint32_t* c = src + y * w + x;
+                    for (const Tap& t : taps) {
+                        const uint32_t* p = c + int64_t(t.dy) * w + t.dx;
+                        acc += t.w00 * load(p[0]) + t.w10 * load(p[1]) + t.w01 * load(p[w]) + t.w11 * load(p[w + 1]);
+                    }
+                } else {
+                    // Near the edges the samples are mirrored back inside.
+                    for (const Tap& t : taps) {
+                        const int64_t xa = Reflect(x + t.dx, w), xb = Reflect(x + t.dx + 1, w);
+                        const int64_t ya = Reflect(y + t.dy, h) * w, yb = Reflect(y + t.dy + 1, h) * w;
+                        acc += t.w00 * load(src[ya + xa]) + t.w10 * load(src[ya + xb]) + t.w01 * load(src[yb + xa]) +
+                               t.w11 * load(src[yb + xb]);
+                    }
+                }
+                out[size_t(y) * w + x] = PackVector(acc);
+            }
+        }
+    });
+    std::memcpy(dst, out.get(), size_t(w) * h * 4);
+}
+
+void Convolve3x3(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, const float kernel[9]) {
+    if (w < 1 || h < 1) return;
+    std::unique_ptr<uint32_t[]> out(new uint32_t[size_t(w) * h]);
+    ParallelFor(h, 8, [&](int64_t y0, int64_t y1) {
+        for (int64_t y = y0; y < y1; ++y)
+            for (int64_t x = 0; x < w; ++x) {
+                float acc[4] = {0, 0, 0, 0};
+                for (int j = -1; j <= 1; ++j) {
+                    const int64_t yy = y + j;
+                    if (yy < 0 || yy >= h) continue;
+                    for (int i = -1; i <= 1; ++i) {
+                        const int64_t xx = x + i;
+                        if (xx < 0 || xx >= w) continue;
+                        float p[4];
+                        Unpack(src[yy * w + xx], p);
+                        const float kv = kernel[(j + 1) * 3 + (i + 1)];
+                        for (int c = 0; c < 4; ++c) acc[c] += kv * p[c];
+                    }
+                }
+                out[size_t(y) * w + x] = PackClamped(acc);
+            }
+    });
+    std::memcpy(dst, out.get(), size_t(w) * h * 4);
+}
+
+void ColorMatrix(const uint32_t* src, int64_t count, uint32_t* dst, const float m[3][3]) {
+    // 12-bit fixed point; rows are r, g, b of the output.
+    int32_t q[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) q[i][j] = int32_t(std::lround(m[i][j] * 4096.0f));
+    ParallelFor(count, 1 << 16, [&](int64_t b, int64_t e) {
+        for (int64_t i = b; i < e; ++i) {
+            const uint32_t p = src[i];
+            const int32_t bl = int32_t(p & 0xFF), g = int32_t(p >> 8 & 0xFF), r = int32_t(p >> 16 & 0xFF);
+            const int32_t a = int32_t(p >> 24);
+            int32_t nr = (q[0][0] * r + q[0][1] * g + q[0][2] * bl + 2048) >> 12;
+            int32_t ng = (q[1][0] * r + q[1][1] * g + q[1][2] * bl + 2048) >> 12;
+            int32_t nb = (q[2][0] * r + q[2][1] * g + q[2][2] * bl + 2048) >> 12;
+            nr = std::clamp(nr, 0, a), ng = std::clamp(ng, 0, a), nb = std::clamp(nb, 0, a);
+            dst[i] = uint32_t(nb) | uint32_t(ng) << 8 | uint32_t(nr) << 16 | uint32_t(a) << 24;
+        }
+    });
+}
+
+void HueRotationMatrix(float degrees, float m[3][3]) {
+    const double rad = double(degrees) * std::numbers::pi / 180.0;
+    const float c = float(std::cos(rad)), s = float(std::sin(rad));
+    const float v[3][3] = {{0.213f + c * 0.787f - s * 0.213f, 0.715f - c * 0.715f - s * 0.715f, 0.072f - c * 0.072f + s * 0.928f},
+                           {0.213f - c * 0.213f + s * 0.143f, 0.715f + c * 0.285f + s * 0.140f, 0.072f - c * 0.072f - s * 0.283f},
+                           {0.213f - c * 0.213f - s * 0.787f, 0.715f - c * 0.715f + s * 0.715f, 0.072f + c * 0.928f + s * 0.072f}};
+    std::memcpy(m, v, sizeof v);
+}
+
+void SaturationMatrix(float saturation, float m[3][3]) {
+    const float s = std::isfinite(saturation) ? std::clamp(saturation, 0.0f, 1.0f) : 1.0f;
+    const float v[3][3] = {{0.213f + 0.787f * s, 0.715f - 0.715f * s, 0.072f - 0.072f * s},
+                           {0.213f - 0.213f * s, 0.715f + 0.285f * s, 0.072f - 0.072f * s},
+                           {0.213f - 0.213f * s, 0.715f - 0.715f * s, 0.072f + 0.928f * s}};
+    std::memcpy(m, v, sizeof v);
+}
+
+}  // namespace Velmora_::effects

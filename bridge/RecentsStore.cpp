@@ -1,0 +1,436 @@
+#include "bridge/RecentsStore.h"
+
+#include <algorithm>
+
+#include "bridge/PixelBuffer.h"
+#include "operations/FileNames.h"
+#include "operations/OperationXml.h"
+#include "platform/Storage.h"
+#include "platform/Text.h"
+#include "platform/Threading.h"
+
+namespace Velmora_ {
+
+using morvex::XmlDocument;
+using morvex::XmlNode;
+
+namespace {
+
+constexpr const wchar_t* kRecentsFile = L"recents.xml";
+constexpr const wchar_t* kSamplesFile = L"samples.xml";
+constexpr const wchar_t* kTempImageFile = L"tempImage.xml";
+
+FolderPtr TryRecentsFolder() {
+    try {
+        return GetRecentsFolder();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+FolderPtr TemporaryFolder() { return platform::ApplicationData::Current().TemporaryFolder(); }
+
+// The named file of folder read as XML; null when missing or malformed.
+std::unique_ptr<XmlDocument> LoadNamedXml(const FolderPtr& folder, const std::wstring& name) {
+    try {
+        auto item = FindStorageItemByName(folder, name);
+        if (!item || !item->file) return nullptr;
+        return LoadXmlFileSync(item->file);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// Writes atomically inside folder; false when the name leaves it or the write fails.
+bool SaveNamedXml(const FolderPtr& folder, const std::wstring& name, const XmlDocument& document) {
+    if (!folder) return false;
+    auto path = platform::ResolveInside(folder->FsPath(), name);
+    if (!path) return false;
+    return morvex::SaveXmlFile(document, *path);
+}
+
+bool HasChild(const XmlNode& node, const char* name) { return bool(node.child(name)); }
+
+// The extension of a path's file-name part with its dot; empty without one.
+std::wstring DottedExtension(const std::wstring& path) {
+    const std::wstring ext = morvex::GetFileExtension(morvex::GetFileNameFromPath(path));
+    return ext.empty() ? std::wstring() : L"." + ext;
+}
+
+void AppendRecentFields(XmlDocument& doc, XmlNode parent, const std::wstring& orig, const std::wstring& saved,
+                        const std::wstring& local) {
+    morvex::AppendXmlValue(doc, parent, "origImagePath", orig);
+    morvex::AppendXmlValue(doc, parent, "savedImagePath", saved);
+    morvex::AppendXmlValue(doc, parent, "localImageFileName", local);
+}
+
+void ReadIndexes(const XmlNode& root, const char* firstPath, const char* currentPath, int32_t currentDefault,
+                 morvex::OperationHistory& history) {
+    history.SetFirstIndex(SelectXmlInt(root, platform::FromUtf8(firstPath), 0));
+    history.SetCurrentIndex(SelectXmlInt(root, platform::FromUtf8(currentPath), currentDefault));
+}
+
+void AddFrameFrom(const XmlNode& root, const char* path, morvex::OperationHistory& history) {
+    const int32_t frame = SelectXmlInt(root, platform::FromUtf8(path), 0);
+    if (frame == 0) return;
+    morvex::FrameParams f;
+    f.id = frame;
+    f.blurRadius = 10.0f;
+    history.Add(morvex::CFrame::Create(f));
+}
+
+std::shared_ptr<XmlDocument> BuildTempImageDocument(const std::wstring& orig, const std::wstring& saved,
+                                                    const std::wstring& local,
+                                                    const morvex::OperationHistory& history) {
+    auto doc = std::make_shared<XmlDocument>();
+    XmlNode root = morvex::AppendElement(*doc, "tempImage");
+    morvex::AppendXmlValue(*doc, root, "version", std::string("1.0"));
+    XmlNode recent = morvex::AppendElement(root, "recent");
+    AppendRecentFields(*doc, recent, orig, saved, local);
+    if (!history.IsEmpty()) RecentsStore::WriteHistory(*doc, root, history);
+    return doc;
+}
+
+// Whether an example of the package has this local file name.
+bool IsSampleName(const FolderPtr& samples, const std::wstring& name) {
+    if (!samples || name.empty()) return false;
+    std::vector<RecentRecord> list;
+    RecentsStore::LoadSamples(samples, list);
+    return std::any_of(list.begin(), list.end(), [&](const RecentRecord& r) { return r.localImageFileName == name; });
+}
+
+}  // namespace
+
+int32_t GetRecentMaxSetting() {
+    int32_t index = 0;
+    try {
+        if (auto v = platform::ApplicationData::Current().LocalSettings()->Lookup(L"recentMax"))
+            index = std::stoi(*v);
+    } catch (...) {
+        index = 0;
+    }
+    switch (index) {
+        case 1: return 50;
+        case 2: return 100;
+        case -1: return 100;
+        default: return 25;
+    }
+}
+
+RecentsStore& RecentsStore::Instance() {
+    static RecentsStore* store = new RecentsStore();
+    return *store;
+}
+
+void RecentsStore::ResetForTesting() {
+    std::lock_guard<std::mutex> guard(lock_);
+    cache_.clear();
+    isLoaded_ = false;
+}
+
+void RecentsStore::LoadRecents(const FolderPtr& folder, std::vector<RecentRecord>& list, bool skipCollages) {
+    auto filtered = [&](const std::vector<RecentRecord>& all) {
+        for (const RecentRecord& r : all)
+            if (!(skipCollages && r.isCollageImage)) list.push_back(r);
+    };
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (isLoaded_) {
+            filtered(cache_);
+            return;
+        }
+        isLoaded_ = true;
+        cache_.clear();
+    }
+    std::vector<RecentRecord> all;
+    if (auto doc = LoadNamedXml(folder, kRecentsFile)) {
+        for (const XmlNode& node : morvex::SelectNodes(*doc, "recentList/recent")) {
+            if (!HasChild(node, "origImagePath") || !HasChild(node, "savedImagePath") ||
+                !HasChild(node, "localImageFileName"))
+                continue;
+            RecentRecord r;
+            r.origImagePath = morvex::GetChildText(node, "origImagePath");
+            r.savedImagePath = morvex::GetChildText(node, "savedImagePath");
+            r.localImageFileName = morvex::GetChildText(node, "localImageFileName");
+            r.isCollageImage = HasChild(node, "isCollageImage") && morvex::GetChildInt(node, "isCollageImage") == 1;
+            all.push_back(std::move(r));
+        }
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        cache_ = all;
+    }
+    filtered(all);
+}
+
+void RecentsStore::LoadSamples(const FolderPtr& folder, std::vector<RecentRecord>& list) {
+    auto doc = LoadNamedXml(folder, kSamplesFile);
+    if (!doc) return;
+    for (const XmlNode& node : morvex::SelectNodes(*doc, "sampleList/sample")) {
+        if (!HasChild(node, "origImagePath") || !HasChild(node, "savedImagePath") ||
+            !HasChild(node, "localImageFileName"))
+            continue;
+        RecentRecord r;
+        r.origImagePath = morvex::GetChildText(node, "origImagePath");
+        r.savedImagePath = morvex::GetChildText(node, "savedImagePath");
+        r.localImageFileName = morvex::GetChildText(node, "localImageFileName");
+        list.push_back(std::move(r));
+    }
+}
+
+void RecentsStore::SaveRecents(const FolderPtr& folder, const std::vector<RecentRecord>& list) {
+    XmlDocument doc;
+    XmlNode root = morvex::AppendElement(doc, "recentList");
+    morvex::AppendXmlValue(doc, root, "version", std::string("1.0"));
+    for (const RecentRecord& r : list) {
+        XmlNode node = morvex::AppendElement(root, "recent");
+        AppendRecentFields(doc, node, r.origImagePath, r.savedImagePath, r.localImageFileName);
+        morvex::AppendXmlValue(doc, node, "isCollageImage", int32_t(r.isCollageImage ? 1 : 0));
+    }
+    SaveNamedXml(folder, kRecentsFile, doc);
+}
+
+void RecentsStore::AddRecent(const FilePtr& file, const std::wstring& origImagePath,
+                             const std::wstring& savedImagePath, const std::wstring& localImageFileName,
+                             const morvex::OperationHistory& history, bool isCollageImage) {
+    std::lock_guard<std::recursive_mutex> change(changes_);
+    FolderPtr folder = TryRecentsFolder();
+    if (!folder) return;
+    std::vector<RecentRecord> list;
+    LoadRecents(folder, list, false);
+
+    std::wstring name = localImageFileName;
+    FilePtr fileRef;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        // An unsaved work matches only the unsaved entry of the same photo.
+        const bool same = savedImagePath.empty() ? (it->savedImagePath.empty() && it->origImagePath == origImagePath)
+                                                 : it->savedImagePath == savedImagePath;
+        if (!same) continue;
+        name = it->localImageFileName;
+        fileRef = it->localImageFile;
+        list.erase(it);
+        break;
+    }
+
+    RecentRecord record;
+    record.origImagePath = origImagePath;
+    record.savedImagePath = savedImagePath;
+    record.isCollageImage = isCollageImage;
+    if (file) {
+        record.localImageFileName = NewGuidString() + DottedExtension(origImagePath);
+    } else {
+        record.localImageFileName = name;
+        record.localImageFile = fileRef;
+    }
+    record.history.Assign(history);
+    SaveHistoryFile(folder, record.localImageFileName + L".xml", record.history);
+    if (file)
+        record.localImageFile =
+            file->CopyTo(*folder, record.localImageFileName, platform::CreationCollisionOption::FailIfExists);
+    list.insert(list.begin(), std::move(record));
+    TrimRecents(folder, list);
+    SaveRecents(folder, list);
+    std::lock_guard<std::mutex> guard(lock_);
+    cache_ = list;
+}
+
+void RecentsStore::AddSharedRecent(const FilePtr& file, const std::wstring& origImagePath,
+                                   const std::wstring& savedImagePath) {
+    std::lock_guard<std::recursive_mutex> change(changes_);
+    FolderPtr folder = TryRecentsFolder();
+    if (!folder) return;
+    std::vector<RecentRecord> list;
+    LoadRecents(folder, list, false);
+    RecentRecord record;
+    record.origImagePath = morvex::GetFileNameFromPath(origImagePath);
+    record.savedImagePath = savedImagePath;
+    record.localImageFileName = NewGuidString() + DottedExtension(origImagePath);
+    const std::wstring name = record.localImageFileName;
+    list.insert(list.begin(), std::move(record));
+    SaveRecents(folder, list);
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        cache_ = list;
+    }
+    if (file) file->CopyTo(*folder, name, platform::CreationCollisionOption::FailIfExists);
+}
+
+void RecentsStore::GetLatestRecent(RecentRecord& record) {
+    FolderPtr folder = TryRecentsFolder();
+    if (!folder) return;
+    std::vector<RecentRecord> list;
+    LoadRecents(folder, list, false);
+    if (list.empty()) return;
+    record.origImagePath = list.front().origImagePath;
+    record.localImageFileName = list.front().localImageFileName;
+    record.savedImagePath = list.front().savedImagePath;
+    record.isCollageImage = list.front().isCollageImage;
+    record.history.Assign(list.front().history);
+    auto item = FindStorageItemByName(folder, record.localImageFileName);
+    record.localImageFile = item ? item->file : nullptr;
+}
+
+void RecentsStore::DeleteRecent(const std::wstring& localImageFileName) {
+    std::lock_guard<std::recursive_mutex> change(changes_);
+    FolderPtr folder = TryRecentsFolder();
+    if (!folder) return;
+    std::vector<RecentRecord> list;
+    LoadRecents(folder, list, false);
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const RecentRecord& r) { return r.localImageFileName == localImageFileName; });
+    if (it != list.end()) list.erase(it);
+    DeleteFileIfExists(folder, localImageFileName + L".xml");
+    DeleteFileIfExists(folder, localImageFileName);
+    SaveRecents(folder, list);
+    std::lock_guard<std::mutex> guard(lock_);
+    cache_ = list;
+}
+
+void RecentsStore::DeleteAllRecents() {
+    std::lock_guard<std::recursive_mutex> change(changes_);
+    FolderPtr folder = TryRecentsFolder();
+    if (!folder) return;
+    try {
+        folder->Delete();
+    } catch (...) {
+    }
+    std::lock_guard<std::mutex> guard(lock_);
+    cache_.clear();
+    isLoaded_ = true;
+}
+
+void RecentsStore::PurgeCollageEntries() {
+    std::lock_guard<std::recursive_mutex> change(changes_);
+    FolderPtr folder = TryRecentsFolder();
+    if (!folder) return;
+    std::vector<RecentRecord> list;
+    LoadRecents(folder, list, false);
+    std::vector<RecentRecord> kept;
+    for (RecentRecord& r : list) {
+        if (r.isCollageImage) {
+            DeleteFileIfExists(folder, r.localImageFileName + L".xml");
+            DeleteFileIfExists(folder, r.localImageFileName);
+        } else {
+            kept.push_back(std::move(r));
+        }
+    }
+    SaveRecents(folder, kept);
+    std::lock_guard<std::mutex> guard(lock_);
+    cache_ = kept;
+}
+
+void RecentsStore::LoadHistory(const FolderPtr& folder, const std::wstring& localImageFileName,
+                               morvex::OperationHistory& history) {
+    history.Clear();
+    auto doc = LoadNamedXml(folder, localImageFileName + L".xml");
+    if (doc) ReadHistory(*doc, history);
+}
+
+void RecentsStore::ReadHistory(const XmlDocument& document, morvex::OperationHistory& history) {
+    morvex::ParseOperationXml(morvex::SelectNodes(document, "history/operationList/operation"), history);
+    ReadIndexes(document, "history/firstOperationIndex", "history/lastOperationIndex", 0, history);
+    AddFrameFrom(document, "history/frame", history);
+}
+
+XmlNode RecentsStore::WriteHistory(XmlDocument& document, XmlNode parent, const morvex::OperationHistory& history) {
+    morvex::OperationList records;
+    int32_t first = 0, current = -1;
+    {
+        std::lock_guard<std::recursive_mutex> guard(history.GetLock());
+        history.GetAll(records);
+        first = history.GetFirstIndex();
+        current = history.GetCurrentIndex();
+    }
+    XmlNode node = morvex::AppendElement(parent, "history");
+    morvex::AppendXmlValue(document, node, "firstOperationIndex", first);
+    morvex::AppendXmlValue(document, node, "lastOperationIndex", current);
+    XmlNode list = morvex::AppendElement(node, "operationList");
+    for (const auto& r : records) morvex::WriteOperationXml(r, document, list);
+    return node;
+}
+
+void RecentsStore::SaveHistoryFile(const FolderPtr& folder, const std::wstring& name,
+                                   const morvex::OperationHistory& history) {
+    XmlDocument doc;
+    WriteHistory(doc, doc, history);
+    SaveNamedXml(folder, name, doc);
+}
+
+void RecentsStore::TrimRecents(const FolderPtr& folder, std::vector<RecentRecord>& list) {
+    const size_t limit = size_t(GetRecentMaxSetting());
+    if (list.size() <= limit) return;
+    for (size_t i = limit; i < list.size(); ++i) {
+        DeleteFileIfExists(folder, list[i].localImageFileName + L".xml");
+        DeleteFileIfExists(folder, list[i].localImageFileName);
+    }
+    list.resize(limit);
+}
+
+void RecentsStore::DeleteFileIfExists(const FolderPtr& folder, const std::wstring& name) {
+    try {
+        auto item = FindStorageItemByName(folder, name);
+        if (item && item->file) item->file->Delete();
+    } catch (...) {
+        // Deletions are best effort.
+    }
+}
+
+void RecentsStore::SaveTempImage(const std::wstring& origImagePath, const std::wstring& savedImagePath,
+                                 const std::wstring& localImageFileName, const morvex::OperationHistory& history) {
+    auto doc = BuildTempImageDocument(origImagePath, savedImagePath, localImageFileName, history);
+    SaveNamedXml(TemporaryFolder(), kTempImageFile, *doc);
+}
+
+void RecentsStore::SaveTempImageAsync(const std::wstring& origImagePath, const std::wstring& savedImagePath,
+                                      const std::wstring& localImageFileName,
+                                      const morvex::OperationHistory& history, std::function<void()> done) {
+    auto copy = std::make_shared<morvex::OperationHistory>(history);
+    platform::RunOnThreadPool([origImagePath, savedImagePath, localImageFileName, copy, done] {
+        try {
+            auto doc = BuildTempImageDocument(origImagePath, savedImagePath, localImageFileName, *copy);
+            SaveNamedXml(TemporaryFolder(), kTempImageFile, *doc);
+        } catch (...) {
+        }
+        if (done) done();
+    });
+}
+
+void RecentsStore::LoadTempImage(RecentRecord& record) {
+    auto doc = LoadNamedXml(TemporaryFolder(), kTempImageFile);
+    if (!doc) return;
+    record.origImagePath = SelectXmlString(*doc, L"tempImage/recent/origImagePath");
+    record.savedImagePath = SelectXmlString(*doc, L"tempImage/recent/savedImagePath");
+    record.localImageFileName = SelectXmlString(*doc, L"tempImage/recent/localImageFileName");
+    morvex::ParseOperationXml(morvex::SelectNodes(*doc, "tempImage/history/operationList/operation"),
+                              record.history);
+    ReadIndexes(*doc, "tempImage/history/firstOperationIndex", "tempImage/history/lastOperationIndex", -1,
+                record.history);
+    AddFrameFrom(*doc, "tempImage/history/frame", record.history);
+
+    record.localImageFile = nullptr;
+    const std::wstring& name = record.localImageFileName;
+    // An example's picture lives in the package, not in another work's copy.
+    FolderPtr samples;
+    try {
+        samples = GetSamplesFolder();
+    } catch (...) {
+    }
+    if (IsSampleName(samples, name)) {
+        if (auto item = FindStorageItemByName(samples, name)) record.localImageFile = item->file;
+        return;
+    }
+    if (FolderPtr recents = TryRecentsFolder()) {
+        if (auto item = FindStorageItemByName(recents, name); item && item->file) {
+            record.localImageFile = item->file;
+            return;
+        }
+    }
+    const std::wstring ext = morvex::GetFileExtension(name);
+    const std::wstring tempName = L"tempImage." + (ext.empty() ? name : ext);
+    if (auto item = FindStorageItemByName(TemporaryFolder(), tempName); item && item->file)
+        record.localImageFile = item->file;
+}
+
+void RecentsStore::DeleteTempImage() { DeleteFileIfExists(TemporaryFolder(), kTempImageFile); }
+
+}  // namespace Velmora_

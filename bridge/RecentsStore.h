@@ -1,0 +1,88 @@
+// Recent works and examples with their history files, and the editor's
+// temporary image.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "bridge/StorageLocations.h"
+#include "operations/OperationHistory.h"
+#include "operations/XmlUtils.h"
+
+namespace Velmora_ {
+
+struct RecentRecord {
+    std::wstring origImagePath;
+    std::wstring localImageFileName;
+    std::wstring savedImagePath;
+    FilePtr localImageFile;
+    morvex::OperationHistory history;
+    bool isCollageImage = false;
+};
+
+// Length limit of the recent-works list from the "recentMax" setting
+// (index 0: 25, 1: 50, 2: 100; -1 means 100; anything else the default 25).
+int32_t GetRecentMaxSetting();
+
+class RecentsStore {
+public:
+    static RecentsStore& Instance();
+
+    // Appends the recent works to list. The cache always holds every work;
+    // skipCollages filters only what this call returns.
+    void LoadRecents(const FolderPtr& folder, std::vector<RecentRecord>& list, bool skipCollages);
+    static void LoadSamples(const FolderPtr& folder, std::vector<RecentRecord>& list);
+    static void SaveRecents(const FolderPtr& folder, const std::vector<RecentRecord>& list);
+
+    // Adds a work or replaces its earlier entry (the same saved output, or
+    // for an unsaved work the same unsaved photo). With file, the photo is
+    // copied into the store under a new name.
+    void AddRecent(const FilePtr& file, const std::wstring& origImagePath, const std::wstring& savedImagePath,
+                   const std::wstring& localImageFileName, const morvex::OperationHistory& history,
+                   bool isCollageImage);
+    void AddSharedRecent(const FilePtr& file, const std::wstring& origImagePath, const std::wstring& savedImagePath);
+    void GetLatestRecent(RecentRecord& record);
+    void DeleteRecent(const std::wstring& localImageFileName);
+    // Deletes the whole store before returning; later additions start empty.
+    void DeleteAllRecents();
+    void PurgeCollageEntries();
+
+    static void LoadHistory(const FolderPtr& folder, const std::wstring& localImageFileName,
+                            morvex::OperationHistory& history);
+    // Reads a history document (root "history") into history.
+    static void ReadHistory(const morvex::XmlDocument& document, morvex::OperationHistory& history);
+    // Builds the "history" element under parent.
+    static morvex::XmlNode WriteHistory(morvex::XmlDocument& document, morvex::XmlNode parent,
+                                        const morvex::OperationHistory& history);
+    static void SaveHistoryFile(const FolderPtr& folder, const std::wstring& name,
+                                const morvex::OperationHistory& history);
+    static void TrimRecents(const FolderPtr& folder, std::vector<RecentRecord>& list);
+    static void DeleteFileIfExists(const FolderPtr& folder, const std::wstring& name);
+
+    // The temporary image "tempImage.xml" in the temporary folder.
+    static void SaveTempImage(const std::wstring& origImagePath, const std::wstring& savedImagePath,
+                              const std::wstring& localImageFileName, const morvex::OperationHistory& history);
+    // Writes on the thread pool from copies; done (may be empty) is called
+    // when the save has ended.
+    static void SaveTempImageAsync(const std::wstring& origImagePath, const std::wstring& savedImagePath,
+                                   const std::wstring& localImageFileName, const morvex::OperationHistory& history,
+                                   std::function<void()> done);
+    static void LoadTempImage(RecentRecord& record);
+    static void DeleteTempImage();
+
+    // Forgets the cache, as in a new process.
+    void ResetForTesting();
+
+private:
+    RecentsStore() = default;
+
+    std::mutex lock_;              // cache and isLoaded
+    std::recursive_mutex changes_;  // one change of the store at a time
+    std::vector<RecentRecord> cache_;
+    bool isLoaded_ = false;
+};
+
+}  // namespace Velmora_

@@ -1,0 +1,266 @@
+#include "bridge/ToolWrappers.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <vector>
+
+#include "bridge/DXImageSource.h"
+#include "bridge/RecordRunner.h"
+#include "effects/EffectsCatalog.h"
+#include "imagecore/Adjustments.h"
+#include "imagecore/AutoLevels.h"
+#include "imagecore/Geometry.h"
+#include "imagecore/LensBoost.h"
+#include "imagecore/LightAlgorithm.h"
+#include "imagecore/LookupTables.h"
+#include "imagecore/SelectiveColorAlgorithm.h"
+#include "imagecore/Sharpen.h"
+
+namespace Velmora_ {
+
+int32_t IntParam(AlgorithmW& w, const wchar_t* key, int32_t def) {
+    return w.HasParam(key) ? w.Param(key)->GetInt() : def;
+}
+
+float FloatParam(AlgorithmW& w, const wchar_t* key, float def) {
+    return w.HasParam(key) ? w.Param(key)->GetFloat() : def;
+}
+
+std::wstring StringParam(AlgorithmW& w, const wchar_t* key) {
+    return w.HasParam(key) ? w.Param(key)->GetWString() : std::wstring();
+}
+
+morvex::IntRect RectParam(AlgorithmW& w, const wchar_t* key) {
+    return w.HasParam(key) ? w.Param(key)->GetRect() : morvex::IntRect{};
+}
+
+void ReportRendererResult(AlgorithmDefaultListenter* listener, DXImageSource& renderer) {
+    PixelBuffer& out = renderer.pixels;
+    if (!out.pixels) return;
+    int32_t* block = out.pixels;
+    const int32_t w = out.width, h = out.height;
+    out.pixels = nullptr;
+    out.width = out.height = 0;
+    listener->OnAlgorithmFinished(block, w, h);
+}
+
+void RenderOverImage(AlgorithmDefaultListenter* listener, PixelBuffer* image,
+                     const std::function<void(DXImageSource&)>& draw) {
+    if (!image->pixels || image->width < 1 || image->height < 1) return;
+    DXImageSource renderer(image->width, image->height, false, false);
+    renderer.SetSource(image);
+    renderer.BeginDrawWhole();
+    draw(renderer);
+    renderer.EndDraw();
+    ReportRendererResult(listener, renderer);
+}
+
+void BrightnessAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
+    morvex::BrightnessAlgorithm a(listener, image->pixels, image->width, image->height, IntParam(*this, L"delta"));
+    a.Run();
+}
+
+void ContrastAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
+    morvex::ContrastAlgorithm a(listener, image->pixels, image->width, image->height, IntParam(*this, L"delta"));
+    a.Run();
+}
+
+void HueSaturationAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
+    if (HasParam(L"hue")) {
+        const float hue = float(IntParam(*this, L"hue"));
+        RenderOverImage(listener, image, [hue](DXImageSource& r) { r.HueRotation(hue); });
+    }
+    if (HasParam(L"saturation")) {
+        const int32_t pair[2] = {0, IntParam(*this, L"saturation")};
+        morvex::HueSaturationAlgorithm a(listener, image->pixels, image->width, image->height, pair);
+        a.Run();
+    }
+}
+
+void TemperatureAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
+    morvex::TemperatureAlgorithm a(listener, image->pixels, image->width, image->height, IntParam(*this, L"delta"));
+    a.ApplyChannelTables(a.redTable, a.greenTable, a.blueTable);
+    a.ReportFinished(image->pixels, image->width, image->height);
+}
+
+void ChangeColorAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
+    const int32_t attributes[3] = {IntParam(*this, L"delta0"), IntParam(*this, L"delta1"),
+                                   IntParam(*this, L"delta2")};
+    morvex::ChangeColorAlgorithm a(listener, image->pixels, image->width, image->height, attributes,
+                                   IntParam(*this, L"max"));
+    a.Run();
+}
+
+void LightAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
+    morvex::LightAlgorithm a(listener, image->pixels, image->width, image->height, IntParam(*this, L"highlights"),
+                             IntParam(*this, L"midtones"), IntParam(*this, L"shadows"));
+    a.Run();
+}
+
+void SelectiveColorAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
+    // One set of shifts for the tool: every colour range takes it.
+    const int32_t values[4] = {IntParam(*this, L"cyan"), IntParam(*this, L"magenta"), IntParam(*this, L"yellow"),
+                               IntParam(*this, L"black")};
+    std::vector<std::array<int32_t, 4>> rows(morvex::SelectiveColorAlgorithm::kRangeCount);
+    std::vector<int32_t*> table(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (int k = 0; k < 4; ++k) rows[i][k] = values[k];
+        table[i] = rows[i].data();
+    }
+    morvex::SelectiveColorAlgorithm a(listener, image->pixels, image->width, image->height, table.data());
+    a.pixelCount = image->width * image->height;
+    a.Run();
+}
+
+void SharpenAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
+    const int32_t level = IntParam(*this, L"radius", 5);
+    morvex::QuillSharpen a(listener, image->pixels, image->width, image->height, level, level, level);
+    a.Run();
+}
+
+void QuillBlurWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
+    const float radius = FloatParam(*this, L"radius");
+    const float angle = FloatParam(*this, L"angle", 0.0f);
+    const bool directional = IntParam(*this, L"isDirectional", 0) == 1;
+    RenderOverImage(listener, image, [=](DXImageSource& r) {
+        if (directional) r.DirectionalBlur(radius, angle);
+        else r.GaussianBlur(radius);
+    });
+}
+
+void AutoLevelsAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
+    const int32_t w = image->width, h = image->height;
+    int32_t area[4];
+    const int32_t* region = nullptr;
+    if (HasParam(L"crop")) {
+        const morvex::IntRect c = RectParam(*this, L"crop");
+        int64_t left = c.left, top = c.top, right = int64_t(c.left) + c.width, bottom = int64_t(c.top) + c.height;
+        if (left < 0) left = 0;
+        if (top < 0) top = 0;
+        if (right >= w) right = w - 1;
+        if (bottom >= h) bottom = h - 1;
+        area[0] = int32_t(std::min<int64_t>(left, INT32_MAX));
+        area[1] = int32_t(std::min<int64_t>(top, INT32_MAX));
+        area[2] = int32_t(std::max<int64_t>(right, INT32_MIN));
+        area[3] = int32_t(std::max<int64_t>(bottom, INT32_MIN));
+        region = area;
+    }
+    morvex::AutoLevels a(listener, image->pixels, w, h, region);
+    a.StretchChannels();
+    a.ReportFinished(image->pixels, w, h);
+}
+
+void CropAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
+    const morvex::IntRect c = RectParam(*this, L"crop");
+    const int32_t w = image->width, h = image->height;
+    int32_t left = c.left, top = c.top, width = c.width, height = c.height;
+    if (left < 0) left = 0;
+    if (left >= w) return;
+    if (top < 0) top = 0;
+    if (top >= h) return;
+    if (int64_t(left) + width >= w) width = w - left;
+    if (width <= 0) return;
+    if (int64_t(top) + height >= h) height = h - top;
+    if (height <= 0) return;
+    morvex::CropAlgorithm a(listener, image->pixels, w, h, left, top, width, height);
+    a.Run();
+}
+
+void FreeRotateAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
+    const float angle = FloatParam(*this, L"angle");
+    RenderOverImage(listener, image, [angle](DXImageSource& r) { r.DrawRotated(angle); });
+}
+
+void RotateAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
+    if (!image->pixels) return;
+    const bool exchanged = HasParam(L"isOrientationChanged") && Param(L"isOrientationChanged")->GetBool();
+    std::vector<float> m = HasParam(L"matrix") ? Param(L"matrix")->GetFloatVector() : std::vector<float>();
+    if (m.size() < 6) m = {1, 0, 0, 1, 0, 0};
+    const int32_t w = image->width, h = image->height;
+    const int32_t outW = exchanged ? h : w, outH = exchanged ? w : h;
+    const float farX = float(w) * m[0] + float(h) * m[2] + m[4];
+    const float farY = float(w) * m[1] + float(h) * m[3] + m[5];
+    if (farX < 0) m[4] += float(outW);
+    if (farY < 0) m[5] += float(outH);
+    DXImageSource renderer(outW, outH, false, false);
+    renderer.SetSource(image);
+    renderer.BeginDrawWhole();
+    renderer.DrawWithTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
+    renderer.EndDraw();
+    ReportRendererResult(listener, renderer);
+}
+
+void ScaleAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
+    const float sx = FloatParam(*this, L"scalex"), sy = FloatParam(*this, L"scaley");
+    const float fw = float(image->width) * sx, fh = float(image->height) * sy;
+    // Out-of-range products make no size.
+    const int32_t nw = (fw >= 1.0f && fw < 2147483648.0f) ? int32_t(fw) : 0;
+    const int32_t nh = (fh >= 1.0f && fh < 2147483648.0f) ? int32_t(fh) : 0;
+    if (nw < 1 || nh < 1) return;
+    morvex::ResizeAlgorithm a(listener, image->pixels, image->width, image->height, nw, nh, 0);
+    a.Run();
+}
+
+void LensCorrection2AlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
+    const int32_t params[morvex::kLensParamCount] = {IntParam(*this, L"x"), IntParam(*this, L"y"),
+                                                     IntParam(*this, L"internalRadius"),
+                                                     IntParam(*this, L"externalRadius"), IntParam(*this, L"blurRadius")};
+    morvex::LensCorrection2 a(listener, image->pixels, image->width, image->height, params);
+    a.Run();
+}
+
+void TiltShiftAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
+    const morvex::TiltShiftValues values{FloatParam(*this, L"x"),
+                                         FloatParam(*this, L"y"),
+                                         FloatParam(*this, L"internalRadius"),
+                                         FloatParam(*this, L"externalRadius"),
+                                         FloatParam(*this, L"blurRadius"),
+                                         FloatParam(*this, L"angle"),
+                                         0.0f};
+    morvex::TiltShiftAlgorithm a(listener, image->pixels, image->width, image->height, values);
+    a.Run();
+}
+
+namespace {
+
+std::shared_ptr<morvex::Algorithm> MakeEffect(AlgorithmW& w, AlgorithmDefaultListenter* listener,
+                                              PixelBuffer* image) {
+    std::shared_ptr<morvex::Algorithm> algorithm;
+    if (!image->pixels) return algorithm;
+    morvex::EffectParams params;
+    params.level = IntParam(w, L"level", 0);
+    params.flip = IntParam(w, L"flip", 0);
+    morvex::EffectsCatalog::GetInstance().CreateEffectAlgorithm(algorithm, IntParam(w, L"effectId"), listener,
+                                                                image->pixels, image->width, image->height, params);
+    return algorithm;
+}
+
+}  // namespace
+
+void EffectAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
+    if (auto algorithm = MakeEffect(*this, listener, image)) algorithm->Run();
+}
+
+void FilterAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
+    auto algorithm = MakeEffect(*this, listener, image);
+    if (!algorithm) return;
+    algorithm->Run();
+    if (morvex::EffectsCatalog::ClassifyId(IntParam(*this, L"effectId")) != 0) return;
+    int32_t red[256], green[256], blue[256];
+    morvex::BuildLevelTables(red, green, blue, IntParam(*this, L"level", 0), true);
+    // The pass goes over the filter's result, which may be a block of its own.
+    if (int32_t* result = listener->GetResultPixels(); result && result != algorithm->pixels) {
+        algorithm->pixels = result;
+        algorithm->width = listener->GetResultWidth();
+        algorithm->height = listener->GetResultHeight();
+    }
+    algorithm->ApplyChannelTables(red, green, blue);
+}
+
+void ActionSetAlgorithmWrapper::Process(AlgorithmDefaultListenter*, PixelBuffer* image) {
+    ActionSetAlgorithm algorithm(page_, StringParam(*this, L"xml"), image);
+    algorithm.Run();
+}
+
+}  // namespace Velmora_

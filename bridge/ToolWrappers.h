@@ -1,0 +1,73 @@
+// One wrapper per adjustment, geometry and effect tool: reads its named
+// parameters and runs the library algorithm (or the renderer) over the image.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "bridge/AlgorithmW.h"
+#include "platform/Threading.h"
+
+namespace Velmora_ {
+
+class DXImageSource;
+
+// The object whose dispatcher serves renderer-drawn records; may be null.
+using PagePtr = std::shared_ptr<platform::CoreDispatcher>;
+
+// Parameter readers: a value that is absent reads as def.
+int32_t IntParam(AlgorithmW& w, const wchar_t* key, int32_t def = 0);
+float FloatParam(AlgorithmW& w, const wchar_t* key, float def = 0.0f);
+std::wstring StringParam(AlgorithmW& w, const wchar_t* key);
+morvex::IntRect RectParam(AlgorithmW& w, const wchar_t* key);
+
+// A renderer of the image's size with the image as source: draw runs inside
+// the bracket; the read-back block is reported to listener.
+void RenderOverImage(AlgorithmDefaultListenter* listener, PixelBuffer* image,
+                     const std::function<void(DXImageSource&)>& draw);
+// Takes the renderer's read-back block and reports it.
+void ReportRendererResult(AlgorithmDefaultListenter* listener, DXImageSource& renderer);
+
+#define VELMORA_WRAPPER(Name)                                                   \
+    class Name : public AlgorithmWrapper {                                      \
+    public:                                                                     \
+        void Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) override; \
+    };
+
+VELMORA_WRAPPER(BrightnessAlgorithmWrapper)
+VELMORA_WRAPPER(ContrastAlgorithmWrapper)
+VELMORA_WRAPPER(HueSaturationAlgorithmWrapper)
+VELMORA_WRAPPER(TemperatureAlgorithmWrapper)
+VELMORA_WRAPPER(ChangeColorAlgorithmWrapper)
+VELMORA_WRAPPER(LightAlgorithmWrapper)
+VELMORA_WRAPPER(SelectiveColorAlgorithmWrapper)
+VELMORA_WRAPPER(SharpenAlgorithmWrapper)
+VELMORA_WRAPPER(QuillBlurWrapper)
+VELMORA_WRAPPER(AutoLevelsAlgorithmWrapper)
+VELMORA_WRAPPER(CropAlgorithmWrapper)
+VELMORA_WRAPPER(FreeRotateAlgorithmWrapper)
+VELMORA_WRAPPER(RotateAlgorithmWrapper)
+VELMORA_WRAPPER(ScaleAlgorithmWrapper)
+VELMORA_WRAPPER(LensCorrection2AlgorithmWrapper)
+VELMORA_WRAPPER(TiltShiftAlgorithmWrapper)
+VELMORA_WRAPPER(EffectAlgorithmWrapper)
+
+#undef VELMORA_WRAPPER
+
+// The effect wrapper followed by a level pass for the filters that take one.
+class FilterAlgorithmWrapper : public EffectAlgorithmWrapper {
+public:
+    void Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) override;
+};
+
+// Applies the records of the action set in "xml" to the image.
+class ActionSetAlgorithmWrapper : public AlgorithmWrapper {
+public:
+    explicit ActionSetAlgorithmWrapper(PagePtr page) : page_(std::move(page)) {}
+    void Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) override;
+
+private:
+    PagePtr page_;
+};
+
+}  // namespace Velmora_

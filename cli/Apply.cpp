@@ -1,0 +1,366 @@
+#include "cli/Apply.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "bridge/ImageLoading.h"
+#include "bridge/ImageSaving.h"
+#include "bridge/RecentsStore.h"
+#include "bridge/RecordRunner.h"
+#include "operations/OperationXml.h"
+#include "platform/Imaging.h"
+#include "platform/Storage.h"
+#include "platform/Text.h"
+#include "platform/Threading.h"
+
+namespace velmora_cli {
+
+namespace fs = std::filesystem;
+using Velmora_::PixelBuffer;
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage:\n"
+    "  velmora apply EDITS INPUT OUTPUT [--quality Q] [--dpi D]\n"
+    "      Applies the edit list EDITS to the photo INPUT and writes OUTPUT.\n"
+    "      OUTPUT's extension picks the format: .jpg/.jpeg, .png, .tif/.tiff or .bmp.\n"
+    "  velmora apply EDITS INDIR OUTDIR [--format F] [--quality Q] [--dpi D]\n"
+    "      Applies EDITS to every photo of the folder INDIR (.jpg, .jpeg, .png, .tif,\n"
+    "      .tiff, .bmp) and writes each result under its own name into OUTDIR,\n"
+    "      several photos at once; a photo that fails is reported and the others go on.\n"
+    "  velmora --help\n"
+    "      Shows this text.\n"
+    "\n"
+    "EDITS is an action set (root \"actionSet\") or the history file of a recent work\n"
+    "(root \"history\"); its records are replayed in order. Photos are opened upright\n"
+    "by their EXIF orientation and capped at the largest bitmap size.\n"
+    "\n"
+    "Options:\n"
+    "  --quality 0.85|0.9|1.0   JPEG quality (default 1.0)\n"
+    "  --dpi 72|300|source      resolution written into the file (default source)\n"
+    "  --format jpeg|png|tiff|bmp  format of the folder form's results (default jpeg)\n"
+    "\n"
+    "Exit status: 0 on success, 1 when an edit list, photo or write failed, 2 on a usage error.\n";
+
+struct Format {
+    platform::Guid encoder;
+    const char* extension;
+};
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+std::optional<Format> FormatForExtension(const std::string& extension) {
+    using namespace platform::BitmapEncoder;
+    const std::string e = Lower(extension);
+    if (e == ".jpg" || e == ".jpeg") return Format{JpegEncoderId, ".jpg"};
+    if (e == ".png") return Format{PngEncoderId, ".png"};
+    if (e == ".tif" || e == ".tiff") return Format{TiffEncoderId, ".tiff"};
+    if (e == ".bmp") return Format{BmpEncoderId, ".bmp"};
+    return std::nullopt;
+}
+
+std::optional<Format> FormatForName(const std::string& name) {
+    using namespace platform::BitmapEncoder;
+    const std::string n = Lower(name);
+    if (n == "jpeg" || n == "jpg") return Format{JpegEncoderId, ".jpg"};
+    if (n == "png") return Format{PngEncoderId, ".png"};
+    if (n == "tiff" || n == "tif") return Format{TiffEncoderId, ".tiff"};
+    if (n == "bmp") return Format{BmpEncoderId, ".bmp"};
+    return std::nullopt;
+}
+
+// The file types folder processing takes, by extension.
+bool IsFolderPhoto(const fs::path& path) {
+    const std::string e = Lower(path.extension().string());
+    for (const char* t : {".jpeg", ".jpg", ".png", ".tiff", ".tif", ".bmp"})
+        if (e == t) return true;
+    return false;
+}
+
+struct Options {
+    std::vector<std::string> positional;
+    float quality = 1.0f;
+    int32_t dpi = -1;  // the photo's own
+    std::optional<std::string> format;
+};
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--quality") {
+            const std::string v = value();
+            if (v == "0.85") o.quality = 0.85f;
+            else if (v == "0.9" || v == "0.90") o.quality = 0.9f;
+            else if (v == "1.0" || v == "1") o.quality = 1.0f;
+            else throw UsageError("--quality takes 0.85, 0.9 or 1.0, not '" + v + "'");
+        } else if (a == "--dpi") {
+            const std::string v = value();
+            if (v == "72") o.dpi = 72;
+            else if (v == "300") o.dpi = 300;
+            else if (v == "source") o.dpi = -1;
+            else throw UsageError("--dpi takes 72, 300 or source, not '" + v + "'");
+        } else if (a == "--format") {
+            const std::string v = value();
+            if (!FormatForName(v)) throw UsageError("--format takes jpeg, png, tiff or bmp, not '" + v + "'");
+            o.format = v;
+        } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+            throw UsageError("unknown option " + a);
+        } else {
+            o.positional.push_back(a);
+        }
+    }
+    if (o.positional.size() != 3) throw UsageError("apply takes EDITS, INPUT and OUTPUT");
+    return o;
+}
+
+// The records of an action set or a history file, in replay order.
+bool LoadEdits(const fs::path& path, morvex::OperationList& records, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in || fs::is_directory(path)) {
+        error = "cannot read the edit list " + path.string();
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "cannot read the edit list " + path.string();
+        return false;
+    }
+    morvex::XmlDocument doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
+    if (!parsed) {
+        error = "the edit list " + path.string() + " is not well-formed XML (" + parsed.description() + ")";
+        return false;
+    }
+    const std::string root = doc.document_element().name();
+    morvex::OperationHistory history;
+    if (root == "actionSet") {
+        morvex::ParseOperationXml(morvex::SelectNodes(doc, "actionSet/operationList/operation"), history);
+        history.GetOperations(records);
+    } else if (root == "history") {
+        Velmora_::RecentsStore::ReadHistory(doc, history);
+        history.GetOperationsFromFirst(records);
+    } else {
+        error = "the edit list " + path.string() +
+                " is neither an action set (root \"actionSet\") nor a history file (root \"history\")";
+        return false;
+    }
+    return true;
+}
+
+struct Job {
+    const morvex::OperationList* records;
+    Velmora_::PagePtr ui;
+    float quality;
+    int32_t dpi;
+};
+
+// Opens, edits and writes one photo; the error text, empty on success.
+std::string ProcessPhoto(const Job& job, const fs::path& input, const fs::path& output, const Format& format) {
+    const fs::path in = fs::absolute(input);
+    auto file = std::make_shared<platform::StorageFile>(in, in.parent_path(), true);
+    PixelBuffer image;
+    Velmora_::ImageResolution resolution;
+    int32_t hr = 0;
+    if (!fs::is_regular_file(in) || !Velmora_::LoadImageFile(file, image, &resolution, &hr) || !image.pixels)
+        return "cannot read the photo " + input.string();
+    try {
+        for (const morvex::OperationPtr& record : *job.records)
+            Velmora_::RunOperationSync(job.ui, &image, record->Clone(), nullptr);
+    } catch (const std::exception& e) {
+        return "applying the edits to " + input.string() + " failed: " + e.what();
+    } catch (...) {
+        return "applying the edits to " + input.string() + " failed";
+    }
+    if (!image.pixels || image.width < 1 || image.height < 1) return "the edits left no image of " + input.string();
+    double dpiX = job.dpi, dpiY = job.dpi;
+    if (job.dpi < 0) {
+        dpiX = resolution.dpiX > 0 ? resolution.dpiX : 96;
+        dpiY = resolution.dpiY > 0 ? resolution.dpiY : 96;
+    }
+    try {
+        const fs::path out = fs::absolute(output);
+        // The encoder writes a temporary file beside out and renames it over.
+        platform::StorageFile target(out, out.parent_path(), false);
+        if (Velmora_::EncodeToFile(target, format.encoder, image.pixels, image.width, image.height, job.quality, dpiX,
+                                   dpiY, nullptr))
+            return {};
+    } catch (...) {
+    }
+    return "cannot write " + output.string();
+}
+
+// Runs work on a thread of its own while the calling thread serves the
+// renderer-drawn records.
+int ServeWhile(const Velmora_::PagePtr& ui, const std::function<int()>& work) {
+    int status = 1;
+    std::thread worker([&] {
+        status = work();
+        ui->Stop();
+    });
+    ui->Run();
+    worker.join();
+    ui->Shutdown();
+    return status;
+}
+
+int ApplyOne(const Options& o, const morvex::OperationList& records, std::ostream& out, std::ostream& err) {
+    const fs::path input = o.positional[1], output = o.positional[2];
+    const auto format = FormatForExtension(output.extension().string());
+    if (!format) {
+        err << "velmora: unknown output extension '" << output.extension().string() << "' of " << output.string()
+            << " (use .jpg, .jpeg, .png, .tif, .tiff or .bmp)\n";
+        return 1;
+    }
+    if (o.format) {
+        err << "velmora: --format applies to folders; the output extension picks the format\n";
+        return 2;
+    }
+    auto ui = std::make_shared<platform::CoreDispatcher>();
+    const Job job{&records, ui, o.quality, o.dpi};
+    std::string error;
+    const int status = ServeWhile(ui, [&] {
+        error = ProcessPhoto(job, input, output, *format);
+        return error.empty() ? 0 : 1;
+    });
+    if (status != 0) {
+        err << "velmora: " << error << "\n";
+        return 1;
+    }
+    out << output.string() << "\n";
+    return 0;
+}
+
+int ApplyFolder(const Options& o, const morvex::OperationList& records, std::ostream& out, std::ostream& err) {
+    const fs::path inDir = o.positional[1], outDir = o.positional[2];
+    const Format format = *FormatForName(o.format.value_or("jpeg"));
+    std::error_code ec;
+    if (fs::exists(outDir, ec) && !fs::is_directory(outDir, ec)) {
+        err << "velmora: " << outDir.string() << " is not a folder\n";
+        return 1;
+    }
+    fs::create_directories(outDir, ec);
+    if (!fs::is_directory(outDir, ec)) {
+        err << "velmora: cannot create the folder " << outDir.string() << "\n";
+        return 1;
+    }
+    if (fs::equivalent(inDir, outDir, ec)) {
+        err << "velmora: OUTDIR must differ from INDIR, or results would replace the photos\n";
+        return 2;
+    }
+    std::vector<fs::path> photos;
+    for (const auto& entry : fs::directory_iterator(inDir, ec))
+        if (entry.is_regular_file() && IsFolderPhoto(entry.path())) photos.push_back(entry.path());
+    if (ec) {
+        err << "velmora: cannot list the folder " << inDir.string() << "\n";
+        return 1;
+    }
+    std::sort(photos.begin(), photos.end());
+    if (photos.empty()) {
+        err << "velmora: no photos in " << inDir.string() << "\n";
+        return 0;
+    }
+    // Each result under its photo's name; a second photo of the same name
+    // (a.jpg, a.png) gets a number.
+    std::vector<fs::path> targets;
+    std::set<std::string> used;
+    for (const fs::path& p : photos) {
+        const std::string base = p.stem().string();
+        std::string name = base + format.extension;
+        for (int n = 2; used.count(Lower(name)); ++n) name = base + " (" + std::to_string(n) + ")" + format.extension;
+        used.insert(Lower(name));
+        targets.push_back(outDir / name);
+    }
+
+    auto ui = std::make_shared<platform::CoreDispatcher>();
+    const Job job{&records, ui, o.quality, o.dpi};
+    std::mutex report;
+    std::atomic<size_t> next{0}, done{0}, failed{0};
+    const size_t workers =
+        std::max<size_t>(1, std::min<size_t>(photos.size(), std::max(1u, std::thread::hardware_concurrency())));
+    const int status = ServeWhile(ui, [&] {
+        std::vector<std::thread> pool;
+        for (size_t w = 0; w < workers; ++w) {
+            pool.emplace_back([&] {
+                for (size_t i = next++; i < photos.size(); i = next++) {
+                    const std::string error = ProcessPhoto(job, photos[i], targets[i], format);
+                    std::lock_guard<std::mutex> lock(report);
+                    const size_t k = ++done;
+                    if (error.empty()) {
+                        err << "velmora: [" << k << "/" << photos.size() << "] " << photos[i].filename().string()
+                            << " -> " << targets[i].string() << "\n";
+                    } else {
+                        ++failed;
+                        err << "velmora: [" << k << "/" << photos.size() << "] " << error << "\n";
+                    }
+                }
+            });
+        }
+        for (auto& t : pool) t.join();
+        return failed == 0 ? 0 : 1;
+    });
+    out << outDir.string() << "\n";
+    if (failed) err << "velmora: " << failed << " of " << photos.size() << " photos failed\n";
+    return status;
+}
+
+}  // namespace
+
+int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << kHelp;
+        return 2;
+    }
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h" || a == "help") {
+            out << kHelp;
+            return 0;
+        }
+    }
+    if (args[0] != "apply") {
+        err << "velmora: unknown command '" << args[0] << "' (see velmora --help)\n";
+        return 2;
+    }
+    Options o;
+    try {
+        o = ParseOptions(args);
+    } catch (const UsageError& e) {
+        err << "velmora: " << e.what() << " (see velmora --help)\n";
+        return 2;
+    }
+    morvex::OperationList records;
+    std::string error;
+    if (!LoadEdits(o.positional[0], records, error)) {
+        err << "velmora: " << error << "\n";
+        return 1;
+    }
+    const fs::path input = o.positional[1];
+    std::error_code ec;
+    if (fs::is_directory(input, ec)) return ApplyFolder(o, records, out, err);
+    return ApplyOne(o, records, out, err);
+}
+
+}  // namespace velmora_cli

@@ -1,0 +1,244 @@
+// The velmora executable, end to end.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ImageFixtures.h"
+#include "TempHome.h"
+#include "bridge/Codecs.h"
+#include "bridge/ImageLoading.h"
+#include "platform/Storage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+Result Velmora(const std::vector<std::string>& args, const fs::path& dir) {
+    std::string cmd = Quote(VELMORA_EXE);
+    for (const auto& a : args) cmd += " " + Quote(a);
+    const fs::path errFile = dir / "stderr.txt";
+    cmd += " 2>" + Quote(errFile.string());
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream e(errFile);
+    r.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
+    fs::remove(errFile);
+    return r;
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+void WriteJpeg(const fs::path& p, int w, int h) {
+    const auto px = testsupport::BlockPattern(w, h);
+    Velmora_::codecs::EncodeOptions opt;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(Velmora_::codecs::EncodeJpeg(px.data(), w, h, opt, bytes));
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+bool Decode(const fs::path& p, Velmora_::PixelBuffer& out) {
+    auto file = std::make_shared<platform::StorageFile>(fs::absolute(p), fs::absolute(p).parent_path(), true);
+    return Velmora_::LoadImageFile(file, out, nullptr, nullptr);
+}
+
+const char* kBrightness =
+    "<actionSet><title>b</title><operationList><operation><type>brightness</type><delta>20</delta></operation>"
+    "</operationList></actionSet>";
+
+struct CommandLine : testing::Test {
+    void SetUp() override {
+        dir = home.Root() / "work";
+        fs::create_directories(dir);
+        WriteFile(dir / "bright.xml", kBrightness);
+        WriteJpeg(dir / "photo.jpg", 96, 64);
+    }
+    // Files of the folder other than the ones the test made.
+    std::vector<std::string> Entries(const fs::path& d) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(d)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    testsupport::TempHome home;
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(CommandLine, HelpDescribesBothForms) {
+    const Result r = Velmora({"--help"}, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("velmora apply EDITS INPUT OUTPUT"), std::string::npos);
+    EXPECT_NE(r.out.find("velmora apply EDITS INDIR OUTDIR"), std::string::npos);
+    EXPECT_EQ(Velmora({}, dir).status, 2);
+}
+
+TEST_F(CommandLine, AppliesAnActionSetToOnePhoto) {
+    const fs::path out = dir / "out" / "result.png";
+    fs::create_directories(out.parent_path());
+    const Result r = Velmora({"apply", (dir / "bright.xml").string(), (dir / "photo.jpg").string(), out.string()}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, out.string() + "\n");
+    Velmora_::PixelBuffer before, after;
+    ASSERT_TRUE(Decode(dir / "photo.jpg", before));
+    ASSERT_TRUE(Decode(out, after));
+    ASSERT_EQ(after.width, 96);
+    ASSERT_EQ(after.height, 64);
+    // Brightness +20 lifts every channel of a dark block.
+    const uint32_t b = uint32_t(before.pixels[16 * 96 + 100 % 96]), a = uint32_t(after.pixels[16 * 96 + 100 % 96]);
+    EXPECT_GE(a & 0xFF, std::min(255u, (b & 0xFF) + 40));
+    EXPECT_EQ(Entries(out.parent_path()), std::vector<std::string>{"result.png"});
+}
+
+TEST_F(CommandLine, ReplaysAHistoryFileOfTheRecentWorks) {
+    // A history whose current index leaves the last record out.
+    WriteFile(dir / "h.xml",
+              "<history><firstOperationIndex>0</firstOperationIndex><lastOperationIndex>0</lastOperationIndex>"
+              "<operationList><operation><type>crop</type><imageWidth>96</imageWidth><imageHeight>64</imageHeight>"
+              "<left>0</left><top>0</top><width>48</width><height>32</height></operation>"
+              "<operation><type>scale</type><multiplier>0.5</multiplier></operation></operationList></history>");
+    WriteJpeg(dir / "big.jpg", 192, 128);
+    const fs::path out = dir / "r.jpg";
+    const Result r = Velmora({"apply", (dir / "h.xml").string(), (dir / "big.jpg").string(), out.string()}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    Velmora_::PixelBuffer result;
+    ASSERT_TRUE(Decode(out, result));
+    EXPECT_EQ(result.width, 96);  // the crop rescaled to the larger photo
+    EXPECT_EQ(result.height, 64);
+}
+
+TEST_F(CommandLine, ErrorsGetOneLineAndLeaveNoFile) {
+    WriteFile(dir / "broken.xml", "<actionSet><operationList>");
+    WriteFile(dir / "other.xml", "<recentList><version>1.0</version></recentList>");
+    WriteFile(dir / "notaphoto.jpg", "plain text");
+    WriteFile(dir / "afile", "x");
+    const std::string edits = (dir / "bright.xml").string(), photo = (dir / "photo.jpg").string();
+    const fs::path outDir = dir / "results";
+    fs::create_directories(outDir);
+    const std::string out = (outDir / "o.jpg").string();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {{"apply", (dir / "missing.xml").string(), photo, out}, 1, "cannot read the edit list"},
+        {{"apply", (dir / "broken.xml").string(), photo, out}, 1, "not well-formed"},
+        {{"apply", (dir / "other.xml").string(), photo, out}, 1, "neither an action set"},
+        {{"apply", edits, (dir / "missing.jpg").string(), out}, 1, "cannot read the photo"},
+        {{"apply", edits, (dir / "notaphoto.jpg").string(), out}, 1, "cannot read the photo"},
+        {{"apply", edits, photo, (outDir / "o.gif").string()}, 1, "unknown output extension"},
+        {{"apply", edits, photo, (outDir / "o").string()}, 1, "unknown output extension"},
+        {{"apply", edits, photo, (dir / "afile" / "o.jpg").string()}, 1, "cannot write"},
+        {{"apply", edits, photo, (dir / "nofolder" / "o.jpg").string()}, 1, "cannot write"},
+        {{"apply", edits, photo, out, "--quality", "0.5"}, 2, "--quality"},
+        {{"apply", edits, photo, out, "--dpi", "96"}, 2, "--dpi"},
+        {{"apply", edits, photo, out, "--format", "png"}, 2, "--format"},
+        {{"apply", edits, photo}, 2, "takes EDITS"},
+        {{"apply", edits, photo, out, "--colour"}, 2, "unknown option"},
+        {{"resize", edits, photo, out}, 2, "unknown command"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const Result r = Velmora(c.args, dir);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("velmora: ", 0), 0u) << r.err;
+        EXPECT_TRUE(Entries(outDir).empty());
+        EXPECT_FALSE(fs::exists(dir / "nofolder"));
+    }
+}
+
+TEST_F(CommandLine, QualityAndResolutionFollowTheOptions) {
+    WriteJpeg(dir / "p.jpg", 256, 256);
+    const std::string edits = (dir / "bright.xml").string(), photo = (dir / "p.jpg").string();
+    const fs::path q85 = dir / "q85.jpg", q100 = dir / "q100.jpg";
+    ASSERT_EQ(Velmora({"apply", edits, photo, q85.string(), "--quality", "0.85", "--dpi", "300"}, dir).status, 0);
+    ASSERT_EQ(Velmora({"apply", edits, photo, q100.string()}, dir).status, 0);
+    EXPECT_LT(fs::file_size(q85), fs::file_size(q100));
+    // The JFIF header carries the resolution.
+    std::ifstream in(q85, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t jfif = bytes.find(std::string("JFIF\0", 5));
+    ASSERT_NE(jfif, std::string::npos);
+    EXPECT_EQ(uint8_t(bytes[jfif + 7]), 1);  // dots per inch
+    EXPECT_EQ((uint8_t(bytes[jfif + 8]) << 8) | uint8_t(bytes[jfif + 9]), 300);
+}
+
+TEST_F(CommandLine, FolderFormProcessesEveryPhotoAndReportsFailures) {
+    const fs::path in = dir / "in", out = dir / "out";
+    WriteJpeg(in / "a.jpg", 40, 30);
+    WriteJpeg(in / "b.JPEG", 30, 40);
+    WriteJpeg(in / "c.jpg", 20, 20);
+    fs::copy_file(in / "c.jpg", in / "c.png");  // the same name in another type
+    WriteFile(in / "notes.txt", "skipped");
+    WriteFile(in / "broken.jpg", "not a photo");
+    const Result r =
+        Velmora({"apply", (dir / "bright.xml").string(), in.string(), out.string(), "--format", "png"}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("broken.jpg"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[5/5]"), std::string::npos) << r.err;
+    EXPECT_EQ(Entries(out), (std::vector<std::string>{"a.png", "b.png", "c (2).png", "c.png"}));
+    Velmora_::PixelBuffer b;
+    ASSERT_TRUE(Decode(out / "b.png", b));
+    EXPECT_EQ(b.width, 30);
+    EXPECT_EQ(b.height, 40);
+
+    // Results never go over the photos themselves.
+    const Result same = Velmora({"apply", (dir / "bright.xml").string(), in.string(), in.string()}, dir);
+    EXPECT_EQ(same.status, 2);
+}
+
+TEST_F(CommandLine, PhotoIsTurnedUprightByItsOrientation) {
+    const auto bytes = testsupport::JpegWithOrientation(testsupport::BlockPattern(80, 48), 80, 48, 6);
+    std::ofstream(dir / "turned.jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const fs::path out = dir / "upright.bmp";
+    ASSERT_EQ(Velmora({"apply", (dir / "bright.xml").string(), (dir / "turned.jpg").string(), out.string()}, dir)
+                  .status,
+              0);
+    Velmora_::PixelBuffer result;
+    ASSERT_TRUE(Decode(out, result));
+    EXPECT_EQ(result.width, 48);
+    EXPECT_EQ(result.height, 80);
+}
+
+TEST_F(CommandLine, FailedRunKeepsAnEarlierOutput) {
+    const fs::path out = dir / "kept.jpg";
+    WriteFile(out, "earlier result");
+    EXPECT_EQ(Velmora({"apply", (dir / "bright.xml").string(), (dir / "missing.jpg").string(), out.string()}, dir)
+                  .status,
+              1);
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "earlier result");
+}

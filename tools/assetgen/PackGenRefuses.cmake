@@ -1,0 +1,30 @@
+# Runs packgen over manifests with names that would leave the pack folder or
+# words it does not know, and fails unless each is refused with nothing
+# written outside. -DGEN=<packgen> -DOUT=<scratch folder>
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+set(lines
+  "seffects1 ../escape.jpg screen landscape full"
+  "../escape 1013.jpg screen landscape full"
+  "seffects1 sub/1013.jpg screen landscape full"
+  "seffects1 sub\\\\1013.jpg screen landscape full"
+  "seffects1 1013.gif screen landscape full"
+  "seffects1 1013.jpg glitter landscape full"
+  "seffects1 1013.jpg screen sideways full"
+  "seffects1 1013.jpg screen landscape middle"
+  "seffects1 1013.jpg screen landscape full extra")
+set(n 0)
+foreach(line IN LISTS lines)
+  math(EXPR n "${n} + 1")
+  file(WRITE "${OUT}/m${n}.txt" "${line}\n")
+  execute_process(COMMAND "${GEN}" "${OUT}/m${n}.txt" "${OUT}/run${n}/content" RESULT_VARIABLE rc ERROR_QUIET)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "accepted: ${line}")
+  endif()
+  file(GLOB_RECURSE written "${OUT}/run${n}/*")
+  if(written)
+    message(FATAL_ERROR "wrote ${written} for: ${line}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${OUT}")
+message(STATUS "${n} bad lines refused")
