@@ -171,7 +171,7 @@ TEST_F(AssetCatalogsTest, BuiltInFilesExistInThePackage) {
         const std::string data = text.substr(start + 4, end - start - 4);
         EXPECT_EQ(data.front(), 'M') << name;
         EXPECT_EQ(data.back(), 'Z') << name;
-        EXPECT_EQ(data.find_first_not_of("MLQCZ0123456789.- "), std::string::npos) << name;
+        EXPECT_EQ(data.find_first_not_of("MLCZ0123456789.- "), std::string::npos) << name;
     }
 }
 

@@ -11,23 +11,18 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// Path data in the letters every reader of ours takes: M, L, C and Z.
 class PathText {
 public:
-    PathText& Cmd(char c) {
-        text_ += c;
-        return *this;
+    PathText& M(double x, double y) { return Cmd('M').Pt(x, y).At(x, y); }
+    PathText& L(double x, double y) { return Cmd('L').Pt(x, y).At(x, y); }
+    // A quadratic curve, written as the cubic that traces it.
+    PathText& Q(double cx, double cy, double x, double y) {
+        return C(x0_ + 2.0 / 3.0 * (cx - x0_), y0_ + 2.0 / 3.0 * (cy - y0_), x + 2.0 / 3.0 * (cx - x),
+                 y + 2.0 / 3.0 * (cy - y), x, y);
     }
-    PathText& Pt(double x, double y) {
-        char buf[48];
-        std::snprintf(buf, sizeof buf, "%.1f %.1f ", x, y);
-        text_ += buf;
-        return *this;
-    }
-    PathText& M(double x, double y) { return Cmd('M').Pt(x, y); }
-    PathText& L(double x, double y) { return Cmd('L').Pt(x, y); }
-    PathText& Q(double cx, double cy, double x, double y) { return Cmd('Q').Pt(cx, cy).Pt(x, y); }
     PathText& C(double x1, double y1, double x2, double y2, double x, double y) {
-        return Cmd('C').Pt(x1, y1).Pt(x2, y2).Pt(x, y);
+        return Cmd('C').Pt(x1, y1).Pt(x2, y2).Pt(x, y).At(x, y);
     }
     PathText& Z() { return Cmd('Z'); }
     // A closed polygon through the points.
@@ -53,7 +48,23 @@ public:
     }
 
 private:
+    PathText& Cmd(char c) {
+        text_ += c;
+        return *this;
+    }
+    PathText& Pt(double x, double y) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%.1f %.1f ", x, y);
+        text_ += buf;
+        return *this;
+    }
+    PathText& At(double x, double y) {
+        x0_ = x;
+        y0_ = y;
+        return *this;
+    }
     std::string text_;
+    double x0_ = 0, y0_ = 0;
 };
 
 std::vector<std::pair<double, double>> StarPoints(int points, double inner, double tilt) {
