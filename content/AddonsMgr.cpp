@@ -220,6 +220,26 @@ const std::vector<std::string>& StickerSetKeys() {
     return k;
 }
 
+// A sticker set's file names (their sizes are not kept): thumbnails from
+// "1.jpg" (or "1-min.jpg") upward, then one layer image per item named by
+// set number, item, layer and its corners, a few with a blend word.
+std::vector<std::string> StickerSetFiles(const std::string& key) {
+    std::vector<std::string> names;
+    for (size_t set = 0; set < std::size(kStickerSets); ++set) {
+        if (key != kStickerSets[set].key) continue;
+        const int number = static_cast<int>(set) + 1, items = 8 + static_cast<int>(set % 5) * 2;
+        for (int i = 1; i <= items; ++i) names.push_back(std::to_string(i) + (set % 2 ? "-min.jpg" : ".jpg"));
+        for (int i = 1; i <= items; ++i) {
+            const int x1 = 100 + 37 * i, y1 = 80 + 23 * i, x2 = x1 + 900 + 11 * number, y2 = y1 + 600 + 7 * number;
+            const bool multiply = i % 4 == 0;
+            names.push_back("a" + std::to_string(number) + "-" + std::to_string(i) + "-1_" + std::to_string(x1) + "_" +
+                            std::to_string(y1) + "_" + std::to_string(x2) + "_" + std::to_string(y2) +
+                            (multiply ? "_multiply.jpg" : ".png"));
+        }
+    }
+    return names;
+}
+
 bool Contains(const std::vector<std::string>& keys, const std::string& key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
@@ -404,7 +424,10 @@ std::string CAddonsMgr::GetIconAt(int32_t index) {
 
 void CAddonsMgr::GetPackFiles(const std::string& key, std::vector<AddonPackFile>& out, bool withPaths) {
     // Built-in tables only: the generated rows and the sticker sets' names.
-    if (Contains(StickerSetKeys(), key)) return;  // their names are not kept in this build
+    if (Contains(StickerSetKeys(), key)) {
+        for (std::string& name : StickerSetFiles(key)) out.push_back(AddonPackFile{std::move(name), -1});
+        return;
+    }
     for (const PackFileRow* r : RowsOf(key))
         out.push_back(AddonPackFile{withPaths ? "Addons/" + key + "/" + r->name : std::string(r->name), r->size});
 }

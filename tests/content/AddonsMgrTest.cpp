@@ -124,8 +124,23 @@ TEST_F(AddonsMgrTest, FileListsAndSizes) {
     EXPECT_EQ(mgr.GetSizeText("flags"), "");
     std::vector<AddonPackFile> none;
     mgr.GetPackFiles("nosuchpack", none, true);
-    mgr.GetPackFiles("flags", none, true);
+    mgr.GetPackFiles("art2", none, true);
     EXPECT_TRUE(none.empty());
+    // Sticker sets: bare names whatever the flag, sizes not kept.
+    for (bool withPaths : {false, true}) {
+        std::vector<AddonPackFile> set;
+        mgr.GetPackFiles("flags", set, withPaths);
+        ASSERT_FALSE(set.empty());
+        EXPECT_EQ(set.front().name, "1.jpg");
+        for (const AddonPackFile& f : set) {
+            EXPECT_EQ(f.size, -1);
+            EXPECT_EQ(f.name.find('/'), std::string::npos);
+        }
+    }
+    std::vector<AddonPackFile> love;
+    mgr.GetPackFiles("love", love, false);
+    EXPECT_EQ(love.front().name, "1-min.jpg");
+    EXPECT_EQ(love.back().name.rfind("a22-", 0), 0u);
 }
 
 TEST(AddonsMgrFiles, EveryListedFileIsInTheGeneratedContent) {
