@@ -121,12 +121,16 @@ const PackText kPacks[] = {
 
     {kAddonFonts, "fonts1_1", "Fonts Pack",
      "Pack of additional free fonts. Let's make astonishing captions, memes and text labels on your photos.", ""},
-    {kAddonFonts, "fonts2", "Fonts Pack II", "Additional fonts pack includes: DejaVu Sans, DejaVu Serif and DejaVu Mono.",
-     ""},
+    {kAddonFonts, "fonts2", "Fonts Pack II",
+     "Additional fonts pack includes: Army Stencil, Harbour, Quill, Marker, Lantern and Bramble.", ""},
     {kAddonFonts, "fonts3", "Fonts Pack III",
-     "Additional fonts pack includes: DejaVu Sans Bold, DejaVu Serif Bold and DejaVu Mono Bold.", ""},
+     "Additional fonts pack includes: Beacon, Copperplate, Driftwood, Ember, Fathom, Gable, Hearth, Ironwood and "
+     "Juniper.",
+     ""},
     {kAddonFonts, "fonts4_1", "Script Fonts",
-     "Amazing collection of script fonts, includes: DejaVu Sans Oblique and DejaVu Serif Italic.", ""},
+     "Amazing collection of script fonts, includes: Swanquill, Ribbon, Loop, Flourish, Inkwell, Calligraph, "
+     "Garland, Meadow, Curl, Velvet, Willow, Monogram and Sonnet.",
+     ""},
     {kAddonFonts, "fonts5", "Cyrillic Fonts", "Additional pack of Cyrillic fonts for your messages and labels.", ""},
     {kAddonFonts, "fonts6", "Arabic Fonts", "Additional pack of Arabic fonts for your messages and labels.", ""},
     {kAddonFonts, "fonts7", "Holidays Fonts", "Festive fonts for your holiday captions.", ""},
