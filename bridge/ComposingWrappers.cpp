@@ -9,6 +9,7 @@
 #include "content/ColorPalette.h"
 #include "content/PipTemplates.h"
 #include "effects/EffectsCatalog.h"
+#include "operations/TextUtils.h"
 #include "platform/Storage.h"
 
 namespace Velmora_ {
@@ -127,7 +128,8 @@ void TextAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuf
     const std::wstring text = StringParam(*this, L"text");
     const std::wstring fontFile = StringParam(*this, L"fontFileName");
     const std::wstring fontName = StringParam(*this, L"fontName");
-    const int32_t fontSize = int32_t(FloatParam(*this, L"fontSize"));
+    // Saturating: a size from a file may lie beyond the int range.
+    const int32_t fontSize = morvex::TruncateToInt(FloatParam(*this, L"fontSize"));
     const int32_t alignment = IntParam(*this, L"alignment");
     const bool bold = IsSet(*this, L"isBold"), italic = IsSet(*this, L"isItalic");
     const uint32_t fill = PaletteColor(IntParam(*this, L"fillColorIndex"));

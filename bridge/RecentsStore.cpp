@@ -112,8 +112,7 @@ int32_t GetRecentMaxSetting() {
     switch (index) {
         case 1: return 50;
         case 2: return 100;
-        case -1: return 100;
-        default: return 25;
+        default: return 25;  // any other index keeps the default
     }
 }
 
@@ -202,9 +201,10 @@ void RecentsStore::AddRecent(const FilePtr& file, const std::wstring& origImageP
     std::wstring name = localImageFileName;
     FilePtr fileRef;
     for (auto it = list.begin(); it != list.end(); ++it) {
-        // An unsaved work matches only the unsaved entry of the same photo.
-        const bool same = savedImagePath.empty() ? (it->savedImagePath.empty() && it->origImagePath == origImagePath)
-                                                 : it->savedImagePath == savedImagePath;
+        // The unsaved entry of the same photo, or the entry of the same saved
+        // output; two empty outputs do not make the same work.
+        const bool same = (it->savedImagePath.empty() && it->origImagePath == origImagePath) ||
+                          (!savedImagePath.empty() && it->savedImagePath == savedImagePath);
         if (!same) continue;
         name = it->localImageFileName;
         fileRef = it->localImageFile;

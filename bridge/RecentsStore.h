@@ -24,7 +24,7 @@ struct RecentRecord {
 };
 
 // Length limit of the recent-works list from the "recentMax" setting
-// (index 0: 25, 1: 50, 2: 100; -1 means 100; anything else the default 25).
+// (index 0: 25, 1: 50, 2: 100; any other index the default 25).
 int32_t GetRecentMaxSetting();
 
 class RecentsStore {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bridge/DXImageSource.h"
+#include "bridge/ImageLoading.h"
 #include "bridge/RecordRunner.h"
 #include "effects/EffectsCatalog.h"
 #include "imagecore/Adjustments.h"
@@ -173,7 +174,7 @@ void FreeRotateAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, Pi
 }
 
 void RotateAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
-    if (!image->pixels) return;
+    if (!image->pixels || image->width < 1 || image->height < 1) return;
     const bool exchanged = HasParam(L"isOrientationChanged") && Param(L"isOrientationChanged")->GetBool();
     std::vector<float> m = HasParam(L"matrix") ? Param(L"matrix")->GetFloatVector() : std::vector<float>();
     if (m.size() < 6) m = {1, 0, 0, 1, 0, 0};
@@ -198,6 +199,9 @@ void ScaleAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBu
     const int32_t nw = (fw >= 1.0f && fw < 2147483648.0f) ? int32_t(fw) : 0;
     const int32_t nh = (fh >= 1.0f && fh < 2147483648.0f) ? int32_t(fh) : 0;
     if (nw < 1 || nh < 1) return;
+    // Nothing larger than the largest bitmap the app keeps (a record from a
+    // file may ask for gigabytes).
+    if (nw > kRendererMaxBitmapSize || nh > kRendererMaxBitmapSize) return;
     morvex::ResizeAlgorithm a(listener, image->pixels, image->width, image->height, nw, nh, 0);
     a.Run();
 }

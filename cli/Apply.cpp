@@ -184,7 +184,8 @@ struct Job {
 };
 
 // Opens, edits and writes one photo; the error text, empty on success.
-std::string ProcessPhoto(const Job& job, const fs::path& input, const fs::path& output, const Format& format) {
+std::string ProcessPhotoUnguarded(const Job& job, const fs::path& input, const fs::path& output,
+                                  const Format& format) {
     const fs::path in = fs::absolute(input);
     auto file = std::make_shared<platform::StorageFile>(in, in.parent_path(), true);
     PixelBuffer image;
@@ -218,12 +219,28 @@ std::string ProcessPhoto(const Job& job, const fs::path& input, const fs::path& 
     return "cannot write " + output.string();
 }
 
+// As ProcessPhotoUnguarded; a failure of the file system (a path that cannot
+// be examined) is this photo's error, not the end of the process.
+std::string ProcessPhoto(const Job& job, const fs::path& input, const fs::path& output, const Format& format) {
+    try {
+        return ProcessPhotoUnguarded(job, input, output, format);
+    } catch (const std::exception& e) {
+        return "cannot process the photo " + input.string() + ": " + e.what();
+    } catch (...) {
+        return "cannot process the photo " + input.string();
+    }
+}
+
 // Runs work on a thread of its own while the calling thread serves the
 // renderer-drawn records.
 int ServeWhile(const Velmora_::PagePtr& ui, const std::function<int()>& work) {
     int status = 1;
     std::thread worker([&] {
-        status = work();
+        try {
+            status = work();
+        } catch (...) {
+            status = 1;
+        }
         ui->Stop();
     });
     ui->Run();
@@ -277,8 +294,11 @@ int ApplyFolder(const Options& o, const morvex::OperationList& records, std::ost
         return 2;
     }
     std::vector<fs::path> photos;
-    for (const auto& entry : fs::directory_iterator(inDir, ec))
-        if (entry.is_regular_file() && IsFolderPhoto(entry.path())) photos.push_back(entry.path());
+    // Error-code forms throughout: an entry that cannot be examined is skipped.
+    for (fs::directory_iterator it(inDir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entryError;
+        if (it->is_regular_file(entryError) && IsFolderPhoto(it->path())) photos.push_back(it->path());
+    }
     if (ec) {
         err << "velmora: cannot list the folder " << inDir.string() << "\n";
         return 1;

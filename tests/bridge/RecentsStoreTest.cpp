@@ -115,6 +115,16 @@ TEST_F(RecentsFixture, UnsavedWorkNeverReplacesADifferentWork) {
     EXPECT_EQ(list[0].localImageFileName, L"la.jpg");
 }
 
+TEST_F(RecentsFixture, SavingAnOpenedPhotoReplacesItsUnsavedEntry) {
+    WriteRecents(Entry("b.jpg", "s-b.jpg", "lb.jpg") + Entry("a.jpg", "", "la.jpg"));
+    RecentsStore::Instance().AddRecent(nullptr, L"a.jpg", L"s-a.jpg", L"ignored.jpg", OperationHistory(), false);
+    const auto list = OnDisk();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].savedImagePath, L"s-a.jpg");
+    EXPECT_EQ(list[0].localImageFileName, L"la.jpg");
+    EXPECT_EQ(list[1].localImageFileName, L"lb.jpg");
+}
+
 TEST_F(RecentsFixture, AddingBeyondTheLimitDropsTheOldestWithItsFiles) {
     platform::ApplicationData::Current().LocalSettings()->Insert(L"recentMax", L"0");
     std::string body;
@@ -141,7 +151,7 @@ TEST(RecentMaxSetting, IndexesAndDefault) {
     auto settings = platform::ApplicationData::Current().LocalSettings();
     EXPECT_EQ(GetRecentMaxSetting(), 25);
     for (auto [text, limit] : std::vector<std::pair<std::wstring, int>>{
-             {L"1", 50}, {L"2", 100}, {L"-1", 100}, {L"0", 25}, {L"7", 25}, {L"x", 25}}) {
+             {L"1", 50}, {L"2", 100}, {L"-1", 25}, {L"0", 25}, {L"7", 25}, {L"x", 25}}) {
         settings->Insert(L"recentMax", text);
         EXPECT_EQ(GetRecentMaxSetting(), limit);
     }

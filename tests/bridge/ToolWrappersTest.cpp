@@ -87,6 +87,11 @@ TEST(ToolWrappers, SizeChangingWrappers) {
     zero.Param(L"scalex") = CVariantFloat::Create(0.0f);
     zero.Param(L"scaley") = CVariantFloat::Create(0.5f);
     EXPECT_EQ(RunWrapper(zero, Photo(20, 20)).width, 20);
+    // Nor does a scale beyond the largest bitmap.
+    ScaleAlgorithmWrapper huge;
+    huge.Param(L"scalex") = CVariantFloat::Create(1000.0f);
+    huge.Param(L"scaley") = CVariantFloat::Create(1000.0f);
+    EXPECT_EQ(RunWrapper(huge, Photo(40, 30)).width, 40);
 
     // A quarter turn clockwise: the left column becomes the top row.
     const PixelBuffer source = Photo(400, 300);
