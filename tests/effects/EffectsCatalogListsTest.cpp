@@ -197,10 +197,8 @@ TEST_F(CatalogWithPacks, CopiesAreNotChangedByALaterRebuild) {
 // Families the factory does not build yet; their ids are listed but make no
 // algorithm until their code lands.
 bool FamilyStillToCome(int32_t id) {
-    return (id >= 1001 && id <= 1781) || (id >= 10000 && id <= 10285) || (id >= 29 && id <= 45) ||
-           (id >= 69 && id <= 85) || id == 24 || id == 55 || id == 62 || id == 86 || (id >= 211 && id <= 238) ||
-           (id >= 250 && id <= 310) || (id >= 461 && id <= 472) || id == 1900 || id == 1950 ||
-           (id >= 201 && id <= 206);
+    return (id >= 29 && id <= 45) || id == 55 || id == 62 || (id >= 69 && id <= 86) || (id >= 231 && id <= 238) ||
+           id == 1900 || id == 1950 || (id >= 10000 && id <= 10285);
 }
 
 TEST_F(CatalogWithPacks, EveryListedIdIsBuiltByTheFactory) {
