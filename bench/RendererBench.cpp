@@ -25,6 +25,19 @@ void BM_RendererGaussianBlur(benchmark::State& state) {
 }
 BENCHMARK(BM_RendererGaussianBlur)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_RendererDirectionalBlur(benchmark::State& state) {
+    const auto& src = bench::SourceImage();
+    std::vector<uint32_t> out(src.size());
+    const float sd = float(state.range(0));
+    for (auto _ : state) {
+        Velmora_::effects::DirectionalBlur(reinterpret_cast<const uint32_t*>(src.data()), bench::kWidth,
+                                           bench::kHeight, out.data(), sd, 30.0f);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RendererDirectionalBlur)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_RendererHueRotation(benchmark::State& state) {
     const auto& src = bench::SourceImage();
     std::vector<uint32_t> out(src.size());

@@ -26,6 +26,15 @@ std::function<std::wstring()> gShapeData;
 
 RectF Edges(const Rect& r) { return {r.X, r.Y, r.X + r.Width, r.Y + r.Height}; }
 
+// Truncation toward zero that saturates (and reads NaN as 0) instead of
+// overflowing.
+int32_t ToInt(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483520.0f) return 2147483520;
+    if (v <= -2147483520.0f) return -2147483520;
+    return int32_t(v);
+}
+
 uint32_t ToArgb(platform::Color c) {
     return uint32_t(c.A) << 24 | uint32_t(c.R) << 16 | uint32_t(c.G) << 8 | uint32_t(c.B);
 }
@@ -135,8 +144,8 @@ int32_t DXImageSource::BeginSurfaceDraw(int left, int top, int right, int bottom
 
 void DXImageSource::BeginDraw(Rect updateRect) {
     if (cr_) platform::Throw(platform::E_FAIL_CODE, "BeginDraw: a drawing is already open");
-    const int left = int(updateRect.X), top = int(updateRect.Y);
-    const int right = int(updateRect.X + updateRect.Width), bottom = int(updateRect.Y + updateRect.Height);
+    const int left = ToInt(updateRect.X), top = ToInt(updateRect.Y);
+    const int right = ToInt(updateRect.X + updateRect.Width), bottom = ToInt(updateRect.Y + updateRect.Height);
     int offX = 0, offY = 0;
     int32_t hr = BeginSurfaceDraw(left, top, right, bottom, offX, offY);
     if (hr == kDeviceRemoved || hr == kDeviceReset) {
@@ -199,6 +208,7 @@ void DXImageSource::EndDraw() {
 }
 
 void DXImageSource::SetPixels(PixelBuffer* image) {
+    if (image == &pixels) return;  // already there
     pixels.Free();
     if (image && image->pixels) {
         pixels.Allocate(image->width, image->height);
@@ -378,7 +388,7 @@ void DXImageSource::DrawImageFitted(PixelBuffer* image, float inset, float radiu
     source_ = image;
     if (!image || !image->pixels) return;
     int32_t cw = 0, ch = 0;
-    FitSizeCover(image->width, image->height, int32_t(width_ - 2 * inset), int32_t(height_ - 2 * inset), &cw, &ch);
+    FitSizeCover(image->width, image->height, ToInt(width_ - 2 * inset), ToInt(height_ - 2 * inset), &cw, &ch);
     if (cw <= 0 || ch <= 0) return;
     // Whole-pixel halves keep a 1:1 cell sharp.
     const Rect dest{float(width_ / 2 - cw / 2), float(height_ / 2 - ch / 2), float(cw), float(ch)};
@@ -471,16 +481,16 @@ static bool DrawPictureInShapeCore(DXImageSource& r, const std::wstring& pathDat
     RectF b;
     if (!g.GetBounds(b) || tw <= 0 || th <= 0) return false;
     const float W = area.Width, H = area.Height;
-    FitSize(tw, th, int32_t(W), int32_t(H), &fw, &fh, false);
+    FitSize(tw, th, ToInt(W), ToInt(H), &fw, &fh, false);
     if (fw <= 0 || fh <= 0) return false;
     const float k = float(fw) / float(tw), sy = float(fh) / float(th);
     const RectF sb{b.left * k, b.top * k, b.right * k, b.bottom * k};
     const float bw = sb.Width(), bh = sb.Height();
     int32_t cw = 0, ch = 0;
-    if (int32_t(bw) > 0 && int32_t(bh) > 0 && int32_t(source.Width) > 0 && int32_t(source.Height) > 0)
-        FitSizeCover(int32_t(source.Width), int32_t(source.Height), int32_t(bw), int32_t(bh), &cw, &ch);
-    const int32_t x0 = int32_t((W - fw) + sb.left + bw * 0.5f) - cw / 2;
-    const int32_t y0 = int32_t((H - fh) + sb.top + bh * 0.5f) - ch / 2;
+    if (ToInt(bw) > 0 && ToInt(bh) > 0 && ToInt(source.Width) > 0 && ToInt(source.Height) > 0)
+        FitSizeCover(ToInt(source.Width), ToInt(source.Height), ToInt(bw), ToInt(bh), &cw, &ch);
+    const int32_t x0 = ToInt((W - fw) + sb.left + bw * 0.5f) - cw / 2;
+    const int32_t y0 = ToInt((H - fh) + sb.top + bh * 0.5f) - ch / 2;
     draw(g, Matrix3x2::Scale(k, sy) * Matrix3x2::Translation(W - fw, H - fh), W, H, sb, x0, y0, cw, ch);
     (void)r;
     return true;

@@ -18,7 +18,8 @@ namespace {
 // An opacity other than 1 replaces the alpha byte.
 uint32_t WithOpacity(uint32_t argb, float opacity) {
     if (opacity == 1.0f) return argb;
-    const int a = std::clamp(int(opacity * 255.0f), 0, 255);
+    const float scaled = opacity * 255.0f;
+    const int a = scaled == scaled ? int(std::clamp(scaled, 0.0f, 255.0f)) : 0;
     return (argb & 0x00FFFFFFu) | uint32_t(a) << 24;
 }
 
@@ -70,7 +71,7 @@ void DXImageSource::DrawText(const std::wstring& text, const std::wstring& fontF
     PangoFontDescription* desc = format->NewDescription();
     pango_layout_set_font_description(layout, desc);
     pango_font_description_free(desc);
-    if (box.Width > 0) pango_layout_set_width(layout, int(box.Width * PANGO_SCALE));
+    if (box.Width > 0) pango_layout_set_width(layout, int(std::min(double(box.Width), 1e6) * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     switch (alignment) {
         case 1: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;

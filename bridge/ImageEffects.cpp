@@ -288,6 +288,57 @@ void RecursiveBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, flo
     });
 }
 
+// Directional Gaussian along lines of slope m = ub / ua (|m| <= 1) in a
+// view where a runs along the lines: pixel (a, b) is at a * sa + b * sb of
+// an A x B grid. Lines b = c + a m for whole c are sampled (linear in b),
+// filtered recursively along a, and every pixel is the mix of the two lines
+// around it. Samples beyond the edges are mirrored.
+void LineBlur(const uint32_t* src, uint32_t* dst, int64_t A, int64_t B, int64_t sa, int64_t sb, double m, float sd) {
+    const Recursive f(sd);
+    const int64_t pad = std::min<int64_t>(f.pad, 4 * A);
+    const double span = double(A - 1) * m;
+    const int64_t cFirst = int64_t(std::floor(std::min(0.0, -span))) - 1;
+    const int64_t cLast = B + int64_t(std::ceil(std::max(0.0, -span))) + 1;
+    constexpr int L = 8, Owned = L - 1;  // lanes per strip; the last is shared with the next strip
+    auto mirror = [](int64_t i, int64_t n) { return i >= 0 && i < n ? i : Reflect(i, n); };
+    const int64_t strips = (cLast - cFirst + Owned) / Owned;
+    ParallelFor(strips, 4, [&](int64_t s0, int64_t s1) {
+        const int64_t N = A + 2 * pad;
+        std::vector<VF> ext(size_t(N) * L), acc(ext.size());
+        for (int64_t strip = s0; strip < s1; ++strip) {
+            const int64_t c0 = cFirst + strip * Owned;
+            for (int64_t k = 0; k < N; ++k) {
+                const int64_t a = k - pad;
+                const uint32_t* col = src + mirror(a, A) * sa;
+                VF* e = ext.data() + k * L;
+                for (int j = 0; j < L; ++j) {
+                    const double bf = double(c0 + j) + double(a) * m;
+                    const double b0 = std::floor(bf);
+                    const float fb = float(bf - b0);
+                    const int64_t i0 = int64_t(b0);
+                    const VF p0 = Load8(col[mirror(i0, B) * sb]), p1 = Load8(col[mirror(i0 + 1, B) * sb]);
+                    e[j] = p0 + fb * (p1 - p0);
+                }
+            }
+            f.Run<L>(ext.data(), N, acc.data(), pad < f.pad);
+            for (int64_t a = 0; a < A; ++a) {
+                const double am = double(a) * m;
+                const int64_t bLo = std::max<int64_t>(0, int64_t(std::ceil(double(c0) + am)) - 1);
+                const int64_t bHi = std::min<int64_t>(B - 1, int64_t(std::ceil(double(c0 + Owned) + am)) + 1);
+                const VF* line = ext.data() + (a + pad) * L;
+                for (int64_t b = bLo; b <= bHi; ++b) {
+                    // The line below the pixel decides which strip writes it.
+                    const double c = double(b) - am;
+                    const int64_t lane = int64_t(std::floor(c)) - c0;
+                    if (lane < 0 || lane >= Owned) continue;
+                    const float t = float(c - std::floor(c));
+                    dst[a * sa + b * sb] = PackVector(line[lane] + t * (line[lane + 1] - line[lane]));
+                }
+            }
+        }
+    });
+}
+
 inline void Unpack(uint32_t p, float* v) {
     v[0] = float(p & 0xFF), v[1] = float(p >> 8 & 0xFF), v[2] = float(p >> 16 & 0xFF), v[3] = float(p >> 24);
 }
@@ -316,6 +367,33 @@ void GaussianBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, floa
 }
 
 void DirectionalBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd, float angle) {
+    if (w < 1 || h < 1) return;
+    if (!(sd > 0) || std::isnan(sd)) {
+        std::memmove(dst, src, size_t(w) * h * 4);
+        return;
+    }
+    sd = std::min(sd, kMaxStandardDeviation);
+    if (!std::isfinite(angle)) angle = 0.0f;
+    const double rad = double(angle) * std::numbers::pi / 180.0;
+    const double cx = std::cos(rad), cy = -std::sin(rad);
+    // Short kernels are sampled directly; long ones run as recursive filters
+    // along sheared lines.
+    if (sd * std::max(std::fabs(cx), std::fabs(cy)) < 3.0) {
+        DirectionalBlurExact(src, w, h, dst, sd, angle);
+        return;
+    }
+    std::unique_ptr<uint32_t[]> copy;
+    uint32_t* out = dst;
+    if (dst == src) {
+        copy.reset(new uint32_t[size_t(w) * h]);
+        out = copy.get();
+    }
+    if (std::fabs(cx) >= std::fabs(cy)) LineBlur(src, out, w, h, 1, w, cy / cx, sd * float(std::fabs(cx)));
+    else LineBlur(src, out, h, w, w, 1, cx / cy, sd * float(std::fabs(cy)));
+    if (copy) std::memcpy(dst, copy.get(), size_t(w) * h * 4);
+}
+
+void DirectionalBlurExact(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd, float angle) {
     if (w < 1 || h < 1) return;
     if (!(sd > 0) || std::isnan(sd)) {
         std::memmove(dst, src, size_t(w) * h * 4);

@@ -20,9 +20,15 @@ void GaussianBlur(const uint32_t* src, int32_t width, int32_t height, uint32_t* 
 void GaussianBlurExact(const uint32_t* src, int32_t width, int32_t height, uint32_t* dst, float standardDeviation);
 
 // One-dimensional Gaussian along angle (degrees, counter-clockwise from the
-// x axis on screen), bilinear samples, mirrored edges.
+// x axis on screen) with mirrored edges. Long kernels run as recursive
+// filters along sheared lines (cost independent of the deviation).
 void DirectionalBlur(const uint32_t* src, int32_t width, int32_t height, uint32_t* dst, float standardDeviation,
                      float angle);
+
+// The sampled kernel (radius ceil(4 sd)) with bilinear samples; the
+// reference of the fast path.
+void DirectionalBlurExact(const uint32_t* src, int32_t width, int32_t height, uint32_t* dst, float standardDeviation,
+                          float angle);
 
 // 3 x 3 convolution (kernel row by row, divisor 1); outside the image is
 // transparent black.

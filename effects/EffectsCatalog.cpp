@@ -4,17 +4,28 @@
 #include <array>
 #include <new>
 
+#include "effects/CatroonFilter1.h"
+#include "effects/ChinesePaintingEffect.h"
+#include "effects/ChokolateEffects.h"
+#include "effects/CrossProcessingAlgorithm.h"
 #include "effects/CurvesEffects.h"
 #include "effects/December15Filters.h"
+#include "effects/Effects80.h"
 #include "effects/February15Filters.h"
 #include "effects/FiltersJune14.h"
 #include "effects/FiltersMix140_157.h"
+#include "effects/FramesAlgorithm.h"
 #include "effects/GouacheFilter.h"
 #include "effects/GradientFilters.h"
 #include "effects/January16Filters.h"
 #include "effects/Lomo1.h"
+#include "effects/Lomo2.h"
 #include "effects/NoisesAlgorithm.h"
 #include "effects/October14Filters.h"
+#include "effects/October15Filters.h"
+#include "effects/OilPaintingAlgorithm.h"
+#include "effects/OldBook.h"
+#include "effects/OverlayEffectsAlgorithm.h"
 #include "effects/SelfMadeAlgorithm.h"
 #include "effects/SketchFilter.h"
 #include "effects/SorrelSketches.h"
@@ -256,6 +267,27 @@ std::shared_ptr<Algorithm> Build(Family family, const Request& r) {
             return std::make_shared<ThresholdAlgorithm>(l, r.pixels, r.width, r.height, r.level);
         case Family::Gouache:
             return std::make_shared<GouacheFilter>(l, r.pixels, r.width, r.height, r.level);
+        case Family::ChinesePainting:
+            return std::make_shared<ChinesePaintingEffect>(l, r.pixels, r.width, r.height);
+        case Family::OverlayEffects:
+            return std::make_shared<OverlayEffectsAlgorithm>(l, r.pixels, r.width, r.height, r.id, r.level);
+        case Family::CrossProcessing:
+            return std::make_shared<CrossProcessingAlgorithm>(l, r.pixels, r.width, r.height);
+        case Family::OldBook:
+            return std::make_shared<OldBook>(l, r.pixels, r.width, r.height);
+        case Family::Effects80:
+            return std::make_shared<Effects80>(l, r.pixels, r.width, r.height, r.id, r.level);
+        case Family::Lomo2:
+            return std::make_shared<Lomo2>(l, r.pixels, r.width, r.height, r.id, r.level);
+        case Family::Chokolate:
+            return std::make_shared<ChokolateEffects>(l, r.pixels, r.width, r.height, r.level);
+        case Family::October15:
+            return std::make_shared<October15Filters>(l, r.pixels, r.width, r.height, r.id);
+        case Family::Cartoon:
+            return std::make_shared<CatroonFilter1>(l, r.pixels, r.width, r.height, r.level);
+        case Family::OilPainting:
+            return std::make_shared<OilPaintingAlgorithm>(
+                l, r.pixels, r.width, r.height, ScaleOilPaintRadius(r.width, r.height, OilPaintBaseRadius(r.level)));
         case Family::SimpleEffect:
             return std::make_shared<SimpleEffectAlgorithm>(l, r.pixels, r.width, r.height, r.id);
         case Family::SimpleTone:
@@ -278,6 +310,8 @@ std::shared_ptr<Algorithm> Build(Family family, const Request& r) {
             return std::make_shared<December15Filters>(l, r.pixels, r.width, r.height, r.id);
         case Family::FiltersJune14:
             return std::make_shared<FiltersJune14>(l, r.pixels, r.width, r.height, r.id, static_cast<float>(r.level));
+        case Family::Frames:
+            return std::make_shared<FramesAlgorithm>(l, r.pixels, r.width, r.height, r.id);
         case Family::Pip:
             return std::make_shared<PipAlgorithm>(l, r.pixels, r.width, r.height);
         case Family::Sketch:

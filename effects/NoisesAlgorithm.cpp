@@ -70,26 +70,24 @@ NoisesAlgorithm::~NoisesAlgorithm() {
 
 // Ranges of the add-on packs, tested in order.
 const NoisesAlgorithm::GroupRow NoisesAlgorithm::kGroups[] = {
-    {1046, 1069, &NoisesAlgorithm::PiecesOnlyGroup},  // seffects2
-    {1070, 1104, &NoisesAlgorithm::PiecesOnlyGroup},  // seffects3
-    {1105, 1125, &NoisesAlgorithm::PiecesOnlyGroup},  // seffects4
-    {1126, 1146, &NoisesAlgorithm::PiecesOnlyGroup},  // seffects5
-    {1147, 1166, &NoisesAlgorithm::PiecesOnlyGroup},  // seffects6
-    {1167, 1180, &NoisesAlgorithm::PiecesOnlyGroup},  // seffects7
-    {1191, 1205, &NoisesAlgorithm::PiecesOnlyGroup},  // seffects8
-    {1210, 1224, &NoisesAlgorithm::PiecesOnlyGroup},  // seffects9_3
-    {1225, 1234, &NoisesAlgorithm::PiecesOnlyGroup},  // package masks
-    {1341, 1360, &NoisesAlgorithm::PiecesOnlyGroup},  // seffects12_1
-    {1401, 1420, &NoisesAlgorithm::PiecesOnlyGroup},  // seffects16
-    {1601, 1612, &NoisesAlgorithm::PiecesOnlyGroup},  // seffects21
-    {1613, 1629, &NoisesAlgorithm::PiecesOnlyGroup},  // seffects22
-    {1642, 1658, &NoisesAlgorithm::PiecesOnlyGroup},  // seffects24
-    {1659, 1680, &NoisesAlgorithm::PiecesOnlyGroup},  // seffects25
-    {1704, 1722, &NoisesAlgorithm::PiecesOnlyGroup},  // seffects31
-    {1759, 1781, &NoisesAlgorithm::PiecesOnlyGroup},  // seffects37
+    {1046, 1069, &NoisesAlgorithm::BuildLayers1046},  // seffects2
+    {1070, 1104, &NoisesAlgorithm::BuildLayers1070},  // seffects3
+    {1105, 1125, &NoisesAlgorithm::BuildLayers1105},  // seffects4
+    {1126, 1146, &NoisesAlgorithm::BuildLayers1126},  // seffects5
+    {1147, 1166, &NoisesAlgorithm::BuildLayers1147},  // seffects6
+    {1167, 1180, &NoisesAlgorithm::BuildLayers1167},  // seffects7
+    {1191, 1205, &NoisesAlgorithm::BuildLayers1191},  // seffects8
+    {1210, 1224, &NoisesAlgorithm::BuildLayers1210},  // seffects9_3
+    {1225, 1234, &NoisesAlgorithm::BuildLayers1225},  // package masks
+    {1341, 1360, &NoisesAlgorithm::BuildLayers1341},  // seffects12_1
+    {1401, 1420, &NoisesAlgorithm::BuildLayers1401},  // seffects16
+    {1601, 1612, &NoisesAlgorithm::BuildLayers1601},  // seffects21
+    {1613, 1629, &NoisesAlgorithm::BuildLayers1613},  // seffects22
+    {1642, 1658, &NoisesAlgorithm::BuildLayers1642},  // seffects24
+    {1659, 1680, &NoisesAlgorithm::BuildLayers1659},  // seffects25
+    {1704, 1722, &NoisesAlgorithm::BuildLayers1704},  // seffects31
+    {1759, 1781, &NoisesAlgorithm::BuildLayers1759},  // seffects37
 };
-
-void NoisesAlgorithm::PiecesOnlyGroup() { DrawPieceList(); }
 
 void NoisesAlgorithm::Run() {
     if (listener) listener->OnAlgorithmStarted();

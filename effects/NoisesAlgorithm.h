@@ -6,11 +6,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "imagecore/Algorithm.h"
 #include "imagecore/BlendOperation.h"
 
 namespace morvex {
+
+namespace overlay {
+struct Pack;
+}
 
 // One layer of a texture overlay.
 class NoisesLayer {
@@ -127,9 +132,26 @@ private:
     bool BuildFirstPack();
     // The pieces of the ids that consist of framed pieces; false when the id has none.
     bool DrawPieceList();
-    // A range's group function for the ranges whose layer recipes are not
-    // part of this build: only their framed pieces.
-    void PiecesOnlyGroup();
+    // The add-on packs' group functions: each builds the id's row of its
+    // pack table (the pack whose range starts at packFirst).
+    void BuildFromTable(const std::vector<overlay::Pack>& table, int32_t packFirst);
+    void BuildLayers1046();
+    void BuildLayers1070();
+    void BuildLayers1105();
+    void BuildLayers1126();
+    void BuildLayers1147();
+    void BuildLayers1167();
+    void BuildLayers1191();
+    void BuildLayers1210();
+    void BuildLayers1225();
+    void BuildLayers1341();
+    void BuildLayers1401();
+    void BuildLayers1601();
+    void BuildLayers1613();
+    void BuildLayers1642();
+    void BuildLayers1659();
+    void BuildLayers1704();
+    void BuildLayers1759();
 
     // Sets the layer list to the given layers (at most four).
     void SetLayers(NoisesLayer* a, NoisesLayer* b = nullptr, NoisesLayer* c = nullptr, NoisesLayer* d = nullptr);

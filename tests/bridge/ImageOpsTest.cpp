@@ -189,6 +189,21 @@ TEST(RendererImages, LayeredCellsRotateAboutTheirCentreAndClipByEdges) {
     EXPECT_EQ(box.bottom, 14);
     EXPECT_EQ(At(clipped, 10, 10), kRed);
 
+    // The clip is pushed under the transform of the call (here BeginDraw's
+    // offset); the image then gets its own transform, without the offset.
+    PixelBuffer ramp = Generated(40, 40, [](int x, int y) { return 0xFF000000u | uint32_t(x * 6) << 16 | uint32_t(y * 6); });
+    DXImageSource surface(40, 40, false, true);
+    surface.SetSource(&ramp);
+    surface.BeginDraw({10, 10, 30, 30});
+    surface.DrawImageInRoundedClip({0, 0, 40, 40}, {0, 0, 40, 40}, {0, 0, 10, 10}, 0, 0);
+    surface.EndDraw();
+    const InkBox shown = Ink(surface.pixels, 128);
+    EXPECT_EQ(shown.left, 10);
+    EXPECT_EQ(shown.right, 19);
+    EXPECT_EQ(shown.top, 10);
+    EXPECT_EQ(shown.bottom, 19);
+    EXPECT_EQ(At(surface.pixels, 12, 15), At(ramp, 12, 15));
+
     // Only the source rectangle's size is read: it always starts at (0, 0).
     PixelBuffer part = Render(40, 40, &photo, [&](DXImageSource& d) {
         d.DrawImageInRoundedClip({0, 0, 40, 40}, {30, 30, 20, 20}, {0, 0, 40, 40}, 0, 0);
@@ -429,6 +444,57 @@ TEST(RendererEffects, DirectionalBlurFollowsItsAngle) {
                 for (int i = -radius; i <= radius; ++i) v += k[i + radius] / total * (At(noise, mirror(x + i), y) >> c & 0xFF);
                 ASSERT_NEAR(int(got[size_t(y) * w + x] >> c & 0xFF), v, 1.0) << x << "," << y;
             }
+}
+
+TEST(RendererEffects, LongDirectionalBlursFollowTheSampledKernel) {
+    const int w = 83, h = 57;
+    auto edge = [](int x, int y) { return x + y < 60 ? 0xFFFFFFFFu : 0xFF000000u; };
+    auto bars = [](int x, int) { return (x / 6) & 1 ? 0xFFFFFFFFu : 0xFF000000u; };
+    auto smooth = [](int x, int y) {
+        return 0xFF000000u | uint32_t(x * 3) << 16 | uint32_t(y * 4) << 8 | uint32_t((x - 40) * (x - 40) / 10 + y);
+    };
+    struct Case {
+        const char* name;
+        std::function<uint32_t(int, int)> image;
+        std::vector<float> angles;
+        int tolerance;
+    };
+    // The fast path mixes neighbouring lines where the reference mixes four
+    // pixels per sample: equal along the axes, close on smooth images.
+    const Case cases[] = {
+        {"edge", edge, {0, 90, 180, -90}, 1},
+        {"bars", bars, {0, 90, 180, -90}, 1},
+        {"smooth", smooth, {0, 17, 45, 90, 123, -60, 200}, 2},
+    };
+    for (const Case& c : cases) {
+        PixelBuffer src = Generated(w, h, c.image);
+        std::vector<uint32_t> fast(size_t(w) * h), exact(size_t(w) * h);
+        for (float angle : c.angles) {
+            for (float sd : {4.0f, 12.0f}) {
+                SCOPED_TRACE(std::string(c.name) + " angle " + std::to_string(angle) + " sd " + std::to_string(sd));
+                const uint32_t* in = reinterpret_cast<const uint32_t*>(src.pixels);
+                effects::DirectionalBlur(in, w, h, fast.data(), sd, angle);
+                effects::DirectionalBlurExact(in, w, h, exact.data(), sd, angle);
+                int worst = 0;
+                for (size_t i = 0; i < fast.size(); ++i)
+                    for (int s = 0; s < 32; s += 8)
+                        worst = std::max(worst, std::abs(int(fast[i] >> s & 0xFF) - int(exact[i] >> s & 0xFF)));
+                EXPECT_LE(worst, c.tolerance);
+            }
+        }
+    }
+    // An edge along the blur stays sharp away from the borders.
+    PixelBuffer diagonal = Generated(w, h, edge);
+    std::vector<uint32_t> along(size_t(w) * h);
+    effects::DirectionalBlur(reinterpret_cast<const uint32_t*>(diagonal.pixels), w, h, along.data(), 12, 45);
+    EXPECT_GE(along[size_t(25) * w + 34] & 0xFF, 250u);  // 34 + 25 = 59: inside
+    EXPECT_LE(along[size_t(25) * w + 35] & 0xFF, 5u);    // 35 + 25 = 60: outside
+    // In place gives the same result.
+    std::vector<uint32_t> apart(size_t(w) * h);
+    effects::DirectionalBlur(reinterpret_cast<const uint32_t*>(diagonal.pixels), w, h, apart.data(), 9, 30);
+    effects::DirectionalBlur(reinterpret_cast<const uint32_t*>(diagonal.pixels), w, h,
+                             reinterpret_cast<uint32_t*>(diagonal.pixels), 9, 30);
+    for (size_t i = 0; i < apart.size(); ++i) ASSERT_EQ(uint32_t(diagonal.pixels[i]), apart[i]) << i;
 }
 
 TEST(RendererEffects, SharpenAndColourMatrices) {

@@ -145,6 +145,10 @@ TEST(RendererSurface, SetPixelsCopiesAndTheReadBackKeepsTheRendererSize) {
     ASSERT_EQ(r.pixels.width, 4);
     ASSERT_EQ(r.pixels.height, 4);
     EXPECT_EQ(At(r.pixels, 3, 3), 0xFFFF0000u);
+    // Its own buffer stays as it is.
+    r.SetPixels(&r.pixels);
+    ASSERT_NE(r.pixels.pixels, nullptr);
+    EXPECT_EQ(At(r.pixels, 3, 3), 0xFFFF0000u);
     // Taken over by a caller: the next read-back gets a new block.
     PixelBuffer taken = std::move(r.pixels);
     r.BeginDrawWhole();

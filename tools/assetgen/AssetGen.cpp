@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AssetTable.h"
+#include "FramePaint.h"
 #include "ImageWriter.h"
 #include "StickerShapes.h"
 
@@ -60,9 +61,23 @@ int main(int argc, char** argv) {
             ++failures;
         }
     }
+    // Frame pieces, sized and painted by their design.
+    for (const assetgen::FrameAssetRow& row : assetgen::FrameAssetTable()) {
+        int32_t w = 0, h = 0;
+        assetgen::FramePieceSize(row.role, false, row.seed, w, h);
+        assetgen::Image img(w, h, row.png && (row.clear || assetgen::IsDecoration(row.role)));
+        assetgen::PaintFramePiece(img, row.role, row.clear, row.seed);
+        const std::vector<uint8_t> bytes = row.png ? assetgen::EncodePng(img) : assetgen::EncodeJpeg(img, 92);
+        std::string error;
+        if (bytes.empty() || !assetgen::WriteFileIfChanged(root / row.path, bytes, error)) {
+            std::fprintf(stderr, "assetgen: %s: %s\n", row.path.c_str(), bytes.empty() ? "encoding failed" : error.c_str());
+            ++failures;
+        }
+    }
     if (failures) return 1;
     std::string error;
-    const std::string stamp = std::to_string(assetgen::AssetTable().size()) + " assets\n";
+    const std::string stamp =
+        std::to_string(assetgen::AssetTable().size() + assetgen::FrameAssetTable().size()) + " assets\n";
     if (!assetgen::WriteFileIfChanged(root / ".assetgen.stamp", {stamp.begin(), stamp.end()}, error, true)) {
         std::fprintf(stderr, "assetgen: %s\n", error.c_str());
         return 1;

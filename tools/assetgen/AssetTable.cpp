@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "LookAssets.h"
 #include "Paint.h"
 #include "SketchAssets.h"
 #include "TexturePaint.h"
@@ -287,6 +288,28 @@ const std::vector<AssetRow>& AssetTable() {
         {"backgrounds/tex38.jpg", 768, 512, false, PaintTextureRow<Ground::Dark, Placement::Full, 7038u>},
         {"backgrounds/tex39.jpg", 768, 512, false, PaintTextureRow<Ground::Mid, Placement::Full, 7039u>},
         {"backgrounds/tex40.jpg", 768, 512, false, PaintTextureRow<Ground::Light, Placement::Full, 7040u>},
+        // Overlays of the add-on ranges that read package masks.
+        {"masks/noise1079_1.jpg", 768, 512, false, PaintTextureRow<Ground::Dark, Placement::Full, 12001u>},
+        {"masks/noise1084_1.jpg", 768, 512, false, PaintTextureRow<Ground::Mid, Placement::Full, 12008u>},
+        {"masks/noise1085_1.jpg", 768, 512, false, PaintTextureRow<Ground::Light, Placement::Full, 12015u>},
+        {"masks/noise1085_2.jpg", 512, 768, false, PaintTextureRow<Ground::Light, Placement::Full, 12022u>},
+        {"masks/noise1103_1.jpg", 768, 512, false, PaintTextureRow<Ground::Dark, Placement::Full, 12029u>},
+        {"masks/noise1198_1_min.jpg", 768, 512, false, PaintTextureRow<Ground::Light, Placement::Full, 12036u>},
+        {"masks/noise1198_2_min.png", 1024, 128, true, PaintTextureRow<Ground::Clear, Placement::Top, 12043u>},
+        {"masks/noise1198_3_min.png", 1024, 128, true, PaintTextureRow<Ground::Clear, Placement::Bottom, 12050u>},
+        {"masks/noise1199_1_min.png", 1024, 128, true, PaintTextureRow<Ground::Clear, Placement::Top, 12057u>},
+        {"masks/noise1199_2_min.png", 1024, 128, true, PaintTextureRow<Ground::Clear, Placement::Bottom, 12064u>},
+        {"masks/noise1200_2_min.jpg", 128, 1024, false, PaintTextureRow<Ground::Dark, Placement::Left, 12071u>},
+        {"masks/noise1200_1_min.jpg", 128, 1024, false, PaintTextureRow<Ground::Dark, Placement::Right, 12078u>},
+        {"masks/noise1201_1_min.jpg", 240, 240, false, PaintTextureRow<Ground::Dark, Placement::BottomLeft, 12085u>},
+        {"masks/noise1201_2_min.jpg", 240, 240, false, PaintTextureRow<Ground::Dark, Placement::TopRight, 12092u>},
+        {"masks/noise1204_1_min.jpg", 512, 768, false, PaintTextureRow<Ground::Dark, Placement::Full, 12099u>},
+        {"masks/noise1205_1_min.jpg", 512, 768, false, PaintTextureRow<Ground::Light, Placement::Full, 12106u>},
+        {"masks/noise1205_2_min.jpg", 512, 768, false, PaintTextureRow<Ground::Dark, Placement::Full, 12113u>},
+        {"masks/noise1208_1_min.jpg", 512, 768, false, PaintTextureRow<Ground::Dark, Placement::Full, 12120u>},
+        {"masks/noise1209_1_min.jpg", 512, 768, false, PaintTextureRow<Ground::Dark, Placement::Full, 12127u>},
+        {"masks/noise1210_1_min.png", 1024, 128, true, PaintTextureRow<Ground::Clear, Placement::Top, 12134u>},
+        {"masks/noise1210_2_min.png", 1024, 128, true, PaintTextureRow<Ground::Clear, Placement::Bottom, 12141u>},
         // Curves looks, filter mix and pencil sketches.
         {"masks/r002.png", 512, 512, false, PaintCurvesPaper},
         {"masks/r152_4.jpg", 512, 512, false, PaintSoftVignette},
@@ -305,6 +328,10 @@ const std::vector<AssetRow>& AssetTable() {
         {"masks/s1803_1.jpg", 512, 512, false, PaintCrossHatch},
         {"masks/s1803_4.jpg", 512, 512, false, PaintDrawingPaper},
         {"masks/s1804_1.jpg", 512, 512, false, PaintDrawingPaper},
+        // Lomo, old book and ink-wash looks.
+        {"masks/lomo2.jpg", 512, 512, false, PaintTunnelVignette},
+        {"masks/oldbook.jpg", 512, 512, false, PaintBookPage},
+        {"masks/ricepaper.jpg", 512, 512, false, PaintRicePaper},
     };
     return rows;
 }

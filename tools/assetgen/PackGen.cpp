@@ -4,11 +4,13 @@
 //
 // Rows: key file ground orientation placement [WxH]. Images (".jpg",
 // ".png") are painted for their ground and placement, at the optional size;
+// frame pieces are "key file frame|frame-clear orientation role design";
 // ".svg" rows (ground "path") hold a sticker shape or mask as path data;
 // font rows (ground "font") are copies of the given font files. "%20" in a
 // file name stands for a blank. A line "@total key bytes" pads the pack's
 // last file (a JPEG) so that the pack's files add up to that many bytes.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +18,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "FramePaint.h"
 #include "ImageWriter.h"
 #include "StickerShapes.h"
 #include "TexturePaint.h"
@@ -91,6 +95,46 @@ bool PadJpeg(std::vector<uint8_t>& bytes, int64_t pad) {
     return true;
 }
 
+enum class Kind { Texture, Frame, Path, Font };
+
+struct Job {
+    std::string key, file;
+    Kind kind = Kind::Texture;
+    assetgen::Ground ground{};
+    assetgen::Placement placement{};
+    assetgen::FrameRole role{};
+    bool clear = false;
+    uint32_t seed = 0;
+    int32_t w = 0, h = 0;
+    std::vector<uint8_t> bytes;
+};
+
+void Paint(Job& job, const std::vector<std::vector<uint8_t>>& fonts) {
+    const bool png = EndsWith(job.file, ".png");
+    switch (job.kind) {
+    case Kind::Texture: {
+        assetgen::Image img(job.w, job.h, png && job.ground == assetgen::Ground::Clear);
+        assetgen::PaintTexture(img, job.ground, job.placement, job.seed);
+        job.bytes = png ? assetgen::EncodePng(img) : assetgen::EncodeJpeg(img, 88);
+        break;
+    }
+    case Kind::Frame: {
+        assetgen::Image img(job.w, job.h, png && (job.clear || assetgen::IsDecoration(job.role)));
+        assetgen::PaintFramePiece(img, job.role, job.clear, job.seed);
+        job.bytes = png ? assetgen::EncodePng(img) : assetgen::EncodeJpeg(img, 88);
+        break;
+    }
+    case Kind::Path: {
+        const std::string text = assetgen::StickerShapeFile(int(job.seed % 9973u), job.seed >> 8);
+        job.bytes.assign(text.begin(), text.end());
+        break;
+    }
+    case Kind::Font:
+        job.bytes = fonts[job.seed % fonts.size()];
+        break;
+    }
+}
+
 struct Pending {
     fs::path path;
     std::vector<uint8_t> bytes;
@@ -124,8 +168,6 @@ int main(int argc, char** argv) {
     int failures = 0, files = 0;
     std::set<std::string> seen;
     std::map<std::string, int64_t> totals;  // "@total" packs and their byte counts
-    std::map<std::string, int64_t> sums;
-    std::map<std::string, Pending> pending;  // last file of a padded pack, held back
     std::vector<std::string> rows;
     std::string line;
     // The totals may follow their rows; read them first.
@@ -142,15 +184,7 @@ int main(int argc, char** argv) {
         }
         totals[key] = bytes;
     }
-    auto write = [&](const fs::path& path, const std::vector<uint8_t>& bytes) {
-        std::string error;
-        if (!assetgen::WriteFileIfChanged(path, bytes, error)) {
-            std::fprintf(stderr, "packgen: %s\n", error.c_str());
-            ++failures;
-        } else {
-            ++files;
-        }
-    };
+    std::vector<Job> jobs;
     for (size_t index = 0; index < rows.size(); ++index) {
         const int number = int(index) + 1;
         line = rows[index];
@@ -161,15 +195,28 @@ int main(int argc, char** argv) {
         const bool parsed = bool(fields >> file >> groundWord >> orientation >> placementWord);
         const bool hasSize = parsed && bool(fields >> sizeWord);
         file = DecodeBlanks(file);
-        assetgen::Ground ground{};
-        assetgen::Placement placement{};
-        int32_t w = 0, h = 0;
+        Job job;
+        job.key = key;
+        job.file = file;
         const bool image = EndsWith(file, ".png") || EndsWith(file, ".jpg");
         bool ok = parsed && !(fields >> extra) && PlainName(key) && PlainName(file);
-        if (ok && image) {
-            ok = assetgen::GroundOf(groundWord, ground) && assetgen::PlacementOf(placementWord, placement) &&
-                 assetgen::SizeOf(placement, orientation, w, h) && (!hasSize || ParseSize(sizeWord, w, h));
+        if (ok && (groundWord == "frame" || groundWord == "frame-clear")) {
+            // The sixth word names the design, whose pieces share one seed.
+            job.kind = Kind::Frame;
+            job.clear = groundWord == "frame-clear";
+            ok = image && hasSize && (orientation == "landscape" || orientation == "portrait") &&
+                 assetgen::FrameRoleOf(placementWord, job.role) && !(job.clear && !EndsWith(file, ".png"));
+            if (ok) {
+                job.seed = assetgen::NameSeed(key + "/" + sizeWord);
+                assetgen::FramePieceSize(job.role, orientation == "portrait", job.seed, job.w, job.h);
+            }
+        } else if (ok && image) {
+            job.kind = Kind::Texture;
+            ok = assetgen::GroundOf(groundWord, job.ground) && assetgen::PlacementOf(placementWord, job.placement) &&
+                 assetgen::SizeOf(job.placement, orientation, job.w, job.h) &&
+                 (!hasSize || ParseSize(sizeWord, job.w, job.h));
         } else if (ok) {
+            job.kind = IsFont(file) ? Kind::Font : Kind::Path;
             ok = !hasSize && ((EndsWith(file, ".svg") && groundWord == "path") ||
                               (IsFont(file) && groundWord == "font" && !fonts.empty()));
         }
@@ -183,32 +230,47 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        const uint32_t seed = assetgen::NameSeed(key + "/" + file);
-        std::vector<uint8_t> bytes;
-        if (image) {
-            const bool png = EndsWith(file, ".png");
-            assetgen::Image img(w, h, png && ground == assetgen::Ground::Clear);
-            assetgen::PaintTexture(img, ground, placement, seed);
-            bytes = png ? assetgen::EncodePng(img) : assetgen::EncodeJpeg(img, 88);
-        } else if (IsFont(file)) {
-            bytes = fonts[seed % fonts.size()];
+        if (job.kind != Kind::Frame) job.seed = assetgen::NameSeed(key + "/" + file);
+        jobs.push_back(std::move(job));
+    }
+    if (failures) return 1;
+    // Painting is independent per file: a few threads share the list, the
+    // files are written in manifest order afterwards.
+    std::atomic<size_t> next{0};
+    auto paint = [&]() {
+        for (size_t i = next++; i < jobs.size(); i = next++) Paint(jobs[i], fonts);
+    };
+    std::vector<std::thread> workers;
+    const unsigned count = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    for (unsigned t = 1; t < count; ++t) workers.emplace_back(paint);
+    paint();
+    for (std::thread& t : workers) t.join();
+
+    auto write = [&](const fs::path& path, const std::vector<uint8_t>& bytes) {
+        std::string error;
+        if (!assetgen::WriteFileIfChanged(path, bytes, error)) {
+            std::fprintf(stderr, "packgen: %s\n", error.c_str());
+            ++failures;
         } else {
-            const std::string text = assetgen::StickerShapeFile(int(seed % 9973u), seed >> 8);
-            bytes.assign(text.begin(), text.end());
+            ++files;
         }
-        if (bytes.empty()) {
-            std::fprintf(stderr, "packgen: %s/%s: encoding failed\n", key.c_str(), file.c_str());
+    };
+    std::map<std::string, int64_t> sums;
+    std::map<std::string, Pending> pending;  // last file of a padded pack, held back
+    for (Job& job : jobs) {
+        if (job.bytes.empty()) {
+            std::fprintf(stderr, "packgen: %s/%s: encoding failed\n", job.key.c_str(), job.file.c_str());
             ++failures;
             continue;
         }
-        sums[key] += int64_t(bytes.size());
-        const fs::path path = root / key / file;
-        if (totals.count(key)) {
-            auto held = pending.find(key);
+        sums[job.key] += int64_t(job.bytes.size());
+        const fs::path path = root / job.key / job.file;
+        if (totals.count(job.key)) {
+            auto held = pending.find(job.key);
             if (held != pending.end()) write(held->second.path, held->second.bytes);
-            pending[key] = Pending{path, std::move(bytes), EndsWith(file, ".jpg")};
+            pending[job.key] = Pending{path, std::move(job.bytes), EndsWith(job.file, ".jpg")};
         } else {
-            write(path, bytes);
+            write(path, job.bytes);
         }
     }
     for (auto& [key, total] : totals) {

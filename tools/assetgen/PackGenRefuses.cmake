@@ -12,7 +12,13 @@ set(lines
   "seffects1 1013.jpg glitter landscape full"
   "seffects1 1013.jpg screen sideways full"
   "seffects1 1013.jpg screen landscape middle"
-  "seffects1 1013.jpg screen landscape full extra")
+  "seffects1 1013.jpg screen landscape full extra"
+  "aframes3 ../2_01.jpg frame landscape side-left 2"
+  "aframes3 2_01.jpg frame landscape side-left"
+  "aframes3 2_01.jpg frame landscape corner 2"
+  "aframes3 2_01.jpg frame any side-left 2"
+  "aframes3 2_01.jpg frame-clear landscape side-left 2"
+  "aframes3 2_01.jpg frame landscape side-left 2 extra")
 set(n 0)
 foreach(line IN LISTS lines)
   math(EXPR n "${n} + 1")

@@ -247,8 +247,8 @@ void PaintTexture(Image& img, Ground ground, Placement placement, uint32_t seed)
 }
 
 bool GroundOf(const std::string& word, Ground& out) {
-    if (word == "multiply") out = Ground::Light;
-    else if (word == "screen" || word == "lighten") out = Ground::Dark;
+    if (word == "multiply" || word == "colorburn") out = Ground::Light;
+    else if (word == "screen" || word == "lighten" || word == "lineardodge") out = Ground::Dark;
     else if (word == "overlay" || word == "softlight") out = Ground::Mid;
     else if (word == "alpha") out = Ground::Clear;
     else return false;

@@ -24,8 +24,8 @@ void PaintTextureRow(Image& img) {
     PaintTexture(img, G, P, Seed);
 }
 
-// Manifest words: the blend mode a file serves ("multiply", "screen",
-// "lighten", "overlay", "softlight", "alpha") and its place ("full", "top",
+// Manifest words: the blend mode a file serves ("multiply", "colorburn",
+// "screen", "lighten", "lineardodge", "overlay", "softlight", "alpha") and its place ("full", "top",
 // "bottom", "left", "right", "top-left", "top-right", "bottom-left",
 // "bottom-right", "bottom-centre", "frame"). False for an unknown word.
 bool GroundOf(const std::string& word, Ground& out);

@@ -1,0 +1,193 @@
+// The add-on packs' texture overlays (1046..1781) end to end: every id made
+// by the factory and run with the app's listener over the generated package
+// masks and content packs, installed into the local folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TempHome.h"
+#include "bridge/AlgorithmW.h"
+#include "effects/EffectsCatalog.h"
+#include "platform/Storage.h"
+
+namespace fs = std::filesystem;
+using Velmora_::AlgorithmDefaultListenter;
+
+namespace {
+
+// The nearest folder above this executable holding the generated package
+// assets and content packs.
+fs::path BuildDir() {
+    std::error_code ec;
+    fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    for (int i = 0; i < 8 && !dir.empty(); ++i) {
+        if (fs::is_directory(dir / "Assets" / "masks", ec) && fs::is_directory(dir / "content" / "Addons", ec))
+            return dir;
+        if (dir == dir.parent_path()) break;
+        dir = dir.parent_path();
+    }
+    return {};
+}
+
+std::vector<int32_t> Photo(int32_t w, int32_t h) {
+    std::vector<int32_t> v(size_t(w) * h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t r = 40 + x * 170 / w, g = 60 + y * 150 / h, b = 200 - (x + y) * 120 / (w + h);
+            v[size_t(y) * w + x] = int32_t(0xFF000000u | r << 16 | g << 8 | b);
+        }
+    return v;
+}
+
+struct PackRange {
+    int32_t first;
+    int32_t last;
+    const char* pack;  // "" for the package masks
+};
+
+const PackRange kRanges[] = {
+    {1046, 1069, "seffects2"},    {1070, 1104, "seffects3"},  {1105, 1125, "seffects4"},  {1126, 1146, "seffects5"},
+    {1147, 1166, "seffects6"},    {1167, 1180, "seffects7"},  {1191, 1205, "seffects8"},  {1210, 1224, "seffects9_3"},
+    {1225, 1234, ""},             {1341, 1360, "seffects12_1"}, {1401, 1420, "seffects16"}, {1601, 1612, "seffects21"},
+    {1613, 1629, "seffects22"},   {1642, 1658, "seffects24"}, {1659, 1680, "seffects25"}, {1704, 1722, "seffects31"},
+    {1759, 1781, "seffects37"},
+};
+
+// The frames built by FramesHelper, which gives none in this build.
+const std::set<int32_t> kNoFrame = {1057, 1059};
+// Package masks only, auto levels, or a colour pass: these change the
+// picture without their pack.
+const std::set<int32_t> kWithoutPack = {1076, 1077, 1078, 1079, 1080, 1081, 1082, 1084, 1085, 1092, 1093, 1094, 1098,
+                                        1103, 1225, 1226, 1227, 1228, 1229, 1230, 1231, 1232, 1233, 1234, 1659, 1660,
+                                        1661, 1662, 1663, 1665, 1666, 1667, 1668, 1669, 1670, 1671, 1672, 1673, 1674,
+                                        1675, 1676, 1677, 1678, 1679, 1680};
+// Auto levels and colour passes are not scaled by the strength.
+bool UnscaledPass(int32_t id) {
+    return kWithoutPack.count(id) && !(id >= 1225 && id <= 1234) && id != 1084 && id != 1085 && id != 1103;
+}
+
+// The app's listener, noting every image asked for and every one it could not load.
+class CheckedListener : public AlgorithmDefaultListenter {
+public:
+    CheckedListener() : AlgorithmDefaultListenter(nullptr) {}
+    int32_t* LoadScaledImage(const char* name, int32_t w, int32_t h, bool flag) override {
+        ++loads;
+        int32_t* p = AlgorithmDefaultListenter::LoadScaledImage(name, w, h, flag);
+        if (!p) missing.push_back(name);
+        return p;
+    }
+    int32_t* LoadFittedImage(const char* name, int32_t* w, int32_t* h, bool flag) override {
+        ++loads;
+        int32_t* p = AlgorithmDefaultListenter::LoadFittedImage(name, w, h, flag);
+        if (!p) missing.push_back(name);
+        return p;
+    }
+    int loads = 0;
+    std::vector<std::string> missing;
+};
+
+class TextureOverlayPacks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        build_ = BuildDir();
+        ASSERT_FALSE(build_.empty()) << "generated assets not found";
+        setenv("VELMORA_PACKAGE_DIR", build_.c_str(), 1);  // TempHome puts the old value back
+    }
+
+    void InstallAll() {
+        for (const PackRange& r : kRanges) {
+            if (!*r.pack) continue;
+            const fs::path to = platform::DataRoot() / "LocalState" / "Addons" / r.pack;
+            fs::create_directories(to);
+            fs::copy(build_ / "content" / "Addons" / r.pack, to,
+                     fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+        }
+    }
+
+    // Runs id through the factory over a photo; true when the picture changed.
+    bool Render(int32_t id, int32_t w, int32_t h, int32_t level, int32_t flip, CheckedListener& listener) {
+        std::vector<int32_t> img = Photo(w, h);
+        const std::vector<int32_t> before = img;
+        std::shared_ptr<morvex::Algorithm> algorithm;
+        morvex::EffectsCatalog::GetInstance().CreateEffectAlgorithm(algorithm, id, &listener, img.data(), w, h,
+                                                                    morvex::EffectParams{level, flip});
+        EXPECT_TRUE(algorithm);
+        if (!algorithm) return false;
+        algorithm->Run();
+        EXPECT_EQ(listener.GetResultPixels(), img.data());
+        EXPECT_EQ(listener.GetResultWidth(), w);
+        EXPECT_EQ(listener.GetResultHeight(), h);
+        for (int32_t v : img) EXPECT_EQ(uint32_t(v) >> 24, 0xFFu);
+        return img != before;
+    }
+
+    testsupport::TempHome home_;
+    fs::path build_;
+};
+
+struct RunCase {
+    int32_t w, h, level, flip;
+};
+// Landscape, portrait and square pictures; half strength mirrored both
+// ways; strength -50 mirrored left to right.
+const RunCase kRuns[] = {{96, 64, 50, 0}, {64, 96, 50, 0}, {72, 72, 50, 0}, {96, 64, 0, 3}, {64, 96, -50, 1}};
+
+TEST_F(TextureOverlayPacks, EveryIdRendersWithItsPackInPlace) {
+    InstallAll();
+    for (const PackRange& r : kRanges) {
+        for (int32_t id = r.first; id <= r.last; ++id) {
+            for (const RunCase& c : kRuns) {
+                SCOPED_TRACE(testing::Message() << "id " << id << " " << c.w << "x" << c.h << " level " << c.level
+                                                << " flip " << c.flip);
+                CheckedListener listener;
+                const bool changed = Render(id, c.w, c.h, c.level, c.flip, listener);
+                // Every file a recipe names is generated and installed.
+                EXPECT_TRUE(listener.missing.empty()) << listener.missing.front();
+                if (kNoFrame.count(id)) EXPECT_FALSE(changed);
+                else if (c.level == -50) EXPECT_EQ(changed, UnscaledPass(id));
+                else EXPECT_TRUE(changed);
+            }
+        }
+    }
+}
+
+// The ids between the ranges build nothing, with every pack in place.
+TEST_F(TextureOverlayPacks, GapsLeaveThePicture) {
+    InstallAll();
+    std::vector<int32_t> gaps = {1189, 1190};
+    auto span = [&](int32_t a, int32_t b) {
+        for (int32_t id = a; id <= b; ++id) gaps.push_back(id);
+    };
+    span(1206, 1209);
+    span(1235, 1340);
+    span(1361, 1400);
+    span(1421, 1600);
+    span(1630, 1641);
+    span(1681, 1703);
+    span(1723, 1758);
+    for (int32_t id : gaps) {
+        SCOPED_TRACE(id);
+        CheckedListener listener;
+        EXPECT_FALSE(Render(id, 40, 30, 50, 0, listener));
+        EXPECT_EQ(listener.loads, 0);
+    }
+}
+
+// Without the packs only the package masks, auto levels and colour passes
+// change the picture; the pack files are simply not there.
+TEST_F(TextureOverlayPacks, WithoutThePacks) {
+    for (const PackRange& r : kRanges) {
+        for (int32_t id = r.first; id <= r.last; ++id) {
+            SCOPED_TRACE(id);
+            CheckedListener listener;
+            EXPECT_EQ(Render(id, 48, 32, 50, 0, listener), kWithoutPack.count(id) > 0);
+            for (const std::string& path : listener.missing) EXPECT_EQ(path.rfind("Addons/", 0), 0u) << path;
+        }
+    }
+}
+
+}  // namespace
