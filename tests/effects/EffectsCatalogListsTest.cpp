@@ -194,13 +194,6 @@ TEST_F(CatalogWithPacks, CopiesAreNotChangedByALaterRebuild) {
     EXPECT_EQ(catalog.GetSpecialEffects().size(), 20u);
 }
 
-// Families the factory does not build yet; their ids are listed but make no
-// algorithm until their code lands.
-bool FamilyStillToCome(int32_t id) {
-    return (id >= 29 && id <= 45) || id == 55 || id == 62 || (id >= 69 && id <= 86) || (id >= 231 && id <= 238) ||
-           id == 1900 || id == 1950 || (id >= 10000 && id <= 10285);
-}
-
 TEST_F(CatalogWithPacks, EveryListedIdIsBuiltByTheFactory) {
     Install({}, true);
     std::vector<int32_t> img(16, int32_t(0xFF808080u));
@@ -209,9 +202,7 @@ TEST_F(CatalogWithPacks, EveryListedIdIsBuiltByTheFactory) {
         for (const auto& item : list) {
             std::shared_ptr<morvex::Algorithm> out;
             catalog.CreateAlgorithm(out, item.id, nullptr, img.data(), 4, 4, 0, &params);
-            if (!out) {
-                EXPECT_TRUE(FamilyStillToCome(item.id)) << "no algorithm for listed id " << item.id;
-            }
+            EXPECT_TRUE(out) << "no algorithm for listed id " << item.id;
         }
     }
 }
