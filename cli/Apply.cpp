@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "bridge/ImageLoading.h"
+#include "content/EffectsListing.h"
+#include "effects/EffectsCatalog.h"
 #include "bridge/ImageSaving.h"
 #include "bridge/RecentsStore.h"
 #include "bridge/RecordRunner.h"
@@ -39,6 +41,9 @@ constexpr const char* kHelp =
     "      Applies EDITS to every photo of the folder INDIR (.jpg, .jpeg, .png, .tif,\n"
     "      .tiff, .bmp) and writes each result under its own name into OUTDIR,\n"
     "      several photos at once; a photo that fails is reported and the others go on.\n"
+    "  velmora effects\n"
+    "      Lists the effects catalog as it stands, one entry a line: id, category,\n"
+    "      display name and whether it is available, separated by tabs.\n"
     "  velmora --help\n"
     "      Shows this text.\n"
     "\n"
@@ -359,6 +364,14 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             out << kHelp;
             return 0;
         }
+    }
+    if (args[0] == "effects") {
+        if (args.size() != 1) {
+            err << "velmora: effects takes no arguments (see velmora --help)\n";
+            return 2;
+        }
+        out << morvex::ListEffects(morvex::EffectsCatalog::GetInstance());
+        return 0;
     }
     if (args[0] != "apply") {
         err << "velmora: unknown command '" << args[0] << "' (see velmora --help)\n";

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "content/InstalledPacks.h"
+#include "effects/InstalledPacks.h"
 
 namespace morvex {
 

@@ -1,10 +1,13 @@
 // The effects catalog singleton: the algorithm factory that turns an effect
-// id into an algorithm bound to one pixel buffer.
+// id into an algorithm bound to one pixel buffer, and the lists of every
+// catalogued effect, filter, sketch, frame and picture-in-picture design.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "imagecore/Algorithm.h"
 
@@ -14,6 +17,20 @@ namespace morvex {
 struct EffectParams {
     int32_t level = 0;
     int32_t flip = 0;
+};
+
+// One catalogued id. The category key is a filter category key,
+// "categoryGeneral", "categorySketch" or the key of the pack that brings it.
+struct EffectsCatalogItem {
+    std::string categoryKey;
+    int32_t id = 0;
+    std::wstring displayName;
+    bool available = false;
+};
+
+struct EffectCategoryEntry {
+    std::string key;
+    std::wstring displayName;
 };
 
 class EffectsCatalog {
@@ -53,14 +70,47 @@ public:
     // 1..1000), 0 for the others.
     static int32_t ClassifyId(int32_t id);
 
+    // Refills the item lists from the entry table; a pack's entries are
+    // listed only while the pack is installed.
+    void Rebuild();
+
+    // First item with the id (special effects, filters, frames, designs,
+    // sketches); "categoryUnknown" with id 0 when none.
+    EffectsCatalogItem FindById(int32_t id) const;
+    // The filter category with exactly this key; "categoryUnknown" when none.
+    EffectCategoryEntry GetCategoryByKey(const std::string& key) const;
+
+    bool IsSpecialEffect(int32_t id) const;
+    bool IsSketch(int32_t id) const;
+    bool IsFrame(int32_t id) const;
+    bool IsPip(int32_t id) const;
+    // A filter that is not one of the sketches listed among the filters.
+    bool IsPlainFilter(int32_t id) const;
+    // -13 always; else the flag of the first listed item with the id.
+    bool IsAvailable(int32_t id) const;
+    bool IsKnownId(int32_t id) const { return IsAvailable(id); }
+
+    std::vector<EffectCategoryEntry> GetCategories() const;
+    std::vector<EffectsCatalogItem> GetSpecialEffects() const;
+    std::vector<EffectsCatalogItem> GetFilters() const;
+    std::vector<EffectsCatalogItem> GetFrames() const;
+    std::vector<EffectsCatalogItem> GetPips() const;
+
     EffectsCatalog(const EffectsCatalog&) = delete;
     EffectsCatalog& operator=(const EffectsCatalog&) = delete;
 
 private:
-    EffectsCatalog() = default;
+    EffectsCatalog();
 
     // Guards the catalog's lists.
     mutable std::mutex lock_;
+
+    std::vector<EffectCategoryEntry> categories_;
+    std::vector<EffectsCatalogItem> specialEffects_;
+    std::vector<EffectsCatalogItem> sketches_;
+    std::vector<EffectsCatalogItem> filters_;
+    std::vector<EffectsCatalogItem> frames_;
+    std::vector<EffectsCatalogItem> pips_;
 };
 
 // Level range of the effect families; levels from records are clamped to it.

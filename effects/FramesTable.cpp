@@ -178,7 +178,8 @@ Table BuildTable() {
              }
          });
 
-    // "artframes2". Chosen: of 10118-10125 the even ids are four-piece, the odd six-piece.
+    // "artframes2". Chosen: of 10118-10125 only 10119 is six-piece, the rest
+    // four-piece, so the pack holds its 60 files.
     pair(range(10117, 10128), range(1229, 1240), [](Design& d, int32_t n, int32_t id) {
         d.pack = "artframes2";
         d.name = std::to_string(n);
@@ -189,7 +190,7 @@ Table BuildTable() {
             d.form = Form::Literal8;
             d.png = true;
             d.ending = FrameEnding::AByOrientation;
-        } else if (id == 10128 || (id >= 10118 && id <= 10125 && id % 2 == 0)) {
+        } else if (id == 10128 || (id >= 10118 && id <= 10125 && id != 10119)) {
             d.form = Form::Four;
         } else {
             d.form = Form::Six;
@@ -206,9 +207,10 @@ Table BuildTable() {
         d.ending = FrameEnding::BByOrientation;
     });
 
-    // "artframes4", four-piece. Chosen: 10147 and 10155 are eight PNG pieces.
+    // "artframes4", four-piece. Chosen: 10147 is eight PNG pieces, so the pack
+    // holds its 72 files.
     pair(range(10142, 10158), range(1200, 1216), [](Design& d, int32_t n, int32_t id) {
-        d.form = (id == 10147 || id == 10155) ? Form::Literal8 : Form::Four;
+        d.form = id == 10147 ? Form::Literal8 : Form::Four;
         d.png = true;
         d.pack = "artframes4";
         d.name = std::to_string(n);

@@ -3,10 +3,12 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,23 @@ TEST_F(CommandLine, HelpDescribesBothForms) {
     EXPECT_NE(r.out.find("velmora apply EDITS INPUT OUTPUT"), std::string::npos);
     EXPECT_NE(r.out.find("velmora apply EDITS INDIR OUTDIR"), std::string::npos);
     EXPECT_EQ(Velmora({}, dir).status, 2);
+}
+
+TEST_F(CommandLine, EffectsListsTheCatalogOneEntryALine) {
+    const Result r = Velmora({"effects"}, dir);
+    EXPECT_EQ(r.status, 0);
+    std::istringstream lines(r.out);
+    std::string line;
+    int count = 0;
+    bool pencil = false;
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 3) << line;
+        pencil |= line == "1800\tcategorySketch\tPencil\tyes";
+    }
+    EXPECT_EQ(count, 20 + 169 + 17 + 7);  // no pack installed
+    EXPECT_TRUE(pencil);
+    EXPECT_EQ(Velmora({"effects", "extra"}, dir).status, 2);
 }
 
 TEST_F(CommandLine, AppliesAnActionSetToOnePhoto) {

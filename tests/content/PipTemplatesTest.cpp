@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "content/InstalledPacks.h"
+#include "effects/InstalledPacks.h"
 #include "content/PipTemplates.h"
 
 using morvex::PipTemplate;

@@ -7,6 +7,7 @@
 #include "AssetTable.h"
 #include "FramePaint.h"
 #include "ImageWriter.h"
+#include "StickerShapes.h"
 
 namespace fs = std::filesystem;
 
@@ -45,6 +46,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "assetgen: %s: encoding failed\n", row.path);
             ++failures;
         } else if (!assetgen::WriteFileIfChanged(root / rel, bytes, error)) {
+            std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+            ++failures;
+        }
+    }
+    // The built-in sticker shapes, one path-data file each.
+    for (int n = 1; n <= 59; ++n) {
+        char rel[64];
+        std::snprintf(rel, sizeof rel, "stickers/art_%03d.txt", n);
+        const std::string text = assetgen::StickerShapeFile(n - 1, uint32_t(n));
+        std::string error;
+        if (!assetgen::WriteFileIfChanged(root / rel, {text.begin(), text.end()}, error)) {
             std::fprintf(stderr, "assetgen: %s\n", error.c_str());
             ++failures;
         }

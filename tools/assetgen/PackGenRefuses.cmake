@@ -18,7 +18,14 @@ set(lines
   "aframes3 2_01.jpg frame landscape corner 2"
   "aframes3 2_01.jpg frame any side-left 2"
   "aframes3 2_01.jpg frame-clear landscape side-left 2"
-  "aframes3 2_01.jpg frame landscape side-left 2 extra")
+  "aframes3 2_01.jpg frame landscape side-left 2 extra"
+  "seffects1 1013.jpg screen landscape full 0x64"
+  "seffects1 1013.jpg screen landscape full 64x64 extra"
+  "stickers4 heart.svg screen any full"
+  "stickers4 heart.svg path any full 64x64"
+  "fonts2 font0.ttf font any full"
+  "@total seffects1 -5"
+  "@total seffects1 1000")
 set(n 0)
 foreach(line IN LISTS lines)
   math(EXPR n "${n} + 1")

@@ -1,4 +1,4 @@
-#include "content/InstalledPacks.h"
+#include "effects/InstalledPacks.h"
 
 #include <mutex>
 
