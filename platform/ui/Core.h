@@ -2,6 +2,7 @@
 // and the named-property tables that markup, bindings and storyboards use.
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -147,14 +148,16 @@ public:
     EventToken Add(Handler h) {
         std::lock_guard<std::mutex> lock(mutex_);
         EventToken t{NextEventToken()};
-        handlers_.emplace_back(t.Value, std::move(h));
+        handlers_.push_back(std::make_shared<Entry>(t.Value, std::move(h)));
         return t;
     }
     EventToken operator+=(Handler h) { return Add(std::move(h)); }
+    // A handler removed while the event is being raised is not called after.
     void Remove(EventToken t) {
         std::lock_guard<std::mutex> lock(mutex_);
         for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
-            if (it->first == t.Value) {
+            if ((*it)->token == t.Value) {
+                (*it)->removed = true;
                 handlers_.erase(it);
                 return;
             }
@@ -162,13 +165,13 @@ public:
     }
     void operator-=(EventToken t) { Remove(t); }
     void operator()(A... args) const {
-        std::vector<std::pair<int64_t, Handler>> copy;
+        std::vector<std::shared_ptr<Entry>> copy;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             copy = handlers_;
         }
         for (auto& h : copy)
-            if (h.second) h.second(args...);
+            if (!h->removed && h->fn) h->fn(args...);
     }
     std::size_t Count() const {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -176,12 +179,19 @@ public:
     }
     void Clear() {
         std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& h : handlers_) h->removed = true;
         handlers_.clear();
     }
 
 private:
+    struct Entry {
+        Entry(int64_t t, Handler f) : token(t), fn(std::move(f)) {}
+        int64_t token;
+        Handler fn;
+        std::atomic<bool> removed{false};
+    };
     mutable std::mutex mutex_;
-    std::vector<std::pair<int64_t, Handler>> handlers_;
+    std::vector<std::shared_ptr<Entry>> handlers_;
 };
 
 // Event with the original platform's (sender, args) form.

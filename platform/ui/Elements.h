@@ -52,13 +52,15 @@ public:
     using Handler = std::function<void(const Inspectable& sender, Args& e)>;
     EventToken Add(Handler h, bool handledEventsToo = false) {
         EventToken t{NextEventToken()};
-        handlers_.push_back({t.Value, std::move(h), handledEventsToo});
+        handlers_.push_back(std::make_shared<Entry>(Entry{t.Value, std::move(h), handledEventsToo, false}));
         return t;
     }
     EventToken operator+=(Handler h) { return Add(std::move(h)); }
+    // A handler removed while the event is being raised is not called after.
     void Remove(EventToken t) {
         for (auto it = handlers_.begin(); it != handlers_.end(); ++it)
-            if (it->token == t.Value) {
+            if ((*it)->token == t.Value) {
+                (*it)->removed = true;
                 handlers_.erase(it);
                 return;
             }
@@ -67,7 +69,7 @@ public:
     void Invoke(const Inspectable& sender, Args& e) const {
         auto copy = handlers_;
         for (auto& h : copy)
-            if (h.fn && (!e.Handled || h.handledToo)) h.fn(sender, e);
+            if (!h->removed && h->fn && (!e.Handled || h->handledToo)) h->fn(sender, e);
     }
     std::size_t Count() const { return handlers_.size(); }
 
@@ -76,8 +78,9 @@ private:
         int64_t token;
         Handler fn;
         bool handledToo;
+        bool removed;
     };
-    std::vector<Entry> handlers_;
+    std::vector<std::shared_ptr<Entry>> handlers_;
 };
 
 struct PointerPoint {

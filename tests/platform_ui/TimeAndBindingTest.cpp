@@ -405,6 +405,21 @@ TEST(Bindings, TwoWayWritesTheUsersChangesBack) {
                  MarkupError);
 }
 
+TEST(Bindings, ABindingClearedWhileItsSourceNotifiesIsNotCalled) {
+    auto vm = std::make_shared<ViewModel>();
+    auto shown = std::make_shared<TextBlock>();
+    // A handler that runs first and drops the binding (as a list that drops
+    // its containers would).
+    vm->PropertyChanged += [&](const Inspectable&, PropertyChangedEventArgs&) { shown->ClearBinding("Text"); };
+    Binding b;
+    b.Source = vm;
+    b.Path = "Title";
+    shown->SetBinding("Text", b);
+    EXPECT_EQ(shown->Text(), L"start");
+    vm->SetTitle(L"changed");
+    EXPECT_EQ(shown->Text(), L"start");
+}
+
 TEST(Bindings, ImageShowsAPlatformBitmapWithoutACopy) {
     auto vm = std::make_shared<ViewModel>();
     auto root = MarkupLoader::LoadFromString(R"(<Grid><Image x:Name="preview" Source="{Binding SelectedImage1}"/></Grid>)");
