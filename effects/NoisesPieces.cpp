@@ -43,6 +43,22 @@ inline uint32_t AlphaRule(uint32_t t, uint32_t p, const AlphaWeights& weights) {
     return word;
 }
 
+// Replaces each picture word p under the held w x h piece laid with its
+// top-left at (x0, y0) by lay(texel t, p): the piece mirrored with the
+// picture and clipped to it.
+template <class Lay>
+void LayPiece(NoisesAlgorithm& a, int32_t w, int32_t h, int32_t x0, int32_t y0, Lay lay) {
+    const uint32_t* piece = reinterpret_cast<const uint32_t*>(a.secondPixels);
+    uint32_t* p = reinterpret_cast<uint32_t*>(a.pixels);
+    const int32_t yStart = std::max(0, -y0), yEnd = std::min(h, a.height - y0);
+    const int32_t xStart = std::max(0, -x0), xEnd = std::min(w, a.width - x0);
+    for (int32_t y = yStart; y < yEnd; ++y) {
+        const uint32_t* src = piece + int64_t(a.mirrorY ? h - 1 - y : y) * w;
+        uint32_t* dst = p + int64_t(y0 + y) * a.width + x0;
+        for (int32_t x = xStart; x < xEnd; ++x) dst[x] = lay(src[a.mirrorX ? w - 1 - x : x], dst[x]);
+    }
+}
+
 std::string Addon(const char* name) { return MakeAddonPath(name); }
 
 }  // namespace
@@ -63,43 +79,26 @@ int32_t* NoisesAlgorithm::LoadPiece(const char* path, int32_t w, int32_t h) {
 }
 
 void NoisesAlgorithm::DrawPiece(int32_t w, int32_t h, int32_t x0, int32_t y0) {
-    const uint32_t* piece = reinterpret_cast<const uint32_t*>(secondPixels);
-    if (!piece || w < 1 || h < 1 || PixelCount() == 0) return;
+    if (!secondPixels || w < 1 || h < 1 || PixelCount() == 0) return;
     const AlphaWeights weights(Strength());
-    uint32_t* p = reinterpret_cast<uint32_t*>(pixels);
-    const int32_t yStart = std::max(0, -y0), yEnd = std::min(h, height - y0);
-    const int32_t xStart = std::max(0, -x0), xEnd = std::min(w, width - x0);
-    for (int32_t y = yStart; y < yEnd; ++y) {
-        const uint32_t* src = piece + int64_t(mirrorY ? h - 1 - y : y) * w;
-        uint32_t* dst = p + int64_t(y0 + y) * width + x0;
-        for (int32_t x = xStart; x < xEnd; ++x) dst[x] = AlphaRule(src[mirrorX ? w - 1 - x : x], dst[x], weights);
-    }
+    LayPiece(*this, w, h, x0, y0, [&](uint32_t t, uint32_t p) { return AlphaRule(t, p, weights); });
 }
 
 void NoisesAlgorithm::BlendPiece(int32_t w, int32_t h, int32_t x0, int32_t y0, BlendOperation* helper) {
-    const uint32_t* piece = reinterpret_cast<const uint32_t*>(secondPixels);
-    if (!piece || !helper || w < 1 || h < 1 || PixelCount() == 0) return;
+    if (!secondPixels || !helper || w < 1 || h < 1 || PixelCount() == 0) return;
     const int32_t s = Strength();
     std::unique_ptr<OpacityHelper> fade;
     if (s != 50) fade = std::make_unique<OpacityHelper>(static_cast<float>(s + 50) / 100.0f);
-    uint32_t* p = reinterpret_cast<uint32_t*>(pixels);
-    const int32_t yStart = std::max(0, -y0), yEnd = std::min(h, height - y0);
-    const int32_t xStart = std::max(0, -x0), xEnd = std::min(w, width - x0);
-    for (int32_t y = yStart; y < yEnd; ++y) {
-        const uint32_t* src = piece + int64_t(mirrorY ? h - 1 - y : y) * w;
-        uint32_t* dst = p + int64_t(y0 + y) * width + x0;
-        for (int32_t x = xStart; x < xEnd; ++x) {
-            const uint32_t t = src[mirrorX ? w - 1 - x : x];
-            uint32_t word = 0xFF000000u;
-            for (int shift = 0; shift <= 16; shift += 8) {
-                const int32_t pc = static_cast<int32_t>((dst[x] >> shift) & 0xFF);
-                int32_t b = ClampByte(helper->Blend(pc, static_cast<int32_t>((t >> shift) & 0xFF)));
-                if (fade) b = ClampByte(fade->mixed[b] + fade->unmixed[pc]);
-                word |= static_cast<uint32_t>(b) << shift;
-            }
-            dst[x] = word;
+    LayPiece(*this, w, h, x0, y0, [&](uint32_t t, uint32_t p) {
+        uint32_t word = 0xFF000000u;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int32_t pc = static_cast<int32_t>((p >> shift) & 0xFF);
+            int32_t b = ClampByte(helper->Blend(pc, static_cast<int32_t>((t >> shift) & 0xFF)));
+            if (fade) b = ClampByte(fade->mixed[b] + fade->unmixed[pc]);
+            word |= static_cast<uint32_t>(b) << shift;
         }
-    }
+        return word;
+    });
 }
 
 void NoisesAlgorithm::DrawPieceTransposed(int32_t w, int32_t h, int32_t x0, int32_t y0) {
