@@ -1,9 +1,16 @@
-// Shared 4000 x 3000 test image for the benchmarks.
+// Shared 4000 x 3000 test image, listeners and the factory-made effect run
+// for the benchmarks.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
+
+#include "effects/EffectsCatalog.h"
+#include "imagecore/Algorithm.h"
 
 namespace bench {
 
@@ -34,5 +41,49 @@ struct WorkImage {
     std::vector<int32_t> pixels = SourceImage();
     void Reset() { std::memcpy(pixels.data(), SourceImage().data(), pixels.size() * 4); }
 };
+
+// Takes the reports; serves no image.
+class QuietListener : public morvex::AlgorithmListenter {
+public:
+    void OnAlgorithmStarted() override {}
+    void OnAlgorithmFinished(int32_t*, int32_t, int32_t) override {}
+    void OnAlgorithmNotify1(int32_t, int32_t, int32_t) override {}
+    void OnAlgorithmNotify2(int32_t, int32_t, int32_t) override {}
+    int32_t* LoadScaledImage(const char*, int32_t, int32_t, bool) override { return nullptr; }
+    int32_t* LoadFittedImage(const char*, int32_t*, int32_t*, bool) override { return nullptr; }
+};
+
+// Serves one uniform near-white mask of any requested size.
+class MaskListener : public QuietListener {
+public:
+    int32_t* LoadScaledImage(const char*, int32_t w, int32_t h, bool) override {
+        if (mask_.size() != size_t(w) * h) mask_.assign(size_t(w) * h, int32_t(0xFFF0E8E0u));
+        return mask_.data();
+    }
+    int32_t* LoadFittedImage(const char* path, int32_t* w, int32_t* h, bool flag) override {
+        return LoadScaledImage(path, *w, *h, flag);
+    }
+
+private:
+    std::vector<int32_t> mask_;
+};
+
+// Times the run of effect id made by the factory over a fresh copy of the
+// image; making it and refreshing the copy are not timed.
+inline void RunCatalogEffect(benchmark::State& state, int32_t id, morvex::AlgorithmListenter& listener,
+                             const morvex::EffectParams& params) {
+    WorkImage img;
+    for (auto _ : state) {
+        state.PauseTiming();
+        img.Reset();
+        std::shared_ptr<morvex::Algorithm> a;
+        morvex::EffectsCatalog::GetInstance().CreateEffectAlgorithm(a, id, &listener, img.pixels.data(), kWidth,
+                                                                    kHeight, params);
+        state.ResumeTiming();
+        a->Run();
+        benchmark::DoNotOptimize(img.pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
 
 }  // namespace bench

@@ -29,6 +29,22 @@ public:
     bool owned = false;
 };
 
+// Times the run of the algorithm make gives for a listener; the buffer it
+// allocates for its result is freed outside the timing.
+template <class Make>
+void TimeAllocatingRun(benchmark::State& state, Make make) {
+    KeepResult l;
+    for (auto _ : state) {
+        auto algorithm = make(&l);
+        algorithm.Run();
+        benchmark::DoNotOptimize(l.result);
+        state.PauseTiming();
+        delete[] l.result;
+        l.result = nullptr;
+        state.ResumeTiming();
+    }
+}
+
 // Window given directly, into a buffer the caller provides.
 void BM_QuillBlur(benchmark::State& state) {
     const auto& src = bench::SourceImage();
@@ -46,49 +62,27 @@ BENCHMARK(BM_QuillBlur)->Arg(3)->Arg(21)->Arg(105)->Arg(175)->Unit(benchmark::kM
 
 // The blur allocating its own result, as the two-base users run it.
 void BM_QuillBlurAllocating(benchmark::State& state) {
-    const auto& src = bench::SourceImage();
-    std::vector<int32_t> in(src);
-    KeepResult l;
-    for (auto _ : state) {
-        morvex::QuillBlur blur(&l, in.data(), bench::kWidth, bench::kHeight, 0, 2, 105);
-        blur.Run();
-        benchmark::DoNotOptimize(l.result);
-        state.PauseTiming();
-        delete[] l.result;
-        l.result = nullptr;
-        state.ResumeTiming();
-    }
+    std::vector<int32_t> in(bench::SourceImage());
+    TimeAllocatingRun(state, [&](KeepResult* l) {
+        return morvex::QuillBlur(l, in.data(), bench::kWidth, bench::kHeight, 0, 2, 105);
+    });
 }
 BENCHMARK(BM_QuillBlurAllocating)->Unit(benchmark::kMillisecond);
 
 // Sharpen tool at its strongest level (window and threshold 105, amount 0.5).
 void BM_QuillSharpen(benchmark::State& state) {
     bench::WorkImage img;
-    KeepResult l;
-    for (auto _ : state) {
-        morvex::QuillSharpen s(&l, img.pixels.data(), bench::kWidth, bench::kHeight, 50, 50, 50);
-        s.Run();
-        benchmark::DoNotOptimize(l.result);
-        state.PauseTiming();
-        delete[] l.result;
-        l.result = nullptr;
-        state.ResumeTiming();
-    }
+    TimeAllocatingRun(state, [&](KeepResult* l) {
+        return morvex::QuillSharpen(l, img.pixels.data(), bench::kWidth, bench::kHeight, 50, 50, 50);
+    });
 }
 BENCHMARK(BM_QuillSharpen)->Unit(benchmark::kMillisecond);
 
 void BM_Sharpen(benchmark::State& state) {
     bench::WorkImage img;
-    KeepResult l;
-    for (auto _ : state) {
-        morvex::Sharpen s(&l, img.pixels.data(), bench::kWidth, bench::kHeight);
-        s.Run();
-        benchmark::DoNotOptimize(l.result);
-        state.PauseTiming();
-        delete[] l.result;
-        l.result = nullptr;
-        state.ResumeTiming();
-    }
+    TimeAllocatingRun(state, [&](KeepResult* l) {
+        return morvex::Sharpen(l, img.pixels.data(), bench::kWidth, bench::kHeight);
+    });
 }
 BENCHMARK(BM_Sharpen)->Unit(benchmark::kMillisecond);
 

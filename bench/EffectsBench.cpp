@@ -1,48 +1,13 @@
 // Effect families over the 4000 x 3000 image, made through the factory.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <vector>
-
 #include "BenchCommon.h"
-#include "effects/EffectsCatalog.h"
 
 namespace {
 
-// Serves one uniform near-white mask of any requested size.
-class BenchListener : public morvex::AlgorithmListenter {
-public:
-    void OnAlgorithmStarted() override {}
-    void OnAlgorithmFinished(int32_t*, int32_t, int32_t) override {}
-    void OnAlgorithmNotify1(int32_t, int32_t, int32_t) override {}
-    void OnAlgorithmNotify2(int32_t, int32_t, int32_t) override {}
-    int32_t* LoadScaledImage(const char*, int32_t w, int32_t h, bool) override {
-        if (mask_.size() != size_t(w) * h) mask_.assign(size_t(w) * h, int32_t(0xFFF0E8E0u));
-        return mask_.data();
-    }
-    int32_t* LoadFittedImage(const char* path, int32_t* w, int32_t* h, bool flag) override {
-        return LoadScaledImage(path, *w, *h, flag);
-    }
-
-private:
-    std::vector<int32_t> mask_;
-};
-
 void RunEffect(benchmark::State& state, int32_t id) {
-    bench::WorkImage img;
-    BenchListener listener;
-    morvex::EffectParams params{0, 0};
-    for (auto _ : state) {
-        state.PauseTiming();
-        img.Reset();
-        std::shared_ptr<morvex::Algorithm> a;
-        morvex::EffectsCatalog::GetInstance().CreateEffectAlgorithm(a, id, &listener, img.pixels.data(), bench::kWidth,
-                                                                    bench::kHeight, params);
-        state.ResumeTiming();
-        a->Run();
-        benchmark::DoNotOptimize(img.pixels.data());
-        benchmark::ClobberMemory();
-    }
+    bench::MaskListener listener;
+    bench::RunCatalogEffect(state, id, listener, {0, 0});
 }
 
 void BM_EffectTone5(benchmark::State& state) { RunEffect(state, 5); }

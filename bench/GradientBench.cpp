@@ -2,40 +2,14 @@
 // made through the factory.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 #include "BenchCommon.h"
-#include "effects/EffectsCatalog.h"
 
 namespace {
 
 // These families load nothing; the listener only takes the reports.
-class QuietListener : public morvex::AlgorithmListenter {
-public:
-    void OnAlgorithmStarted() override {}
-    void OnAlgorithmFinished(int32_t*, int32_t, int32_t) override {}
-    void OnAlgorithmNotify1(int32_t, int32_t, int32_t) override {}
-    void OnAlgorithmNotify2(int32_t, int32_t, int32_t) override {}
-    int32_t* LoadScaledImage(const char*, int32_t, int32_t, bool) override { return nullptr; }
-    int32_t* LoadFittedImage(const char*, int32_t*, int32_t*, bool) override { return nullptr; }
-};
-
 void RunFilter(benchmark::State& state) {
-    const int32_t id = static_cast<int32_t>(state.range(0));
-    bench::WorkImage img;
-    QuietListener listener;
-    const morvex::EffectParams params{0, 0};
-    for (auto _ : state) {
-        state.PauseTiming();
-        img.Reset();
-        std::shared_ptr<morvex::Algorithm> a;
-        morvex::EffectsCatalog::GetInstance().CreateEffectAlgorithm(a, id, &listener, img.pixels.data(), bench::kWidth,
-                                                                    bench::kHeight, params);
-        state.ResumeTiming();
-        a->Run();
-        benchmark::DoNotOptimize(img.pixels.data());
-        benchmark::ClobberMemory();
-    }
+    bench::QuietListener listener;
+    bench::RunCatalogEffect(state, static_cast<int32_t>(state.range(0)), listener, {0, 0});
 }
 
 // 250: gradient map by grey; 301, 302: gradient layer (multiply, colour);

@@ -8,19 +8,9 @@
 
 namespace {
 
-class Quiet : public morvex::AlgorithmListenter {
-public:
-    void OnAlgorithmStarted() override {}
-    void OnAlgorithmFinished(int32_t*, int32_t, int32_t) override {}
-    void OnAlgorithmNotify1(int32_t, int32_t, int32_t) override {}
-    void OnAlgorithmNotify2(int32_t, int32_t, int32_t) override {}
-    int32_t* LoadScaledImage(const char*, int32_t, int32_t, bool) override { return nullptr; }
-    int32_t* LoadFittedImage(const char*, int32_t*, int32_t*, bool) override { return nullptr; }
-};
-
 void BM_Light(benchmark::State& state) {
     bench::WorkImage img;
-    Quiet l;
+    bench::QuietListener l;
     for (auto _ : state) {
         state.PauseTiming();
         img.Reset();
@@ -35,7 +25,7 @@ BENCHMARK(BM_Light)->Unit(benchmark::kMillisecond);
 // One range (arg: range index) with all four sliders set, or all nine (arg 9).
 void BM_SelectiveColor(benchmark::State& state) {
     bench::WorkImage img;
-    Quiet l;
+    bench::QuietListener l;
     std::array<std::array<int32_t, 4>, 9> rows{};
     std::array<int32_t*, 9> ptrs{};
     for (int i = 0; i < 9; ++i) {

@@ -566,61 +566,65 @@ namespace {
 
 bool HasPixels(const PixelBuffer* b) { return b && b->pixels && b->width > 0 && b->height > 0; }
 
+// A buffer of the source's size written by filter(source words, width,
+// height, output words); without pixels when it cannot be allocated.
+template <class Filter>
+PixelBuffer Filtered(const PixelBuffer& source, Filter filter) {
+    PixelBuffer out;
+    out.Allocate(source.width, source.height);
+    if (out.pixels)
+        filter(reinterpret_cast<const uint32_t*>(source.pixels), out.width, out.height,
+               reinterpret_cast<uint32_t*>(out.pixels));
+    return out;
+}
+
+PixelBuffer ColorMatrixOf(const PixelBuffer& source, const float m[3][3]) {
+    return Filtered(source, [m](const uint32_t* src, int32_t w, int32_t h, uint32_t* dst) {
+        effects::ColorMatrix(src, int64_t(w) * h, dst, m);
+    });
+}
+
 }  // namespace
 
 void DXImageSource::GaussianBlur(float standardDeviation) {
     if (!cr_ || !HasPixels(source_)) return;
-    PixelBuffer out;
-    out.Allocate(source_->width, source_->height);
-    if (!out.pixels) return;
-    effects::GaussianBlur(reinterpret_cast<const uint32_t*>(source_->pixels), out.width, out.height,
-                          reinterpret_cast<uint32_t*>(out.pixels), standardDeviation);
-    DrawEffectOutput(out);
+    PixelBuffer out = Filtered(*source_, [&](const uint32_t* src, int32_t w, int32_t h, uint32_t* dst) {
+        effects::GaussianBlur(src, w, h, dst, standardDeviation);
+    });
+    if (out.pixels) DrawEffectOutput(out);
 }
 
 void DXImageSource::DirectionalBlur(float standardDeviation, float angle) {
     if (!cr_ || !HasPixels(source_)) return;
-    PixelBuffer out;
-    out.Allocate(source_->width, source_->height);
-    if (!out.pixels) return;
-    effects::DirectionalBlur(reinterpret_cast<const uint32_t*>(source_->pixels), out.width, out.height,
-                             reinterpret_cast<uint32_t*>(out.pixels), standardDeviation, angle);
-    DrawEffectOutput(out);
+    PixelBuffer out = Filtered(*source_, [&](const uint32_t* src, int32_t w, int32_t h, uint32_t* dst) {
+        effects::DirectionalBlur(src, w, h, dst, standardDeviation, angle);
+    });
+    if (out.pixels) DrawEffectOutput(out);
 }
 
 void DXImageSource::ConvolveMatrix() {
     if (!cr_ || !HasPixels(source_)) return;
     static const float kSharpen[9] = {-1, -1, -1, -1, 9, -1, -1, -1, -1};
-    PixelBuffer out;
-    out.Allocate(source_->width, source_->height);
-    if (!out.pixels) return;
-    effects::Convolve3x3(reinterpret_cast<const uint32_t*>(source_->pixels), out.width, out.height,
-                         reinterpret_cast<uint32_t*>(out.pixels), kSharpen);
-    DrawEffectOutput(out);
+    PixelBuffer out = Filtered(*source_, [](const uint32_t* src, int32_t w, int32_t h, uint32_t* dst) {
+        effects::Convolve3x3(src, w, h, dst, kSharpen);
+    });
+    if (out.pixels) DrawEffectOutput(out);
 }
 
 void DXImageSource::HueRotation(float angle) {
     if (!cr_ || !HasPixels(source_)) return;
     float m[3][3];
     effects::HueRotationMatrix(angle, m);
-    PixelBuffer out;
-    out.Allocate(source_->width, source_->height);
-    if (!out.pixels) return;
-    effects::ColorMatrix(reinterpret_cast<const uint32_t*>(source_->pixels), int64_t(out.width) * out.height,
-                         reinterpret_cast<uint32_t*>(out.pixels), m);
-    DrawEffectOutput(out);
+    PixelBuffer out = ColorMatrixOf(*source_, m);
+    if (out.pixels) DrawEffectOutput(out);
 }
 
 void DXImageSource::Saturation(float saturation) {
     if (!cr_ || !HasPixels(source_)) return;
     float m[3][3];
     effects::SaturationMatrix(saturation, m);
-    PixelBuffer out;
-    out.Allocate(source_->width, source_->height);
-    if (!out.pixels) return;
-    effects::ColorMatrix(reinterpret_cast<const uint32_t*>(source_->pixels), int64_t(out.width) * out.height,
-                         reinterpret_cast<uint32_t*>(out.pixels), m);
-    DrawEffectOutput(out);
+    PixelBuffer out = ColorMatrixOf(*source_, m);
+    if (out.pixels) DrawEffectOutput(out);
 }
 
 }  // namespace Velmora_

@@ -339,6 +339,13 @@ void LineBlur(const uint32_t* src, uint32_t* dst, int64_t A, int64_t B, int64_t 
     });
 }
 
+// A deviation that blurs nothing (not above 0, or NaN) copies src to dst and gives true.
+bool CopiedUnblurred(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd) {
+    if (sd > 0 && !std::isnan(sd)) return false;
+    std::memmove(dst, src, size_t(w) * h * 4);
+    return true;
+}
+
 inline void Unpack(uint32_t p, float* v) {
     v[0] = float(p & 0xFF), v[1] = float(p >> 8 & 0xFF), v[2] = float(p >> 16 & 0xFF), v[3] = float(p >> 24);
 }
@@ -356,22 +363,14 @@ void GaussianBlurExact(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst,
 }
 
 void GaussianBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd) {
-    if (w < 1 || h < 1) return;
-    if (!(sd > 0) || std::isnan(sd)) {
-        std::memmove(dst, src, size_t(w) * h * 4);
-        return;
-    }
+    if (w < 1 || h < 1 || CopiedUnblurred(src, w, h, dst, sd)) return;
     sd = std::min(sd, kMaxStandardDeviation);
     if (sd < 3.0f) Separable(src, w, h, dst, ExactKernel(sd));
     else RecursiveBlur(src, w, h, dst, sd);
 }
 
 void DirectionalBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd, float angle) {
-    if (w < 1 || h < 1) return;
-    if (!(sd > 0) || std::isnan(sd)) {
-        std::memmove(dst, src, size_t(w) * h * 4);
-        return;
-    }
+    if (w < 1 || h < 1 || CopiedUnblurred(src, w, h, dst, sd)) return;
     sd = std::min(sd, kMaxStandardDeviation);
     if (!std::isfinite(angle)) angle = 0.0f;
     const double rad = double(angle) * std::numbers::pi / 180.0;
@@ -394,11 +393,7 @@ void DirectionalBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, f
 }
 
 void DirectionalBlurExact(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd, float angle) {
-    if (w < 1 || h < 1) return;
-    if (!(sd > 0) || std::isnan(sd)) {
-        std::memmove(dst, src, size_t(w) * h * 4);
-        return;
-    }
+    if (w < 1 || h < 1 || CopiedUnblurred(src, w, h, dst, sd)) return;
     sd = std::min(sd, kMaxStandardDeviation);
     if (!std::isfinite(angle)) angle = 0.0f;
     const int radius = std::max(1, int(std::ceil(4.0 * sd)));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 
+#include "imagecore/GeometryHelpers.h"
 #include "operations/OperationHistory.h"
 #include "platform/Errors.h"
 #include "platform/Imaging.h"
@@ -194,39 +195,17 @@ void ResampleToFit(const PixelBuffer& source, PixelBuffer& destination, int32_t 
 
 void FitSize(int32_t w, int32_t h, int32_t boxWidth, int32_t boxHeight, int32_t* outWidth, int32_t* outHeight,
              bool noEnlarge) {
-    // A source without area has no aspect ratio to keep.
-    if (w <= 0 || h <= 0) {
-        *outWidth = 0;
-        *outHeight = 0;
+    const float W = float(w), H = float(h), BW = float(boxWidth), BH = float(boxHeight);
+    // Not wider than the box: a source too tall takes the box height, one
+    // that is not to be enlarged keeps its size.
+    if (w > 0 && h > 0 && !(BW < W) && (H > BH || noEnlarge || BW == W)) {
+        const float rw = H > BH ? BH * W / H : W, rh = H > BH ? BH : H;
+        *outWidth = std::min(RoundHalfAwayF(rw), boxWidth);
+        *outHeight = std::min(RoundHalfAwayF(rh), boxHeight);
         return;
     }
-    const float W = float(w), H = float(h), BW = float(boxWidth), BH = float(boxHeight);
-    const float hAtBoxWidth = BW * H / W;
-    const float wAtBoxHeight = BH * W / H;
-    float rw, rh;
-    if (BW < W) {
-        if (BH < hAtBoxWidth) {
-            rw = wAtBoxHeight;
-            rh = BH;
-        } else {
-            rw = BW;
-            rh = hAtBoxWidth;
-        }
-    } else if (H > BH) {
-        rw = BH * W / H;
-        rh = BH;
-    } else if (noEnlarge || BW == W) {
-        rw = W;
-        rh = H;
-    } else if (BH < hAtBoxWidth) {
-        rw = wAtBoxHeight;
-        rh = BH;
-    } else {
-        rw = BW;
-        rh = hAtBoxWidth;
-    }
-    *outWidth = std::min(RoundHalfAwayF(rw), boxWidth);
-    *outHeight = std::min(RoundHalfAwayF(rh), boxHeight);
+    // Otherwise the largest size that fits (0 x 0 for a source without area).
+    morvex::FitInside(w, h, boxWidth, boxHeight, outWidth, outHeight);
 }
 
 void FitSizeCover(int32_t w, int32_t h, int32_t boxWidth, int32_t boxHeight, int32_t* outWidth, int32_t* outHeight) {

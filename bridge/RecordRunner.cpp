@@ -89,9 +89,11 @@ std::vector<morvex::BrushStroke> ScaledStrokes(std::vector<morvex::BrushStroke> 
     return strokes;
 }
 
-void SetPipRect(AlgorithmW& w, const wchar_t* key, const morvex::PipPlacement& p, double rx, double ry) {
-    SetRect(w, key, RoundScaled(rx, p.left), RoundScaled(ry, p.top), RoundScaled(rx, p.width),
-            RoundScaled(ry, p.height));
+// key = a stored rectangle scaled by rx across and ry down.
+template <class Stored>
+void SetScaledRect(AlgorithmW& w, const wchar_t* key, const Stored& r, double rx, double ry) {
+    SetRect(w, key, RoundScaled(rx, r.left), RoundScaled(ry, r.top), RoundScaled(rx, r.width),
+            RoundScaled(ry, r.height));
 }
 
 }  // namespace
@@ -167,8 +169,7 @@ void RunOperation(const PagePtr& page, OperationPtr record, PixelBuffer* image, 
             CropAlgorithmWrapper w;
             const morvex::CropParams c = record->GetCrop();
             const double rx = Ratio(width, c.imageWidth);
-            SetRect(w, L"crop", RoundScaled(rx, c.left), RoundScaled(rx, c.top), RoundScaled(rx, c.width),
-                    RoundScaled(rx, c.height));
+            SetScaledRect(w, L"crop", c, rx, rx);
             w.Run(image, 0, handler);
             break;
         }
@@ -215,8 +216,7 @@ void RunOperation(const PagePtr& page, OperationPtr record, PixelBuffer* image, 
             if (f.imageWidth != 0) {
                 double rx = 1.0, ry = 1.0;
                 Ratios(image, f.imageWidth, f.imageHeight, rx, ry);
-                SetRect(w, L"crop", RoundScaled(rx, f.left), RoundScaled(ry, f.top), RoundScaled(rx, f.width),
-                        RoundScaled(ry, f.height));
+                SetScaledRect(w, L"crop", f, rx, ry);
                 SetFloat(w, L"blurRadius", float(rx * f.blurRadius));
                 SetFloat(w, L"pictureAngle", f.pictureAngle);
             }
@@ -240,8 +240,7 @@ void RunOperation(const PagePtr& page, OperationPtr record, PixelBuffer* image, 
             const morvex::CropParams c = record->GetAutoLevels();
             if (c.imageWidth != 0) {
                 const double rx = Ratio(width, c.imageWidth);
-                SetRect(w, L"crop", RoundScaled(rx, c.left), RoundScaled(rx, c.top), RoundScaled(rx, c.width),
-                        RoundScaled(rx, c.height));
+                SetScaledRect(w, L"crop", c, rx, rx);
             }
             w.Run(image, 0, handler);
             break;
@@ -383,9 +382,9 @@ void RunOperation(const PagePtr& page, OperationPtr record, PixelBuffer* image, 
             if (p.imageWidth != 0) {
                 double rx = 1.0, ry = 1.0;
                 Ratios(image, p.imageWidth, p.imageHeight, rx, ry);
-                SetPipRect(w, L"backgroundPictureRect", p.background, rx, ry);
-                SetPipRect(w, L"pictureRect", p.picture, rx, ry);
-                SetPipRect(w, L"maskRect", p.mask, rx, ry);
+                SetScaledRect(w, L"backgroundPictureRect", p.background, rx, ry);
+                SetScaledRect(w, L"pictureRect", p.picture, rx, ry);
+                SetScaledRect(w, L"maskRect", p.mask, rx, ry);
                 SetFloat(w, L"backgroundBlurRadius", float(rx * p.blurRadius));
             }
             SetInt(w, L"effectId", p.id);

@@ -5,22 +5,9 @@
 namespace morvex {
 
 using grade::AllChannels;
+using grade::Lv;
 using grade::Mode;
 using grade::ToneChain;
-
-namespace {
-
-steps::LevelsChannel Lv(int32_t inBlack, int32_t inWhite, int32_t outBlack, int32_t outWhite, double gamma) {
-    steps::LevelsChannel c;
-    c.inBlack = inBlack;
-    c.inWhite = inWhite;
-    c.outBlack = outBlack;
-    c.outWhite = outWhite;
-    c.gamma = gamma;
-    return c;
-}
-
-}  // namespace
 
 void February15Filters::Run() {
     switch (id) {

@@ -34,52 +34,6 @@ public:
     int32_t height = 0;
 };
 
-// Rounds half away from zero, held inside the int range.
-int32_t RoundHalfAway(double v) {
-    const double r = std::round(v);
-    if (!(r > -2147483648.0)) return std::numeric_limits<int32_t>::min();
-    if (r >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(r);
-}
-
-// The largest size of w x h that fits the box, enlarging too.
-void FitSize(int32_t w, int32_t h, int32_t boxWidth, int32_t boxHeight, int32_t* outWidth, int32_t* outHeight) {
-    if (w <= 0 || h <= 0) {
-        *outWidth = *outHeight = 0;
-        return;
-    }
-    const float W = float(w), H = float(h), BW = float(boxWidth), BH = float(boxHeight);
-    const float hAtBoxWidth = BW * H / W;
-    const float wAtBoxHeight = BH * W / H;
-    float rw, rh;
-    if (BH < hAtBoxWidth) {
-        rw = wAtBoxHeight;
-        rh = BH;
-    } else {
-        rw = BW;
-        rh = hAtBoxWidth;
-    }
-    *outWidth = std::min(RoundHalfAway(rw), boxWidth);
-    *outHeight = std::min(RoundHalfAway(rh), boxHeight);
-}
-
-// The size of w x h scaled to cover the box.
-void FitSizeCover(int32_t w, int32_t h, int32_t boxWidth, int32_t boxHeight, int32_t* outWidth, int32_t* outHeight) {
-    if (w <= 0 || h <= 0) {
-        *outWidth = *outHeight = 0;
-        return;
-    }
-    const float W = float(w), H = float(h), BW = float(boxWidth), BH = float(boxHeight);
-    const float hAtBoxWidth = BW * H / W;
-    if (hAtBoxWidth >= BH) {
-        *outWidth = boxWidth;
-        *outHeight = std::max(boxHeight, RoundHalfAway(hAtBoxWidth));
-    } else {
-        *outWidth = std::max(boxWidth, RoundHalfAway(BH * W / H));
-        *outHeight = boxHeight;
-    }
-}
-
 // Pieces and strips larger than this are refused rather than allocated.
 constexpr int64_t kMaxPieceWords = int64_t(1) << 27;
 
@@ -207,13 +161,13 @@ bool FramesAlgorithm::LoadPiece(const std::string& path, float& scaleX, float& s
     }
     int32_t ow = 0, oh = 0;
     if (scaleX < 0.0f && scaleY < 0.0f) {
-        FitSize(w, h, width, height, &ow, &oh);
+        FitInside(w, h, width, height, &ow, &oh);
         if (ow < 1 || oh < 1) return done(false);
         const float scale = ow > oh ? float(ow) / float(w) : float(oh) / float(h);
         scaleX = scaleY = scale;
     } else {
-        ow = std::max(1, RoundHalfAway(double(w) * scaleX));
-        oh = std::max(1, RoundHalfAway(double(h) * scaleY));
+        ow = std::max(1, RoundHalfAwayToInt(double(w) * scaleX));
+        oh = std::max(1, RoundHalfAwayToInt(double(h) * scaleY));
     }
     if (!Allocate(out, ow, oh)) return done(false);
     ScaleInto(src, w, h, out.pixels.get(), ow, oh);
@@ -239,7 +193,7 @@ bool FramesAlgorithm::LoadPieceInBox(const std::string& path, int32_t side, Fram
         h = rotated.height;
     }
     int32_t ow = 0, oh = 0;
-    FitSize(w, h, side, side, &ow, &oh);
+    FitInside(w, h, side, side, &ow, &oh);
     if (ow < 1 || oh < 1 || !Allocate(out, ow, oh)) return false;
     ScaleInto(src, w, h, out.pixels.get(), ow, oh);
     return true;
@@ -362,7 +316,7 @@ int32_t FramesAlgorithm::Assemble(bool styleB, bool portrait, bool inPlaceFlag) 
                 const int32_t bx = t ? topLeft.h : left.w, by = t ? left.w : topLeft.h;
                 const int32_t bw = t ? boxH : boxW, bh = t ? boxW : boxH;
                 int32_t cw = 0, ch = 0;
-                FitSizeCover(width, height, bw, bh, &cw, &ch);
+                FitCover(width, height, bw, bh, &cw, &ch);
                 FramePiece cover;
                 const ImageBuffer source{width, height, pixels};
                 if (cw == width && ch == height) {

@@ -55,6 +55,11 @@ struct CurveStep {
 // One list for all three channels.
 CurveStep AllChannels(std::vector<int32_t> points);
 
+// LV settings of one channel.
+inline steps::LevelsChannel Lv(int32_t inBlack, int32_t inWhite, int32_t outBlack, int32_t outWhite, double gamma) {
+    return {inBlack, inWhite, outBlack, outWhite, gamma};
+}
+
 // Three 256-entry tables; entry i is the chain applied to channel value i.
 class ToneChain {
 public:

@@ -102,13 +102,7 @@ void NoisesAlgorithm::Run() {
             }
         }
     }
-    if (layers) {
-        NoisesLayer** list = layers;
-        const int32_t count = layerCount;
-        layers = nullptr;
-        layerCount = 0;
-        ComposeLayers(list, count);
-    }
+    if (layers) ComposeSetLayers();
     secondPixels = nullptr;
     secondWidth = secondHeight = 0;
     ReportFinished(pixels, width, height);
@@ -154,6 +148,14 @@ bool NoisesAlgorithm::HoldTexture(const NoisesLayer& layer) {
     heldPath_ = layer.path;
     holding_ = true;
     return secondPixels != nullptr;
+}
+
+void NoisesAlgorithm::ComposeSetLayers() {
+    NoisesLayer** list = layers;
+    const int32_t count = layerCount;
+    layers = nullptr;
+    layerCount = 0;
+    ComposeLayers(list, count);
 }
 
 void NoisesAlgorithm::GradeThenCompose(const int32_t* red, const int32_t* green, const int32_t* blue) {

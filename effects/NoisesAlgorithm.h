@@ -166,6 +166,8 @@ private:
     // texture is there; otherwise frees the layers and leaves the picture.
     void GradeThenCompose(const int32_t* red, const int32_t* green, const int32_t* blue);
     void FreeLayers(NoisesLayer** list, int32_t count);
+    // Takes the set layers off the algorithm and composites them at once.
+    void ComposeSetLayers();
 
     int32_t* LoadPiece(const char* path, int32_t w, int32_t h);
     void PlaceOf(Place place, int32_t w, int32_t h, int32_t& x, int32_t& y) const;

@@ -13,12 +13,26 @@ namespace {
 
 inline int32_t ClampByte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
-// One pixel by the piece-alpha rule: t over p with weight a (k for opaque texels).
-inline uint32_t AlphaRule(uint32_t t, uint32_t p, const float* a, float k) {
+// The piece-alpha weights at strength s: a[v] for a texel of alpha v, k for
+// opaque texels.
+struct AlphaWeights {
+    explicit AlphaWeights(int32_t s) : k(s != 50 ? static_cast<float>(s + 50) / 100.0f : 1.0f) {
+        for (int32_t v = 0; v < 256; ++v) {
+            a[v] = static_cast<float>(v) / 255.0f;
+            if (s != 50) a[v] = static_cast<float>(s + 50) * a[v] / 100.0f;
+        }
+    }
+    float a[256];
+    float k;
+};
+
+// One pixel by the piece-alpha rule: t over p with the weight of its alpha.
+inline uint32_t AlphaRule(uint32_t t, uint32_t p, const AlphaWeights& weights) {
     const uint32_t ta = t >> 24;
     if (ta == 0) return p;
+    const float k = weights.k;
     if (ta == 255 && k == 1.0f) return 0xFF000000u | (t & 0x00FFFFFFu);
-    const float weight = ta == 255 ? k : a[ta];
+    const float weight = ta == 255 ? k : weights.a[ta];
     const float rest = 1.0f - weight;
     uint32_t word = 0xFF000000u;
     for (int shift = 0; shift <= 16; shift += 8) {
@@ -27,6 +41,22 @@ inline uint32_t AlphaRule(uint32_t t, uint32_t p, const float* a, float k) {
         word |= static_cast<uint32_t>(ClampByte(static_cast<int32_t>(tc * weight + pc * rest))) << shift;
     }
     return word;
+}
+
+// Replaces each picture word p under the held w x h piece laid with its
+// top-left at (x0, y0) by lay(texel t, p): the piece mirrored with the
+// picture and clipped to it.
+template <class Lay>
+void LayPiece(NoisesAlgorithm& a, int32_t w, int32_t h, int32_t x0, int32_t y0, Lay lay) {
+    const uint32_t* piece = reinterpret_cast<const uint32_t*>(a.secondPixels);
+    uint32_t* p = reinterpret_cast<uint32_t*>(a.pixels);
+    const int32_t yStart = std::max(0, -y0), yEnd = std::min(h, a.height - y0);
+    const int32_t xStart = std::max(0, -x0), xEnd = std::min(w, a.width - x0);
+    for (int32_t y = yStart; y < yEnd; ++y) {
+        const uint32_t* src = piece + int64_t(a.mirrorY ? h - 1 - y : y) * w;
+        uint32_t* dst = p + int64_t(y0 + y) * a.width + x0;
+        for (int32_t x = xStart; x < xEnd; ++x) dst[x] = lay(src[a.mirrorX ? w - 1 - x : x], dst[x]);
+    }
 }
 
 std::string Addon(const char* name) { return MakeAddonPath(name); }
@@ -49,67 +79,38 @@ int32_t* NoisesAlgorithm::LoadPiece(const char* path, int32_t w, int32_t h) {
 }
 
 void NoisesAlgorithm::DrawPiece(int32_t w, int32_t h, int32_t x0, int32_t y0) {
-    const uint32_t* piece = reinterpret_cast<const uint32_t*>(secondPixels);
-    if (!piece || w < 1 || h < 1 || PixelCount() == 0) return;
-    const int32_t s = Strength();
-    float a[256];
-    for (int32_t v = 0; v < 256; ++v) {
-        a[v] = static_cast<float>(v) / 255.0f;
-        if (s != 50) a[v] = static_cast<float>(s + 50) * a[v] / 100.0f;
-    }
-    const float k = s != 50 ? static_cast<float>(s + 50) / 100.0f : 1.0f;
-    uint32_t* p = reinterpret_cast<uint32_t*>(pixels);
-    const int32_t yStart = std::max(0, -y0), yEnd = std::min(h, height - y0);
-    const int32_t xStart = std::max(0, -x0), xEnd = std::min(w, width - x0);
-    for (int32_t y = yStart; y < yEnd; ++y) {
-        const uint32_t* src = piece + int64_t(mirrorY ? h - 1 - y : y) * w;
-        uint32_t* dst = p + int64_t(y0 + y) * width + x0;
-        for (int32_t x = xStart; x < xEnd; ++x) dst[x] = AlphaRule(src[mirrorX ? w - 1 - x : x], dst[x], a, k);
-    }
+    if (!secondPixels || w < 1 || h < 1 || PixelCount() == 0) return;
+    const AlphaWeights weights(Strength());
+    LayPiece(*this, w, h, x0, y0, [&](uint32_t t, uint32_t p) { return AlphaRule(t, p, weights); });
 }
 
 void NoisesAlgorithm::BlendPiece(int32_t w, int32_t h, int32_t x0, int32_t y0, BlendOperation* helper) {
-    const uint32_t* piece = reinterpret_cast<const uint32_t*>(secondPixels);
-    if (!piece || !helper || w < 1 || h < 1 || PixelCount() == 0) return;
+    if (!secondPixels || !helper || w < 1 || h < 1 || PixelCount() == 0) return;
     const int32_t s = Strength();
     std::unique_ptr<OpacityHelper> fade;
     if (s != 50) fade = std::make_unique<OpacityHelper>(static_cast<float>(s + 50) / 100.0f);
-    uint32_t* p = reinterpret_cast<uint32_t*>(pixels);
-    const int32_t yStart = std::max(0, -y0), yEnd = std::min(h, height - y0);
-    const int32_t xStart = std::max(0, -x0), xEnd = std::min(w, width - x0);
-    for (int32_t y = yStart; y < yEnd; ++y) {
-        const uint32_t* src = piece + int64_t(mirrorY ? h - 1 - y : y) * w;
-        uint32_t* dst = p + int64_t(y0 + y) * width + x0;
-        for (int32_t x = xStart; x < xEnd; ++x) {
-            const uint32_t t = src[mirrorX ? w - 1 - x : x];
-            uint32_t word = 0xFF000000u;
-            for (int shift = 0; shift <= 16; shift += 8) {
-                const int32_t pc = static_cast<int32_t>((dst[x] >> shift) & 0xFF);
-                int32_t b = ClampByte(helper->Blend(pc, static_cast<int32_t>((t >> shift) & 0xFF)));
-                if (fade) b = ClampByte(fade->mixed[b] + fade->unmixed[pc]);
-                word |= static_cast<uint32_t>(b) << shift;
-            }
-            dst[x] = word;
+    LayPiece(*this, w, h, x0, y0, [&](uint32_t t, uint32_t p) {
+        uint32_t word = 0xFF000000u;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int32_t pc = static_cast<int32_t>((p >> shift) & 0xFF);
+            int32_t b = ClampByte(helper->Blend(pc, static_cast<int32_t>((t >> shift) & 0xFF)));
+            if (fade) b = ClampByte(fade->mixed[b] + fade->unmixed[pc]);
+            word |= static_cast<uint32_t>(b) << shift;
         }
-    }
+        return word;
+    });
 }
 
 void NoisesAlgorithm::DrawPieceTransposed(int32_t w, int32_t h, int32_t x0, int32_t y0) {
     const uint32_t* piece = reinterpret_cast<const uint32_t*>(secondPixels);
     if (!piece || w < 1 || h < 1 || PixelCount() == 0) return;
-    const int32_t s = Strength();
-    float a[256];
-    for (int32_t v = 0; v < 256; ++v) {
-        a[v] = static_cast<float>(v) / 255.0f;
-        if (s != 50) a[v] = static_cast<float>(s + 50) * a[v] / 100.0f;
-    }
-    const float k = s != 50 ? static_cast<float>(s + 50) / 100.0f : 1.0f;
+    const AlphaWeights weights(Strength());
     uint32_t* p = reinterpret_cast<uint32_t*>(pixels);
     // Piece row r runs down picture column x0 + r; piece column c is picture row y0 + c.
     for (int32_t r = std::max(0, -x0); r < std::min(h, width - x0); ++r)
         for (int32_t c = std::max(0, -y0); c < std::min(w, height - y0); ++c) {
             uint32_t& dst = p[int64_t(y0 + c) * width + x0 + r];
-            dst = AlphaRule(piece[int64_t(r) * w + c], dst, a, k);
+            dst = AlphaRule(piece[int64_t(r) * w + c], dst, weights);
         }
 }
 
@@ -232,11 +233,7 @@ bool NoisesAlgorithm::DrawPieceList() {
     };
     auto screenLayerAtOnce = [this](const char* name, float opacity) {
         SetLayers(Layer(Addon(name), NoisesLayer::kScreen, Swap::None, opacity));
-        NoisesLayer** list = layers;
-        const int32_t count = layerCount;
-        layers = nullptr;
-        layerCount = 0;
-        ComposeLayers(list, count);
+        ComposeSetLayers();
     };
     switch (effectId) {
         case 1105: draw(P::Bottom, "seffects4/1105-down.png"); draw(P::Top, "seffects4/1105-top.png"); break;
@@ -312,11 +309,7 @@ bool NoisesAlgorithm::DrawPieceList() {
         case 1067: {
             SetLayers(Layer(Addon("seffects2/1067.jpg"), NoisesLayer::kSoftLight,
                             width < height ? Swap::Always : Swap::None));
-            NoisesLayer** list = layers;
-            const int32_t count = layerCount;
-            layers = nullptr;
-            layerCount = 0;
-            ComposeLayers(list, count);
+            ComposeSetLayers();
             DrawSidePieces(Addon("seffects2/1067-2.png").c_str(), Addon("seffects2/1067-3.png").c_str());
             break;
         }

@@ -3,6 +3,7 @@
 namespace morvex {
 
 using grade::AllChannels;
+using grade::Lv;
 using grade::Mode;
 using grade::ToneChain;
 
@@ -17,20 +18,6 @@ const grade::CurveStep& October14Curves211() {
     };
     return curves;
 }
-
-namespace {
-
-steps::LevelsChannel Lv(int32_t inBlack, int32_t inWhite, int32_t outBlack, int32_t outWhite, double gamma) {
-    steps::LevelsChannel c;
-    c.inBlack = inBlack;
-    c.inWhite = inWhite;
-    c.outBlack = outBlack;
-    c.outWhite = outWhite;
-    c.gamma = gamma;
-    return c;
-}
-
-}  // namespace
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "imagecore/GeometryHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <locale>
@@ -37,6 +38,49 @@ float GestureAngle(float x1, float y1, float x0, float y0, float cx, float cy) {
         im = (b * r - a) / den;
     }
     return static_cast<float>(std::atan2(im, re));
+}
+
+int32_t RoundHalfAwayToInt(double v) {
+    const double r = std::round(v);
+    if (!(r > -2147483648.0)) return std::numeric_limits<int32_t>::min();
+    if (r >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(r);
+}
+
+void FitInside(int32_t w, int32_t h, int32_t boxWidth, int32_t boxHeight, int32_t* outWidth, int32_t* outHeight) {
+    if (w <= 0 || h <= 0) {
+        *outWidth = *outHeight = 0;
+        return;
+    }
+    const float W = float(w), H = float(h), BW = float(boxWidth), BH = float(boxHeight);
+    const float hAtBoxWidth = BW * H / W;
+    const float wAtBoxHeight = BH * W / H;
+    float rw, rh;
+    if (BH < hAtBoxWidth) {
+        rw = wAtBoxHeight;
+        rh = BH;
+    } else {
+        rw = BW;
+        rh = hAtBoxWidth;
+    }
+    *outWidth = std::min(RoundHalfAwayToInt(rw), boxWidth);
+    *outHeight = std::min(RoundHalfAwayToInt(rh), boxHeight);
+}
+
+void FitCover(int32_t w, int32_t h, int32_t boxWidth, int32_t boxHeight, int32_t* outWidth, int32_t* outHeight) {
+    if (w <= 0 || h <= 0) {
+        *outWidth = *outHeight = 0;
+        return;
+    }
+    const float W = float(w), H = float(h), BW = float(boxWidth), BH = float(boxHeight);
+    const float hAtBoxWidth = BW * H / W;
+    if (hAtBoxWidth >= BH) {
+        *outWidth = boxWidth;
+        *outHeight = std::max(boxHeight, RoundHalfAwayToInt(hAtBoxWidth));
+    } else {
+        *outWidth = std::max(boxWidth, RoundHalfAwayToInt(BH * W / H));
+        *outHeight = boxHeight;
+    }
 }
 
 }  // namespace morvex

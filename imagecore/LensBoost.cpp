@@ -135,6 +135,18 @@ MORVEX_AVX512 void MixRowAvx512(uint32_t* px, uint32_t* blur, const uint8_t* mas
 
 int32_t ClampLevel(int32_t level) { return std::clamp(level, -50, 50); }
 
+// Keeps blurred as the algorithm's copy at its size, freeing an older copy
+// that the inner blur allocated.
+void KeepBlurredCopy(Algorithm& a, bool& ownsBlur, int32_t* blurred) {
+    if (blurred != a.secondPixels) {
+        if (ownsBlur) delete[] a.secondPixels;
+        a.secondPixels = blurred;
+        ownsBlur = blurred != nullptr;
+    }
+    a.secondWidth = a.width;
+    a.secondHeight = a.height;
+}
+
 }  // namespace
 
 void MixByMask(int32_t* pixels, int32_t* blurred, const FocusMask& mask) {
@@ -185,13 +197,7 @@ void LensCorrection2::Run() {
 }
 
 void LensCorrection2::OnAlgorithmFinished(int32_t* blurred, int32_t, int32_t) {
-    if (blurred != secondPixels) {
-        if (ownsBlur_) delete[] secondPixels;
-        secondPixels = blurred;
-        ownsBlur_ = blurred != nullptr;
-    }
-    secondWidth = width;
-    secondHeight = height;
+    KeepBlurredCopy(*this, ownsBlur_, blurred);
     if (secondPixels && PixelCount() > 0) {
         const int32_t none[kLensParamCount] = {0, 0, 0, 0, 0};
         const int32_t* v = params ? params : none;
@@ -238,13 +244,7 @@ void TiltShiftAlgorithm::Run() {
 }
 
 void TiltShiftAlgorithm::OnAlgorithmFinished(int32_t* blurred, int32_t, int32_t) {
-    if (blurred != secondPixels) {
-        if (ownsBlur_) delete[] secondPixels;
-        secondPixels = blurred;
-        ownsBlur_ = blurred != nullptr;
-    }
-    secondWidth = width;
-    secondHeight = height;
+    KeepBlurredCopy(*this, ownsBlur_, blurred);
     if (secondPixels && PixelCount() > 0) {
         // Band widths are twice the radii; clamped to at least 0 by the builder.
         const int64_t inner = 2 * int64_t(innerRadius), outer = 2 * int64_t(outerRadius);

@@ -59,19 +59,6 @@ struct FakeFilter {
     ~FakeFilter() { SetFilterLayerRunner(nullptr); }
 };
 
-bool Close(uint32_t a, uint32_t b, int tolerance) {
-    for (int s = 0; s < 32; s += 8)
-        if (std::abs(int(a >> s & 0xFF) - int(b >> s & 0xFF)) > tolerance) return false;
-    return true;
-}
-
-void WritePng(const fs::path& path, const PixelBuffer& image) {
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(codecs::EncodePng(image.pixels, image.width, image.height, {}, bytes));
-    fs::create_directories(path.parent_path());
-    WriteBytes(path, bytes);
-}
-
 struct CountingHandler : IOnCompleteHandler {
     int calls = 0;
     std::weak_ptr<DXImageSource> renderer;

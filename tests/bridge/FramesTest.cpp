@@ -3,44 +3,19 @@
 // in the local folder.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "TempHome.h"
-#include "bridge/AlgorithmW.h"
-#include "effects/EffectsCatalog.h"
+#include "PackTestSupport.h"
 #include "effects/FramesAlgorithm.h"
-#include "platform/Storage.h"
+
+using packtest::CheckedListener;
+using packtest::Photo;
 
 namespace fs = std::filesystem;
-using Velmora_::AlgorithmDefaultListenter;
 
 namespace {
-
-fs::path BuildDir() {
-    std::error_code ec;
-    fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-    for (int i = 0; i < 8 && !dir.empty(); ++i) {
-        if (fs::is_directory(dir / "Assets" / "images" / "frames", ec) && fs::is_directory(dir / "content" / "Addons", ec))
-            return dir;
-        if (dir == dir.parent_path()) break;
-        dir = dir.parent_path();
-    }
-    return {};
-}
-
-std::vector<int32_t> Photo(int32_t w, int32_t h) {
-    std::vector<int32_t> v(size_t(w) * h);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            const uint32_t r = 40 + x * 170 / w, g = 60 + y * 150 / h, b = 200 - (x + y) * 120 / (w + h);
-            v[size_t(y) * w + x] = int32_t(0xFF000000u | r << 16 | g << 8 | b);
-        }
-    return v;
-}
 
 const char* const kFramePacks[] = {"aframes1_1", "aframes2_1", "aframes3",   "aframes4",     "aframes5",
                                    "aframes10_2", "aframes11_2", "artframes2", "artframes3",   "artframes4",
@@ -51,17 +26,6 @@ bool HasNoPieces(int32_t id) {
         if (x == id) return true;
     return false;
 }
-
-class CheckedListener : public AlgorithmDefaultListenter {
-public:
-    CheckedListener() : AlgorithmDefaultListenter(nullptr) {}
-    int32_t* LoadFittedImage(const char* name, int32_t* w, int32_t* h, bool flag) override {
-        int32_t* p = AlgorithmDefaultListenter::LoadFittedImage(name, w, h, flag);
-        (p ? loaded : missing).push_back(name);
-        return p;
-    }
-    std::vector<std::string> loaded, missing;
-};
 
 struct Result {
     bool built = false;
@@ -95,24 +59,12 @@ Result Frame(int32_t id, const std::vector<int32_t>& photo, int32_t w, int32_t h
     return out;
 }
 
-class Frames : public ::testing::Test {
+class Frames : public packtest::PackTest {
 protected:
-    void SetUp() override {
-        build_ = BuildDir();
-        ASSERT_FALSE(build_.empty()) << "generated assets not found";
-        setenv("VELMORA_PACKAGE_DIR", build_.c_str(), 1);
-    }
-    void Install(const std::string& key) {
-        const fs::path to = platform::DataRoot() / "LocalState" / "Addons" / key;
-        fs::create_directories(to);
-        fs::copy(build_ / "content" / "Addons" / key, to, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
-    }
+    Frames() : PackTest(fs::path("images") / "frames") {}
     void InstallAll() {
         for (const char* key : kFramePacks) Install(key);
     }
-
-    testsupport::TempHome home_;
-    fs::path build_;
 };
 
 TEST_F(Frames, EveryIdFramesALandscapeAndAPortraitPhoto) {

@@ -38,19 +38,6 @@ PixelBuffer Quadrants(int w, int h) {
     });
 }
 
-bool Close(uint32_t a, uint32_t b, int tolerance = 2) {
-    for (int s = 0; s < 32; s += 8)
-        if (std::abs(int(a >> s & 0xFF) - int(b >> s & 0xFF)) > tolerance) return false;
-    return true;
-}
-
-void WritePng(const fs::path& path, const PixelBuffer& image) {
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(codecs::EncodePng(image.pixels, image.width, image.height, {}, bytes));
-    fs::create_directories(path.parent_path());
-    WriteBytes(path, bytes);
-}
-
 }  // namespace
 
 TEST(RendererImages, BitmapDrawsInTheCurrentTransformAndOwnTransformsStaySet) {

@@ -3,44 +3,16 @@
 // into the local folder as a downloaded pack would be.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "TempHome.h"
-#include "bridge/AlgorithmW.h"
-#include "effects/EffectsCatalog.h"
-#include "platform/Storage.h"
+#include "PackTestSupport.h"
 
-namespace fs = std::filesystem;
 using Velmora_::AlgorithmDefaultListenter;
 
+namespace fs = std::filesystem;
+
 namespace {
-
-// The build folder: the nearest folder above this executable holding the
-// generated package assets and content packs.
-fs::path BuildDir() {
-    std::error_code ec;
-    fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-    for (int i = 0; i < 8 && !dir.empty(); ++i) {
-        if (fs::is_directory(dir / "Assets" / "masks", ec) && fs::is_directory(dir / "content" / "Addons", ec))
-            return dir;
-        if (dir == dir.parent_path()) break;
-        dir = dir.parent_path();
-    }
-    return {};
-}
-
-std::vector<int32_t> Photo(int32_t w, int32_t h) {
-    std::vector<int32_t> v(size_t(w) * h);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            const uint32_t r = 40 + x * 170 / w, g = 60 + y * 150 / h, b = 200 - (x + y) * 120 / (w + h);
-            v[size_t(y) * w + x] = int32_t(0xFF000000u | r << 16 | g << 8 | b);
-        }
-    return v;
-}
 
 struct IdCase {
     int32_t id;
@@ -59,64 +31,21 @@ std::vector<IdCase> Cases() {
     return cases;
 }
 
-// The app's listener, noting every image it could not load.
-class CheckedListener : public AlgorithmDefaultListenter {
-public:
-    CheckedListener() : AlgorithmDefaultListenter(nullptr) {}
-    int32_t* LoadScaledImage(const char* name, int32_t w, int32_t h, bool flag) override {
-        int32_t* p = AlgorithmDefaultListenter::LoadScaledImage(name, w, h, flag);
-        if (!p) missing.push_back(name);
-        return p;
-    }
-    int32_t* LoadFittedImage(const char* name, int32_t* w, int32_t* h, bool flag) override {
-        int32_t* p = AlgorithmDefaultListenter::LoadFittedImage(name, w, h, flag);
-        if (!p) missing.push_back(name);
-        return p;
-    }
-    std::vector<std::string> missing;
-};
-
 // The three-piece frames of this build give no frame.
 bool LeavesThePicture(int32_t id) { return id == 1057 || id == 1059; }
 
-class TextureOverlays : public ::testing::Test {
+class TextureOverlays : public packtest::PackTest {
 protected:
-    void SetUp() override {
-        build_ = BuildDir();
-        ASSERT_FALSE(build_.empty()) << "generated assets not found";
-        setenv("VELMORA_PACKAGE_DIR", build_.c_str(), 1);  // TempHome puts the old value back
-    }
+    TextureOverlays() : PackTest("masks") {}
 
-    // Copies a generated pack into the local folder's Addons/<key>/.
-    void Install(const std::string& key) {
-        const fs::path to = platform::DataRoot() / "LocalState" / "Addons" / key;
-        fs::create_directories(to);
-        fs::copy(build_ / "content" / "Addons" / key, to, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
-    }
-
-    // Runs id over a copy of photo; true when the picture changed. Checks
-    // the run's report and the packed words on the way.
+    // Render with a listener of its own; missing gets the images it could not load.
     bool Render(int32_t id, int32_t w, int32_t h, int32_t level, int32_t flip,
                 std::vector<std::string>* missing = nullptr) {
-        std::vector<int32_t> img = Photo(w, h);
-        const std::vector<int32_t> before = img;
-        std::shared_ptr<morvex::Algorithm> algorithm;
-        CheckedListener listener;
-        morvex::EffectsCatalog::GetInstance().CreateEffectAlgorithm(algorithm, id, &listener, img.data(), w, h,
-                                                                    morvex::EffectParams{level, flip});
-        EXPECT_TRUE(algorithm);
-        if (!algorithm) return false;
-        algorithm->Run();
-        EXPECT_EQ(listener.GetResultPixels(), img.data());
-        EXPECT_EQ(listener.GetResultWidth(), w);
-        EXPECT_EQ(listener.GetResultHeight(), h);
-        for (int32_t v : img) EXPECT_EQ(uint32_t(v) >> 24, 0xFFu);
+        packtest::CheckedListener listener;
+        const bool changed = PackTest::Render(id, w, h, level, flip, listener);
         if (missing) *missing = listener.missing;
-        return img != before;
+        return changed;
     }
-
-    testsupport::TempHome home_;
-    fs::path build_;
 };
 
 TEST_F(TextureOverlays, EveryIdRendersWithItsPackInPlace) {

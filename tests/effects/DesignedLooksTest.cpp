@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AssetListener.h"
+#include "MakeEffect.h"
 #include "RecordingListener.h"
 #include "TestPhoto.h"
 #include "effects/CatroonFilter1.h"
@@ -22,22 +23,12 @@
 #include "effects/OverlayEffectsAlgorithm.h"
 #include "imagecore/CpuFeatures.h"
 
-using morvex::Algorithm;
-using morvex::EffectParams;
-using morvex::EffectsCatalog;
 using testsupport::Argb;
 using testsupport::AssetListener;
 using testsupport::RecordingListener;
+using testsupport::MakeEffect;
 
 namespace {
-
-std::shared_ptr<Algorithm> Create(int32_t id, morvex::AlgorithmListenter* l, std::vector<int32_t>& img, int32_t w,
-                                  int32_t h, int32_t level = 0) {
-    std::shared_ptr<Algorithm> out;
-    EffectParams params{level, 0};
-    EffectsCatalog::GetInstance().CreateAlgorithm(out, id, l, img.data(), w, h, level, &params);
-    return out;
-}
 
 // What a look is meant to do to the picture.
 enum Direction : unsigned {
@@ -208,7 +199,7 @@ Render RunLook(int32_t id, int32_t level, std::vector<int32_t> img, int32_t w, i
     Render out;
     out.pixels = std::move(img);
     AssetListener listener;
-    auto algorithm = Create(id, &listener, out.pixels, w, h, level);
+    auto algorithm = MakeEffect(id, &listener, out.pixels, w, h, level);
     if (!algorithm) return out;
     algorithm->Run();
     out.finished = listener.finished;
@@ -309,7 +300,7 @@ TEST(DesignedLooks, ChannelOrderFlagIsHonoured) {
         const Render plain = RunLook(c.id, 0, before, kW, kH);
         std::vector<int32_t> img = swapped(before);
         AssetListener listener;
-        auto algorithm = Create(c.id, &listener, img, kW, kH);
+        auto algorithm = MakeEffect(c.id, &listener, img, kW, kH);
         ASSERT_TRUE(algorithm);
         algorithm->swapRedBlue = 0;  // the masks stay in the default order
         algorithm->Run();
@@ -326,7 +317,7 @@ TEST(DesignedLooks, MissingMasksLeaveTheRestOfTheLook) {
         std::vector<int32_t> img = MakeScene(kW, kH);
         const auto before = img;
         RecordingListener listener;  // serves nothing
-        auto algorithm = Create(c.id, &listener, img, kW, kH);
+        auto algorithm = MakeEffect(c.id, &listener, img, kW, kH);
         ASSERT_TRUE(algorithm);
         algorithm->Run();
         EXPECT_EQ(listener.finished.size(), 1u);
@@ -345,7 +336,7 @@ TEST(DesignedLooks, CompositesReportThePictureNotTheBlur) {
         RecordingListener listener;
         listener.SetImage("Assets\\masks\\r004.jpg", Argb(0xFF, 255, 255, 255));
         listener.SetImage("Assets\\masks\\oldbook.jpg", Argb(0xFF, 255, 255, 255));
-        auto algorithm = Create(id, &listener, img, kW, kH);
+        auto algorithm = MakeEffect(id, &listener, img, kW, kH);
         ASSERT_TRUE(algorithm);
         algorithm->Run();
         ASSERT_EQ(listener.finished.size(), 1u);
@@ -362,7 +353,7 @@ TEST(DesignedLooks, IdsOutsideAFamilyRunNothing) {
     for (const Stray s : {Stray{29, 46}, Stray{74, 86}, Stray{69, 74}, Stray{231, 239}}) {
         std::vector<int32_t> img = MakeScene(8, 8);
         RecordingListener listener;
-        auto algorithm = Create(s.family, &listener, img, 8, 8);
+        auto algorithm = MakeEffect(s.family, &listener, img, 8, 8);
         ASSERT_TRUE(algorithm);
         if (auto* overlay = dynamic_cast<morvex::OverlayEffectsAlgorithm*>(algorithm.get())) overlay->effectId = s.other;
         if (auto* lomo = dynamic_cast<morvex::Lomo2*>(algorithm.get())) lomo->effectId = s.other;
@@ -380,20 +371,20 @@ TEST(DesignedLooks, FactoryRowsAndOilRadius) {
     std::vector<int32_t> img(1000 * 1500, 0);
     RecordingListener listener;
     for (auto [level, radius] : {std::pair{-50, 11}, std::pair{0, 23}, std::pair{50, 35}}) {
-        auto a = Create(1950, &listener, img, 1000, 1500, level);
+        auto a = MakeEffect(1950, &listener, img, 1000, 1500, level);
         auto* oil = dynamic_cast<morvex::OilPaintingAlgorithm*>(a.get());
         ASSERT_TRUE(oil);
         EXPECT_EQ(oil->sharpness, 6);
         EXPECT_EQ(oil->radius, radius) << level;  // {5, 11, 17} scaled by 2 and made odd
     }
-    auto cartoon = Create(1900, &listener, img, 10, 10, 20);
+    auto cartoon = MakeEffect(1900, &listener, img, 10, 10, 20);
     ASSERT_TRUE(dynamic_cast<morvex::CatroonFilter1*>(cartoon.get()));
     EXPECT_EQ(static_cast<morvex::CatroonFilter1*>(cartoon.get())->level, 20);
     // The composite rows are listeners of their own.
     for (int32_t id : {62, 69, 86, 1900})
-        EXPECT_TRUE(dynamic_cast<morvex::AlgorithmListenter*>(Create(id, &listener, img, 10, 10).get())) << id;
+        EXPECT_TRUE(dynamic_cast<morvex::AlgorithmListenter*>(MakeEffect(id, &listener, img, 10, 10).get())) << id;
     for (int32_t id : {24, 29, 55, 74, 231, 1950})
-        EXPECT_FALSE(dynamic_cast<morvex::AlgorithmListenter*>(Create(id, &listener, img, 10, 10).get())) << id;
+        EXPECT_FALSE(dynamic_cast<morvex::AlgorithmListenter*>(MakeEffect(id, &listener, img, 10, 10).get())) << id;
 }
 
 // Slide film in negative chemistry: blue lifted in the shadows and cut in
@@ -402,7 +393,7 @@ TEST(DesignedLooks, CrossProcessingShiftsTheChannelCurves) {
     std::vector<int32_t> img = {Argb(0xFF, 0, 0, 0), Argb(0xFF, 255, 255, 255), Argb(0xFF, 64, 64, 64),
                                 Argb(0xFF, 192, 192, 192)};
     RecordingListener listener;
-    auto a = Create(55, &listener, img, 4, 1);
+    auto a = MakeEffect(55, &listener, img, 4, 1);
     ASSERT_TRUE(a);
     a->Run();
     EXPECT_EQ(B(img[0]), 48);  // cyan-blue blacks
@@ -455,7 +446,7 @@ TEST(DesignedLooks, CartoonDrawsEdgesAndFlattensColour) {
         for (int32_t x = 0; x < w; ++x)
             img[size_t(y) * w + x] = x < w / 2 ? Argb(0xFF, 230, 220, 210) : Argb(0xFF, 40 + y, 90 + y, 160 + y);
     RecordingListener listener;
-    auto a = Create(1900, &listener, img, w, h);
+    auto a = MakeEffect(1900, &listener, img, w, h);
     ASSERT_TRUE(a);
     a->Run();
     // A dark line along the step, none inside the flat area.
@@ -483,7 +474,7 @@ TEST(DesignedLooks, VectorPathsGiveThePlainBytes) {
                     morvex::VectorLevel() = vectorLevel;
                     results[vectorLevel] = MakeScene(w, h);
                     AssetListener listener;
-                    auto algorithm = Create(c.id, &listener, results[vectorLevel], w, h, level);
+                    auto algorithm = MakeEffect(c.id, &listener, results[vectorLevel], w, h, level);
                     ASSERT_TRUE(algorithm);
                     algorithm->swapRedBlue = swap;
                     algorithm->Run();

@@ -13,6 +13,7 @@
 #include "imagecore/Adjustments.h"
 #include "imagecore/Geometry.h"
 #include "imagecore/QuillBlur.h"
+#include "MakeEffect.h"
 #include "RecordingListener.h"
 #include "TestPhoto.h"
 
@@ -22,16 +23,9 @@ using morvex::EffectsCatalog;
 using testsupport::Argb;
 using testsupport::AssetListener;
 using testsupport::RecordingListener;
+using testsupport::MakeEffect;
 
 namespace {
-
-std::shared_ptr<Algorithm> Create(int32_t id, morvex::AlgorithmListenter* l, std::vector<int32_t>& img, int32_t w,
-                                  int32_t h, int32_t level = 0) {
-    std::shared_ptr<Algorithm> out;
-    EffectParams params{level, 0};
-    EffectsCatalog::GetInstance().CreateAlgorithm(out, id, l, img.data(), w, h, level, &params);
-    return out;
-}
 
 struct RenderCase {
     int32_t id;
@@ -57,7 +51,7 @@ TEST(EffectsCatalogRender, EveryBuiltIdRendersAndReportsFinishedOnce) {
             std::vector<int32_t> img = testsupport::MakePhoto(w, h);
             const std::vector<int32_t> before = img;
             AssetListener listener;
-            auto algorithm = Create(c.id, &listener, img, w, h, level);
+            auto algorithm = MakeEffect(c.id, &listener, img, w, h, level);
             ASSERT_TRUE(algorithm);
             algorithm->Run();
             EXPECT_EQ(listener.finished, 1);
@@ -77,7 +71,7 @@ TEST(EffectsCatalogRender, EmptyImageIsReportedUnchanged) {
         SCOPED_TRACE(c.id);
         std::vector<int32_t> img;
         AssetListener listener;
-        auto algorithm = Create(c.id, &listener, img, 0, 0);
+        auto algorithm = MakeEffect(c.id, &listener, img, 0, 0);
         ASSERT_TRUE(algorithm);
         algorithm->Run();
         EXPECT_EQ(listener.finished, 1);
@@ -102,7 +96,7 @@ TEST(EffectsCatalogFactory, PictureInPictureDesignsRunAsNothing) {
         std::vector<int32_t> img = testsupport::MakePhoto(8, 8);
         const auto before = img;
         RecordingListener listener;
-        auto algorithm = Create(id, &listener, img, 8, 8);
+        auto algorithm = MakeEffect(id, &listener, img, 8, 8);
         ASSERT_TRUE(algorithm);
         algorithm->Run();
         EXPECT_EQ(img, before);
@@ -113,7 +107,7 @@ TEST(EffectsCatalogFactory, PictureInPictureDesignsRunAsNothing) {
 TEST(EffectsCatalogFactory, SetsTheBaseFields) {
     std::vector<int32_t> img(6, 0);
     RecordingListener listener;
-    auto a = Create(1, &listener, img, 3, 2);
+    auto a = MakeEffect(1, &listener, img, 3, 2);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->listener, &listener);
     EXPECT_EQ(a->pixels, img.data());
@@ -134,8 +128,8 @@ TEST(EffectsCatalogFactory, LevelsOutsideTheRangeAreClamped) {
             SCOPED_TRACE(testing::Message() << "id " << id << " level " << wild);
             std::vector<int32_t> a = testsupport::MakePhoto(w, h), b = a;
             AssetListener la, lb;
-            auto wildRun = Create(id, &la, a, w, h, wild);
-            auto edgeRun = Create(id, &lb, b, w, h, edge);
+            auto wildRun = MakeEffect(id, &la, a, w, h, wild);
+            auto edgeRun = MakeEffect(id, &lb, b, w, h, edge);
             ASSERT_TRUE(wildRun && edgeRun);
             wildRun->Run();
             edgeRun->Run();

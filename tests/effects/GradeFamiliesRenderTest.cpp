@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AssetListener.h"
+#include "MakeEffect.h"
 #include "RecordingListener.h"
 #include "TestPhoto.h"
 #include "effects/EffectsCatalog.h"
@@ -13,6 +14,7 @@
 using morvex::Algorithm;
 using morvex::EffectParams;
 using morvex::EffectsCatalog;
+using testsupport::MakeEffect;
 
 namespace {
 
@@ -29,14 +31,6 @@ std::vector<int32_t> AllIds() {
     return ids;
 }
 
-std::shared_ptr<Algorithm> Create(int32_t id, morvex::AlgorithmListenter* l, std::vector<int32_t>& img, int32_t w,
-                                  int32_t h, int32_t level) {
-    std::shared_ptr<Algorithm> out;
-    EffectParams params{level, 0};
-    EffectsCatalog::GetInstance().CreateAlgorithm(out, id, l, img.data(), w, h, level, &params);
-    return out;
-}
-
 TEST(GradeFamiliesRender, EveryIdRendersAndReportsFinishedOnce) {
     const int32_t w = 90, h = 60;
     const std::vector<int32_t> photo = testsupport::MakePhoto(w, h);
@@ -44,7 +38,7 @@ TEST(GradeFamiliesRender, EveryIdRendersAndReportsFinishedOnce) {
         SCOPED_TRACE(id);
         std::vector<int32_t> img = photo;
         testsupport::AssetListener listener;
-        auto algorithm = Create(id, &listener, img, w, h, 0);
+        auto algorithm = MakeEffect(id, &listener, img, w, h, 0);
         ASSERT_TRUE(algorithm);
         algorithm->Run();
         EXPECT_EQ(listener.started, 0);
@@ -66,8 +60,8 @@ TEST(GradeFamiliesRender, NoMemberReadsTheLevel) {
         SCOPED_TRACE(id);
         std::vector<int32_t> low = photo, high = photo;
         testsupport::RecordingListener la, lb;
-        auto a = Create(id, &la, low, w, h, -50);
-        auto b = Create(id, &lb, high, w, h, 50);
+        auto a = MakeEffect(id, &la, low, w, h, -50);
+        auto b = MakeEffect(id, &lb, high, w, h, 50);
         ASSERT_TRUE(a && b);
         a->Run();
         b->Run();
@@ -91,8 +85,8 @@ TEST(GradeFamiliesRender, ChannelOrderOfThePictureIsHonoured) {
         SCOPED_TRACE(id);
         std::vector<int32_t> plain = photo, other = swapped(photo);
         testsupport::RecordingListener la, lb;
-        auto a = Create(id, &la, plain, w, h, 0);
-        auto b = Create(id, &lb, other, w, h, 0);
+        auto a = MakeEffect(id, &la, plain, w, h, 0);
+        auto b = MakeEffect(id, &lb, other, w, h, 0);
         ASSERT_TRUE(a && b);
         b->swapRedBlue = 0;
         a->Run();
@@ -106,7 +100,7 @@ TEST(GradeFamiliesRender, EmptyImageIsReportedOnce) {
         SCOPED_TRACE(id);
         std::vector<int32_t> img;
         testsupport::RecordingListener listener;
-        auto algorithm = Create(id, &listener, img, 0, 0, 0);
+        auto algorithm = MakeEffect(id, &listener, img, 0, 0, 0);
         ASSERT_TRUE(algorithm);
         algorithm->Run();
         EXPECT_EQ(listener.finished.size(), 1u);

@@ -7,14 +7,13 @@
 
 #include "AssetListener.h"
 #include "effects/EffectsCatalog.h"
+#include "MakeEffect.h"
 #include "RecordingListener.h"
 #include "TestPhoto.h"
 
-using morvex::Algorithm;
-using morvex::EffectParams;
-using morvex::EffectsCatalog;
 using testsupport::AssetListener;
 using testsupport::RecordingListener;
+using testsupport::MakeEffect;
 
 namespace {
 
@@ -32,14 +31,6 @@ const RenderCase kCases[] = {
     {1800, 1803, 2, false}, {1804, 1804, 1, false}, {1805, 1805, 0, false},  // pencil sketches
 };
 
-std::shared_ptr<Algorithm> Create(int32_t id, morvex::AlgorithmListenter* l, std::vector<int32_t>& img, int32_t w,
-                                  int32_t h, int32_t level, int32_t second) {
-    std::shared_ptr<Algorithm> out;
-    const EffectParams params{level, second};
-    EffectsCatalog::GetInstance().CreateAlgorithm(out, id, l, img.data(), w, h, level, &params);
-    return out;
-}
-
 TEST(SketchCurvesRender, EveryIdRendersAPhotoAndReportsFinishedOnce) {
     const int32_t w = 120, h = 80;
     const std::vector<int32_t> photo = testsupport::MakePhoto(w, h);
@@ -49,7 +40,7 @@ TEST(SketchCurvesRender, EveryIdRendersAPhotoAndReportsFinishedOnce) {
                 SCOPED_TRACE(testing::Message() << "id " << id << " levels " << level << "," << second);
                 std::vector<int32_t> img = photo;
                 AssetListener listener;
-                auto algorithm = Create(id, &listener, img, w, h, level, second);
+                auto algorithm = MakeEffect(id, &listener, img, w, h, level, second);
                 ASSERT_TRUE(algorithm);
                 algorithm->Run();
                 algorithm.reset();
@@ -80,7 +71,7 @@ TEST(SketchCurvesRender, EmptyImageReportsOnceWithoutLoading) {
             SCOPED_TRACE(id);
             std::vector<int32_t> img;
             RecordingListener listener;
-            auto algorithm = Create(id, &listener, img, 0, 0, 0, 0);
+            auto algorithm = MakeEffect(id, &listener, img, 0, 0, 0, 0);
             ASSERT_TRUE(algorithm);
             algorithm->Run();
             EXPECT_EQ(listener.finished.size(), 1u);
@@ -99,7 +90,7 @@ TEST(SketchCurvesRender, MissingMasksLeaveThePhotoUnchanged) {
             SCOPED_TRACE(id);
             std::vector<int32_t> img = photo;
             RecordingListener listener;
-            auto algorithm = Create(id, &listener, img, w, h, 0, 0);
+            auto algorithm = MakeEffect(id, &listener, img, w, h, 0, 0);
             ASSERT_TRUE(algorithm);
             algorithm->Run();
             ASSERT_EQ(listener.finished.size(), 1u);
@@ -145,8 +136,8 @@ TEST(SketchCurvesRender, NoMaskIsReadAfterTheNextLoad) {
                 evicting.SetImage(m, word);
                 ++k;
             }
-            auto a = Create(id, &plain, plainImg, w, h, 0, 0);
-            auto b = Create(id, &evicting, evictedImg, w, h, 0, 0);
+            auto a = MakeEffect(id, &plain, plainImg, w, h, 0, 0);
+            auto b = MakeEffect(id, &evicting, evictedImg, w, h, 0, 0);
             a->Run();
             b->Run();
             ASSERT_EQ(plain.loads.size(), size_t(c.masks));

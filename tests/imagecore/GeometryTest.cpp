@@ -470,3 +470,32 @@ TEST(GeometryHelpers, AddonPathParseFloatAndGestureAngle) {
     EXPECT_FLOAT_EQ(morvex::GestureAngle(-1, 0, 1, 0, 0, 0), static_cast<float>(M_PI));
     EXPECT_TRUE(std::isnan(morvex::GestureAngle(1, 1, 0, 0, 0, 0)));
 }
+
+// Fitting enlarges as well as shrinks and never passes the box; covering
+// never falls short of it; a source without area gives 0 x 0.
+TEST(GeometryHelpers, FitInsideAndFitCover) {
+    struct Case {
+        int32_t w, h, bw, bh;
+        int32_t insideW, insideH, coverW, coverH;
+    };
+    const Case cases[] = {
+        {4000, 3000, 1000, 1000, 1000, 750, 1333, 1000}, {400, 300, 1000, 1000, 1000, 750, 1333, 1000},
+        {300, 400, 1000, 1000, 750, 1000, 1000, 1333},   {200, 100, 310, 310, 310, 155, 620, 310},
+        {1000, 500, 1000, 200, 400, 200, 1000, 500},     {3, 2, 3, 2, 3, 2, 3, 2},
+        {0, 100, 500, 500, 0, 0, 0, 0},                  {100, -1, 500, 500, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " in " << c.bw << "x" << c.bh);
+        int32_t w = -1, h = -1;
+        morvex::FitInside(c.w, c.h, c.bw, c.bh, &w, &h);
+        EXPECT_EQ(w, c.insideW);
+        EXPECT_EQ(h, c.insideH);
+        morvex::FitCover(c.w, c.h, c.bw, c.bh, &w, &h);
+        EXPECT_EQ(w, c.coverW);
+        EXPECT_EQ(h, c.coverH);
+    }
+    EXPECT_EQ(morvex::RoundHalfAwayToInt(2.5), 3);
+    EXPECT_EQ(morvex::RoundHalfAwayToInt(-2.5), -3);
+    EXPECT_EQ(morvex::RoundHalfAwayToInt(1e12), INT32_MAX);
+    EXPECT_EQ(morvex::RoundHalfAwayToInt(-1e12), INT32_MIN);
+}

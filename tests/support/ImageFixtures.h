@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <libexif/exif-data.h>
 #include <tiffio.h>
 
 #include "bridge/Codecs.h"
+#include "bridge/PixelBuffer.h"
 
 namespace testsupport {
 
@@ -155,6 +157,14 @@ inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
+}
+
+// Writes image as a PNG file, making its folder.
+inline void WritePng(const std::filesystem::path& path, const Velmora_::PixelBuffer& image) {
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(Velmora_::codecs::EncodePng(image.pixels, image.width, image.height, {}, bytes));
+    std::filesystem::create_directories(path.parent_path());
+    WriteBytes(path, bytes);
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {

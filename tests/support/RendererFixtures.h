@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 
 #include "bridge/DXImageSource.h"
@@ -16,6 +17,13 @@ inline int Alpha(uint32_t p) { return int(p >> 24); }
 inline int Red(uint32_t p) { return int(p >> 16 & 0xFF); }
 inline int Green(uint32_t p) { return int(p >> 8 & 0xFF); }
 inline int Blue(uint32_t p) { return int(p & 0xFF); }
+
+// Every channel of a and b (alpha too) within tolerance of each other.
+inline bool Close(uint32_t a, uint32_t b, int tolerance = 2) {
+    for (int s = 0; s < 32; s += 8)
+        if (std::abs(int(a >> s & 0xFF) - int(b >> s & 0xFF)) > tolerance) return false;
+    return true;
+}
 
 inline Velmora_::PixelBuffer Solid(int w, int h, uint32_t argb) {
     Velmora_::PixelBuffer b;
