@@ -71,6 +71,7 @@ FramesAlgorithm::FramesAlgorithm(AlgorithmListenter* l, int32_t* p, int32_t w, i
     : Algorithm(l, p, w, h), frameId(id) {
     swapRedBlue = 1;
     swapRedBlueSecond = 1;
+    secondPixels = p;
 }
 
 void FramesAlgorithm::BuildPiecePath(int32_t slot, const char* pack, int32_t design, int32_t piece, bool tile,

@@ -135,6 +135,18 @@ TEST(FramesSlots, TellingDesignsFillTheirSlots) {
     }
 }
 
+TEST(FramesSlots, ConstructorHoldsThePictureAsSecondImageAndNoPieces) {
+    int32_t picture[6] = {};
+    FramesAlgorithm f(nullptr, picture, 3, 2, 10001);
+    EXPECT_EQ(f.secondPixels, picture);
+    EXPECT_EQ(f.secondWidth, 0);
+    EXPECT_EQ(f.secondHeight, 0);
+    EXPECT_EQ(f.swapRedBlue, 1);
+    EXPECT_EQ(f.swapRedBlueSecond, 1);
+    EXPECT_EQ(f.frameId, 10001);
+    for (const std::string& s : f.slots) EXPECT_TRUE(s.empty());
+}
+
 TEST(FramesSlots, BuildPiecePathForms) {
     FramesAlgorithm f(nullptr, nullptr, 0, 0, 10000);
     f.BuildPiecePath(3, "frames14", 7, 3, true, false, true);
