@@ -138,11 +138,11 @@ def main():
         return
     out = []
     report = []
-    for name, spec, amp, sign in ROWS:
+    for name, row, amp, sign in ROWS:
         if amp is None:
-            out.append((name, spec))
+            out.append((name, row))
             continue
-        mu, sigma = spec
+        mu, sigma = row
         target = [amp * exp(-0.5 * ((i - mu) / sigma) ** 2) for i in range(256)]
         coeffs = [sign * v for v in to_monomial(fit_nonnegative(target))]
         values = [evaluate(coeffs, i) for i in range(256)]
