@@ -149,14 +149,7 @@ bool DecodeBmp(const uint8_t* d, std::size_t n, const SizeChooser& choose, Pixel
             dst[x] = px;
         }
     }
-    int32_t tw, th;
-    ChooseSize(choose, info.width, info.height, tw, th);
-    if (!DeliverScaled(full, tw, th, out)) {
-        hr = kCodecTooLarge;
-        return false;
-    }
-    hr = 0;
-    return true;
+    return DeliverChosen(full, choose, out, hr);
 }
 
 bool EncodeBmp(const int32_t* pixels, int32_t width, int32_t height, const EncodeOptions& options,

@@ -59,6 +59,17 @@ bool DeliverScaled(PixelBuffer& full, int32_t tw, int32_t th, PixelBuffer& out) 
     return true;
 }
 
+bool DeliverChosen(PixelBuffer& full, const SizeChooser& choose, PixelBuffer& out, int32_t& hr) {
+    int32_t tw, th;
+    ChooseSize(choose, full.width, full.height, tw, th);
+    if (!DeliverScaled(full, tw, th, out)) {
+        hr = kCodecTooLarge;
+        return false;
+    }
+    hr = 0;
+    return true;
+}
+
 bool DecodeImage(const uint8_t* data, std::size_t size, const std::wstring& ext, const SizeChooser& choose,
                  PixelBuffer& out, FrameInfo& info, int32_t& hr) {
     info = FrameInfo{};

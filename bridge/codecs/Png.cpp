@@ -74,14 +74,7 @@ bool DecodePng(const uint8_t* data, std::size_t size, const SizeChooser& choose,
         hr = kCodecBadImage;
         return false;
     }
-    int32_t tw, th;
-    ChooseSize(choose, info.width, info.height, tw, th);
-    if (!DeliverScaled(full, tw, th, out)) {
-        hr = kCodecTooLarge;
-        return false;
-    }
-    hr = 0;
-    return true;
+    return DeliverChosen(full, choose, out, hr);
 }
 
 bool EncodePng(const int32_t* pixels, int32_t width, int32_t height, const EncodeOptions& options,

@@ -169,14 +169,7 @@ bool DecodeTiff(const uint8_t* data, std::size_t size, const SizeChooser& choose
         hr = kCodecBadImage;
         return false;
     }
-    int32_t tw, th;
-    ChooseSize(choose, info.width, info.height, tw, th);
-    if (!DeliverScaled(full, tw, th, out)) {
-        hr = kCodecTooLarge;
-        return false;
-    }
-    hr = 0;
-    return true;
+    return DeliverChosen(full, choose, out, hr);
 }
 
 namespace {
