@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "bridge/Codecs.h"
 #include "platform/Errors.h"
@@ -41,6 +42,13 @@ bool HasExifIfdProperties(const platform::BitmapPropertySet& properties);
 // Appends an EXIF directory with those properties to a little-endian TIFF
 // written with a TIFFTAG_EXIFIFD placeholder, and points the tag at it.
 bool AppendTiffExifIfd(const platform::BitmapPropertySet& properties, std::vector<uint8_t>& tiff);
+
+// Text for an ASCII tag: every other character becomes '?'.
+inline std::string NarrowAscii(const std::wstring& s) {
+    std::string out;
+    for (wchar_t c : s) out += (c > 0 && c < 0x80) ? static_cast<char>(c) : '?';
+    return out;
+}
 
 inline uint32_t Rd32Be(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
 

@@ -105,12 +105,6 @@ std::wstring Widen(const char* s, std::size_t n) {
     return out;
 }
 
-std::string Narrow(const std::wstring& s) {
-    std::string out;
-    for (wchar_t c : s) out += (c > 0 && c < 0x80) ? static_cast<char>(c) : '?';
-    return out;
-}
-
 // Replaces (or makes) the entry of tag in ifd with room for components values.
 ExifEntry* MakeEntry(ExifData* ed, ExifIfd ifd, uint16_t tag, ExifFormat format, unsigned long components) {
     ExifContent* content = ed->ifd[ifd];
@@ -162,7 +156,7 @@ void WriteProperties(ExifData* ed, const platform::BitmapPropertySet& props, boo
         case Kind::Ascii:
         case Kind::DateTime: {
             if (!text) break;
-            const std::string s = Narrow(*text);
+            const std::string s = NarrowAscii(*text);
             if (ExifEntry* e = MakeEntry(ed, t.ifd, t.tag, EXIF_FORMAT_ASCII, s.size() + 1)) std::memcpy(e->data, s.c_str(), s.size() + 1);
             break;
         }

@@ -239,9 +239,7 @@ void WritePropertiesToTiff(TIFF* tif, const platform::BitmapPropertySet& propert
         if (it == properties.end()) continue;
         const auto* text = std::get_if<std::wstring>(&it->second.value);
         if (!text) continue;
-        std::string narrow;
-        for (wchar_t c : *text) narrow += (c > 0 && c < 0x80) ? static_cast<char>(c) : '?';
-        TIFFSetField(tif, t.tag, narrow.c_str());
+        TIFFSetField(tif, t.tag, NarrowAscii(*text).c_str());
     }
     // Placeholder, pointed at the EXIF directory once the file is written.
     if (HasExifIfdProperties(properties)) TIFFSetField(tif, TIFFTAG_EXIFIFD, uint64_t(0));
