@@ -1,7 +1,6 @@
 #include "bridge/PixelBuffer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -13,12 +12,6 @@
 #include "platform/Text.h"
 
 namespace Velmora_ {
-
-namespace {
-
-int32_t RoundHalfAwayF(float v) { return static_cast<int32_t>(std::round(v)); }
-
-}  // namespace
 
 PixelBuffer::PixelBuffer(const PixelBuffer& other) {
     if (other.pixels) {
@@ -200,8 +193,8 @@ void FitSize(int32_t w, int32_t h, int32_t boxWidth, int32_t boxHeight, int32_t*
     // that is not to be enlarged keeps its size.
     if (w > 0 && h > 0 && !(BW < W) && (H > BH || noEnlarge || BW == W)) {
         const float rw = H > BH ? BH * W / H : W, rh = H > BH ? BH : H;
-        *outWidth = std::min(RoundHalfAwayF(rw), boxWidth);
-        *outHeight = std::min(RoundHalfAwayF(rh), boxHeight);
+        *outWidth = std::min(morvex::RoundHalfAwayToInt(rw), boxWidth);
+        *outHeight = std::min(morvex::RoundHalfAwayToInt(rh), boxHeight);
         return;
     }
     // Otherwise the largest size that fits (0 x 0 for a source without area).
@@ -233,8 +226,8 @@ void FitSizeCover(int32_t w, int32_t h, int32_t boxWidth, int32_t boxHeight, int
         rw = wAtBoxHeight;
         rh = BH;
     }
-    *outWidth = RoundHalfAwayF(rw);
-    *outHeight = RoundHalfAwayF(rh);
+    *outWidth = morvex::RoundHalfAwayToInt(rw);
+    *outHeight = morvex::RoundHalfAwayToInt(rh);
 }
 
 std::shared_ptr<platform::WriteableBitmap> CreateWriteableBitmap(const int32_t* pixels, int32_t width, int32_t height) {
