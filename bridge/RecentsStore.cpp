@@ -64,6 +64,16 @@ void AppendRecentFields(XmlDocument& doc, XmlNode parent, const std::wstring& or
     morvex::AppendXmlValue(doc, parent, "localImageFileName", local);
 }
 
+// The three paths of a listed entry; false when any is missing.
+bool ReadRecentFields(const XmlNode& node, RecentRecord& r) {
+    if (!HasChild(node, "origImagePath") || !HasChild(node, "savedImagePath") || !HasChild(node, "localImageFileName"))
+        return false;
+    r.origImagePath = morvex::GetChildText(node, "origImagePath");
+    r.savedImagePath = morvex::GetChildText(node, "savedImagePath");
+    r.localImageFileName = morvex::GetChildText(node, "localImageFileName");
+    return true;
+}
+
 void ReadIndexes(const XmlNode& root, const char* firstPath, const char* currentPath, int32_t currentDefault,
                  morvex::OperationHistory& history) {
     history.SetFirstIndex(SelectXmlInt(root, platform::FromUtf8(firstPath), 0));
@@ -144,13 +154,8 @@ void RecentsStore::LoadRecents(const FolderPtr& folder, std::vector<RecentRecord
     std::vector<RecentRecord> all;
     if (auto doc = LoadNamedXml(folder, kRecentsFile)) {
         for (const XmlNode& node : morvex::SelectNodes(*doc, "recentList/recent")) {
-            if (!HasChild(node, "origImagePath") || !HasChild(node, "savedImagePath") ||
-                !HasChild(node, "localImageFileName"))
-                continue;
             RecentRecord r;
-            r.origImagePath = morvex::GetChildText(node, "origImagePath");
-            r.savedImagePath = morvex::GetChildText(node, "savedImagePath");
-            r.localImageFileName = morvex::GetChildText(node, "localImageFileName");
+            if (!ReadRecentFields(node, r)) continue;
             r.isCollageImage = HasChild(node, "isCollageImage") && morvex::GetChildInt(node, "isCollageImage") == 1;
             all.push_back(std::move(r));
         }
@@ -166,13 +171,8 @@ void RecentsStore::LoadSamples(const FolderPtr& folder, std::vector<RecentRecord
     auto doc = LoadNamedXml(folder, kSamplesFile);
     if (!doc) return;
     for (const XmlNode& node : morvex::SelectNodes(*doc, "sampleList/sample")) {
-        if (!HasChild(node, "origImagePath") || !HasChild(node, "savedImagePath") ||
-            !HasChild(node, "localImageFileName"))
-            continue;
         RecentRecord r;
-        r.origImagePath = morvex::GetChildText(node, "origImagePath");
-        r.savedImagePath = morvex::GetChildText(node, "savedImagePath");
-        r.localImageFileName = morvex::GetChildText(node, "localImageFileName");
+        if (!ReadRecentFields(node, r)) continue;
         list.push_back(std::move(r));
     }
 }
