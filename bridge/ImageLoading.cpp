@@ -109,7 +109,6 @@ bool DecodeOrientedImageStream(const std::shared_ptr<platform::RandomAccessStrea
 bool LoadImageFile(const std::shared_ptr<platform::StorageFile>& file, PixelBuffer& out, ImageResolution* resolution,
                    int32_t* hresult) {
     if (!file) return false;
-    GetMaxBitmapSize();
     std::shared_ptr<platform::RandomAccessStream> stream;
     try {
         stream = file->OpenRead();
@@ -182,12 +181,7 @@ bool DecodeImageFile(const std::shared_ptr<platform::StorageFile>& file, PixelBu
         return false;
     }
     if (!sizeOk) return false;
-    if (reqW == 0 && reqH == 0) {
-        *width = out.width;
-        *height = out.height;
-        return true;
-    }
-    if (stretch) {
+    if ((reqW == 0 && reqH == 0) || stretch) {
         *width = out.width;
         *height = out.height;
         return true;
