@@ -169,48 +169,27 @@ const StickerSetText kStickerSets[] = {
     {"flags", "Flags", 2457600},
 };
 
-// The key lists of the kind tests.
-const std::vector<std::string>& TextureKeys() {
-    static const std::vector<std::string> k = {"textures2", "textures3", "textures4", "textures5",
-                                               "textures6", "textures7", "textures8", "textures9"};
-    return k;
+// The key lists of the kind tests; all but the sticker packs' are the
+// records' keys of that kind.
+const std::vector<std::string>& RecordKeys(int32_t kind) {
+    static const std::vector<std::vector<std::string>> byKind = [] {
+        std::vector<std::vector<std::string>> keys(kAddonPip + 1);
+        for (const PackText& p : kPacks) keys[size_t(p.kind)].push_back(p.key);
+        return keys;
+    }();
+    return byKind[size_t(kind)];
 }
-const std::vector<std::string>& BackgroundKeys() {
-    static const std::vector<std::string> k = {
-        "bigtextures1",   "backgrounds1_1", "backgrounds2",  "backgrounds3",  "backgrounds4",  "backgrounds5",
-        "backgrounds6",   "backgrounds7_2", "backgrounds8",  "backgrounds9",  "backgrounds10", "backgrounds11",
-        "backgrounds12", "backgrounds13",  "backgrounds14", "backgrounds15"};
-    return k;
-}
-const std::vector<std::string>& FrameKeys() {
-    static const std::vector<std::string> k = {"aframes1_1",  "aframes2_1",   "aframes3",    "aframes4",
-                                               "aframes5",    "artframes2",   "artframes3",  "artframes4",
-                                               "artframes5_1", "aframes10_2", "aframes11_2", "frames12",
-                                               "frames13_4",  "frames14",     "frames15_2"};
-    return k;
-}
-const std::vector<std::string>& EffectKeys() {
-    static const std::vector<std::string> k = {"seffects1",    "seffects2",  "seffects3",  "seffects4",
-                                               "seffects5",    "seffects6",  "seffects7",  "seffects8",
-                                               "seffects9_3",  "seffects12_1", "seffects16", "seffects21",
-                                               "seffects22",   "seffects24", "seffects25", "seffects31",
-                                               "seffects37"};
-    return k;
-}
-const std::vector<std::string>& FontKeys() {
-    static const std::vector<std::string> k = {"fonts1_1", "fonts2", "fonts3", "fonts4_1", "fonts5", "fonts6", "fonts7"};
-    return k;
-}
+const std::vector<std::string>& TextureKeys() { return RecordKeys(kAddonTextures); }
+const std::vector<std::string>& BackgroundKeys() { return RecordKeys(kAddonBackgrounds); }
+const std::vector<std::string>& FrameKeys() { return RecordKeys(kAddonFrames); }
+const std::vector<std::string>& EffectKeys() { return RecordKeys(kAddonEffects); }
+const std::vector<std::string>& FontKeys() { return RecordKeys(kAddonFonts); }
+const std::vector<std::string>& PipKeys() { return RecordKeys(kAddonPip); }
 const std::vector<std::string>& StickerKeys() {
     static const std::vector<std::string> k = {"stickers1_1", "stickers2_1", "stickers3",  "stickers4",
                                                "stickers5_2", "stickers6",   "stickers7_2", "stickers8",
                                                "stickers9",   "stickers10",  "stickers11", "stickers12",
                                                "stickers13_1", "stickers14"};
-    return k;
-}
-const std::vector<std::string>& PipKeys() {
-    static const std::vector<std::string> k = {"seffects11", "seffects13",   "seffects14",
-                                               "seffects15", "seffects17hr", "seffects18hr"};
     return k;
 }
 const std::vector<std::string>& StickerSetKeys() {

@@ -34,6 +34,18 @@ public:
     int32_t height = 0;
 };
 
+// The piece turned a quarter clockwise into turned; w and h become the turned extent.
+bool TurnQuarter(int32_t* piece, int32_t& w, int32_t& h, std::unique_ptr<int32_t[]>& turned) {
+    RotateListenter rotated;
+    RotateAlgorithm rotate(&rotated, piece, w, h, 1);
+    rotate.Run();
+    if (!rotated.result) return false;
+    turned.reset(rotated.result);
+    w = rotated.width;
+    h = rotated.height;
+    return true;
+}
+
 // Pieces and strips larger than this are refused rather than allocated.
 constexpr int64_t kMaxPieceWords = int64_t(1) << 27;
 
@@ -148,18 +160,8 @@ bool FramesAlgorithm::LoadPiece(const std::string& path, float& scaleX, float& s
     };
     if (!piece || w <= 0 || h <= 0) return done(false);
     std::unique_ptr<int32_t[]> turned;
-    const int32_t* src = piece;
-    if (turn) {
-        RotateListenter rotated;
-        RotateAlgorithm rotate(&rotated, piece, w, h, 1);
-        rotate.swapRedBlue = rotate.swapRedBlueSecond = 1;
-        rotate.Run();
-        if (!rotated.result) return done(false);
-        turned.reset(rotated.result);
-        src = turned.get();
-        w = rotated.width;
-        h = rotated.height;
-    }
+    if (turn && !TurnQuarter(piece, w, h, turned)) return done(false);
+    const int32_t* src = turned ? turned.get() : piece;
     int32_t ow = 0, oh = 0;
     if (scaleX < 0.0f && scaleY < 0.0f) {
         FitInside(w, h, width, height, &ow, &oh);
@@ -182,17 +184,8 @@ bool FramesAlgorithm::LoadPieceInBox(const std::string& path, int32_t side, Fram
     int32_t* piece = listener->LoadFittedImage(path.c_str(), &w, &h, true);
     if (!piece || w <= 0 || h <= 0) return false;
     std::unique_ptr<int32_t[]> turned;
-    const int32_t* src = piece;
-    if (turn) {
-        RotateListenter rotated;
-        RotateAlgorithm rotate(&rotated, piece, w, h, 1);
-        rotate.Run();
-        if (!rotated.result) return false;
-        turned.reset(rotated.result);
-        src = turned.get();
-        w = rotated.width;
-        h = rotated.height;
-    }
+    if (turn && !TurnQuarter(piece, w, h, turned)) return false;
+    const int32_t* src = turned ? turned.get() : piece;
     int32_t ow = 0, oh = 0;
     FitInside(w, h, side, side, &ow, &oh);
     if (ow < 1 || oh < 1 || !Allocate(out, ow, oh)) return false;

@@ -35,8 +35,6 @@ std::unique_ptr<BlendOperation> MakeHelper(int32_t mode) {
     }
 }
 
-inline int32_t ClampByte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-
 }  // namespace
 
 NoisesLayer::NoisesLayer(const char* p, int32_t mode, bool swap) : NoisesLayer(p, mode, swap, true) {}
@@ -216,7 +214,8 @@ void NoisesAlgorithm::ComposeLayers(NoisesLayer** list, int32_t count) {
                     for (int shift = 0; shift <= 16; shift += 8) {
                         const float tc = static_cast<float>((t >> shift) & 0xFF);
                         const float pc = static_cast<float>((out[x] >> shift) & 0xFF);
-                        word |= static_cast<uint32_t>(ClampByte(static_cast<int32_t>(tc * k + pc * rest))) << shift;
+                        const int32_t v = blendf::Clamp255(static_cast<int32_t>(tc * k + pc * rest));
+                        word |= static_cast<uint32_t>(v) << shift;
                     }
                     out[x] = word;
                 }

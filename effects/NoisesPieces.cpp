@@ -11,8 +11,6 @@ namespace morvex {
 
 namespace {
 
-inline int32_t ClampByte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-
 // The piece-alpha weights at strength s: a[v] for a texel of alpha v, k for
 // opaque texels.
 struct AlphaWeights {
@@ -38,7 +36,7 @@ inline uint32_t AlphaRule(uint32_t t, uint32_t p, const AlphaWeights& weights) {
     for (int shift = 0; shift <= 16; shift += 8) {
         const float tc = static_cast<float>((t >> shift) & 0xFF);
         const float pc = static_cast<float>((p >> shift) & 0xFF);
-        word |= static_cast<uint32_t>(ClampByte(static_cast<int32_t>(tc * weight + pc * rest))) << shift;
+        word |= static_cast<uint32_t>(blendf::Clamp255(static_cast<int32_t>(tc * weight + pc * rest))) << shift;
     }
     return word;
 }
@@ -93,8 +91,8 @@ void NoisesAlgorithm::BlendPiece(int32_t w, int32_t h, int32_t x0, int32_t y0, B
         uint32_t word = 0xFF000000u;
         for (int shift = 0; shift <= 16; shift += 8) {
             const int32_t pc = static_cast<int32_t>((p >> shift) & 0xFF);
-            int32_t b = ClampByte(helper->Blend(pc, static_cast<int32_t>((t >> shift) & 0xFF)));
-            if (fade) b = ClampByte(fade->mixed[b] + fade->unmixed[pc]);
+            int32_t b = blendf::Clamp255(helper->Blend(pc, static_cast<int32_t>((t >> shift) & 0xFF)));
+            if (fade) b = blendf::Clamp255(fade->mixed[b] + fade->unmixed[pc]);
             word |= static_cast<uint32_t>(b) << shift;
         }
         return word;
