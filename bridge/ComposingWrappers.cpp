@@ -6,6 +6,7 @@
 
 #include "bridge/DXImageSource.h"
 #include "bridge/ImageLoading.h"
+#include "bridge/Orientation.h"
 #include "content/ColorPalette.h"
 #include "content/PipTemplates.h"
 #include "effects/EffectsCatalog.h"
@@ -26,15 +27,14 @@ void TakeResult(DXImageSource& renderer, PixelBuffer& out) {
     renderer.pixels = PixelBuffer();
 }
 
+// Mirrors in place through the rotation tool (2 mirrors each row, 3 the rows).
 void Flip(PixelBuffer& image, bool horizontal, bool vertical) {
-    if (!image.pixels) return;
-    const int32_t w = image.width, h = image.height;
-    if (horizontal)
-        for (int32_t y = 0; y < h; ++y) std::reverse(image.pixels + int64_t(y) * w, image.pixels + int64_t(y + 1) * w);
-    if (vertical)
-        for (int32_t y = 0; y < h / 2; ++y)
-            std::swap_ranges(image.pixels + int64_t(y) * w, image.pixels + int64_t(y + 1) * w,
-                             image.pixels + int64_t(h - 1 - y) * w);
+    for (const auto& [wanted, rop] : {std::pair{horizontal, 2}, std::pair{vertical, 3}}) {
+        if (!wanted) continue;
+        RotateAlgorithm mirror;
+        mirror.Param(L"rop") = morvex::CVariantInt::Create(rop);
+        mirror.Run(&image, 0, nullptr);
+    }
 }
 
 void CropBuffer(PixelBuffer& image, int32_t left, int32_t top, int32_t width, int32_t height) {
