@@ -6,26 +6,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <system_error>
 
+#include "ManifestNames.h"
+
 namespace fs = std::filesystem;
+using assetgen::DecodeBlanks;
+using assetgen::PlainName;
 
 namespace {
-
-std::string DecodeBlanks(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s.compare(i, 3, "%20") == 0) {
-            out += ' ';
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
 
 // Quoted for a C++ string literal.
 std::string Quoted(const std::string& s) {
@@ -35,13 +27,6 @@ std::string Quoted(const std::string& s) {
         out += c;
     }
     return out + "\"";
-}
-
-bool PlainName(const std::string& s) {
-    if (s.empty() || s == "." || s == "..") return false;
-    for (char c : s)
-        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
-    return true;
 }
 
 }  // namespace
