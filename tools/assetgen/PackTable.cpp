@@ -76,6 +76,13 @@ int main(int argc, char** argv) {
            "};\n\n"
            "}  // namespace morvex\n";
     const std::string text = out.str();
+    // An unchanged table keeps its time stamp, so the catalogue is not
+    // compiled again when the packs were regenerated to the same sizes.
+    {
+        std::ifstream old(argv[3], std::ios::binary);
+        if (old && std::string(std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>()) == text)
+            return 0;
+    }
     const std::string tmp = std::string(argv[3]) + ".tmp";
     {
         std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
