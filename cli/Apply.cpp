@@ -68,16 +68,6 @@ std::string Lower(std::string s) {
     return s;
 }
 
-std::optional<Format> FormatForExtension(const std::string& extension) {
-    using namespace platform::BitmapEncoder;
-    const std::string e = Lower(extension);
-    if (e == ".jpg" || e == ".jpeg") return Format{JpegEncoderId, ".jpg"};
-    if (e == ".png") return Format{PngEncoderId, ".png"};
-    if (e == ".tif" || e == ".tiff") return Format{TiffEncoderId, ".tiff"};
-    if (e == ".bmp") return Format{BmpEncoderId, ".bmp"};
-    return std::nullopt;
-}
-
 std::optional<Format> FormatForName(const std::string& name) {
     using namespace platform::BitmapEncoder;
     const std::string n = Lower(name);
@@ -88,12 +78,15 @@ std::optional<Format> FormatForName(const std::string& name) {
     return std::nullopt;
 }
 
+// The format an extension (".jpg", ".TIFF", ...) names.
+std::optional<Format> FormatForExtension(const std::string& extension) {
+    if (extension.size() < 2 || extension[0] != '.') return std::nullopt;
+    return FormatForName(extension.substr(1));
+}
+
 // The file types folder processing takes, by extension.
 bool IsFolderPhoto(const fs::path& path) {
-    const std::string e = Lower(path.extension().string());
-    for (const char* t : {".jpeg", ".jpg", ".png", ".tiff", ".tif", ".bmp"})
-        if (e == t) return true;
-    return false;
+    return FormatForExtension(path.extension().string()).has_value();
 }
 
 struct Options {

@@ -63,7 +63,7 @@ void WriteJpeg(const fs::path& p, int w, int h) {
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(Velmora_::codecs::EncodeJpeg(px.data(), w, h, opt, bytes));
     fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    testsupport::WriteBytes(p, bytes);
 }
 
 bool Decode(const fs::path& p, Velmora_::PixelBuffer& out) {
@@ -239,8 +239,7 @@ TEST_F(CommandLine, FolderFormProcessesEveryPhotoAndReportsFailures) {
 
 TEST_F(CommandLine, PhotoIsTurnedUprightByItsOrientation) {
     const auto bytes = testsupport::JpegWithOrientation(testsupport::BlockPattern(80, 48), 80, 48, 6);
-    std::ofstream(dir / "turned.jpg", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    testsupport::WriteBytes(dir / "turned.jpg", bytes);
     const fs::path out = dir / "upright.bmp";
     ASSERT_EQ(Velmora({"apply", (dir / "bright.xml").string(), (dir / "turned.jpg").string(), out.string()}, dir)
                   .status,

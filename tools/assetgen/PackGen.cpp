@@ -23,37 +23,19 @@
 
 #include "FramePaint.h"
 #include "ImageWriter.h"
+#include "ManifestNames.h"
 #include "StickerShapes.h"
 #include "TexturePaint.h"
 
 namespace fs = std::filesystem;
+using assetgen::DecodeBlanks;
+using assetgen::PlainName;
 
 namespace {
 
 bool EndsWith(const std::string& s, const char* suffix) {
     const std::string x(suffix);
     return s.size() >= x.size() && s.compare(s.size() - x.size(), x.size(), x) == 0;
-}
-
-// A key or file name is one plain path part: no separators, no "." or "..".
-bool PlainName(const std::string& s) {
-    if (s.empty() || s == "." || s == "..") return false;
-    for (char c : s)
-        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
-    return true;
-}
-
-std::string DecodeBlanks(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s.compare(i, 3, "%20") == 0) {
-            out += ' ';
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
 }
 
 bool IsFont(const std::string& file) {

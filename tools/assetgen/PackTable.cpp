@@ -6,26 +6,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <system_error>
 
+#include "ManifestNames.h"
+
 namespace fs = std::filesystem;
+using assetgen::DecodeBlanks;
+using assetgen::PlainName;
 
 namespace {
-
-std::string DecodeBlanks(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s.compare(i, 3, "%20") == 0) {
-            out += ' ';
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
 
 // Quoted for a C++ string literal.
 std::string Quoted(const std::string& s) {
@@ -35,13 +27,6 @@ std::string Quoted(const std::string& s) {
         out += c;
     }
     return out + "\"";
-}
-
-bool PlainName(const std::string& s) {
-    if (s.empty() || s == "." || s == "..") return false;
-    for (char c : s)
-        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
-    return true;
 }
 
 }  // namespace
@@ -91,6 +76,13 @@ int main(int argc, char** argv) {
            "};\n\n"
            "}  // namespace morvex\n";
     const std::string text = out.str();
+    // An unchanged table keeps its time stamp, so the catalogue is not
+    // compiled again when the packs were regenerated to the same sizes.
+    {
+        std::ifstream old(argv[3], std::ios::binary);
+        if (old && std::string(std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>()) == text)
+            return 0;
+    }
     const std::string tmp = std::string(argv[3]) + ".tmp";
     {
         std::ofstream o(tmp, std::ios::binary | std::ios::trunc);

@@ -1,8 +1,16 @@
-# Runs the generator twice into fresh folders and fails unless every file
-# has the same bytes both times. -DGEN=<generator>[;<arguments before the
-# output folder>] -DOUT=<scratch folder>
+# Runs the generator into a fresh folder and fails unless every file has the
+# same bytes as in a second run: the build's own output when -DBUILT names
+# it, else another fresh run. -DGEN=<generator>[;<arguments before the
+# output folder>] -DOUT=<scratch folder> [-DBUILT=<folder the build wrote>]
 file(REMOVE_RECURSE "${OUT}")
-foreach(run a b)
+set(runs a)
+if(BUILT)
+  set(second "${BUILT}")
+else()
+  list(APPEND runs b)
+  set(second "${OUT}/b")
+endif()
+foreach(run IN LISTS runs)
   execute_process(COMMAND ${GEN} "${OUT}/${run}" RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "assetgen failed: ${rc}")
@@ -16,11 +24,11 @@ endif()
 # Hashed in this process: one compare tool run per file is slow for a few
 # thousand files.
 foreach(f IN LISTS files)
-  if(NOT EXISTS "${OUT}/b/${f}")
+  if(NOT EXISTS "${second}/${f}")
     message(FATAL_ERROR "${f} missing from the second run")
   endif()
   file(SHA256 "${OUT}/a/${f}" ha)
-  file(SHA256 "${OUT}/b/${f}" hb)
+  file(SHA256 "${second}/${f}" hb)
   if(NOT ha STREQUAL hb)
     message(FATAL_ERROR "${f} differs between runs")
   endif()
