@@ -145,25 +145,31 @@ bool DXImageSource::TextureLayer(const BrushStroke& s, const PixelBuffer& photo,
     return true;
 }
 
-bool DXImageSource::PatternLayer(const BrushStroke& s, const PixelBuffer& photo, PixelBuffer& out) {
+namespace {
+
+// The read-back of draw(renderer) on an offscreen renderer of photo's size.
+template <class Draw>
+bool DrawnLayer(const PixelBuffer& photo, PixelBuffer& out, Draw draw) {
     if (photo.width < 1 || photo.height < 1) return false;
     DXImageSource r(photo.width, photo.height, false, false);
     r.BeginDrawWhole();
-    r.DrawTiled(Backslashed(s.imagePath), s.imageXOffset, s.imageYOffset, s.imageXScale, s.imageYScale, s.imageAngle,
-                1.0f);
+    draw(r);
     r.EndDraw();
     out = std::move(r.pixels);
     return out.pixels != nullptr;
 }
 
+}  // namespace
+
+bool DXImageSource::PatternLayer(const BrushStroke& s, const PixelBuffer& photo, PixelBuffer& out) {
+    return DrawnLayer(photo, out, [&](DXImageSource& r) {
+        r.DrawTiled(Backslashed(s.imagePath), s.imageXOffset, s.imageYOffset, s.imageXScale, s.imageYScale,
+                    s.imageAngle, 1.0f);
+    });
+}
+
 bool DXImageSource::ColorLayer(const BrushStroke& s, const PixelBuffer& photo, PixelBuffer& out) {
-    if (photo.width < 1 || photo.height < 1) return false;
-    DXImageSource r(photo.width, photo.height, false, false);
-    r.BeginDrawWhole();
-    r.ClearToPaletteColor(s.color);
-    r.EndDraw();
-    out = std::move(r.pixels);
-    return out.pixels != nullptr;
+    return DrawnLayer(photo, out, [&](DXImageSource& r) { r.ClearToPaletteColor(s.color); });
 }
 
 bool DXImageSource::BuildLayer(const BrushStroke& s, const PixelBuffer& photo, PixelBuffer& out) {
