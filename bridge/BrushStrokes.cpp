@@ -213,11 +213,7 @@ void DXImageSource::DrawSplashStrokes(const std::vector<BrushStroke>& strokes) {
     }
 }
 
-void DXImageSource::DrawSplashStroke(const BrushStroke& stroke, PixelBuffer* layer) {
-    if (!cr_) return;
-    DrawBitmap();
-    if (const Bitmap b = CreateBitmapFromPixels(layer, false)) DrawStroke(b, stroke);
-}
+void DXImageSource::DrawSplashStroke(const BrushStroke& stroke, PixelBuffer* layer) { DrawPaintStroke(stroke, layer); }
 
 void DXImageSource::DrawPaintStroke(const BrushStroke& stroke, PixelBuffer* layer) {
     if (!cr_) return;
