@@ -15,11 +15,6 @@ using morvex::BrushStroke;
 
 namespace {
 
-std::wstring Backslashed(std::wstring path) {
-    std::replace(path.begin(), path.end(), L'/', L'\\');
-    return path;
-}
-
 // Whether stroke s needs another layer than the one left by prev.
 bool NeedsRebuild(const BrushStroke& prev, const BrushStroke& s) {
     switch (s.brushType) {
@@ -116,7 +111,7 @@ bool DXImageSource::TextureLayer(const BrushStroke& s, const PixelBuffer& photo,
     {
         // The listener owns what it loads; the layer takes a copy.
         AlgorithmDefaultListenter listener(nullptr);
-        const std::string name = platform::ToUtf8(Backslashed(s.imagePath));
+        const std::string name = platform::ToUtf8(s.imagePath);
         int32_t w = 0, h = 0;
         int32_t* loaded = listener.LoadFittedImage(name.c_str(), &w, &h, false);
         if (!loaded || w < 1 || h < 1) return false;
@@ -163,8 +158,7 @@ bool DrawnLayer(const PixelBuffer& photo, PixelBuffer& out, Draw draw) {
 
 bool DXImageSource::PatternLayer(const BrushStroke& s, const PixelBuffer& photo, PixelBuffer& out) {
     return DrawnLayer(photo, out, [&](DXImageSource& r) {
-        r.DrawTiled(Backslashed(s.imagePath), s.imageXOffset, s.imageYOffset, s.imageXScale, s.imageYScale,
-                    s.imageAngle, 1.0f);
+        r.DrawTiled(s.imagePath, s.imageXOffset, s.imageYOffset, s.imageXScale, s.imageYScale, s.imageAngle, 1.0f);
     });
 }
 
