@@ -40,7 +40,6 @@ bool DXImageSource::UpdateDab(float cx, float cy, float r) {
     dabRadius_ = r, dabX_ = cx, dabY_ = cy;
     if (dabBrush_) cairo_pattern_destroy(dabBrush_);
     dabBrush_ = nullptr;
-    haveStops_ = true;
     if (!(r > 0)) return false;
     cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
     cairo_pattern_add_color_stop_rgba(p, 0.0, 1, 1, 1, 1);

@@ -179,7 +179,6 @@ private:
 
     // Dab cache.
     cairo_pattern_t* dabBrush_ = nullptr;
-    bool haveStops_ = false;
     float dabRadius_ = -1.0f, dabX_ = 0.0f, dabY_ = 0.0f;
     Bitmap dabBitmap_;
     Bitmap layerBitmap_;
