@@ -539,7 +539,10 @@ void DXImageSource::BlendPicture(PixelBuffer* destination, PixelBuffer* source) 
     DrawBitmapAtOrigin(result);
 }
 
-void DXImageSource::DrawEffectOutput(PixelBuffer& output) { DrawBitmapAtOrigin(CreateBitmapFromPixels(&output, false)); }
+// Draws nothing for an output without pixels.
+void DXImageSource::DrawEffectOutput(const PixelBuffer& output) {
+    DrawBitmapAtOrigin(CreateBitmapFromPixels(&output, false));
+}
 
 namespace {
 
@@ -567,43 +570,38 @@ PixelBuffer ColorMatrixOf(const PixelBuffer& source, const float m[3][3]) {
 
 void DXImageSource::GaussianBlur(float standardDeviation) {
     if (!cr_ || !HasPixels(source_)) return;
-    PixelBuffer out = Filtered(*source_, [&](const uint32_t* src, int32_t w, int32_t h, uint32_t* dst) {
+    DrawEffectOutput(Filtered(*source_, [&](const uint32_t* src, int32_t w, int32_t h, uint32_t* dst) {
         effects::GaussianBlur(src, w, h, dst, standardDeviation);
-    });
-    if (out.pixels) DrawEffectOutput(out);
+    }));
 }
 
 void DXImageSource::DirectionalBlur(float standardDeviation, float angle) {
     if (!cr_ || !HasPixels(source_)) return;
-    PixelBuffer out = Filtered(*source_, [&](const uint32_t* src, int32_t w, int32_t h, uint32_t* dst) {
+    DrawEffectOutput(Filtered(*source_, [&](const uint32_t* src, int32_t w, int32_t h, uint32_t* dst) {
         effects::DirectionalBlur(src, w, h, dst, standardDeviation, angle);
-    });
-    if (out.pixels) DrawEffectOutput(out);
+    }));
 }
 
 void DXImageSource::ConvolveMatrix() {
     if (!cr_ || !HasPixels(source_)) return;
     static const float kSharpen[9] = {-1, -1, -1, -1, 9, -1, -1, -1, -1};
-    PixelBuffer out = Filtered(*source_, [](const uint32_t* src, int32_t w, int32_t h, uint32_t* dst) {
+    DrawEffectOutput(Filtered(*source_, [](const uint32_t* src, int32_t w, int32_t h, uint32_t* dst) {
         effects::Convolve3x3(src, w, h, dst, kSharpen);
-    });
-    if (out.pixels) DrawEffectOutput(out);
+    }));
 }
 
 void DXImageSource::HueRotation(float angle) {
     if (!cr_ || !HasPixels(source_)) return;
     float m[3][3];
     effects::HueRotationMatrix(angle, m);
-    PixelBuffer out = ColorMatrixOf(*source_, m);
-    if (out.pixels) DrawEffectOutput(out);
+    DrawEffectOutput(ColorMatrixOf(*source_, m));
 }
 
 void DXImageSource::Saturation(float saturation) {
     if (!cr_ || !HasPixels(source_)) return;
     float m[3][3];
     effects::SaturationMatrix(saturation, m);
-    PixelBuffer out = ColorMatrixOf(*source_, m);
-    if (out.pixels) DrawEffectOutput(out);
+    DrawEffectOutput(ColorMatrixOf(*source_, m));
 }
 
 }  // namespace Velmora_

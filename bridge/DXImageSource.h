@@ -154,7 +154,7 @@ private:
     void DrawBitmapRect(const Bitmap& bitmap, RectF src, RectF dst);
     void DrawBitmapAtOrigin(const Bitmap& bitmap);
     Bitmap SourceBitmap() const;
-    void DrawEffectOutput(PixelBuffer& output);
+    void DrawEffectOutput(const PixelBuffer& output);
 
     // Brush strokes.
     bool UpdateDab(float cx, float cy, float r);
