@@ -15,11 +15,6 @@ using morvex::BrushStroke;
 
 namespace {
 
-std::wstring Backslashed(std::wstring path) {
-    std::replace(path.begin(), path.end(), L'/', L'\\');
-    return path;
-}
-
 // Whether stroke s needs another layer than the one left by prev.
 bool NeedsRebuild(const BrushStroke& prev, const BrushStroke& s) {
     switch (s.brushType) {
@@ -45,7 +40,6 @@ bool DXImageSource::UpdateDab(float cx, float cy, float r) {
     dabRadius_ = r, dabX_ = cx, dabY_ = cy;
     if (dabBrush_) cairo_pattern_destroy(dabBrush_);
     dabBrush_ = nullptr;
-    haveStops_ = true;
     if (!(r > 0)) return false;
     cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
     cairo_pattern_add_color_stop_rgba(p, 0.0, 1, 1, 1, 1);
@@ -116,7 +110,7 @@ bool DXImageSource::TextureLayer(const BrushStroke& s, const PixelBuffer& photo,
     {
         // The listener owns what it loads; the layer takes a copy.
         AlgorithmDefaultListenter listener(nullptr);
-        const std::string name = platform::ToUtf8(Backslashed(s.imagePath));
+        const std::string name = platform::ToUtf8(s.imagePath);
         int32_t w = 0, h = 0;
         int32_t* loaded = listener.LoadFittedImage(name.c_str(), &w, &h, false);
         if (!loaded || w < 1 || h < 1) return false;
@@ -145,25 +139,30 @@ bool DXImageSource::TextureLayer(const BrushStroke& s, const PixelBuffer& photo,
     return true;
 }
 
-bool DXImageSource::PatternLayer(const BrushStroke& s, const PixelBuffer& photo, PixelBuffer& out) {
+namespace {
+
+// The read-back of draw(renderer) on an offscreen renderer of photo's size.
+template <class Draw>
+bool DrawnLayer(const PixelBuffer& photo, PixelBuffer& out, Draw draw) {
     if (photo.width < 1 || photo.height < 1) return false;
     DXImageSource r(photo.width, photo.height, false, false);
     r.BeginDrawWhole();
-    r.DrawTiled(Backslashed(s.imagePath), s.imageXOffset, s.imageYOffset, s.imageXScale, s.imageYScale, s.imageAngle,
-                1.0f);
+    draw(r);
     r.EndDraw();
     out = std::move(r.pixels);
     return out.pixels != nullptr;
 }
 
+}  // namespace
+
+bool DXImageSource::PatternLayer(const BrushStroke& s, const PixelBuffer& photo, PixelBuffer& out) {
+    return DrawnLayer(photo, out, [&](DXImageSource& r) {
+        r.DrawTiled(s.imagePath, s.imageXOffset, s.imageYOffset, s.imageXScale, s.imageYScale, s.imageAngle, 1.0f);
+    });
+}
+
 bool DXImageSource::ColorLayer(const BrushStroke& s, const PixelBuffer& photo, PixelBuffer& out) {
-    if (photo.width < 1 || photo.height < 1) return false;
-    DXImageSource r(photo.width, photo.height, false, false);
-    r.BeginDrawWhole();
-    r.ClearToPaletteColor(s.color);
-    r.EndDraw();
-    out = std::move(r.pixels);
-    return out.pixels != nullptr;
+    return DrawnLayer(photo, out, [&](DXImageSource& r) { r.ClearToPaletteColor(s.color); });
 }
 
 bool DXImageSource::BuildLayer(const BrushStroke& s, const PixelBuffer& photo, PixelBuffer& out) {
@@ -207,11 +206,7 @@ void DXImageSource::DrawSplashStrokes(const std::vector<BrushStroke>& strokes) {
     }
 }
 
-void DXImageSource::DrawSplashStroke(const BrushStroke& stroke, PixelBuffer* layer) {
-    if (!cr_) return;
-    DrawBitmap();
-    if (const Bitmap b = CreateBitmapFromPixels(layer, false)) DrawStroke(b, stroke);
-}
+void DXImageSource::DrawSplashStroke(const BrushStroke& stroke, PixelBuffer* layer) { DrawPaintStroke(stroke, layer); }
 
 void DXImageSource::DrawPaintStroke(const BrushStroke& stroke, PixelBuffer* layer) {
     if (!cr_) return;

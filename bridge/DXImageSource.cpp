@@ -464,38 +464,6 @@ void DXImageSource::DrawTiled2(const std::wstring& assetPath, float x, float y, 
     DrawTiled(assetPath, x, y, scaleX, scaleY, angle, scale);
 }
 
-namespace {
-
-struct ShapePlacement {
-    int32_t fw = 0, fh = 0;
-};
-
-}  // namespace
-
-// Steps shared by both picture-in-shape forms; false when nothing was drawn.
-static bool DrawPictureInShapeCore(DXImageSource& r, const std::wstring& pathData, int32_t tw, int32_t th, Rect area,
-                                   Rect source, int32_t& fw, int32_t& fh,
-                                   const std::function<void(const PathGeometry&, const Matrix3x2&, float, float, RectF,
-                                                            int, int, int, int)>& draw) {
-    const PathGeometry g = ParsePathData(pathData);
-    RectF b;
-    if (!g.GetBounds(b) || tw <= 0 || th <= 0) return false;
-    const float W = area.Width, H = area.Height;
-    FitSize(tw, th, ToInt(W), ToInt(H), &fw, &fh, false);
-    if (fw <= 0 || fh <= 0) return false;
-    const float k = float(fw) / float(tw), sy = float(fh) / float(th);
-    const RectF sb{b.left * k, b.top * k, b.right * k, b.bottom * k};
-    const float bw = sb.Width(), bh = sb.Height();
-    int32_t cw = 0, ch = 0;
-    if (ToInt(bw) > 0 && ToInt(bh) > 0 && ToInt(source.Width) > 0 && ToInt(source.Height) > 0)
-        FitSizeCover(ToInt(source.Width), ToInt(source.Height), ToInt(bw), ToInt(bh), &cw, &ch);
-    const int32_t x0 = ToInt((W - fw) + sb.left + bw * 0.5f) - cw / 2;
-    const int32_t y0 = ToInt((H - fh) + sb.top + bh * 0.5f) - ch / 2;
-    draw(g, Matrix3x2::Scale(k, sy) * Matrix3x2::Translation(W - fw, H - fh), W, H, sb, x0, y0, cw, ch);
-    (void)r;
-    return true;
-}
-
 void DXImageSource::DrawPictureInShape(const std::wstring& pathData, int32_t templateWidth, int32_t templateHeight,
                                        Rect area, Rect source, int32_t* fittedWidth, int32_t* fittedHeight) {
     if (!cr_) return;
@@ -503,16 +471,27 @@ void DXImageSource::DrawPictureInShape(const std::wstring& pathData, int32_t tem
     const Bitmap bitmap = SourceBitmap();
     if (!bitmap) return;
     int32_t fw = 0, fh = 0;
-    DrawPictureInShapeCore(*this, pathData, templateWidth, templateHeight, area, source, fw, fh,
-                           [&](const PathGeometry& g, const Matrix3x2& m, float, float, RectF, int x0, int y0, int cw,
-                               int ch) {
-                               PushLayer(g, m);
-                               transform_ = Matrix3x2::Identity();
-                               if (cw > 0 && ch > 0)
-                                   DrawBitmapRect(bitmap, {0, 0, source.Width, source.Height},
-                                                  {float(x0), float(y0), float(x0 + cw), float(y0 + ch)});
-                               PopLayer();
-                           });
+    const PathGeometry g = ParsePathData(pathData);
+    RectF b;
+    if (g.GetBounds(b) && templateWidth > 0 && templateHeight > 0) {
+        const float W = area.Width, H = area.Height;
+        FitSize(templateWidth, templateHeight, ToInt(W), ToInt(H), &fw, &fh, false);
+        if (fw > 0 && fh > 0) {
+            const float k = float(fw) / float(templateWidth), sy = float(fh) / float(templateHeight);
+            const RectF sb{b.left * k, b.top * k, b.right * k, b.bottom * k};
+            const float bw = sb.Width(), bh = sb.Height();
+            int32_t cw = 0, ch = 0;
+            if (ToInt(bw) > 0 && ToInt(bh) > 0 && ToInt(source.Width) > 0 && ToInt(source.Height) > 0)
+                FitSizeCover(ToInt(source.Width), ToInt(source.Height), ToInt(bw), ToInt(bh), &cw, &ch);
+            const int32_t x0 = ToInt((W - fw) + sb.left + bw * 0.5f) - cw / 2;
+            const int32_t y0 = ToInt((H - fh) + sb.top + bh * 0.5f) - ch / 2;
+            PushLayer(g, Matrix3x2::Scale(k, sy) * Matrix3x2::Translation(W - fw, H - fh));
+            if (cw > 0 && ch > 0)
+                DrawBitmapRect(bitmap, {0, 0, source.Width, source.Height},
+                               {float(x0), float(y0), float(x0 + cw), float(y0 + ch)});
+            PopLayer();
+        }
+    }
     if (fittedWidth) *fittedWidth = fw;
     if (fittedHeight) *fittedHeight = fh;
 }
@@ -560,7 +539,10 @@ void DXImageSource::BlendPicture(PixelBuffer* destination, PixelBuffer* source) 
     DrawBitmapAtOrigin(result);
 }
 
-void DXImageSource::DrawEffectOutput(PixelBuffer& output) { DrawBitmapAtOrigin(CreateBitmapFromPixels(&output, false)); }
+// Draws nothing for an output without pixels.
+void DXImageSource::DrawEffectOutput(const PixelBuffer& output) {
+    DrawBitmapAtOrigin(CreateBitmapFromPixels(&output, false));
+}
 
 namespace {
 
@@ -588,43 +570,38 @@ PixelBuffer ColorMatrixOf(const PixelBuffer& source, const float m[3][3]) {
 
 void DXImageSource::GaussianBlur(float standardDeviation) {
     if (!cr_ || !HasPixels(source_)) return;
-    PixelBuffer out = Filtered(*source_, [&](const uint32_t* src, int32_t w, int32_t h, uint32_t* dst) {
+    DrawEffectOutput(Filtered(*source_, [&](const uint32_t* src, int32_t w, int32_t h, uint32_t* dst) {
         effects::GaussianBlur(src, w, h, dst, standardDeviation);
-    });
-    if (out.pixels) DrawEffectOutput(out);
+    }));
 }
 
 void DXImageSource::DirectionalBlur(float standardDeviation, float angle) {
     if (!cr_ || !HasPixels(source_)) return;
-    PixelBuffer out = Filtered(*source_, [&](const uint32_t* src, int32_t w, int32_t h, uint32_t* dst) {
+    DrawEffectOutput(Filtered(*source_, [&](const uint32_t* src, int32_t w, int32_t h, uint32_t* dst) {
         effects::DirectionalBlur(src, w, h, dst, standardDeviation, angle);
-    });
-    if (out.pixels) DrawEffectOutput(out);
+    }));
 }
 
 void DXImageSource::ConvolveMatrix() {
     if (!cr_ || !HasPixels(source_)) return;
     static const float kSharpen[9] = {-1, -1, -1, -1, 9, -1, -1, -1, -1};
-    PixelBuffer out = Filtered(*source_, [](const uint32_t* src, int32_t w, int32_t h, uint32_t* dst) {
+    DrawEffectOutput(Filtered(*source_, [](const uint32_t* src, int32_t w, int32_t h, uint32_t* dst) {
         effects::Convolve3x3(src, w, h, dst, kSharpen);
-    });
-    if (out.pixels) DrawEffectOutput(out);
+    }));
 }
 
 void DXImageSource::HueRotation(float angle) {
     if (!cr_ || !HasPixels(source_)) return;
     float m[3][3];
     effects::HueRotationMatrix(angle, m);
-    PixelBuffer out = ColorMatrixOf(*source_, m);
-    if (out.pixels) DrawEffectOutput(out);
+    DrawEffectOutput(ColorMatrixOf(*source_, m));
 }
 
 void DXImageSource::Saturation(float saturation) {
     if (!cr_ || !HasPixels(source_)) return;
     float m[3][3];
     effects::SaturationMatrix(saturation, m);
-    PixelBuffer out = ColorMatrixOf(*source_, m);
-    if (out.pixels) DrawEffectOutput(out);
+    DrawEffectOutput(ColorMatrixOf(*source_, m));
 }
 
 }  // namespace Velmora_

@@ -154,7 +154,7 @@ private:
     void DrawBitmapRect(const Bitmap& bitmap, RectF src, RectF dst);
     void DrawBitmapAtOrigin(const Bitmap& bitmap);
     Bitmap SourceBitmap() const;
-    void DrawEffectOutput(PixelBuffer& output);
+    void DrawEffectOutput(const PixelBuffer& output);
 
     // Brush strokes.
     bool UpdateDab(float cx, float cy, float r);
@@ -179,7 +179,6 @@ private:
 
     // Dab cache.
     cairo_pattern_t* dabBrush_ = nullptr;
-    bool haveStops_ = false;
     float dabRadius_ = -1.0f, dabX_ = 0.0f, dabY_ = 0.0f;
     Bitmap dabBitmap_;
     Bitmap layerBitmap_;

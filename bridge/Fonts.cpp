@@ -175,20 +175,6 @@ int32_t CreateSystemTextFormat(const std::wstring& family, bool bold, float size
     return platform::S_OK_CODE;
 }
 
-namespace {
-
-bool Inside(const fs::path& p, const fs::path& root) {
-    std::error_code ec;
-    const fs::path a = fs::weakly_canonical(p, ec);
-    if (ec) return false;
-    const fs::path r = fs::weakly_canonical(root, ec);
-    if (ec) return false;
-    auto [ri, ai] = std::mismatch(r.begin(), r.end(), a.begin(), a.end());
-    return ri == r.end();
-}
-
-}  // namespace
-
 std::optional<fs::path> ResolveFontFile(const std::wstring& name) {
     if (name.empty()) return std::nullopt;
     try {
@@ -199,7 +185,7 @@ std::optional<fs::path> ResolveFontFile(const std::wstring& name) {
         if (asPath.is_absolute()) {
             std::error_code ec;
             if (!fs::is_regular_file(asPath, ec)) return std::nullopt;
-            if (Inside(asPath, package->FsPath()) || Inside(asPath, local->FsPath()))
+            if (platform::IsInside(package->FsPath(), asPath) || platform::IsInside(local->FsPath(), asPath))
                 return fs::weakly_canonical(asPath, ec);
             return std::nullopt;
         }

@@ -53,16 +53,20 @@ void Extend(const float* line, int64_t n, int pad, float* ext) {
     }
 }
 
+// The normalised sampled Gaussian of radius ceil(4 sd), at least 1.
+std::vector<float> SampledGaussian(float sd) {
+    const int radius = std::max(1, int(std::ceil(4.0 * sd)));
+    std::vector<float> k(size_t(2 * radius + 1));
+    double total = 0;
+    for (int i = -radius; i <= radius; ++i) total += k[size_t(i + radius)] = float(std::exp(-0.5 * i * i / (double(sd) * sd)));
+    for (auto& v : k) v = float(v / total);
+    return k;
+}
+
 struct ExactKernel final : LineFilter {
     std::vector<float> k;
     int radius = 0;
-    explicit ExactKernel(float sd) {
-        radius = std::max(1, int(std::ceil(4.0 * sd)));
-        k.resize(size_t(2 * radius + 1));
-        double total = 0;
-        for (int i = -radius; i <= radius; ++i) total += k[size_t(i + radius)] = float(std::exp(-0.5 * i * i / (double(sd) * sd)));
-        for (auto& v : k) v = float(v / total);
-    }
+    explicit ExactKernel(float sd) : k(SampledGaussian(sd)), radius(int(k.size() / 2)) {}
     int Pad() const override { return radius; }
     void Run(float* line, int64_t n, float* ext, float*) const override {
         Extend(line, n, radius, ext);
@@ -341,7 +345,7 @@ void LineBlur(const uint32_t* src, uint32_t* dst, int64_t A, int64_t B, int64_t 
 
 // A deviation that blurs nothing (not above 0, or NaN) copies src to dst and gives true.
 bool CopiedUnblurred(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd) {
-    if (sd > 0 && !std::isnan(sd)) return false;
+    if (sd > 0) return false;
     std::memmove(dst, src, size_t(w) * h * 4);
     return true;
 }
@@ -353,13 +357,8 @@ inline void Unpack(uint32_t p, float* v) {
 }  // namespace
 
 void GaussianBlurExact(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd) {
-    if (w < 1 || h < 1) return;
-    sd = std::min(sd, kMaxStandardDeviation);
-    if (!(sd > 0)) {
-        std::memmove(dst, src, size_t(w) * h * 4);
-        return;
-    }
-    Separable(src, w, h, dst, ExactKernel(sd));
+    if (w < 1 || h < 1 || CopiedUnblurred(src, w, h, dst, sd)) return;
+    Separable(src, w, h, dst, ExactKernel(std::min(sd, kMaxStandardDeviation)));
 }
 
 void GaussianBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd) {
@@ -396,11 +395,8 @@ void DirectionalBlurExact(const uint32_t* src, int32_t w, int32_t h, uint32_t* d
     if (w < 1 || h < 1 || CopiedUnblurred(src, w, h, dst, sd)) return;
     sd = std::min(sd, kMaxStandardDeviation);
     if (!std::isfinite(angle)) angle = 0.0f;
-    const int radius = std::max(1, int(std::ceil(4.0 * sd)));
-    std::vector<float> k(size_t(2 * radius + 1));
-    double total = 0;
-    for (int i = -radius; i <= radius; ++i) total += k[size_t(i + radius)] = float(std::exp(-0.5 * i * i / (double(sd) * sd)));
-    for (auto& v : k) v = float(v / total);
+    const std::vector<float> k = SampledGaussian(sd);
+    const int radius = int(k.size() / 2);
     const double rad = double(angle) * std::numbers::pi / 180.0;
     const float ux = float(std::cos(rad)), uy = float(-std::sin(rad));
     // The taps' offsets and bilinear weights are the same for every pixel.
@@ -419,10 +415,6 @@ void DirectionalBlurExact(const uint32_t* src, int32_t w, int32_t h, uint32_t* d
         reachY = std::max({reachY, std::abs(t.dy), std::abs(t.dy + 1)});
         taps.push_back(t);
     }
-    auto load = [](uint32_t p) {
-        const VI i = {int32_t(p & 0xFF), int32_t(p >> 8 & 0xFF), int32_t(p >> 16 & 0xFF), int32_t(p >> 24)};
-        return __builtin_convertvector(i, VF);
-    };
     std::unique_ptr<uint32_t[]> out(new uint32_t[size_t(w) * h]);
     ParallelFor(h, 8, [&](int64_t y0, int64_t y1) {
         for (int64_t y = y0; y < y1; ++y) {
@@ -433,15 +425,15 @@ void DirectionalBlurExact(const uint32_t* src, int32_t w, int32_t h, uint32_t* d
                     const uint32_t* c = src + y * w + x;
                     for (const Tap& t : taps) {
                         const uint32_t* p = c + int64_t(t.dy) * w + t.dx;
-                        acc += t.w00 * load(p[0]) + t.w10 * load(p[1]) + t.w01 * load(p[w]) + t.w11 * load(p[w + 1]);
+                        acc += t.w00 * Load8(p[0]) + t.w10 * Load8(p[1]) + t.w01 * Load8(p[w]) + t.w11 * Load8(p[w + 1]);
                     }
                 } else {
                     // Near the edges the samples are mirrored back inside.
                     for (const Tap& t : taps) {
                         const int64_t xa = Reflect(x + t.dx, w), xb = Reflect(x + t.dx + 1, w);
                         const int64_t ya = Reflect(y + t.dy, h) * w, yb = Reflect(y + t.dy + 1, h) * w;
-                        acc += t.w00 * load(src[ya + xa]) + t.w10 * load(src[ya + xb]) + t.w01 * load(src[yb + xa]) +
-                               t.w11 * load(src[yb + xb]);
+                        acc += t.w00 * Load8(src[ya + xa]) + t.w10 * Load8(src[ya + xb]) + t.w01 * Load8(src[yb + xa]) +
+                               t.w11 * Load8(src[yb + xb]);
                     }
                 }
                 out[size_t(y) * w + x] = PackVector(acc);
