@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "imagecore/BlendOperation.h"
 #include "imagecore/LookupTables.h"
 #include "imagecore/PixelKernels.h"
 
@@ -270,11 +271,11 @@ void TemperatureAlgorithm::Run() {
 
 InvertAlgorithm::InvertAlgorithm(AlgorithmListenter* l, int32_t* p, int32_t w, int32_t h, int32_t m)
     : Algorithm(l, p, w, h), mode(m) {
-    for (int32_t i = 0; i < 256; ++i) invertTable[i] = 255 - i;
+    FillInvertTable(invertTable);
 }
 
 InvertAlgorithm::InvertAlgorithm(int32_t m) : mode(m) {
-    for (int32_t i = 0; i < 256; ++i) invertTable[i] = 255 - i;
+    FillInvertTable(invertTable);
 }
 
 void InvertAlgorithm::Run() {
