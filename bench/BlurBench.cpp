@@ -11,7 +11,7 @@
 namespace {
 
 // Keeps the reported buffer so the run's allocation is freed outside the timing.
-class KeepResult : public morvex::AlgorithmListenter {
+class KeepResult : public bench::QuietListener {
 public:
     ~KeepResult() override { Drop(); }
     void Drop() {
@@ -19,12 +19,7 @@ public:
         result = nullptr;
         owned = false;
     }
-    void OnAlgorithmStarted() override {}
     void OnAlgorithmFinished(int32_t* p, int32_t, int32_t) override { result = p; }
-    void OnAlgorithmNotify1(int32_t, int32_t, int32_t) override {}
-    void OnAlgorithmNotify2(int32_t, int32_t, int32_t) override {}
-    int32_t* LoadScaledImage(const char*, int32_t, int32_t, bool) override { return nullptr; }
-    int32_t* LoadFittedImage(const char*, int32_t*, int32_t*, bool) override { return nullptr; }
     int32_t* result = nullptr;
     bool owned = false;
 };

@@ -12,18 +12,13 @@ namespace {
 
 // Frees each reported buffer at once, as the app's listener does when it
 // replaces its pixels with the result.
-class FreeingListener : public morvex::AlgorithmListenter {
+class FreeingListener : public bench::QuietListener {
 public:
     explicit FreeingListener(const int32_t* source) : source_(source) {}
-    void OnAlgorithmStarted() override {}
     void OnAlgorithmFinished(int32_t* p, int32_t, int32_t) override {
         benchmark::DoNotOptimize(p);
         if (p != source_) delete[] p;
     }
-    void OnAlgorithmNotify1(int32_t, int32_t, int32_t) override {}
-    void OnAlgorithmNotify2(int32_t, int32_t, int32_t) override {}
-    int32_t* LoadScaledImage(const char*, int32_t, int32_t, bool) override { return nullptr; }
-    int32_t* LoadFittedImage(const char*, int32_t*, int32_t*, bool) override { return nullptr; }
 
 private:
     const int32_t* source_;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "imagecore/BlendOperation.h"
 #include "imagecore/LookupTables.h"
 #include "imagecore/PixelKernels.h"
 
@@ -270,11 +271,11 @@ void TemperatureAlgorithm::Run() {
 
 InvertAlgorithm::InvertAlgorithm(AlgorithmListenter* l, int32_t* p, int32_t w, int32_t h, int32_t m)
     : Algorithm(l, p, w, h), mode(m) {
-    for (int32_t i = 0; i < 256; ++i) invertTable[i] = 255 - i;
+    FillInvertTable(invertTable);
 }
 
 InvertAlgorithm::InvertAlgorithm(int32_t m) : mode(m) {
-    for (int32_t i = 0; i < 256; ++i) invertTable[i] = 255 - i;
+    FillInvertTable(invertTable);
 }
 
 void InvertAlgorithm::Run() {
@@ -290,17 +291,7 @@ void InvertAlgorithm::Run() {
         // Grey weights per byte, then the byte sum inverted into all three channels.
         GrayScale grey;
         grey.BuildTables();
-        uint8_t wr[256], wg[256], wb[256];
-        for (int32_t i = 0; i < 256; ++i) {
-            wr[i] = static_cast<uint8_t>(grey.redTable[i]);
-            wg[i] = static_cast<uint8_t>(grey.greenTable[i]);
-            wb[i] = static_cast<uint8_t>(grey.blueTable[i]);
-        }
-        if (swapRedBlue) {
-            kernels::MapBytes(p, n, wb, wg, wr, false);
-        } else {
-            kernels::MapBytes(p, n, wr, wg, wb, false);
-        }
+        ApplyChannelTables(grey.redTable, grey.greenTable, grey.blueTable);
         for (int32_t i = 0; i < n; ++i) {
             const uint32_t w = p[i];
             const uint32_t inv = 255u - (((w >> 16) & 0xFF) + ((w >> 8) & 0xFF) + (w & 0xFF));

@@ -79,22 +79,11 @@ void LightAlgorithm::BuildTables() {
 
 void LightAlgorithm::Run() {
     // The three lookups fold into one table, the same for every channel, so
-    // the channel order does not matter; it is kept pre-shifted per byte
-    // (alpha 0xFF in the top one).
-    uint32_t top[256], mid[256], low[256];
-    for (int32_t i = 0; i < 256; ++i) {
-        const uint32_t v =
-            static_cast<uint32_t>(Clamp255(shadowTable[Clamp255(midtoneTable[Clamp255(highlightTable[i])])]));
-        top[i] = 0xFF000000u | (v << 16);
-        mid[i] = v << 8;
-        low[i] = v;
-    }
-    uint32_t* p = reinterpret_cast<uint32_t*>(pixels);
-    const int32_t n = pixels ? PixelCount() : 0;
-    for (int32_t i = 0; i < n; ++i) {
-        const uint32_t w = p[i];
-        p[i] = top[(w >> 16) & 0xFF] | mid[(w >> 8) & 0xFF] | low[w & 0xFF];
-    }
+    // the channel order does not matter.
+    int32_t table[256];
+    for (int32_t i = 0; i < 256; ++i)
+        table[i] = Clamp255(shadowTable[Clamp255(midtoneTable[Clamp255(highlightTable[i])])]);
+    if (pixels) ApplyChannelTables(table, table, table);
     ReportFinished(pixels, width, height);
 }
 

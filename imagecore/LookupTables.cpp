@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "imagecore/Adjustments.h"
 #include "imagecore/BlendOperation.h"
 
 namespace morvex {
@@ -36,12 +37,6 @@ void BuildGContrastTable(int32_t* table, int32_t value) {
         if (c > 1.0f) c = 1.0f;
         table[i] = static_cast<int32_t>(c * 255.0f);
     }
-}
-
-// The brightness tool's table: clamp(i + value * 127 / 50).
-void BuildBrightnessTable(int32_t* table, int32_t value) {
-    const int64_t offset = static_cast<int64_t>(value) * 127 / 50;
-    for (int32_t i = 0; i < 256; ++i) table[i] = Clamp255(i + offset);
 }
 
 }  // namespace
@@ -339,7 +334,7 @@ void BuildLevelTables(int32_t* tableRed, int32_t* tableGreen, int32_t* tableBlue
     const int32_t contrast = static_cast<int32_t>(std::min<int64_t>(10 * magnitude / 50, 1 << 20));
     int32_t brightnessTable[256];
     int32_t contrastTable[256];
-    BuildBrightnessTable(brightnessTable, brightness);
+    BrightnessAlgorithm::BuildTable(brightnessTable, brightness);
     BuildGContrastTable(contrastTable, contrast);
 
     int32_t* const out[3] = {tableRed, tableGreen, tableBlue};

@@ -1,14 +1,11 @@
 #include "imagecore/QuillBlur.h"
 
 #include "imagecore/CpuFeatures.h"
+#include "imagecore/PixelRect.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -311,20 +308,6 @@ AVX2_FN void BlurAvx2(const Geometry& g) {
 
 #endif
 
-// new int32_t[count], freed with delete[] by whoever takes the result.
-int32_t* NewResultBuffer(int32_t count) {
-    int32_t* p = new int32_t[size_t(count)];
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    // A fresh block of many megabytes is faulted in page by page on first
-    // write; asking for huge pages makes that a few faults instead of thousands.
-    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(p + count)) & ~(kHuge - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-    return p;
-}
-
 }  // namespace
 
 QuillBlur::QuillBlur(AlgorithmListenter* l, int32_t* p, int32_t w, int32_t h, int32_t first, int32_t last,
@@ -349,7 +332,7 @@ void QuillBlur::Run() {
     if (window < 1) window = 1;
     if (window % 2 == 0) ++window;
     const int32_t n = PixelCount();
-    if (n > 0 && !secondPixels) secondPixels = NewResultBuffer(n);
+    if (n > 0 && !secondPixels) secondPixels = AllocatePixels(width, height);
     if (n == 0) {
         ReportFinished(secondPixels, width, height);
         return;
