@@ -58,13 +58,8 @@ ToneChain::ToneChain() {
 }
 
 ToneChain& ToneChain::Curves(const CurveStep& step) {
-    std::vector<int32_t> points;
-    points.reserve(step.red.size() + step.green.size() + step.blue.size());
-    points.insert(points.end(), step.red.begin(), step.red.end());
-    points.insert(points.end(), step.green.begin(), step.green.end());
-    points.insert(points.end(), step.blue.begin(), step.blue.end());
-    const int32_t counts[3] = {static_cast<int32_t>(step.red.size()), static_cast<int32_t>(step.green.size()),
-                               static_cast<int32_t>(step.blue.size())};
+    int32_t counts[3];
+    const std::vector<int32_t> points = steps::JoinCurvePoints(step.red, step.green, step.blue, counts);
     const morvex::Curves curves(points.data(), counts);
     for (int c = 0; c < 3; ++c) {
         if (counts[c] == 0) continue;
