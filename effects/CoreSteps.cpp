@@ -45,4 +45,16 @@ void LevelsTables(const LevelsChannel& red, const LevelsChannel& green, const Le
         for (int32_t i = 0; i < 256; ++i) out[c][i] = levels.tables[c][i];
 }
 
+std::vector<int32_t> JoinCurvePoints(const std::vector<int32_t>& red, const std::vector<int32_t>& green,
+                                     const std::vector<int32_t>& blue, int32_t* counts) {
+    std::vector<int32_t> points;
+    points.reserve(red.size() + green.size() + blue.size());
+    const std::vector<int32_t>* channels[3] = {&red, &green, &blue};
+    for (int c = 0; c < 3; ++c) {
+        points.insert(points.end(), channels[c]->begin(), channels[c]->end());
+        counts[c] = static_cast<int32_t>(channels[c]->size());
+    }
+    return points;
+}
+
 }  // namespace morvex::steps

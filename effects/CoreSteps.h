@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace morvex::steps {
 
@@ -28,5 +29,10 @@ struct LevelsChannel {
 // Levels tables; a channel at the identity settings keeps the identity.
 void LevelsTables(const LevelsChannel& red, const LevelsChannel& green, const LevelsChannel& blue,
                   int32_t* tableRed, int32_t* tableGreen, int32_t* tableBlue);
+
+// The control points (x, y flattened) of three channels joined into one list
+// for the core's Curves; counts gets the length of each channel's list.
+std::vector<int32_t> JoinCurvePoints(const std::vector<int32_t>& red, const std::vector<int32_t>& green,
+                                     const std::vector<int32_t>& blue, int32_t* counts);
 
 }  // namespace morvex::steps

@@ -54,12 +54,8 @@ void CurvesEffects::RunStage(const CurvesStage& stage) {
         return;
     }
     PreStep(stage.pre, stage.preValue);
-    std::vector<int32_t> points;
-    points.insert(points.end(), stage.red.begin(), stage.red.end());
-    points.insert(points.end(), stage.green.begin(), stage.green.end());
-    points.insert(points.end(), stage.blue.begin(), stage.blue.end());
-    const int32_t counts[3] = {static_cast<int32_t>(stage.red.size()), static_cast<int32_t>(stage.green.size()),
-                               static_cast<int32_t>(stage.blue.size())};
+    int32_t counts[3];
+    const std::vector<int32_t> points = steps::JoinCurvePoints(stage.red, stage.green, stage.blue, counts);
     auto curves = std::make_unique<Curves>(this, pixels, width, height, points.data(), counts);
     curves->swapRedBlue = swapRedBlue;
     if (member_->levelTables) BuildLevelTables(curves->tables[0], curves->tables[1], curves->tables[2], value, false);

@@ -30,13 +30,6 @@ int32_t Blend(Mode mode, int32_t a, int32_t b) {
     return a;
 }
 
-Fade::Fade(float opacity) : full(opacity == 1.0f) {
-    for (int32_t i = 0; i < 256; ++i) {
-        mixed[i] = static_cast<int32_t>(i * opacity);
-        unmixed[i] = static_cast<int32_t>((1.0f - opacity) * i);
-    }
-}
-
 int32_t CurveStep::PointCount(int c) const {
     const std::vector<int32_t>& v = c == 0 ? red : (c == 1 ? green : blue);
     return static_cast<int32_t>(v.size() / 2);
@@ -52,7 +45,7 @@ CurveStep AllChannels(std::vector<int32_t> points) {
 
 namespace {
 
-int32_t Clamp255(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+using formula::Clamp255;
 
 // A value of a table entry as an 8-bit index.
 int32_t Index(int32_t v) { return Clamp255(v); }
@@ -65,13 +58,8 @@ ToneChain::ToneChain() {
 }
 
 ToneChain& ToneChain::Curves(const CurveStep& step) {
-    std::vector<int32_t> points;
-    points.reserve(step.red.size() + step.green.size() + step.blue.size());
-    points.insert(points.end(), step.red.begin(), step.red.end());
-    points.insert(points.end(), step.green.begin(), step.green.end());
-    points.insert(points.end(), step.blue.begin(), step.blue.end());
-    const int32_t counts[3] = {static_cast<int32_t>(step.red.size()), static_cast<int32_t>(step.green.size()),
-                               static_cast<int32_t>(step.blue.size())};
+    int32_t counts[3];
+    const std::vector<int32_t> points = steps::JoinCurvePoints(step.red, step.green, step.blue, counts);
     const morvex::Curves curves(points.data(), counts);
     for (int c = 0; c < 3; ++c) {
         if (counts[c] == 0) continue;
@@ -193,13 +181,13 @@ void StripPass(Algorithm& algorithm, const GradientStrip& strip, Mode mode, floa
     if (n == 0) return;
     const BlendTable blend(mode, opacity);
     const ByteTables tone(before);
-    GrayScale weights;
-    weights.BuildTables();
+    const GreyWeights weights;
     const uint8_t swap = algorithm.swapRedBlue;
     // Weights and tone tables by byte position of the word.
-    const int32_t* wHi = swap ? weights.redTable : weights.blueTable;
-    const int32_t* wLo = swap ? weights.blueTable : weights.redTable;
-    const int32_t* wMid = weights.greenTable;
+    const GreyWeights::Lanes lanes = weights.ForOrder(swap);
+    const int32_t* wHi = lanes.hi;
+    const int32_t* wLo = lanes.lo;
+    const int32_t* wMid = lanes.mid;
     const uint8_t* tHi = swap ? tone.t[0] : tone.t[2];
     const uint8_t* tLo = swap ? tone.t[2] : tone.t[0];
     const uint8_t* tMid = tone.t[1];

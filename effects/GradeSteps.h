@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "effects/CompositeSteps.h"
 #include "effects/CoreSteps.h"
 #include "effects/GradientMaps.h"
 #include "imagecore/Algorithm.h"
@@ -37,14 +38,8 @@ namespace formula = ::morvex::blendf;
 // The channel blend of a mode (Color has no channel form and returns a).
 int32_t Blend(Mode mode, int32_t a, int32_t b);
 
-// OpacityHelper tables: a blended value r over the unblended a is mixed[r] + unmixed[a].
-struct Fade {
-    explicit Fade(float opacity);
-    int32_t operator()(int32_t r, int32_t a) const { return full ? r : mixed[r] + unmixed[a]; }
-    bool full;
-    int32_t mixed[256];
-    int32_t unmixed[256];
-};
+// A blended value r faded over the unblended a (both 0..255).
+using Fade = ::morvex::Fade;
 
 // Curve control points (x, y) on 0..255 per channel, flattened; an empty
 // list leaves that channel without a curve.

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "imagecore/LookupTables.h"
 
 namespace morvex {
 
@@ -375,24 +374,12 @@ GradientStrip::GradientStrip(int32_t type) {
 }
 
 GradientMap::GradientMap(int32_t type) {
-    GrayScale grey;
-    grey.BuildTables();
-    greyRed = grey.redTable;
-    greyGreen = grey.greenTable;
-    greyBlue = grey.blueTable;
-    grey.redTable = grey.greenTable = grey.blueTable = nullptr;  // the map owns them now
     const GradientStrip strip(type);
     for (int32_t i = 0; i < 256; ++i) {
         red[i] = strip.red[i];
         green[i] = strip.green[i];
         blue[i] = strip.blue[i];
     }
-}
-
-GradientMap::~GradientMap() {
-    delete[] greyRed;
-    delete[] greyGreen;
-    delete[] greyBlue;
 }
 
 void GradientMap::Apply(Algorithm& algorithm) const {
@@ -403,9 +390,8 @@ void GradientMap::Apply(Algorithm& algorithm) const {
     uint32_t word[256];
     for (int32_t i = 0; i < 256; ++i)
         word[i] = static_cast<uint32_t>(Algorithm::PackWord(red[i], green[i], blue[i], swap));
-    const int32_t* hi = swap ? greyRed : greyBlue;
-    const int32_t* lo = swap ? greyBlue : greyRed;
-    const int32_t* mid = greyGreen;
+    const GreyWeights::Lanes lanes = grey.ForOrder(swap);
+    const int32_t *hi = lanes.hi, *mid = lanes.mid, *lo = lanes.lo;
     uint32_t* p = reinterpret_cast<uint32_t*>(algorithm.pixels);
     for (int32_t i = 0; i < n; ++i) {
         const uint32_t w = p[i];

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "effects/Recipe.h"
 #include "imagecore/Algorithm.h"
 
 namespace morvex {
@@ -67,7 +68,7 @@ void ReverseStopPositions(Gradient* gradient);
 class GradientMap {
 public:
     explicit GradientMap(int32_t type);
-    virtual ~GradientMap();
+    virtual ~GradientMap() = default;
     GradientMap(const GradientMap&) = delete;
     GradientMap& operator=(const GradientMap&) = delete;
 
@@ -78,9 +79,7 @@ public:
     int32_t red[256];
     int32_t green[256];
     int32_t blue[256];
-    int32_t* greyRed = nullptr;  // grey weight tables, owned
-    int32_t* greyGreen = nullptr;
-    int32_t* greyBlue = nullptr;
+    GreyWeights grey;
 };
 
 // The catalogue gradient laid over a 256 x 1 strip at its own angle, split

@@ -8,6 +8,7 @@
 #include "effects/CoreSteps.h"
 #include "imagecore/Adjustments.h"
 #include "imagecore/Algorithm.h"
+#include "imagecore/BlendOperation.h"
 
 namespace morvex {
 
@@ -90,7 +91,7 @@ inline void SplitWord(uint32_t w, uint8_t swap, int32_t& r, int32_t& g, int32_t&
 }
 
 // Per-channel blends, a = the picture's channel, b = the layer's.
-inline int32_t MultiplyChannel(int32_t a, int32_t b) { return (a * b) >> 8; }
+inline int32_t MultiplyChannel(int32_t a, int32_t b) { return blendf::Multiply(a, b); }
 // AlphaOver for a layer alpha below 255: trunc(a * (1 - k) + b * k), k = alpha / 255.
 inline int32_t AlphaOverChannel(int32_t a, int32_t b, float k) {
     return static_cast<int32_t>(a * (1.0f - k) + b * k);

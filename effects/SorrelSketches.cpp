@@ -80,11 +80,7 @@ int32_t SorrelSketches::BlurRadius(int32_t id, int32_t width, int32_t height, in
 
 float SorrelSketches::DodgeOpacity(int32_t level) { return kDodgeOpacity[Index(level)]; }
 
-int32_t SorrelSketches::Dodge(int32_t s, int32_t a) {
-    if (s == 0) return 0;
-    if (s + a < 256) return s * 255 / (255 - a);
-    return 255;
-}
+int32_t SorrelSketches::Dodge(int32_t s, int32_t a) { return blendf::ColorDodge(s, a); }
 
 void SorrelSketches::FreeWork() {
     delete[] work_;

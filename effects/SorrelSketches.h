@@ -23,7 +23,7 @@ public:
     // trunc(max(width, height) * t / 1280), made odd; t from the id's table by the first level.
     static int32_t BlurRadius(int32_t id, int32_t width, int32_t height, int32_t firstLevel);
     static float DodgeOpacity(int32_t secondLevel);
-    // d = 0 for s = 0, s * 255 / (255 - a) while s + a < 256, else 255.
+    // The core's colour dodge: 0 for s = 0, s * 255 / (255 - a) while s + a < 256, else 255.
     static int32_t Dodge(int32_t s, int32_t a);
 
     int32_t effectId;
