@@ -1,7 +1,6 @@
 #include "operations/OperationHistory.h"
 
-#include <cmath>
-#include <limits>
+#include "operations/TextUtils.h"
 
 namespace morvex {
 
@@ -13,13 +12,7 @@ constexpr int32_t kAlwaysAvailableId = 27;
 constexpr int32_t kAutoLevelsId = -10;
 
 // Nearest integer, halves away from zero, kept inside the int32 range.
-int32_t RoundHalfAway(double x) {
-    if (std::isnan(x)) return 0;
-    const double r = x > 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5);
-    if (r >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    if (r <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(r);
-}
+int32_t RoundToInt(double x) { return TruncateToInt(RoundHalfAway(x)); }
 
 bool IsEffectAvailable(int32_t id, const IInstalledContent& content) {
     return id == kAlwaysAvailableId || content.IsKnownEffectId(id);
@@ -279,16 +272,16 @@ void ComputeResultSize(std::pair<int32_t, int32_t>& size, const OperationList& r
         }
         case kOpScale: {
             const double m = op->GetScale();
-            size.first = RoundHalfAway(size.first * m);
-            size.second = RoundHalfAway(size.second * m);
+            size.first = RoundToInt(size.first * m);
+            size.second = RoundToInt(size.second * m);
             break;
         }
         case kOpCrop: {
             const CropParams crop = op->GetCrop();
             if (crop.imageWidth == 0) break;  // no reference size: nothing to scale by
             const double f = static_cast<double>(size.first) / static_cast<double>(crop.imageWidth);
-            size.first = RoundHalfAway(crop.width * f);
-            size.second = RoundHalfAway(crop.height * f);
+            size.first = RoundToInt(crop.width * f);
+            size.second = RoundToInt(crop.height * f);
             break;
         }
         case kOpArray:
