@@ -1,5 +1,8 @@
 #include "operations/OperationHistory.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "operations/TextUtils.h"
 
 namespace morvex {
@@ -13,6 +16,12 @@ constexpr int32_t kAutoLevelsId = -10;
 
 // Nearest integer, halves away from zero, kept inside the int32 range.
 int32_t RoundToInt(double x) { return TruncateToInt(RoundHalfAway(x)); }
+
+// Count of records 0 .. current index that the list holds.
+size_t RecordsInForce(const OperationList& records, int32_t currentIndex) {
+    if (currentIndex < 0) return 0;
+    return std::min(records.size(), static_cast<size_t>(currentIndex) + 1);
+}
 
 bool IsEffectAvailable(int32_t id, const IInstalledContent& content) {
     return id == kAlwaysAvailableId || content.IsKnownEffectId(id);
@@ -229,24 +238,23 @@ void OperationHistory::GetAll(OperationList& list) const {
 
 void OperationHistory::GetOperations(OperationList& list) const {
     Guard g(*lock_);
-    for (int64_t i = 0; i <= currentIndex_ && i < static_cast<int64_t>(operations_.size()); ++i) {
-        list.push_back(operations_[static_cast<size_t>(i)]->Clone());
-    }
+    const size_t end = RecordsInForce(operations_, currentIndex_);
+    for (size_t i = 0; i < end; ++i) list.push_back(operations_[i]->Clone());
 }
 
 void OperationHistory::GetOperationsFromFirst(OperationList& list) const {
     Guard g(*lock_);
-    if (firstIndex_ < 0 || firstIndex_ > currentIndex_) return;
-    for (int64_t i = firstIndex_; i <= currentIndex_ && i < static_cast<int64_t>(operations_.size()); ++i) {
-        list.push_back(operations_[static_cast<size_t>(i)]->Clone());
-    }
+    if (firstIndex_ < 0) return;
+    const size_t end = RecordsInForce(operations_, currentIndex_);
+    for (size_t i = static_cast<size_t>(firstIndex_); i < end; ++i) list.push_back(operations_[i]->Clone());
 }
 
 bool OperationHistory::IsApplicable(const IInstalledContent& content, const ActionSetLoader& loadActionSet) const {
     Guard g(*lock_);
-    OperationList clones;
-    GetOperations(clones);
-    return AreOperationsApplicable(clones, content, loadActionSet);
+    // Records never change, so the test reads them without cloning.
+    const auto end = operations_.begin() + static_cast<std::ptrdiff_t>(RecordsInForce(operations_, currentIndex_));
+    const OperationList inForce(operations_.begin(), end);
+    return AreOperationsApplicable(inForce, content, loadActionSet);
 }
 
 // ---- Free functions ----------------------------------------------------------------
