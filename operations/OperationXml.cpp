@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "operations/ActionSet.h"
 #include "operations/TextUtils.h"
 
 namespace morvex {
@@ -660,17 +661,13 @@ void WriteOperationXml(OperationPtr record, XmlDocument& document, XmlNode paren
             WriteOperationList(record->GetOperations(), document, w);
             break;
         case kOpActionSet: {
-            XmlDocument set;
+            OperationList records;
             try {
-                LoadXmlText(set, record->GetWString());
+                ActionSetAlgorithm::LoadXml(record->GetWString(), records);
             } catch (...) {
                 parent.remove_child(op);  // leave no half-written element behind
                 throw;
             }
-            OperationHistory inner;
-            ParseOperationXml(SelectNodes(set, "actionSet/operationList/operation"), inner);
-            OperationList records;
-            inner.GetAll(records);
             WriteOperationList(records, document, w);
             break;
         }
