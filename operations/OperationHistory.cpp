@@ -1,7 +1,9 @@
 #include "operations/OperationHistory.h"
 
-#include <cmath>
-#include <limits>
+#include <algorithm>
+#include <cstddef>
+
+#include "operations/TextUtils.h"
 
 namespace morvex {
 
@@ -13,12 +15,12 @@ constexpr int32_t kAlwaysAvailableId = 27;
 constexpr int32_t kAutoLevelsId = -10;
 
 // Nearest integer, halves away from zero, kept inside the int32 range.
-int32_t RoundHalfAway(double x) {
-    if (std::isnan(x)) return 0;
-    const double r = x > 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5);
-    if (r >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    if (r <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(r);
+int32_t RoundToInt(double x) { return TruncateToInt(RoundHalfAway(x)); }
+
+// Count of records 0 .. current index that the list holds.
+size_t RecordsInForce(const OperationList& records, int32_t currentIndex) {
+    if (currentIndex < 0) return 0;
+    return std::min(records.size(), static_cast<size_t>(currentIndex) + 1);
 }
 
 bool IsEffectAvailable(int32_t id, const IInstalledContent& content) {
@@ -236,24 +238,23 @@ void OperationHistory::GetAll(OperationList& list) const {
 
 void OperationHistory::GetOperations(OperationList& list) const {
     Guard g(*lock_);
-    for (int64_t i = 0; i <= currentIndex_ && i < static_cast<int64_t>(operations_.size()); ++i) {
-        list.push_back(operations_[static_cast<size_t>(i)]->Clone());
-    }
+    const size_t end = RecordsInForce(operations_, currentIndex_);
+    for (size_t i = 0; i < end; ++i) list.push_back(operations_[i]->Clone());
 }
 
 void OperationHistory::GetOperationsFromFirst(OperationList& list) const {
     Guard g(*lock_);
-    if (firstIndex_ < 0 || firstIndex_ > currentIndex_) return;
-    for (int64_t i = firstIndex_; i <= currentIndex_ && i < static_cast<int64_t>(operations_.size()); ++i) {
-        list.push_back(operations_[static_cast<size_t>(i)]->Clone());
-    }
+    if (firstIndex_ < 0) return;
+    const size_t end = RecordsInForce(operations_, currentIndex_);
+    for (size_t i = static_cast<size_t>(firstIndex_); i < end; ++i) list.push_back(operations_[i]->Clone());
 }
 
 bool OperationHistory::IsApplicable(const IInstalledContent& content, const ActionSetLoader& loadActionSet) const {
     Guard g(*lock_);
-    OperationList clones;
-    GetOperations(clones);
-    return AreOperationsApplicable(clones, content, loadActionSet);
+    // Records never change, so the test reads them without cloning.
+    const auto end = operations_.begin() + static_cast<std::ptrdiff_t>(RecordsInForce(operations_, currentIndex_));
+    const OperationList inForce(operations_.begin(), end);
+    return AreOperationsApplicable(inForce, content, loadActionSet);
 }
 
 // ---- Free functions ----------------------------------------------------------------
@@ -279,16 +280,16 @@ void ComputeResultSize(std::pair<int32_t, int32_t>& size, const OperationList& r
         }
         case kOpScale: {
             const double m = op->GetScale();
-            size.first = RoundHalfAway(size.first * m);
-            size.second = RoundHalfAway(size.second * m);
+            size.first = RoundToInt(size.first * m);
+            size.second = RoundToInt(size.second * m);
             break;
         }
         case kOpCrop: {
             const CropParams crop = op->GetCrop();
             if (crop.imageWidth == 0) break;  // no reference size: nothing to scale by
             const double f = static_cast<double>(size.first) / static_cast<double>(crop.imageWidth);
-            size.first = RoundHalfAway(crop.width * f);
-            size.second = RoundHalfAway(crop.height * f);
+            size.first = RoundToInt(crop.width * f);
+            size.second = RoundToInt(crop.height * f);
             break;
         }
         case kOpArray:

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "operations/ActionSet.h"
 #include "operations/TextUtils.h"
 
 namespace morvex {
@@ -160,17 +161,6 @@ void ReadStreamFloat(const XmlNode& child, float& value) {
 void ReadString(const XmlNode& child, std::wstring& value) {
     const std::wstring text = GetInnerText(child);
     if (!text.empty()) value = text;
-}
-
-// First child with the name, for the simple records.
-int32_t FirstInt(const XmlNode& op, const char* name, int32_t fallback = 0) {
-    const std::wstring text = GetChildText(op, name);
-    return text.empty() ? fallback : WideTextToInt(text);
-}
-
-float FirstFloat(const XmlNode& op, const char* name, float fallback = 0.0f) {
-    const std::wstring text = GetChildText(op, name);
-    return text.empty() ? fallback : WideTextToFloat(text);
 }
 
 CropParams ReadRect(const XmlNode& op) {
@@ -392,12 +382,12 @@ OperationPtr ReadOperation(const XmlNode& op, int depth) {
             });
             return CBlur::Create(p);
         }
-        case kOpSharpen: return CSharpen::Create(FirstInt(op, "radius"));
-        case kOpBrightness: return CBrightness::Create(static_cast<float>(FirstInt(op, "delta")));
-        case kOpContrast: return CContrast::Create(static_cast<float>(FirstInt(op, "delta")));
-        case kOpTemperature: return CTemperature::Create(static_cast<float>(FirstInt(op, "delta")));
-        case kOpHue: return CHue::Create(static_cast<float>(FirstInt(op, "hue")));
-        case kOpSaturation: return CSaturation::Create(static_cast<float>(FirstInt(op, "saturation")));
+        case kOpSharpen: return CSharpen::Create(GetChildInt(op, "radius"));
+        case kOpBrightness: return CBrightness::Create(static_cast<float>(GetChildInt(op, "delta")));
+        case kOpContrast: return CContrast::Create(static_cast<float>(GetChildInt(op, "delta")));
+        case kOpTemperature: return CTemperature::Create(static_cast<float>(GetChildInt(op, "delta")));
+        case kOpHue: return CHue::Create(static_cast<float>(GetChildInt(op, "hue")));
+        case kOpSaturation: return CSaturation::Create(static_cast<float>(GetChildInt(op, "saturation")));
         case kOpColor: {
             int32_t d[3] = {0, 0, 0};
             ForEachChildElement(op, [&](const XmlNode& c) {
@@ -408,18 +398,18 @@ OperationPtr ReadOperation(const XmlNode& op, int depth) {
             return CColor::Create(d[0], d[1], d[2]);
         }
         case kOpRotate: return ReadRotation(op);
-        case kOpFreeRotate: return CFreeRotate::Create(FirstFloat(op, "angle"));
+        case kOpFreeRotate: return CFreeRotate::Create(GetChildFloat(op, "angle"));
         case kOpText: return ReadText(op);
         case kOpSticker: return ReadSticker(op);
         case kOpColorSplash:
         case kOpPaint: return ReadBrush(op, type);
-        case kOpScale: return CScale::Create(FirstFloat(op, "multiplier"));
+        case kOpScale: return CScale::Create(GetChildFloat(op, "multiplier"));
         case kOpEffect: {
-            const EffectLevelFlip lf{FirstInt(op, "level"), FirstInt(op, "flip")};
-            return CEffect::Create(FirstInt(op, "id"), &lf);
+            const EffectLevelFlip lf{GetChildInt(op, "level"), GetChildInt(op, "flip")};
+            return CEffect::Create(GetChildInt(op, "id"), &lf);
         }
-        case kOpFilter: return CFilter::Create(FirstInt(op, "id"), FirstInt(op, "level"));
-        case kOpSketch: return CSketch::Create(FirstInt(op, "id"), FirstInt(op, "level"));
+        case kOpFilter: return CFilter::Create(GetChildInt(op, "id"), GetChildInt(op, "level"));
+        case kOpSketch: return CSketch::Create(GetChildInt(op, "id"), GetChildInt(op, "level"));
         case kOpFrame: {
             FrameParams p;
             ForEachChildElement(op, [&](const XmlNode& c) {
@@ -471,10 +461,10 @@ OperationPtr ReadOperation(const XmlNode& op, int depth) {
             return CTiltShift::Create(p);
         }
         case kOpLight:
-            return CLight::Create(FirstInt(op, "highlights"), FirstInt(op, "midtones"), FirstInt(op, "shadows"));
+            return CLight::Create(GetChildInt(op, "highlights"), GetChildInt(op, "midtones"), GetChildInt(op, "shadows"));
         case kOpSelectiveColor:
-            return CSelectiveColor::Create(FirstInt(op, "cyan"), FirstInt(op, "magenta"), FirstInt(op, "yellow"),
-                                           FirstInt(op, "black"));
+            return CSelectiveColor::Create(GetChildInt(op, "cyan"), GetChildInt(op, "magenta"), GetChildInt(op, "yellow"),
+                                           GetChildInt(op, "black"));
         case kOpPip: return ReadPip(op);
         default: return nullptr;
     }
@@ -496,13 +486,9 @@ const char* OperationTypeName(int32_t type) {
 }
 
 int32_t OperationTypeFromXml(const XmlNode& operation) {
-    for (XmlNode child = operation.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element || !Named(child, "type")) continue;
-        const std::string text = WideToUtf8(GetInnerText(child));
-        for (const TypeName& t : kTypeNames) {
-            if (text == t.name) return t.type;
-        }
-        return 0;
+    const std::string text = WideToUtf8(GetChildText(operation, "type"));
+    for (const TypeName& t : kTypeNames) {
+        if (text == t.name) return t.type;
     }
     return 0;
 }
@@ -675,17 +661,13 @@ void WriteOperationXml(OperationPtr record, XmlDocument& document, XmlNode paren
             WriteOperationList(record->GetOperations(), document, w);
             break;
         case kOpActionSet: {
-            XmlDocument set;
+            OperationList records;
             try {
-                LoadXmlText(set, record->GetWString());
+                ActionSetAlgorithm::LoadXml(record->GetWString(), records);
             } catch (...) {
                 parent.remove_child(op);  // leave no half-written element behind
                 throw;
             }
-            OperationHistory inner;
-            ParseOperationXml(SelectNodes(set, "actionSet/operationList/operation"), inner);
-            OperationList records;
-            inner.GetAll(records);
             WriteOperationList(records, document, w);
             break;
         }
