@@ -61,20 +61,10 @@ const TypeInfo& ListViewItem::StaticType() {
     return t;
 }
 
-void ListViewItem::OnPointerPressed(PointerRoutedEventArgs& e) {
-    e.Handled = true;
-    pressed_ = true;
-    CapturePointer(e.Pointer);
-}
+void ListViewItem::OnPointerPressed(PointerRoutedEventArgs& e) { BeginPress(e); }
 
 void ListViewItem::OnPointerReleased(PointerRoutedEventArgs& e) {
-    e.Handled = true;
-    if (!pressed_) return;
-    pressed_ = false;
-    ReleasePointerCapture(e.Pointer);
-    const Point local = e.GetCurrentPoint(SharedThis()).Position;
-    const Rect r = LayoutRect();
-    if (local.X < 0 || local.Y < 0 || local.X > r.Width || local.Y > r.Height) return;
+    if (!EndPress(e)) return;
     auto owner = owner_.lock();
     if (!owner || !owner->IsEffectivelyEnabled()) return;
     const auto items = owner->ShownItems();
