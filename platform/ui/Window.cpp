@@ -382,24 +382,26 @@ void Window::Manipulate(Point at, const ManipulationDelta& delta) {
     }
 }
 
-void Window::KeyDown(VirtualKey key) {
-    auto source = focused_.lock();
-    if (!source) source = content_;
+namespace {
+
+void RaiseKey(const UIElementPtr& source, VirtualKey key, RoutedEvent<KeyRoutedEventArgs> UIElement::*ev) {
     if (!source) return;
     KeyRoutedEventArgs a;
     a.OriginalSource = source;
     a.Key = key;
-    Raise(EventRoute(source), &UIElement::KeyDown, static_cast<void (UIElement::*)(KeyRoutedEventArgs&)>(nullptr), a);
+    Raise(EventRoute(source), ev, static_cast<void (UIElement::*)(KeyRoutedEventArgs&)>(nullptr), a);
+}
+
+}  // namespace
+
+void Window::KeyDown(VirtualKey key) {
+    const auto focused = focused_.lock();
+    RaiseKey(focused ? focused : content_, key, &UIElement::KeyDown);
 }
 
 void Window::KeyUp(VirtualKey key) {
-    auto source = focused_.lock();
-    if (!source) source = content_;
-    if (!source) return;
-    KeyRoutedEventArgs a;
-    a.OriginalSource = source;
-    a.Key = key;
-    Raise(EventRoute(source), &UIElement::KeyUp, static_cast<void (UIElement::*)(KeyRoutedEventArgs&)>(nullptr), a);
+    const auto focused = focused_.lock();
+    RaiseKey(focused ? focused : content_, key, &UIElement::KeyUp);
 }
 
 bool Window::ManipulateElement(const UIElementPtr& element, const ManipulationDelta& delta) {
