@@ -80,6 +80,25 @@ const TypeInfo& GridViewItem::StaticType() {
     return t;
 }
 
+namespace {
+
+using VectorPtr = std::shared_ptr<IObservableVectorBase>;
+
+// A grouped view's groups, each with its items (null when they are not a vector).
+std::vector<std::pair<Inspectable, VectorPtr>> GroupsOf(const CollectionViewSource& cvs) {
+    std::vector<std::pair<Inspectable, VectorPtr>> out;
+    if (!cvs.IsSourceGrouped) return out;
+    auto groups = std::dynamic_pointer_cast<IObservableVectorBase>(cvs.Source());
+    if (!groups) return out;
+    for (std::size_t i = 0; i < groups->Size(); ++i) {
+        auto g = groups->GetObjectAt(i);
+        out.push_back({g, std::dynamic_pointer_cast<IObservableVectorBase>(ReadPath(g, cvs.ItemsPath))});
+    }
+    return out;
+}
+
+}  // namespace
+
 ListViewBase::~ListViewBase() { Unsubscribe(); }
 
 const TypeInfo& ListViewBase::StaticType() {
@@ -132,9 +151,7 @@ void ListViewBase::Subscribe() {
             Rebuild();
         });
         watch(cvs->Source());
-        if (cvs->IsSourceGrouped)
-            if (auto groups = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source()))
-                for (std::size_t i = 0; i < groups->Size(); ++i) watch(ReadPath(groups->GetObjectAt(i), cvs->ItemsPath));
+        for (auto& [group, items] : GroupsOf(*cvs)) watch(items);
     } else {
         watch(source_);
     }
@@ -155,11 +172,8 @@ std::vector<Inspectable> ListViewBase::ShownItems() const {
     };
     if (!source_) return items_;
     if (auto cvs = std::dynamic_pointer_cast<CollectionViewSource>(source_)) {
-        if (!cvs->IsSourceGrouped) {
-            add(cvs->Source());
-        } else if (auto groups = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source())) {
-            for (std::size_t i = 0; i < groups->Size(); ++i) add(ReadPath(groups->GetObjectAt(i), cvs->ItemsPath));
-        }
+        if (!cvs->IsSourceGrouped) add(cvs->Source());
+        for (auto& [group, items] : GroupsOf(*cvs)) add(items);
         return out;
     }
     add(source_);
@@ -215,15 +229,8 @@ std::shared_ptr<ListViewItem> ListViewBase::MakeContainer() const { return std::
 
 std::vector<std::pair<Inspectable, std::size_t>> ListViewBase::GroupSizes() const {
     std::vector<std::pair<Inspectable, std::size_t>> out;
-    auto cvs = std::dynamic_pointer_cast<CollectionViewSource>(source_);
-    if (!cvs || !cvs->IsSourceGrouped) return out;
-    auto groups = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source());
-    if (!groups) return out;
-    for (std::size_t i = 0; i < groups->Size(); ++i) {
-        auto g = groups->GetObjectAt(i);
-        auto items = std::dynamic_pointer_cast<IObservableVectorBase>(ReadPath(g, cvs->ItemsPath));
-        out.push_back({g, items ? items->Size() : 0});
-    }
+    if (auto cvs = std::dynamic_pointer_cast<CollectionViewSource>(source_))
+        for (auto& [group, items] : GroupsOf(*cvs)) out.push_back({group, items ? items->Size() : 0});
     return out;
 }
 
