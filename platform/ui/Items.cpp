@@ -22,8 +22,7 @@ const TypeInfo& DataTemplateSelector::StaticType() {
 const TypeInfo& GroupStyle::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("GroupStyle", &DependencyObject::StaticType(), [] { return std::make_shared<GroupStyle>(); });
-        AddProperty<GroupStyle, DataTemplatePtr>(t, "HeaderTemplate", [](GroupStyle& g) { return g.HeaderTemplate; },
-                                                 [](GroupStyle& g, DataTemplatePtr v) { g.HeaderTemplate = v; });
+        AddProperty(t, "HeaderTemplate", &GroupStyle::HeaderTemplate);
         return t;
     }();
     return t;
@@ -34,10 +33,8 @@ const TypeInfo& CollectionViewSource::StaticType() {
         using C = CollectionViewSource;
         TypeInfo t("CollectionViewSource", &DependencyObject::StaticType(), [] { return std::make_shared<C>(); });
         AddProperty<C, Inspectable>(t, "Source", [](C& c) { return c.Source(); }, [](C& c, Inspectable v) { c.SetSource(v); });
-        AddProperty<C, bool>(t, "IsSourceGrouped", [](C& c) { return c.IsSourceGrouped; },
-                             [](C& c, bool v) { c.IsSourceGrouped = v; });
-        AddProperty<C, std::string>(t, "ItemsPath", [](C& c) { return c.ItemsPath; },
-                                    [](C& c, std::string v) { c.ItemsPath = v; });
+        AddProperty(t, "IsSourceGrouped", &C::IsSourceGrouped);
+        AddProperty(t, "ItemsPath", &C::ItemsPath);
         return t;
     }();
     return t;
