@@ -141,6 +141,12 @@ void Raise(const std::vector<UIElementPtr>& route, RoutedEvent<Args> UIElement::
     }
 }
 
+// For events no element handles in its class.
+template <class Args>
+void Raise(const std::vector<UIElementPtr>& route, RoutedEvent<Args> UIElement::*ev, Args& args) {
+    Raise(route, ev, static_cast<void (UIElement::*)(Args&)>(nullptr), args);
+}
+
 }  // namespace
 
 UIElementPtr Window::Target(Point p, uint32_t pointerId) {
@@ -251,8 +257,7 @@ void Window::PointerMoved(Point p, uint32_t id) {
                     ManipulationStartedRoutedEventArgs a;
                     a.OriginalSource = m;
                     a.Position = m->LocalToRoot().Inverse().Transform({(last.X + b.X) / 2, (last.Y + b.Y) / 2});
-                    Raise(EventRoute(m), &UIElement::ManipulationStarted,
-                          static_cast<void (UIElement::*)(ManipulationStartedRoutedEventArgs&)>(nullptr), a);
+                    Raise(EventRoute(m), &UIElement::ManipulationStarted, a);
                 }
                 s.manipulating = other->manipulating = true;
                 ManipulationDelta d;
@@ -278,8 +283,7 @@ void Window::PointerMoved(Point p, uint32_t id) {
                 ManipulationStartedRoutedEventArgs a;
                 a.OriginalSource = m;
                 a.Position = m->LocalToRoot().Inverse().Transform(s.pressPoint);
-                Raise(EventRoute(m), &UIElement::ManipulationStarted,
-                      static_cast<void (UIElement::*)(ManipulationStartedRoutedEventArgs&)>(nullptr), a);
+                Raise(EventRoute(m), &UIElement::ManipulationStarted, a);
                 ManipulationDelta d;
                 d.Translation = {dx, dy};
                 s.cumulative.Translation = {dx, dy};
@@ -330,8 +334,7 @@ void Window::PointerReleased(Point p, uint32_t id) {
             a.OriginalSource = m;
             a.Cumulative = s.cumulative;
             a.Position = m->LocalToRoot().Inverse().Transform(p);
-            Raise(EventRoute(m), &UIElement::ManipulationCompleted,
-                  static_cast<void (UIElement::*)(ManipulationCompletedRoutedEventArgs&)>(nullptr), a);
+            Raise(EventRoute(m), &UIElement::ManipulationCompleted, a);
         }
     } else if (std::hypot(p.X - s.pressPoint.X, p.Y - s.pressPoint.Y) < kTapSlop) {
         // The tap belongs to the element pressed, as long as it is still shown
@@ -367,8 +370,7 @@ void Window::RaiseManipulationDelta(const UIElementPtr& element, Point at, const
     a.Delta = delta;
     a.Cumulative = cumulative;
     a.Position = element->LocalToRoot().Inverse().Transform(at);
-    Raise(EventRoute(element), &UIElement::ManipulationDeltaEvent,
-          static_cast<void (UIElement::*)(ManipulationDeltaRoutedEventArgs&)>(nullptr), a);
+    Raise(EventRoute(element), &UIElement::ManipulationDeltaEvent, a);
 }
 
 void Window::Manipulate(Point at, const ManipulationDelta& delta) {
@@ -389,7 +391,7 @@ void RaiseKey(const UIElementPtr& source, VirtualKey key, RoutedEvent<KeyRoutedE
     KeyRoutedEventArgs a;
     a.OriginalSource = source;
     a.Key = key;
-    Raise(EventRoute(source), ev, static_cast<void (UIElement::*)(KeyRoutedEventArgs&)>(nullptr), a);
+    Raise(EventRoute(source), ev, a);
 }
 
 }  // namespace
