@@ -141,6 +141,12 @@ void Raise(const std::vector<UIElementPtr>& route, RoutedEvent<Args> UIElement::
     }
 }
 
+// ManipulationMode other than None and System.
+bool TakesManipulations(const UIElement& e) {
+    const uint32_t mode = e.ManipulationMode();
+    return mode != ManipulationModes::None && mode != ManipulationModes::System;
+}
+
 // For events no element handles in its class.
 template <class Args>
 void Raise(const std::vector<UIElementPtr>& route, RoutedEvent<Args> UIElement::*ev, Args& args) {
@@ -212,7 +218,7 @@ void Window::PointerPressedOn(const UIElementPtr& target, Point p, uint32_t id) 
     if (!target) return;
     auto route = EventRoute(target);
     for (auto& e : route) {
-        if (e->ManipulationMode() != ManipulationModes::None && e->ManipulationMode() != ManipulationModes::System) {
+        if (TakesManipulations(*e)) {
             s.manipulated = e;
             break;
         }
@@ -377,7 +383,7 @@ void Window::Manipulate(Point at, const ManipulationDelta& delta) {
     auto target = HitTest(at);
     if (!target) return;
     for (auto& e : EventRoute(target)) {
-        if (e->ManipulationMode() != ManipulationModes::None && e->ManipulationMode() != ManipulationModes::System) {
+        if (TakesManipulations(*e)) {
             RaiseManipulationDelta(e, at, delta, delta);
             return;
         }
@@ -408,8 +414,7 @@ void Window::KeyUp(VirtualKey key) {
 
 bool Window::ManipulateElement(const UIElementPtr& element, const ManipulationDelta& delta) {
     if (!element) return false;
-    const uint32_t mode = element->ManipulationMode();
-    if (mode == ManipulationModes::None || mode == ManipulationModes::System) return false;
+    if (!TakesManipulations(*element)) return false;
     const Rect r = element->LayoutRect();
     RaiseManipulationDelta(element, element->TransformToVisual(nullptr).TransformPoint({r.Width / 2, r.Height / 2}),
                            delta, delta);
