@@ -141,6 +141,14 @@ void Raise(const std::vector<UIElementPtr>& route, RoutedEvent<Args> UIElement::
     }
 }
 
+PointerRoutedEventArgs PointerArgs(const UIElementPtr& source, Point p, uint32_t id, bool inContact) {
+    PointerRoutedEventArgs a;
+    a.OriginalSource = source;
+    a.WindowPosition = p;
+    a.Pointer = {id, inContact, PointerDeviceType::Touch};
+    return a;
+}
+
 // ManipulationMode other than None and System.
 bool TakesManipulations(const UIElement& e) {
     const uint32_t mode = e.ManipulationMode();
@@ -171,18 +179,12 @@ void Window::UpdateHover(PointerState& s, const UIElementPtr& target, Point p, u
     };
     for (auto& e : before) {
         if (contains(now, e)) continue;
-        PointerRoutedEventArgs a;
-        a.OriginalSource = e;
-        a.WindowPosition = p;
-        a.Pointer = {id, s.inContact, PointerDeviceType::Touch};
+        auto a = PointerArgs(e, p, id, s.inContact);
         e->PointerExited.Invoke(e, a);
     }
     for (auto it = now.rbegin(); it != now.rend(); ++it) {
         if (contains(before, *it)) continue;
-        PointerRoutedEventArgs a;
-        a.OriginalSource = *it;
-        a.WindowPosition = p;
-        a.Pointer = {id, s.inContact, PointerDeviceType::Touch};
+        auto a = PointerArgs(*it, p, id, s.inContact);
         (*it)->PointerEntered.Invoke(*it, a);
     }
     s.hover.clear();
@@ -229,10 +231,7 @@ void Window::PointerPressedOn(const UIElementPtr& target, Point p, uint32_t id) 
             break;
         }
     }
-    PointerRoutedEventArgs a;
-    a.OriginalSource = target;
-    a.WindowPosition = p;
-    a.Pointer = {id, true, PointerDeviceType::Touch};
+    auto a = PointerArgs(target, p, id, true);
     Raise(route, &UIElement::PointerPressed, &UIElement::OnPointerPressed, a);
 }
 
@@ -244,10 +243,7 @@ void Window::PointerMoved(Point p, uint32_t id) {
     auto target = Target(p, id);
     UpdateHover(s, target, p, id);
     if (target) {
-        PointerRoutedEventArgs a;
-        a.OriginalSource = target;
-        a.WindowPosition = p;
-        a.Pointer = {id, s.inContact, PointerDeviceType::Touch};
+        auto a = PointerArgs(target, p, id, s.inContact);
         Raise(EventRoute(target), &UIElement::PointerMoved, &UIElement::OnPointerMoved, a);
     }
     if (s.inContact) {
@@ -316,18 +312,12 @@ void Window::PointerReleased(Point p, uint32_t id) {
     auto target = Target(p, id);
     s.inContact = false;
     if (target) {
-        PointerRoutedEventArgs a;
-        a.OriginalSource = target;
-        a.WindowPosition = p;
-        a.Pointer = {id, false, PointerDeviceType::Touch};
+        auto a = PointerArgs(target, p, id, false);
         Raise(EventRoute(target), &UIElement::PointerReleased, &UIElement::OnPointerReleased, a);
     }
     if (auto c = s.captor.lock()) {
         s.captor.reset();
-        PointerRoutedEventArgs a;
-        a.OriginalSource = c;
-        a.WindowPosition = p;
-        a.Pointer = {id, false, PointerDeviceType::Touch};
+        auto a = PointerArgs(c, p, id, false);
         c->PointerCaptureLost.Invoke(c, a);
     }
     if (s.manipulating) {
