@@ -114,8 +114,10 @@ PickRequest FileOpenPicker::Request(bool multiple) const {
     return r;
 }
 
-void FileOpenPicker::PickSingleFileAndContinue() {
-    auto req = Request(false);
+namespace {
+
+// The picked files come back through the application's activation.
+void PickFilesAndContinue(const PickRequest& req) {
     PickResult r = Services::Pickers().Pick(req);
     PostToUi([r, data = req.continuationData] {
         FileOpenPickerContinuationEventArgs args;
@@ -125,16 +127,11 @@ void FileOpenPicker::PickSingleFileAndContinue() {
     });
 }
 
-void FileOpenPicker::PickMultipleFilesAndContinue() {
-    auto req = Request(true);
-    PickResult r = Services::Pickers().Pick(req);
-    PostToUi([r, data = req.continuationData] {
-        FileOpenPickerContinuationEventArgs args;
-        args.Files = r.files;
-        args.ContinuationData = data;
-        if (auto app = Application::Current()) app->Activate(args);
-    });
-}
+}  // namespace
+
+void FileOpenPicker::PickSingleFileAndContinue() { PickFilesAndContinue(Request(false)); }
+
+void FileOpenPicker::PickMultipleFilesAndContinue() { PickFilesAndContinue(Request(true)); }
 
 void FileOpenPicker::PickSingleFileAsync(std::function<void(StorageFilePtr)> done) {
     PickResult r = Services::Pickers().Pick(Request(false));
