@@ -366,7 +366,7 @@ std::shared_ptr<StorageFile> StorageFolder::CreateFile(const std::wstring& name,
     fs::path made = target;
     switch (option) {
     case CreationCollisionOption::OpenIfExists:
-        if (!CreateExclusive(target)) break;  // made meanwhile: open it
+        CreateExclusive(target);  // false when made meanwhile: then it is opened
         break;
     case CreationCollisionOption::FailIfExists:
         if (!CreateExclusive(target)) Throw(E_ALREADY_EXISTS_CODE, "file exists: " + target.string());

@@ -245,6 +245,12 @@ bool CoreDispatcher::PopNext(Item& out) {
     return false;
 }
 
+bool CoreDispatcher::AnyQueued() const {
+    for (auto& q : queues_)
+        if (!q.empty()) return true;
+    return false;
+}
+
 void CoreDispatcher::RunItem(Item& item) { RunAndComplete(item.fn, *item.state); }
 
 std::size_t CoreDispatcher::ProcessEvents() {
@@ -268,12 +274,7 @@ void CoreDispatcher::Run() {
             if (!shutDown_) stop_ = false;
             return;
         }
-        cv_.wait(lock, [this] {
-            if (stop_) return true;
-            for (auto& q : queues_)
-                if (!q.empty()) return true;
-            return false;
-        });
+        cv_.wait(lock, [this] { return stop_ || AnyQueued(); });
     }
 }
 
@@ -301,11 +302,7 @@ bool CoreDispatcher::RunUntilIdle(std::chrono::milliseconds timeout) {
         if (ThreadPool::Instance().IsIdle() && Pending() == 0) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::unique_lock<std::mutex> lock(mutex_);
-        cv_.wait_for(lock, std::chrono::milliseconds(2), [this] {
-            for (auto& q : queues_)
-                if (!q.empty()) return true;
-            return false;
-        });
+        cv_.wait_for(lock, std::chrono::milliseconds(2), [this] { return AnyQueued(); });
     }
 }
 

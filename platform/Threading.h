@@ -131,6 +131,7 @@ private:
     };
     bool PopNext(Item& out);
     static void RunItem(Item& item);
+    bool AnyQueued() const;  // with mutex_ held
 
     mutable std::mutex mutex_;
     std::condition_variable cv_;

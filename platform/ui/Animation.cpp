@@ -153,10 +153,6 @@ const std::vector<std::pair<FillBehavior, std::string>>& EnumNames<FillBehavior>
 }
 
 namespace {
-template <class T, class V>
-void FieldProp(TypeInfo& t, const std::string& name, V T::*field) {
-    AddProperty<T, V>(t, name, [field](T& o) { return o.*field; }, [field](T& o, V v) { o.*field = v; });
-}
 void OptionalDouble(TypeInfo& t, const std::string& name, std::optional<double> DoubleAnimation::*field) {
     PropertyInfo p;
     p.name = name;
@@ -180,11 +176,11 @@ const TypeInfo& DoubleAnimation::StaticType() {
         OptionalDouble(t, "From", &A::From);
         OptionalDouble(t, "To", &A::To);
         OptionalDouble(t, "By", &A::By);
-        FieldProp(t, "Duration", &A::Duration);
-        FieldProp(t, "BeginTime", &A::BeginTime);
-        FieldProp(t, "AutoReverse", &A::AutoReverse);
-        FieldProp(t, "Storyboard.TargetName", &A::TargetName);
-        FieldProp(t, "Storyboard.TargetProperty", &A::TargetProperty);
+        AddProperty(t, "Duration", &A::Duration);
+        AddProperty(t, "BeginTime", &A::BeginTime);
+        AddProperty(t, "AutoReverse", &A::AutoReverse);
+        AddProperty(t, "Storyboard.TargetName", &A::TargetName);
+        AddProperty(t, "Storyboard.TargetProperty", &A::TargetProperty);
         PropertyInfo p;
         p.name = "EnableDependentAnimation";
         p.get = [](DependencyObject&) { return Box(true); };
@@ -211,7 +207,7 @@ const TypeInfo& Storyboard::StaticType() {
             throw ValueError("unsupported repeat behaviour \"" + s + "\"");
         };
         t.Add(p);
-        FieldProp(t, "FillBehavior", &Storyboard::FillBehavior);
+        AddProperty(t, "FillBehavior", &Storyboard::FillBehavior);
         return t;
     }();
     return t;

@@ -82,6 +82,22 @@ Size ContentControl::ArrangeOverride(Size finalSize) {
     return finalSize;
 }
 
+void ContentControl::BeginPress(PointerRoutedEventArgs& e) {
+    e.Handled = true;
+    pressed_ = true;
+    CapturePointer(e.Pointer);
+}
+
+bool ContentControl::EndPress(PointerRoutedEventArgs& e) {
+    e.Handled = true;
+    if (!pressed_) return false;
+    pressed_ = false;
+    ReleasePointerCapture(e.Pointer);
+    const Point local = e.GetCurrentPoint(SharedThis()).Position;
+    const Rect r = LayoutRect();
+    return local.X >= 0 && local.Y >= 0 && local.X <= r.Width && local.Y <= r.Height;
+}
+
 const TypeInfo& ButtonBase::StaticType() {
     static TypeInfo t("ButtonBase", &ContentControl::StaticType());
     return t;
@@ -93,20 +109,10 @@ void ButtonBase::OnClick() {
     Click(weak_from_this().lock(), e);
 }
 
-void ButtonBase::OnPointerPressed(PointerRoutedEventArgs& e) {
-    e.Handled = true;
-    pressed_ = true;
-    CapturePointer(e.Pointer);
-}
+void ButtonBase::OnPointerPressed(PointerRoutedEventArgs& e) { BeginPress(e); }
 
 void ButtonBase::OnPointerReleased(PointerRoutedEventArgs& e) {
-    e.Handled = true;
-    if (!pressed_) return;
-    pressed_ = false;
-    ReleasePointerCapture(e.Pointer);
-    const Point local = e.GetCurrentPoint(SharedThis()).Position;
-    const Rect r = LayoutRect();
-    if (local.X >= 0 && local.Y >= 0 && local.X <= r.Width && local.Y <= r.Height && IsEffectivelyEnabled()) OnClick();
+    if (EndPress(e) && IsEffectivelyEnabled()) OnClick();
 }
 
 const TypeInfo& Button::StaticType() {

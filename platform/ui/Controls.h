@@ -60,7 +60,11 @@ public:
 protected:
     Size MeasureOverride(Size available) override;
     Size ArrangeOverride(Size finalSize) override;
+    // A press made on the element: EndPress is true when the release that ends it lands inside.
+    void BeginPress(PointerRoutedEventArgs& e);
+    bool EndPress(PointerRoutedEventArgs& e);
     UIElementPtr presenter_;  // the element shown for the content
+    bool pressed_ = false;
 
 private:
     Inspectable content_;
@@ -77,9 +81,6 @@ public:
     void OnPointerPressed(PointerRoutedEventArgs& e) override;
     void OnPointerReleased(PointerRoutedEventArgs& e) override;
     void OnTapped(TappedRoutedEventArgs& e) override { e.Handled = true; }
-
-private:
-    bool pressed_ = false;
 };
 
 class Button : public ButtonBase {

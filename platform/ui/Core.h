@@ -398,6 +398,12 @@ void AddProperty(TypeInfo& type, const std::string& name, R (T::*get)() const, v
                               : std::function<void(T&, Plain)>());
 }
 
+// Registers a plain data member of the class T.
+template <class T, class V>
+void AddProperty(TypeInfo& type, const std::string& name, V T::*field) {
+    AddProperty<T, V>(type, name, [field](T& o) { return o.*field; }, [field](T& o, V v) { o.*field = v; });
+}
+
 double ParseDouble(const std::string& s);  // classic locale; throws ValueError
 
 // Registers properties markup may give that the stand-in does not model:

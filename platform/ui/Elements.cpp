@@ -298,10 +298,8 @@ void UIElement::SetGridColumnSpan(int32_t v) {
 const TypeInfo& Setter::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("Setter", &DependencyObject::StaticType(), [] { return std::make_shared<Setter>(); });
-        AddProperty<Setter, std::string>(t, "Property", [](Setter& s) { return s.Property; },
-                                         [](Setter& s, std::string v) { s.Property = v; });
-        AddProperty<Setter, Inspectable>(t, "Value", [](Setter& s) { return s.Value; },
-                                         [](Setter& s, Inspectable v) { s.Value = v; });
+        AddProperty(t, "Property", &Setter::Property);
+        AddProperty(t, "Value", &Setter::Value);
         return t;
     }();
     return t;
@@ -310,10 +308,8 @@ const TypeInfo& Setter::StaticType() {
 const TypeInfo& Style::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("Style", &DependencyObject::StaticType(), [] { return std::make_shared<Style>(); });
-        AddProperty<Style, std::string>(t, "TargetType", [](Style& s) { return s.TargetType; },
-                                        [](Style& s, std::string v) { s.TargetType = v; });
-        AddProperty<Style, StylePtr>(t, "BasedOn", [](Style& s) { return s.BasedOn; },
-                                     [](Style& s, StylePtr v) { s.BasedOn = v; });
+        AddProperty(t, "TargetType", &Style::TargetType);
+        AddProperty(t, "BasedOn", &Style::BasedOn);
         return t;
     }();
     return t;
@@ -1295,8 +1291,8 @@ const TypeInfo& Shape::StaticType() {
 const TypeInfo& Rectangle::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("Rectangle", &Shape::StaticType(), [] { return std::make_shared<Rectangle>(); });
-        AddProperty<Rectangle, double>(t, "RadiusX", [](Rectangle& r) { return r.RadiusX; }, [](Rectangle& r, double v) { r.RadiusX = v; });
-        AddProperty<Rectangle, double>(t, "RadiusY", [](Rectangle& r) { return r.RadiusY; }, [](Rectangle& r, double v) { r.RadiusY = v; });
+        AddProperty(t, "RadiusX", &Rectangle::RadiusX);
+        AddProperty(t, "RadiusY", &Rectangle::RadiusY);
         return t;
     }();
     return t;

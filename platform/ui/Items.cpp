@@ -22,8 +22,7 @@ const TypeInfo& DataTemplateSelector::StaticType() {
 const TypeInfo& GroupStyle::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("GroupStyle", &DependencyObject::StaticType(), [] { return std::make_shared<GroupStyle>(); });
-        AddProperty<GroupStyle, DataTemplatePtr>(t, "HeaderTemplate", [](GroupStyle& g) { return g.HeaderTemplate; },
-                                                 [](GroupStyle& g, DataTemplatePtr v) { g.HeaderTemplate = v; });
+        AddProperty(t, "HeaderTemplate", &GroupStyle::HeaderTemplate);
         return t;
     }();
     return t;
@@ -34,10 +33,8 @@ const TypeInfo& CollectionViewSource::StaticType() {
         using C = CollectionViewSource;
         TypeInfo t("CollectionViewSource", &DependencyObject::StaticType(), [] { return std::make_shared<C>(); });
         AddProperty<C, Inspectable>(t, "Source", [](C& c) { return c.Source(); }, [](C& c, Inspectable v) { c.SetSource(v); });
-        AddProperty<C, bool>(t, "IsSourceGrouped", [](C& c) { return c.IsSourceGrouped; },
-                             [](C& c, bool v) { c.IsSourceGrouped = v; });
-        AddProperty<C, std::string>(t, "ItemsPath", [](C& c) { return c.ItemsPath; },
-                                    [](C& c, std::string v) { c.ItemsPath = v; });
+        AddProperty(t, "IsSourceGrouped", &C::IsSourceGrouped);
+        AddProperty(t, "ItemsPath", &C::ItemsPath);
         return t;
     }();
     return t;
@@ -61,20 +58,10 @@ const TypeInfo& ListViewItem::StaticType() {
     return t;
 }
 
-void ListViewItem::OnPointerPressed(PointerRoutedEventArgs& e) {
-    e.Handled = true;
-    pressed_ = true;
-    CapturePointer(e.Pointer);
-}
+void ListViewItem::OnPointerPressed(PointerRoutedEventArgs& e) { BeginPress(e); }
 
 void ListViewItem::OnPointerReleased(PointerRoutedEventArgs& e) {
-    e.Handled = true;
-    if (!pressed_) return;
-    pressed_ = false;
-    ReleasePointerCapture(e.Pointer);
-    const Point local = e.GetCurrentPoint(SharedThis()).Position;
-    const Rect r = LayoutRect();
-    if (local.X < 0 || local.Y < 0 || local.X > r.Width || local.Y > r.Height) return;
+    if (!EndPress(e)) return;
     auto owner = owner_.lock();
     if (!owner || !owner->IsEffectivelyEnabled()) return;
     const auto items = owner->ShownItems();
@@ -89,6 +76,25 @@ const TypeInfo& GridViewItem::StaticType() {
     static TypeInfo t("GridViewItem", &ListViewItem::StaticType(), [] { return std::make_shared<GridViewItem>(); });
     return t;
 }
+
+namespace {
+
+using VectorPtr = std::shared_ptr<IObservableVectorBase>;
+
+// A grouped view's groups, each with its items (null when they are not a vector).
+std::vector<std::pair<Inspectable, VectorPtr>> GroupsOf(const CollectionViewSource& cvs) {
+    std::vector<std::pair<Inspectable, VectorPtr>> out;
+    if (!cvs.IsSourceGrouped) return out;
+    auto groups = std::dynamic_pointer_cast<IObservableVectorBase>(cvs.Source());
+    if (!groups) return out;
+    for (std::size_t i = 0; i < groups->Size(); ++i) {
+        auto g = groups->GetObjectAt(i);
+        out.push_back({g, std::dynamic_pointer_cast<IObservableVectorBase>(ReadPath(g, cvs.ItemsPath))});
+    }
+    return out;
+}
+
+}  // namespace
 
 ListViewBase::~ListViewBase() { Unsubscribe(); }
 
@@ -142,9 +148,7 @@ void ListViewBase::Subscribe() {
             Rebuild();
         });
         watch(cvs->Source());
-        if (cvs->IsSourceGrouped)
-            if (auto groups = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source()))
-                for (std::size_t i = 0; i < groups->Size(); ++i) watch(ReadPath(groups->GetObjectAt(i), cvs->ItemsPath));
+        for (auto& [group, items] : GroupsOf(*cvs)) watch(items);
     } else {
         watch(source_);
     }
@@ -165,11 +169,8 @@ std::vector<Inspectable> ListViewBase::ShownItems() const {
     };
     if (!source_) return items_;
     if (auto cvs = std::dynamic_pointer_cast<CollectionViewSource>(source_)) {
-        if (!cvs->IsSourceGrouped) {
-            add(cvs->Source());
-        } else if (auto groups = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source())) {
-            for (std::size_t i = 0; i < groups->Size(); ++i) add(ReadPath(groups->GetObjectAt(i), cvs->ItemsPath));
-        }
+        if (!cvs->IsSourceGrouped) add(cvs->Source());
+        for (auto& [group, items] : GroupsOf(*cvs)) add(items);
         return out;
     }
     add(source_);
@@ -225,15 +226,8 @@ std::shared_ptr<ListViewItem> ListViewBase::MakeContainer() const { return std::
 
 std::vector<std::pair<Inspectable, std::size_t>> ListViewBase::GroupSizes() const {
     std::vector<std::pair<Inspectable, std::size_t>> out;
-    auto cvs = std::dynamic_pointer_cast<CollectionViewSource>(source_);
-    if (!cvs || !cvs->IsSourceGrouped) return out;
-    auto groups = std::dynamic_pointer_cast<IObservableVectorBase>(cvs->Source());
-    if (!groups) return out;
-    for (std::size_t i = 0; i < groups->Size(); ++i) {
-        auto g = groups->GetObjectAt(i);
-        auto items = std::dynamic_pointer_cast<IObservableVectorBase>(ReadPath(g, cvs->ItemsPath));
-        out.push_back({g, items ? items->Size() : 0});
-    }
+    if (auto cvs = std::dynamic_pointer_cast<CollectionViewSource>(source_))
+        for (auto& [group, items] : GroupsOf(*cvs)) out.push_back({group, items ? items->Size() : 0});
     return out;
 }
 

@@ -105,7 +105,6 @@ private:
     std::weak_ptr<ListViewBase> owner_;
     Inspectable item_;
     bool selected_ = false;
-    bool pressed_ = false;
 };
 
 class GridViewItem : public ListViewItem {

@@ -89,10 +89,6 @@ const TypeInfo& Transform::StaticType() {
 }
 
 namespace {
-template <class T>
-void Field(TypeInfo& t, const std::string& name, double T::*field) {
-    AddProperty<T, double>(t, name, [field](T& o) { return o.*field; }, [field](T& o, double v) { o.*field = v; });
-}
 Matrix AboutCentre(const Matrix& m, double cx, double cy) {
     return Matrix::Translation(-cx, -cy) * m * Matrix::Translation(cx, cy);
 }
@@ -106,15 +102,15 @@ Matrix CompositeTransform::Value() const {
 const TypeInfo& CompositeTransform::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("CompositeTransform", &Transform::StaticType(), [] { return std::make_shared<CompositeTransform>(); });
-        Field(t, "ScaleX", &CompositeTransform::ScaleX);
-        Field(t, "ScaleY", &CompositeTransform::ScaleY);
-        Field(t, "SkewX", &CompositeTransform::SkewX);
-        Field(t, "SkewY", &CompositeTransform::SkewY);
-        Field(t, "Rotation", &CompositeTransform::Rotation);
-        Field(t, "TranslateX", &CompositeTransform::TranslateX);
-        Field(t, "TranslateY", &CompositeTransform::TranslateY);
-        Field(t, "CenterX", &CompositeTransform::CenterX);
-        Field(t, "CenterY", &CompositeTransform::CenterY);
+        AddProperty(t, "ScaleX", &CompositeTransform::ScaleX);
+        AddProperty(t, "ScaleY", &CompositeTransform::ScaleY);
+        AddProperty(t, "SkewX", &CompositeTransform::SkewX);
+        AddProperty(t, "SkewY", &CompositeTransform::SkewY);
+        AddProperty(t, "Rotation", &CompositeTransform::Rotation);
+        AddProperty(t, "TranslateX", &CompositeTransform::TranslateX);
+        AddProperty(t, "TranslateY", &CompositeTransform::TranslateY);
+        AddProperty(t, "CenterX", &CompositeTransform::CenterX);
+        AddProperty(t, "CenterY", &CompositeTransform::CenterY);
         return t;
     }();
     return t;
@@ -125,9 +121,9 @@ Matrix RotateTransform::Value() const { return AboutCentre(Matrix::Rotation(Angl
 const TypeInfo& RotateTransform::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("RotateTransform", &Transform::StaticType(), [] { return std::make_shared<RotateTransform>(); });
-        Field(t, "Angle", &RotateTransform::Angle);
-        Field(t, "CenterX", &RotateTransform::CenterX);
-        Field(t, "CenterY", &RotateTransform::CenterY);
+        AddProperty(t, "Angle", &RotateTransform::Angle);
+        AddProperty(t, "CenterX", &RotateTransform::CenterX);
+        AddProperty(t, "CenterY", &RotateTransform::CenterY);
         return t;
     }();
     return t;
@@ -138,10 +134,10 @@ Matrix ScaleTransform::Value() const { return AboutCentre(Matrix::Scaling(ScaleX
 const TypeInfo& ScaleTransform::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("ScaleTransform", &Transform::StaticType(), [] { return std::make_shared<ScaleTransform>(); });
-        Field(t, "ScaleX", &ScaleTransform::ScaleX);
-        Field(t, "ScaleY", &ScaleTransform::ScaleY);
-        Field(t, "CenterX", &ScaleTransform::CenterX);
-        Field(t, "CenterY", &ScaleTransform::CenterY);
+        AddProperty(t, "ScaleX", &ScaleTransform::ScaleX);
+        AddProperty(t, "ScaleY", &ScaleTransform::ScaleY);
+        AddProperty(t, "CenterX", &ScaleTransform::CenterX);
+        AddProperty(t, "CenterY", &ScaleTransform::CenterY);
         return t;
     }();
     return t;
@@ -150,8 +146,8 @@ const TypeInfo& ScaleTransform::StaticType() {
 const TypeInfo& TranslateTransform::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("TranslateTransform", &Transform::StaticType(), [] { return std::make_shared<TranslateTransform>(); });
-        Field(t, "X", &TranslateTransform::X);
-        Field(t, "Y", &TranslateTransform::Y);
+        AddProperty(t, "X", &TranslateTransform::X);
+        AddProperty(t, "Y", &TranslateTransform::Y);
         return t;
     }();
     return t;
@@ -175,10 +171,8 @@ bool RectangleGeometry::Contains(Point p) const {
 const TypeInfo& RectangleGeometry::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("RectangleGeometry", &DependencyObject::StaticType(), [] { return std::make_shared<RectangleGeometry>(); });
-        AddProperty<RectangleGeometry, Rect>(t, "Rect", [](RectangleGeometry& g) { return g.rect; },
-                                             [](RectangleGeometry& g, Rect r) { g.rect = r; });
-        AddProperty<RectangleGeometry, TransformPtr>(t, "Transform", [](RectangleGeometry& g) { return g.transform; },
-                                                     [](RectangleGeometry& g, TransformPtr p) { g.transform = p; });
+        AddProperty(t, "Rect", &RectangleGeometry::rect);
+        AddProperty(t, "Transform", &RectangleGeometry::transform);
         return t;
     }();
     return t;
@@ -348,12 +342,9 @@ const std::vector<std::pair<Stretch, std::string>>& EnumNames<Stretch>::Get() {
 const TypeInfo& ImageBrush::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("ImageBrush", &Brush::StaticType(), [] { return std::make_shared<ImageBrush>(); });
-        AddProperty<ImageBrush, ImageSourcePtr>(t, "ImageSource", [](ImageBrush& b) { return b.imageSource; },
-                                                [](ImageBrush& b, ImageSourcePtr s) { b.imageSource = s; });
-        AddProperty<ImageBrush, ui::Stretch>(t, "Stretch", [](ImageBrush& b) { return b.stretch; },
-                                             [](ImageBrush& b, ui::Stretch s) { b.stretch = s; });
-        AddProperty<ImageBrush, TransformPtr>(t, "Transform", [](ImageBrush& b) { return b.transform; },
-                                              [](ImageBrush& b, TransformPtr p) { b.transform = p; });
+        AddProperty(t, "ImageSource", &ImageBrush::imageSource);
+        AddProperty(t, "Stretch", &ImageBrush::stretch);
+        AddProperty(t, "Transform", &ImageBrush::transform);
         return t;
     }();
     return t;

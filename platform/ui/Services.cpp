@@ -21,8 +21,8 @@ void PostToUi(std::function<void()> work) {
 
 namespace {
 
-struct ServiceSet {
-    std::mutex mutex;
+// The services in use; a fresh value holds the defaults.
+struct ServiceSlots {
     std::shared_ptr<IPickerService> pickers = std::make_shared<CommandLinePickerService>();
     std::shared_ptr<IShareService> share = std::make_shared<RecordingShareService>();
     std::shared_ptr<ILauncherService> launcher = std::make_shared<RecordingLauncher>(true);
@@ -32,9 +32,26 @@ struct ServiceSet {
     std::shared_ptr<DataTransferManager> transfer = std::make_shared<DataTransferManager>();
 };
 
+struct ServiceSet {
+    std::mutex mutex;
+    ServiceSlots slots;
+};
+
 ServiceSet& Set() {
     static ServiceSet* s = new ServiceSet();
     return *s;
+}
+
+template <class T>
+std::shared_ptr<T> Held(std::shared_ptr<T> ServiceSlots::*slot) {
+    std::lock_guard<std::mutex> lock(Set().mutex);
+    return Set().slots.*slot;
+}
+
+template <class T>
+void Hold(std::shared_ptr<T> ServiceSlots::*slot, std::shared_ptr<T> s) {
+    std::lock_guard<std::mutex> lock(Set().mutex);
+    Set().slots.*slot = std::move(s);
 }
 
 StorageFilePtr FileAt(const fs::path& p) {
@@ -97,8 +114,10 @@ PickRequest FileOpenPicker::Request(bool multiple) const {
     return r;
 }
 
-void FileOpenPicker::PickSingleFileAndContinue() {
-    auto req = Request(false);
+namespace {
+
+// The picked files come back through the application's activation.
+void PickFilesAndContinue(const PickRequest& req) {
     PickResult r = Services::Pickers().Pick(req);
     PostToUi([r, data = req.continuationData] {
         FileOpenPickerContinuationEventArgs args;
@@ -108,16 +127,11 @@ void FileOpenPicker::PickSingleFileAndContinue() {
     });
 }
 
-void FileOpenPicker::PickMultipleFilesAndContinue() {
-    auto req = Request(true);
-    PickResult r = Services::Pickers().Pick(req);
-    PostToUi([r, data = req.continuationData] {
-        FileOpenPickerContinuationEventArgs args;
-        args.Files = r.files;
-        args.ContinuationData = data;
-        if (auto app = Application::Current()) app->Activate(args);
-    });
-}
+}  // namespace
+
+void FileOpenPicker::PickSingleFileAndContinue() { PickFilesAndContinue(Request(false)); }
+
+void FileOpenPicker::PickMultipleFilesAndContinue() { PickFilesAndContinue(Request(true)); }
 
 void FileOpenPicker::PickSingleFileAsync(std::function<void(StorageFilePtr)> done) {
     PickResult r = Services::Pickers().Pick(Request(false));
@@ -211,8 +225,7 @@ void DataPackage::GetStorageItemsAsync(std::function<void(std::vector<StorageFil
 }
 
 std::shared_ptr<DataTransferManager> DataTransferManager::GetForCurrentView() {
-    std::lock_guard<std::mutex> lock(Set().mutex);
-    return Set().transfer;
+    return Held(&ServiceSlots::transfer);
 }
 
 void DataTransferManager::ShowShareUI() {
@@ -236,8 +249,7 @@ void Launcher::LaunchUriAsync(const std::wstring& uri, std::function<void(bool)>
 }
 
 std::shared_ptr<InputPane> InputPane::GetForCurrentView() {
-    std::lock_guard<std::mutex> lock(Set().mutex);
-    return Set().inputPane;
+    return Held(&ServiceSlots::inputPane);
 }
 
 void InputPane::Show(ui::Rect occluded) {
@@ -254,8 +266,7 @@ void InputPane::Hide() {
 }
 
 std::shared_ptr<DisplayInformation> DisplayInformation::GetForCurrentView() {
-    std::lock_guard<std::mutex> lock(Set().mutex);
-    return Set().display;
+    return Held(&ServiceSlots::display);
 }
 
 void DisplayInformation::SetCurrentOrientation(DisplayOrientations o) {
@@ -385,48 +396,17 @@ void MediaCapture::CapturePhotoToStorageFileAsync(const StorageFilePtr& file, st
 }
 
 namespace Services {
-IPickerService& Pickers() {
-    std::lock_guard<std::mutex> lock(Set().mutex);
-    return *Set().pickers;
-}
-void SetPickers(std::shared_ptr<IPickerService> s) {
-    std::lock_guard<std::mutex> lock(Set().mutex);
-    Set().pickers = std::move(s);
-}
-IShareService& Share() {
-    std::lock_guard<std::mutex> lock(Set().mutex);
-    return *Set().share;
-}
-void SetShare(std::shared_ptr<IShareService> s) {
-    std::lock_guard<std::mutex> lock(Set().mutex);
-    Set().share = std::move(s);
-}
-ILauncherService& Launcher() {
-    std::lock_guard<std::mutex> lock(Set().mutex);
-    return *Set().launcher;
-}
-void SetLauncher(std::shared_ptr<ILauncherService> s) {
-    std::lock_guard<std::mutex> lock(Set().mutex);
-    Set().launcher = std::move(s);
-}
-ICameraService& Camera() {
-    std::lock_guard<std::mutex> lock(Set().mutex);
-    return *Set().camera;
-}
-void SetCamera(std::shared_ptr<ICameraService> s) {
-    std::lock_guard<std::mutex> lock(Set().mutex);
-    Set().camera = std::move(s);
-}
+IPickerService& Pickers() { return *Held(&ServiceSlots::pickers); }
+void SetPickers(std::shared_ptr<IPickerService> s) { Hold(&ServiceSlots::pickers, std::move(s)); }
+IShareService& Share() { return *Held(&ServiceSlots::share); }
+void SetShare(std::shared_ptr<IShareService> s) { Hold(&ServiceSlots::share, std::move(s)); }
+ILauncherService& Launcher() { return *Held(&ServiceSlots::launcher); }
+void SetLauncher(std::shared_ptr<ILauncherService> s) { Hold(&ServiceSlots::launcher, std::move(s)); }
+ICameraService& Camera() { return *Held(&ServiceSlots::camera); }
+void SetCamera(std::shared_ptr<ICameraService> s) { Hold(&ServiceSlots::camera, std::move(s)); }
 void Reset() {
     std::lock_guard<std::mutex> lock(Set().mutex);
-    auto& s = Set();
-    s.pickers = std::make_shared<CommandLinePickerService>();
-    s.share = std::make_shared<RecordingShareService>();
-    s.launcher = std::make_shared<RecordingLauncher>(true);
-    s.camera = std::make_shared<NoCameraService>();
-    s.inputPane = std::make_shared<InputPane>();
-    s.display = std::make_shared<DisplayInformation>();
-    s.transfer = std::make_shared<DataTransferManager>();
+    Set().slots = ServiceSlots{};
 }
 }  // namespace Services
 

@@ -141,6 +141,26 @@ void Raise(const std::vector<UIElementPtr>& route, RoutedEvent<Args> UIElement::
     }
 }
 
+PointerRoutedEventArgs PointerArgs(const UIElementPtr& source, Point p, uint32_t id, bool inContact) {
+    PointerRoutedEventArgs a;
+    a.OriginalSource = source;
+    a.WindowPosition = p;
+    a.Pointer = {id, inContact, PointerDeviceType::Touch};
+    return a;
+}
+
+// ManipulationMode other than None and System.
+bool TakesManipulations(const UIElement& e) {
+    const uint32_t mode = e.ManipulationMode();
+    return mode != ManipulationModes::None && mode != ManipulationModes::System;
+}
+
+// For events no element handles in its class.
+template <class Args>
+void Raise(const std::vector<UIElementPtr>& route, RoutedEvent<Args> UIElement::*ev, Args& args) {
+    Raise(route, ev, static_cast<void (UIElement::*)(Args&)>(nullptr), args);
+}
+
 }  // namespace
 
 UIElementPtr Window::Target(Point p, uint32_t pointerId) {
@@ -159,18 +179,12 @@ void Window::UpdateHover(PointerState& s, const UIElementPtr& target, Point p, u
     };
     for (auto& e : before) {
         if (contains(now, e)) continue;
-        PointerRoutedEventArgs a;
-        a.OriginalSource = e;
-        a.WindowPosition = p;
-        a.Pointer = {id, s.inContact, PointerDeviceType::Touch};
+        auto a = PointerArgs(e, p, id, s.inContact);
         e->PointerExited.Invoke(e, a);
     }
     for (auto it = now.rbegin(); it != now.rend(); ++it) {
         if (contains(before, *it)) continue;
-        PointerRoutedEventArgs a;
-        a.OriginalSource = *it;
-        a.WindowPosition = p;
-        a.Pointer = {id, s.inContact, PointerDeviceType::Touch};
+        auto a = PointerArgs(*it, p, id, s.inContact);
         (*it)->PointerEntered.Invoke(*it, a);
     }
     s.hover.clear();
@@ -206,7 +220,7 @@ void Window::PointerPressedOn(const UIElementPtr& target, Point p, uint32_t id) 
     if (!target) return;
     auto route = EventRoute(target);
     for (auto& e : route) {
-        if (e->ManipulationMode() != ManipulationModes::None && e->ManipulationMode() != ManipulationModes::System) {
+        if (TakesManipulations(*e)) {
             s.manipulated = e;
             break;
         }
@@ -217,10 +231,7 @@ void Window::PointerPressedOn(const UIElementPtr& target, Point p, uint32_t id) 
             break;
         }
     }
-    PointerRoutedEventArgs a;
-    a.OriginalSource = target;
-    a.WindowPosition = p;
-    a.Pointer = {id, true, PointerDeviceType::Touch};
+    auto a = PointerArgs(target, p, id, true);
     Raise(route, &UIElement::PointerPressed, &UIElement::OnPointerPressed, a);
 }
 
@@ -232,10 +243,7 @@ void Window::PointerMoved(Point p, uint32_t id) {
     auto target = Target(p, id);
     UpdateHover(s, target, p, id);
     if (target) {
-        PointerRoutedEventArgs a;
-        a.OriginalSource = target;
-        a.WindowPosition = p;
-        a.Pointer = {id, s.inContact, PointerDeviceType::Touch};
+        auto a = PointerArgs(target, p, id, s.inContact);
         Raise(EventRoute(target), &UIElement::PointerMoved, &UIElement::OnPointerMoved, a);
     }
     if (s.inContact) {
@@ -251,8 +259,7 @@ void Window::PointerMoved(Point p, uint32_t id) {
                     ManipulationStartedRoutedEventArgs a;
                     a.OriginalSource = m;
                     a.Position = m->LocalToRoot().Inverse().Transform({(last.X + b.X) / 2, (last.Y + b.Y) / 2});
-                    Raise(EventRoute(m), &UIElement::ManipulationStarted,
-                          static_cast<void (UIElement::*)(ManipulationStartedRoutedEventArgs&)>(nullptr), a);
+                    Raise(EventRoute(m), &UIElement::ManipulationStarted, a);
                 }
                 s.manipulating = other->manipulating = true;
                 ManipulationDelta d;
@@ -278,8 +285,7 @@ void Window::PointerMoved(Point p, uint32_t id) {
                 ManipulationStartedRoutedEventArgs a;
                 a.OriginalSource = m;
                 a.Position = m->LocalToRoot().Inverse().Transform(s.pressPoint);
-                Raise(EventRoute(m), &UIElement::ManipulationStarted,
-                      static_cast<void (UIElement::*)(ManipulationStartedRoutedEventArgs&)>(nullptr), a);
+                Raise(EventRoute(m), &UIElement::ManipulationStarted, a);
                 ManipulationDelta d;
                 d.Translation = {dx, dy};
                 s.cumulative.Translation = {dx, dy};
@@ -306,18 +312,12 @@ void Window::PointerReleased(Point p, uint32_t id) {
     auto target = Target(p, id);
     s.inContact = false;
     if (target) {
-        PointerRoutedEventArgs a;
-        a.OriginalSource = target;
-        a.WindowPosition = p;
-        a.Pointer = {id, false, PointerDeviceType::Touch};
+        auto a = PointerArgs(target, p, id, false);
         Raise(EventRoute(target), &UIElement::PointerReleased, &UIElement::OnPointerReleased, a);
     }
     if (auto c = s.captor.lock()) {
         s.captor.reset();
-        PointerRoutedEventArgs a;
-        a.OriginalSource = c;
-        a.WindowPosition = p;
-        a.Pointer = {id, false, PointerDeviceType::Touch};
+        auto a = PointerArgs(c, p, id, false);
         c->PointerCaptureLost.Invoke(c, a);
     }
     if (s.manipulating) {
@@ -330,8 +330,7 @@ void Window::PointerReleased(Point p, uint32_t id) {
             a.OriginalSource = m;
             a.Cumulative = s.cumulative;
             a.Position = m->LocalToRoot().Inverse().Transform(p);
-            Raise(EventRoute(m), &UIElement::ManipulationCompleted,
-                  static_cast<void (UIElement::*)(ManipulationCompletedRoutedEventArgs&)>(nullptr), a);
+            Raise(EventRoute(m), &UIElement::ManipulationCompleted, a);
         }
     } else if (std::hypot(p.X - s.pressPoint.X, p.Y - s.pressPoint.Y) < kTapSlop) {
         // The tap belongs to the element pressed, as long as it is still shown
@@ -367,45 +366,45 @@ void Window::RaiseManipulationDelta(const UIElementPtr& element, Point at, const
     a.Delta = delta;
     a.Cumulative = cumulative;
     a.Position = element->LocalToRoot().Inverse().Transform(at);
-    Raise(EventRoute(element), &UIElement::ManipulationDeltaEvent,
-          static_cast<void (UIElement::*)(ManipulationDeltaRoutedEventArgs&)>(nullptr), a);
+    Raise(EventRoute(element), &UIElement::ManipulationDeltaEvent, a);
 }
 
 void Window::Manipulate(Point at, const ManipulationDelta& delta) {
     auto target = HitTest(at);
     if (!target) return;
     for (auto& e : EventRoute(target)) {
-        if (e->ManipulationMode() != ManipulationModes::None && e->ManipulationMode() != ManipulationModes::System) {
+        if (TakesManipulations(*e)) {
             RaiseManipulationDelta(e, at, delta, delta);
             return;
         }
     }
 }
 
-void Window::KeyDown(VirtualKey key) {
-    auto source = focused_.lock();
-    if (!source) source = content_;
+namespace {
+
+void RaiseKey(const UIElementPtr& source, VirtualKey key, RoutedEvent<KeyRoutedEventArgs> UIElement::*ev) {
     if (!source) return;
     KeyRoutedEventArgs a;
     a.OriginalSource = source;
     a.Key = key;
-    Raise(EventRoute(source), &UIElement::KeyDown, static_cast<void (UIElement::*)(KeyRoutedEventArgs&)>(nullptr), a);
+    Raise(EventRoute(source), ev, a);
+}
+
+}  // namespace
+
+void Window::KeyDown(VirtualKey key) {
+    const auto focused = focused_.lock();
+    RaiseKey(focused ? focused : content_, key, &UIElement::KeyDown);
 }
 
 void Window::KeyUp(VirtualKey key) {
-    auto source = focused_.lock();
-    if (!source) source = content_;
-    if (!source) return;
-    KeyRoutedEventArgs a;
-    a.OriginalSource = source;
-    a.Key = key;
-    Raise(EventRoute(source), &UIElement::KeyUp, static_cast<void (UIElement::*)(KeyRoutedEventArgs&)>(nullptr), a);
+    const auto focused = focused_.lock();
+    RaiseKey(focused ? focused : content_, key, &UIElement::KeyUp);
 }
 
 bool Window::ManipulateElement(const UIElementPtr& element, const ManipulationDelta& delta) {
     if (!element) return false;
-    const uint32_t mode = element->ManipulationMode();
-    if (mode == ManipulationModes::None || mode == ManipulationModes::System) return false;
+    if (!TakesManipulations(*element)) return false;
     const Rect r = element->LayoutRect();
     RaiseManipulationDelta(element, element->TransformToVisual(nullptr).TransformPoint({r.Width / 2, r.Height / 2}),
                            delta, delta);
