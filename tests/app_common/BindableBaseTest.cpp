@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "app/Common/BindableBase.h"
+
+namespace {
+
+class Item : public Common::BindableBase {
+public:
+    void SetTitle(const std::wstring& v) { SetProperty(title_, v, "Title"); }
+
+private:
+    std::wstring title_;
+};
+
+class Source : public Common::BindableBase {};
+
+TEST(BindableBase, RaisesOnlyWhenTheValueChanges) {
+    auto item = std::make_shared<Item>();
+    std::vector<std::string> raised;
+    item->PropertyChanged += [&](const ui::Inspectable&, ui::PropertyChangedEventArgs& e) {
+        raised.push_back(e.PropertyName);
+    };
+    item->SetTitle(L"");
+    item->SetTitle(L"a");
+    item->SetTitle(L"a");
+    item->SetTitle(L"b");
+    EXPECT_EQ(raised, (std::vector<std::string>{"Title", "Title"}));
+}
+
+TEST(BindableBase, ResourceLookupReturnsTheOneInstanceOrFails) {
+    auto app = std::make_shared<ui::Application>();
+    ui::Application::Start(app);
+    auto src = std::make_shared<Source>();
+    app->Resources()["Source"] = src;
+    EXPECT_EQ(Common::GetResourceInstance<Source>("Source"), src);
+    EXPECT_EQ(Common::GetResourceInstance<Source>("Source"), Common::GetResourceInstance<Source>("Source"));
+    EXPECT_THROW(Common::GetResourceInstance<Source>("Missing"), std::out_of_range);
+    app->Resources()["Other"] = std::make_shared<Item>();
+    EXPECT_THROW(Common::GetResourceInstance<Source>("Other"), std::runtime_error);
+    ui::Application::Reset();
+}
+
+}  // namespace
