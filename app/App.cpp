@@ -7,6 +7,7 @@
 
 #include "app/BridgeWiring.h"
 #include "app/Common/AppSettings.h"
+#include "app/Common/Converters.h"
 #include "app/ContinuationManager.h"
 #include "app/Navigation.h"
 #include "bridge/RecentsStore.h"
@@ -44,6 +45,8 @@ void SetCatalogStartup(CatalogStartup startup) {
 App::App() {
     Suspending += [](const ui::Inspectable&, ui::SuspendingEventArgs&) {};
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    RegisterCommonMarkupTypes();
+    RegisterAppPages();
     WireBridgeToApp();
 }
 
