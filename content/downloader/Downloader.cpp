@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <system_error>
 
@@ -80,6 +81,12 @@ CDownloader::CDownloader() : lock_(std::make_unique<std::recursive_mutex>()) {
 }
 
 CDownloader::~CDownloader() {
+    // Running transfers end at their next progress call, without callbacks.
+    stopping_ = true;
+    {
+        std::unique_lock<std::mutex> lock(activeMutex_);
+        activeCv_.wait_for(lock, std::chrono::seconds(5), [this] { return active_ == 0; });
+    }
     queue_.clear();
     lock_.reset();
 }
@@ -183,12 +190,22 @@ void CDownloader::AttachOperation(const std::wstring& address, std::shared_ptr<T
 
 void CDownloader::StartDownload(const DownloadItem& item) {
     ++started_;
+    {
+        std::lock_guard<std::mutex> guard(activeMutex_);
+        ++active_;
+    }
     const std::wstring address = item.address;
-    platform::RunOnThreadPool([this, address] { RunTransfer(address); });
+    platform::RunOnThreadPool([this, address] {
+        RunTransfer(address);
+        std::lock_guard<std::mutex> guard(activeMutex_);
+        --active_;
+        activeCv_.notify_all();
+    });
 }
 
 int ProgressBridge::Call(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto* s = static_cast<TransferState*>(user);
+    if (s->owner->stopping_) return 1;  // aborts the transfer
     const uint64_t t = total > 0 ? uint64_t(total) : 0, r = now > 0 ? uint64_t(now) : 0;
     if (t != s->lastTotal || r != s->lastReceived) {
         s->lastTotal = t;
@@ -199,6 +216,7 @@ int ProgressBridge::Call(void* user, curl_off_t total, curl_off_t now, curl_off_
 }
 
 void CDownloader::RunTransfer(const std::wstring& address) {
+    if (stopping_) return;
     TransferState state;
     state.owner = this;
     state.address = address;
@@ -260,11 +278,11 @@ void CDownloader::RunTransfer(const std::wstring& address) {
     }
     if (::fsync(state.fd) != 0 && errno != EINVAL) ok = false;
     if (::close(state.fd) != 0) ok = false;
-    if (!ok) {
+    if (!ok || stopping_) {
         std::error_code ec;
         fs::remove(path, ec);
     }
-    OnDownloadCompleted(address, ok);
+    if (!stopping_) OnDownloadCompleted(address, ok);
 }
 
 void CDownloader::OnDownloadCompleted(const std::wstring& address, bool completed) {

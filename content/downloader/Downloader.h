@@ -3,6 +3,8 @@
 // completion callback, transfers over HTTPS on the thread pool.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -107,6 +109,11 @@ private:
     std::unique_ptr<std::recursive_mutex> lock_;
     TransferLimits limits_;
     uint64_t started_ = 0;
+    // Transfers still running; at exit they are stopped and waited for.
+    std::atomic<bool> stopping_{false};
+    std::mutex activeMutex_;
+    std::condition_variable activeCv_;
+    int active_ = 0;
 };
 
 }  // namespace Velmora_

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PackServer.h"
+#include "ScopedEnv.h"
 #include "TempHome.h"
 #include "content/AddonsMgr.h"
 #include "content/downloader/Downloader.h"
@@ -80,7 +81,8 @@ protected:
 };
 
 TEST_F(DownloaderTest, ServerNamesFollowTheNameRulesUnderTheBaseAddress) {
-    unsetenv("VELMORA_PACK_SERVER");
+    testsupport::ScopedEnv server("VELMORA_PACK_SERVER");
+    server.Unset();
     const std::wstring first = platform::FromUtf8(morvex::CAddonsMgr::kFirstBaseAddress);
     EXPECT_EQ(CDownloader::GetServerName(L"seffects1", L""), first + L"aseffects1");
     EXPECT_EQ(CDownloader::GetServerName(L"seffects8", L""), first + L"seffects8hr");
@@ -94,9 +96,8 @@ TEST_F(DownloaderTest, ServerNamesFollowTheNameRulesUnderTheBaseAddress) {
     platform::ApplicationData::Current().LocalSettings()->Insert(CDownloader::kServerSettingKey,
                                                                  L"https://mine.example/packs");
     EXPECT_EQ(CDownloader::GetServerName(L"fonts2", L""), L"https://mine.example/packs/fonts2");
-    setenv("VELMORA_PACK_SERVER", "https://127.0.0.1:9/", 1);
+    server.Set("https://127.0.0.1:9");
     EXPECT_EQ(CDownloader::GetServerName(L"fonts2", L""), L"https://127.0.0.1:9/fonts2");
-    unsetenv("VELMORA_PACK_SERVER");
 }
 
 TEST_F(DownloaderTest, PercentIsWholeAndZeroWhileTheTotalIsUnknown) {

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "ScopedEnv.h"
+
 extern char** environ;
 
 namespace testsupport {
@@ -73,13 +75,7 @@ public:
             if (std::chrono::steady_clock::now() > until) throw std::runtime_error("the pack server did not listen");
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        const char* old = std::getenv("VELMORA_PACK_CA_FILE");
-        hadCa_ = old != nullptr;
-        if (old) oldCa_ = old;
-        setenv("VELMORA_PACK_CA_FILE", cert.c_str(), 1);
-        const char* oldServer = std::getenv("VELMORA_PACK_SERVER");
-        hadServer_ = oldServer != nullptr;
-        if (oldServer) oldServer_ = oldServer;
+        ca_.Set(cert);
         UseMode("");
     }
     ~PackServer() {
@@ -88,10 +84,6 @@ public:
             int status = 0;
             waitpid(pid_, &status, 0);
         }
-        if (hadCa_) setenv("VELMORA_PACK_CA_FILE", oldCa_.c_str(), 1);
-        else unsetenv("VELMORA_PACK_CA_FILE");
-        if (hadServer_) setenv("VELMORA_PACK_SERVER", oldServer_.c_str(), 1);
-        else unsetenv("VELMORA_PACK_SERVER");
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -103,7 +95,7 @@ public:
         return "https://127.0.0.1:" + std::to_string(port_) + "/" + mode;
     }
     // Points the downloader at the server, answering in the given mode.
-    void UseMode(const std::string& mode) const { setenv("VELMORA_PACK_SERVER", Base(mode).c_str(), 1); }
+    void UseMode(const std::string& mode) const { server_.Set(Base(mode)); }
     int Port() const { return port_; }
     int HttpPort() const { return httpPort_; }
 
@@ -111,8 +103,7 @@ private:
     std::filesystem::path dir_;
     pid_t pid_ = 0;
     int port_ = 0, httpPort_ = 0;
-    std::string oldCa_, oldServer_;
-    bool hadCa_ = false, hadServer_ = false;
+    ScopedEnv ca_{"VELMORA_PACK_CA_FILE"}, server_{"VELMORA_PACK_SERVER"};
 };
 
 }  // namespace testsupport
