@@ -24,6 +24,7 @@
 #include "effects/EffectsCatalog.h"
 #include "operations/Operation.h"
 #include "platform/Text.h"
+#include "platform/ui/App.h"
 #include "tests/content/AddonsTestSupport.h"
 
 using Data::AddonsPageDataSource;
@@ -34,10 +35,14 @@ namespace {
 // Records what the pack-group listeners hear, as a page's data source would.
 struct Heard : Data::IPackGroupListener {
     void ShowPackProgress(const std::wstring& key, int percent) override { progress[key].push_back(percent); }
-    void ShowPackInstalled(const std::wstring& key) override { installed.push_back(key); }
+    void ShowPackInstalled(const std::wstring& key) override {
+        installed.push_back(key);
+        if (whenInstalled) whenInstalled(key);
+    }
     void ShowPackFailed(const std::wstring& key) override { failed.push_back(key); }
     std::map<std::wstring, std::vector<int>> progress;
     std::vector<std::wstring> installed, failed;
+    std::function<void(const std::wstring&)> whenInstalled;
 };
 
 std::string Text(const fs::path& p) {
@@ -185,7 +190,11 @@ TEST_F(AddonsInstall, AnEffectPackInstallsAndItsEffectsRender) {
     EXPECT_NE(withPack, render(id));
 }
 
-TEST_F(AddonsInstall, ATexturePackIsListedByTheTextureCatalog) {
+TEST_F(AddonsInstall, ATexturePackIsListedByTheTextureCatalogBeforeThePagesHear) {
+    size_t listedWhenTold = 0;
+    heard->whenInstalled = [&](const std::wstring&) {
+        for (const auto& t : morvex::TextureCatalog::GetInstance().GetItems()) listedWhenTold += t.group == "textures5";
+    };
     Install(L"textures5");
     EXPECT_EQ(XmlSays("textures5"), "true");
     size_t listed = 0;
@@ -193,6 +202,7 @@ TEST_F(AddonsInstall, ATexturePackIsListedByTheTextureCatalog) {
     std::vector<morvex::AddonPackFile> files;
     mgr.GetPackFiles("textures5", files, false);
     EXPECT_EQ(listed, files.size());
+    EXPECT_EQ(listedWhenTold, files.size());
     EXPECT_EQ(source->FindItem(L"textures5")->Description(), L"Installed");
 }
 
@@ -416,6 +426,37 @@ TEST_F(AddonsFiles, SplitProgressCountsFiles) {
     std::vector<int> seen;
     ASSERT_TRUE(AddonsPageDataSource::SplitPackFile("stickers12", pack, 16, files, [&](int p) { seen.push_back(p); }));
     EXPECT_EQ(seen, (std::vector<int>{6, 12, 18, 25, 31, 37, 43, 50, 56, 62, 68, 75, 81, 87, 93, 100}));
+}
+
+// In a process of its own: the catalogue, built for the first time, reads
+// "addons.xml" through this library and clears what an interrupted
+// installation left.
+TEST(AddonsStartUp, TheFirstCatalogueBuildReadsAddonsXmlAndClearsStaleStaging) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            testsupport::TempHome home;
+            const fs::path addons = home.Home() / "LocalState" / "Addons";
+            fs::create_directories(addons / ".fonts2.part");
+            std::ofstream(addons / ".fonts2.part" / "a.ttf") << "half";
+            std::ofstream(addons / "addons.xml") << "<addonList><version>1.0</version><addon><id>fonts2</id>"
+                                                    "<isInstalled>true</isInstalled></addon></addonList>";
+            const bool installed = morvex::CAddonsMgr::GetInstance().IsInstalled("fonts2");
+            const bool cleared = !fs::exists(addons / ".fonts2.part");
+            _exit(installed && cleared ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(AddonsResource, GetInstanceFetchesTheOneResourceOnce) {
+    auto app = std::make_shared<ui::Application>();
+    ui::Application::Start(app);
+    auto declared = std::make_shared<AddonsPageDataSource>();
+    app->Resources()["AddonsPageDataSource"] = declared;
+    EXPECT_EQ(AddonsPageDataSource::GetInstance(), declared);
+    app->Resources().erase("AddonsPageDataSource");
+    EXPECT_EQ(AddonsPageDataSource::GetInstance(), declared);
+    ui::Application::Reset();
 }
 
 TEST(PackListeners, ProgressTextAndKinds) {
