@@ -62,7 +62,7 @@ public:
             throw std::runtime_error("openssl could not make the server's certificate");
         const std::filesystem::path portFile = dir_ / "ports";
         if (RunProgram({VELMORA_PYTHON3, VELMORA_PACK_SERVER_SCRIPT, "--root", root.string(), "--cert", cert, "--key",
-                        key, "--port-file", portFile.string()},
+                        key, "--port-file", portFile.string(), "--exit-with-parent"},
                        &pid_) != 0)
             throw std::runtime_error("the pack server did not start");
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -2,6 +2,7 @@
 """Serves a folder of pack files over HTTPS on the loopback address.
 
   packserver.py --root DIR --cert CERT.pem --key KEY.pem --port-file FILE
+                [--port N] [--exit-with-parent]
 
 Listens on 127.0.0.1 at a free port (or --port) and writes "https-port
 http-port" to the port file once it is listening. GET /<name> answers with
@@ -133,6 +134,7 @@ def main():
     parser.add_argument("--key", required=True)
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--port-file", required=True)
+    parser.add_argument("--exit-with-parent", action="store_true", help="stop when the starting process ends")
     args = parser.parse_args()
 
     ports = {}
@@ -146,6 +148,17 @@ def main():
     ports["https"] = secure.server_address[1]
     ports["http"] = plain.server_address[1]
     threading.Thread(target=plain.serve_forever, daemon=True).start()
+
+    if args.exit_with_parent:
+        # A test that dies leaves no server behind.
+        parent = os.getppid()
+
+        def watch_parent():
+            while os.getppid() == parent:
+                time.sleep(0.5)
+            os._exit(0)
+
+        threading.Thread(target=watch_parent, daemon=True).start()
 
     tmp = args.port_file + ".tmp"
     with open(tmp, "w") as f:
