@@ -104,6 +104,8 @@ private:
     pid_t pid_ = 0;
     int port_ = 0, httpPort_ = 0;
     ScopedEnv ca_{"VELMORA_PACK_CA_FILE"}, server_{"VELMORA_PACK_SERVER"};
+    // The loopback server is reached directly, whatever proxy the environment names.
+    ScopedEnv noProxy_{"NO_PROXY", "127.0.0.1"}, noProxyLower_{"no_proxy", "127.0.0.1"};
 };
 
 }  // namespace testsupport
