@@ -208,3 +208,29 @@ TEST(EffectsPageDataCommon, SettersRaiseOnlyOnChangeExceptTheAlwaysRaisingOnes) 
 }
 
 }  // namespace
+
+namespace {
+
+// The package pictures the groups and the placeholder name are generated
+// into the build's package folder.
+TEST(EffectsPackageAssets, CategoryImagesLogoAndPlaceholderExist) {
+    datatest::AppFixture fixture;
+    unsetenv("VELMORA_PACKAGE_DIR");
+    auto source = std::make_shared<Data::EffectsPageDataSource>();
+    fixture.app->Resources()["EffectsPageDataSource"] = source;
+    source->StartLoading(datatest::AppFixture::Dispatcher());
+    datatest::AppFixture::Pump();
+    ASSERT_EQ(source->AllFilters()->Size(), 15u);
+    for (const auto& group : source->AllFilters()->Items()) {
+        auto icon = std::dynamic_pointer_cast<ui::BitmapImage>(group->AddonIcon());
+        ASSERT_TRUE(icon);
+        EXPECT_GT(icon->PixelWidth(), 0) << group->Title();
+    }
+    EXPECT_GT(source->AllEffects()->GetAt(0)->AddonIcon()->PixelWidth(), 0);
+    auto placeholder = source->PlaceholderThumbnail();
+    ASSERT_TRUE(placeholder);
+    EXPECT_GT(placeholder->PixelWidth(), 1);
+    EXPECT_GT(Data::MakePackageImage(Data::kStartPageBannerPath)->PixelWidth(), 0);
+}
+
+}  // namespace
