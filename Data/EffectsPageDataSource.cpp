@@ -76,6 +76,11 @@ EffectsPageDataGroupPtr FindIn(const std::shared_ptr<EffectsGroupVector>& list, 
 }  // namespace
 
 void EffectsPageDataSource::BuildAllGroups() {
+    BuildCatalogGroups();
+    LoadSavedActionSets(GetActionSetGroup(true));
+}
+
+void EffectsPageDataSource::BuildCatalogGroups() {
     for (const morvex::EffectCategoryEntry& entry : morvex::EffectsCatalog::GetInstance().GetCategories()) {
         const wchar_t* image = CategoryImagePath(entry.key);
         if (!image) continue;
@@ -116,8 +121,6 @@ void EffectsPageDataSource::BuildAllGroups() {
         group->SetAddonIcon(MakePackageImage(PackIconPath(key)));
         list->Append(group);
     }
-
-    LoadSavedActionSets(GetActionSetGroup(true));
 }
 
 void EffectsPageDataSource::FillFilterCategory(const EffectsPageDataGroupPtr& group) {

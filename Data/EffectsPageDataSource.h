@@ -144,7 +144,10 @@ public:
     const EffectsPageDataGroupPtr& SelectedGroup() const { return selectedGroup_; }
     void SetSelectedGroup(const EffectsPageDataGroupPtr& g) { SetProperty(selectedGroup_, g, "SelectedGroup"); }
 
+    // The catalog lists, then the saved action sets.
     void BuildAllGroups();
+    // The filter, effect, frame and picture-in-picture lists alone.
+    void BuildCatalogGroups();
     void FillFilterCategory(const EffectsPageDataGroupPtr& group);
     void FillEffectGroup(const EffectsPageDataGroupPtr& group);
     void FillFrameGroup(const EffectsPageDataGroupPtr& group);
