@@ -226,7 +226,9 @@ TEST(EffectsPackageAssets, CategoryImagesLogoAndPlaceholderExist) {
         ASSERT_TRUE(icon);
         EXPECT_GT(icon->PixelWidth(), 0) << group->Title();
     }
-    EXPECT_GT(source->AllEffects()->GetAt(0)->AddonIcon()->PixelWidth(), 0);
+    for (const auto* list : {&source->AllEffects(), &source->AllFrames(), &source->AllPip()})
+        for (const auto& group : (*list)->Items())
+            EXPECT_GT(group->AddonIcon()->PixelWidth(), 0) << group->UniqueId();
     auto placeholder = source->PlaceholderThumbnail();
     ASSERT_TRUE(placeholder);
     EXPECT_GT(placeholder->PixelWidth(), 1);

@@ -70,6 +70,32 @@ TEST_F(Thumbnails, TwoReadsStartOneRenderAndTheResultArrivesOnTheUiThread) {
     EXPECT_EQ(imageRaised, 1);
 }
 
+TEST_F(Thumbnails, EveryKindOfItemRendersItsRecord) {
+    source->SetCurrentPixels(SmallPhoto(48, 36), 0);
+    const std::vector<std::pair<const char*, EffectsPageDataItemPtr>> kinds = {
+        {"sketch", source->GetSketchGroup()->Items()->GetAt(0)},
+        {"special effect", source->AllEffects()->GetAt(0)->Items()->GetAt(0)},
+        {"frame", source->AllFrames()->GetAt(0)->Items()->GetAt(0)},
+        {"picture-in-picture", source->AllPip()->GetAt(0)->Items()->GetAt(0)},
+    };
+    for (const auto& [name, item] : kinds) EXPECT_EQ(item->Image(), placeholder) << name;
+    datatest::AppFixture::Pump();
+    for (const auto& [name, item] : kinds) {
+        auto image = item->Image();
+        ASSERT_TRUE(image) << name;
+        EXPECT_NE(image, placeholder) << name;
+    }
+    // Resuming redraws every bitmap shown.
+    auto rendered = kinds[0].second->Image();
+    auto orig = std::make_shared<ui::WriteableBitmap>(2, 2);
+    source->SetOrigImageOfFilterItems(orig);
+    EXPECT_EQ(kinds[0].second->OrigImage(), orig);
+    source->InvalidateItemImages();
+    EXPECT_EQ(rendered->InvalidateCount(), 1);
+    EXPECT_GE(orig->InvalidateCount(), 1);
+    EXPECT_EQ(kinds[2].second->Image()->InvalidateCount(), 1);
+}
+
 TEST_F(Thumbnails, ACompletionOfAnOlderGenerationIsDropped) {
     source->SetCurrentPixels(SmallPhoto(), 0);
     Watch(crema);
@@ -164,8 +190,10 @@ class ActionSets : public testing::Test {
 protected:
     std::filesystem::path Folder() const { return fixture.home.Home() / "LocalState" / "Action Set"; }
     void Load() {
-        source = std::make_shared<EffectsPageDataSource>();
-        fixture.app->Resources()["EffectsPageDataSource"] = source;
+        if (!source) {
+            source = std::make_shared<EffectsPageDataSource>();
+            fixture.app->Resources()["EffectsPageDataSource"] = source;
+        }
         source->StartLoading(datatest::AppFixture::Dispatcher());
         datatest::AppFixture::Pump();
         group = source->GetActionSetGroup(false);
@@ -189,7 +217,18 @@ TEST_F(ActionSets, SavedSetsAreReadFromTheLocalFolder) {
     WriteFile(Folder() / "bare.xml", kList);
     WriteFile(Folder() / "empty.xml", "<actionSet><title>Nothing</title></actionSet>");
     WriteFile(Folder() / "broken.xml", "<actionSet><title>");
+    source = std::make_shared<EffectsPageDataSource>();
+    fixture.app->Resources()["EffectsPageDataSource"] = source;
+    auto savedGroup = source->GetActionSetGroup(true);
+    int appended = 0;
+    const auto uiThread = std::this_thread::get_id();
+    savedGroup->Items()->VectorChanged += [&](ui::IObservableVectorBase&, const ui::VectorChangedEventArgs&) {
+        ++appended;
+        EXPECT_EQ(std::this_thread::get_id(), uiThread);
+    };
     Load();
+    EXPECT_EQ(group, savedGroup);
+    EXPECT_EQ(appended, 4);
     ASSERT_EQ(group->Items()->Size(), 4u);
 
     auto titled = ItemNamed(L"titled.xml");
