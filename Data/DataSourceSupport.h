@@ -24,13 +24,19 @@ std::shared_ptr<ui::BitmapImage> MakePackageImage(const std::wstring& relativePa
 std::wstring PackIconPath(const std::string& packKey);
 inline constexpr const wchar_t* kLogoIconPath = L"Assets/addonsIcons/logo.png";
 
-// A bitmap image that asks to be decoded at a fixed size.
+// A bitmap image of the package ("ms-appx:///") or of the local folder
+// ("ms-appdata:///local/") that is decoded at a fixed size.
 class DecodedBitmapImage : public ui::BitmapImage {
 public:
     DecodedBitmapImage(std::wstring uri, int32_t decodeWidth, int32_t decodeHeight)
         : ui::BitmapImage(std::move(uri)), decodeWidth_(decodeWidth), decodeHeight_(decodeHeight) {}
     int32_t DecodePixelWidth() const { return decodeWidth_; }
     int32_t DecodePixelHeight() const { return decodeHeight_; }
+    // The file the address names, inside its root; empty when it leads outside.
+    std::wstring FilePath() const;
+    // The decode size when the file exists, else 0.
+    int32_t PixelWidth() const override;
+    int32_t PixelHeight() const override;
 
 private:
     int32_t decodeWidth_;

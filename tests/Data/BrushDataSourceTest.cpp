@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "Data/BrushDataSource.h"
@@ -112,6 +114,16 @@ TEST_F(Brushes, TextureAndBackgroundGroupsForEveryPack) {
         ASSERT_TRUE(p);
         EXPECT_EQ(p->UriSource().rfind(L"ms-appdata:///local/Addons/" + key + L"/", 0), 0u) << p->UriSource();
     }
+    // A pack picture is a file of the local folder once the pack is there.
+    auto packPicture = Picture(pack->Items()->GetAt(0));
+    const std::filesystem::path file = packPicture->FilePath();
+    EXPECT_EQ(file.parent_path(), fixture->home.Home() / "LocalState" / "Addons" / installed);
+    EXPECT_EQ(packPicture->PixelWidth(), 0);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "x";
+    EXPECT_EQ(packPicture->PixelWidth(), 80);
+    EXPECT_EQ(packPicture->PixelHeight(), 80);
+    EXPECT_TRUE(Data::DecodedBitmapImage(L"ms-appdata:///local/../outside.png", 80, 80).FilePath().empty());
     // Packs not installed have a group with no items.
     auto other = source->FindGroupById(Velmora_::NarrowToWide(texturePacks.back()));
     ASSERT_TRUE(other);
