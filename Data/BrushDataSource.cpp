@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <stdexcept>
+#include <type_traits>
 
 #include "bridge/PixelBuffer.h"
 #include "content/AddonsMgr.h"
@@ -15,11 +16,6 @@ using Velmora_::NarrowToWide;
 using Velmora_::WideToNarrow;
 
 namespace {
-
-template <class T>
-ui::Inspectable ToObject(const T& v) {
-    return ui::ValueTraits<T>::ToObject(v);
-}
 
 constexpr const char* kColorsKey = "Colors";
 constexpr const char* kTexturesKey = "Textures";
@@ -56,34 +52,17 @@ std::wstring BrushAssetUri(const std::string& assetPath) {
 
 BrushDataItem::BrushDataItem(std::wstring uniqueId, std::wstring title, std::wstring subtitle, std::wstring path,
                              std::wstring description, std::wstring content)
-    : uniqueId_(std::move(uniqueId)),
-      title_(std::move(title)),
-      subtitle_(std::move(subtitle)),
-      path_(std::move(path)),
-      description_(std::move(description)),
-      content_(std::move(content)) {
-    Expose("UniqueId", [this] { return ToObject(uniqueId_); });
-    Expose("Title", [this] { return ToObject(title_); });
-    Expose("Subtitle", [this] { return ToObject(subtitle_); });
-    Expose("Image", [this] { return ToObject(image_); });
-    Expose("Path", [this] { return ToObject(path_); });
-    Expose("Description", [this] { return ToObject(description_); });
-    Expose("Content", [this] { return ToObject(content_); });
-    Expose("ColorIndex", [this] { return ToObject(colorIndex_); });
-    Expose("IsAddonItem", [this] { return ToObject(isAddonItem_); });
-    Expose("AddonIcon", [this] { return ToObject(addonIcon_); });
-    Expose("PackSize", [this] { return ToObject(packSize_); });
-    Expose("ProgressVisible", [this] { return ToObject(progressVisible_); });
-    Expose("DescriptionVisibility", [this] { return ToObject(descriptionVisibility_); });
-    Expose("InstallStatusVisibility", [this] { return ToObject(installStatusVisibility_); });
-    Expose("ProgressText", [this] { return ToObject(progressText_); });
+    : CatalogEntry(std::move(uniqueId), std::move(title), std::move(subtitle), std::move(path),
+                   std::move(description), std::move(content)) {
+    Expose("Image", [this] { return BoxValue(image_); });
+    Expose("ColorIndex", [this] { return BoxValue(colorIndex_); });
 }
 
 BrushDataGroup::BrushDataGroup(std::wstring uniqueId, std::wstring title, std::wstring subtitle, std::wstring path,
                                std::wstring description, std::wstring content)
     : BrushDataItem(std::move(uniqueId), std::move(title), std::move(subtitle), std::move(path),
                     std::move(description), std::move(content)) {
-    Expose("IsShadowVisible", [this] { return ToObject(isShadowVisible_); });
+    Expose("IsShadowVisible", [this] { return BoxValue(isShadowVisible_); });
     Expose("Items", [this] { return ui::Inspectable(items_); });
 }
 
@@ -91,21 +70,12 @@ BrushDataSource::BrushDataSource() {
     Expose("AllColors", [this] { return ui::Inspectable(allColors_); });
     Expose("AllTextures", [this] { return ui::Inspectable(allTextures_); });
     Expose("AllBackgrounds", [this] { return ui::Inspectable(allBackgrounds_); });
-    Expose("IsBusy", [this] { return ToObject(isBusy_); });
-    Expose("SelectedBackgroundGroup", [this] { return ToObject(selectedBackgroundGroup_); });
-    Expose("SelectedTextureGroup", [this] { return ToObject(selectedTextureGroup_); });
+    Expose("IsBusy", [this] { return BoxValue(isBusy_); });
+    Expose("SelectedBackgroundGroup", [this] { return BoxValue(selectedBackgroundGroup_); });
+    Expose("SelectedTextureGroup", [this] { return BoxValue(selectedTextureGroup_); });
 }
 
-std::shared_ptr<BrushDataSource> BrushDataSource::GetInstance() {
-    static std::weak_ptr<ui::Application> keptFor;
-    static std::shared_ptr<BrushDataSource> kept;
-    auto app = ui::Application::Current();
-    if (!kept || keptFor.lock() != app) {
-        kept = Common::GetResourceInstance<BrushDataSource>("BrushDataSource");
-        keptFor = app;
-    }
-    return kept;
-}
+std::shared_ptr<BrushDataSource> BrushDataSource::GetInstance() { return KeptResource<BrushDataSource>("BrushDataSource"); }
 
 void BrushDataSource::Initialize(const DispatcherPtr& dispatcher) {
     dispatcher_ = dispatcher;
@@ -132,20 +102,25 @@ void BrushDataSource::LoadTexturesAndBackgrounds() {
 
 void BrushDataSource::LoadTextureItems() {
     auto self = std::static_pointer_cast<BrushDataSource>(shared_from_this());
-    PostToUI(dispatcher_, [self] {
-        morvex::TextureCatalog& catalog = morvex::TextureCatalog::GetInstance();
-        catalog.Rebuild();
-        for (const auto& entry : catalog.GetItems()) self->AddTextureItem(entry, nullptr);
-    });
+    PostToUI(dispatcher_, [self] { self->AddCatalogItems<morvex::TextureCatalog>(nullptr); });
 }
 
 void BrushDataSource::LoadBackgroundItems() {
     auto self = std::static_pointer_cast<BrushDataSource>(shared_from_this());
-    PostToUI(dispatcher_, [self] {
-        morvex::BackgroundCatalog& catalog = morvex::BackgroundCatalog::GetInstance();
-        catalog.Rebuild();
-        for (const auto& entry : catalog.GetItems()) self->AddBackgroundItem(entry, nullptr);
-    });
+    PostToUI(dispatcher_, [self] { self->AddCatalogItems<morvex::BackgroundCatalog>(nullptr); });
+}
+
+template <class Catalog>
+void BrushDataSource::AddCatalogItems(const BrushDataGroupPtr& group) {
+    Catalog& catalog = Catalog::GetInstance();
+    catalog.Rebuild();
+    const bool textures = std::is_same_v<Catalog, morvex::TextureCatalog>;
+    const std::string key = group ? WideToNarrow(group->UniqueId()) : std::string();
+    for (const auto& entry : catalog.GetItems()) {
+        if (group && entry.group != key) continue;
+        if (textures) AddTextureItem(entry, group);
+        else AddBackgroundItem(entry, group);
+    }
 }
 
 std::wstring BrushDataSource::ColorText(uint32_t argb) {
@@ -260,19 +235,11 @@ BrushDataItemPtr BrushDataSource::FindOrAddBackground(const std::wstring& path) 
 }
 
 void BrushDataSource::RefreshTextureAddons(const BrushDataGroupPtr& group) {
-    morvex::TextureCatalog& catalog = morvex::TextureCatalog::GetInstance();
-    catalog.Rebuild();
-    const std::string key = WideToNarrow(group->UniqueId());
-    for (const auto& entry : catalog.GetItems())
-        if (entry.group == key) AddTextureItem(entry, group);
+    if (group) AddCatalogItems<morvex::TextureCatalog>(group);
 }
 
 void BrushDataSource::RefreshBackgroundAddons(const BrushDataGroupPtr& group) {
-    morvex::BackgroundCatalog& catalog = morvex::BackgroundCatalog::GetInstance();
-    catalog.Rebuild();
-    const std::string key = WideToNarrow(group->UniqueId());
-    for (const auto& entry : catalog.GetItems())
-        if (entry.group == key) AddBackgroundItem(entry, group);
+    if (group) AddCatalogItems<morvex::BackgroundCatalog>(group);
 }
 
 void BrushDataSource::MarkAddonGroupInstalled(const std::wstring& key) {

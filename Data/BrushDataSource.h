@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Data/CatalogEntry.h"
 #include "Data/DataSourceSupport.h"
 #include "app/Common/BindableBase.h"
 #include "content/AssetCatalogs.h"
@@ -15,56 +16,19 @@
 
 namespace Data {
 
-class BrushDataItem : public Common::BindableBase {
+class BrushDataItem : public CatalogEntry {
 public:
     BrushDataItem(std::wstring uniqueId, std::wstring title, std::wstring subtitle, std::wstring path,
                   std::wstring description, std::wstring content);
 
-    const std::wstring& UniqueId() const { return uniqueId_; }
-    void SetUniqueId(const std::wstring& v) { SetProperty(uniqueId_, v, "UniqueId"); }
-    const std::wstring& Title() const { return title_; }
-    void SetTitle(const std::wstring& v) { SetProperty(title_, v, "Title"); }
-    const std::wstring& Subtitle() const { return subtitle_; }
-    void SetSubtitle(const std::wstring& v) { SetProperty(subtitle_, v, "Subtitle"); }
     const ui::ImageSourcePtr& Image() const { return image_; }
     void SetImage(const ui::ImageSourcePtr& v) { SetProperty(image_, v, "Image"); }
-    const std::wstring& Path() const { return path_; }
-    void SetPath(const std::wstring& v) { SetProperty(path_, v, "Path"); }
-    const std::wstring& Description() const { return description_; }
-    void SetDescription(const std::wstring& v) { SetProperty(description_, v, "Description"); }
-    const std::wstring& Content() const { return content_; }
-    void SetContent(const std::wstring& v) { SetProperty(content_, v, "Content"); }
     int32_t ColorIndex() const { return colorIndex_; }
     void SetColorIndex(int32_t v) { SetProperty(colorIndex_, v, "ColorIndex"); }
-    bool IsAddonItem() const { return isAddonItem_; }
-    void SetIsAddonItem(bool v) { SetProperty(isAddonItem_, v, "IsAddonItem"); }
-    const ui::ImageSourcePtr& AddonIcon() const { return addonIcon_; }
-    void SetAddonIcon(const ui::ImageSourcePtr& v) { SetProperty(addonIcon_, v, "AddonIcon"); }
-    const std::wstring& PackSize() const { return packSize_; }
-    void SetPackSize(const std::wstring& v) { SetProperty(packSize_, v, "PackSize"); }
-    bool ProgressVisible() const { return progressVisible_; }
-    void SetProgressVisible(bool v) { SetProperty(progressVisible_, v, "ProgressVisible"); }
-    ui::Visibility DescriptionVisibility() const { return descriptionVisibility_; }
-    void SetDescriptionVisibility(ui::Visibility v) { SetProperty(descriptionVisibility_, v, "DescriptionVisibility"); }
-    ui::Visibility InstallStatusVisibility() const { return installStatusVisibility_; }
-    void SetInstallStatusVisibility(ui::Visibility v) {
-        SetProperty(installStatusVisibility_, v, "InstallStatusVisibility");
-    }
-    const std::wstring& ProgressText() const { return progressText_; }
-    void SetProgressText(const std::wstring& v) { SetProperty(progressText_, v, "ProgressText"); }
 
 private:
-    std::wstring uniqueId_, title_, subtitle_;
     ui::ImageSourcePtr image_;
-    std::wstring path_, description_, content_;
     int32_t colorIndex_ = 0;
-    bool isAddonItem_ = false;
-    ui::ImageSourcePtr addonIcon_;
-    std::wstring packSize_;
-    bool progressVisible_ = false;
-    ui::Visibility descriptionVisibility_ = ui::Visibility::Visible;
-    ui::Visibility installStatusVisibility_ = ui::Visibility::Collapsed;
-    std::wstring progressText_;
 };
 using BrushDataItemPtr = std::shared_ptr<BrushDataItem>;
 using BrushItemVector = ui::ObservableVector<BrushDataItem>;
@@ -148,6 +112,10 @@ private:
     void BuildAssetGroups(const std::shared_ptr<BrushGroupVector>& list, const std::string& builtInKey,
                           const std::vector<std::string>& packKeys);
     void Post(void (BrushDataSource::*builder)());
+    // Rebuilds the catalogue and adds its entries: all of them without a
+    // group, else those of the group's pack into it.
+    template <class Catalog>
+    void AddCatalogItems(const BrushDataGroupPtr& group);
 
     std::shared_ptr<BrushGroupVector> allColors_ = std::make_shared<BrushGroupVector>();
     std::shared_ptr<BrushGroupVector> allTextures_ = std::make_shared<BrushGroupVector>();

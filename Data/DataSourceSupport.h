@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "app/Common/BindableBase.h"
 #include "platform/Threading.h"
+#include "platform/ui/App.h"
 #include "platform/ui/Media.h"
 
 namespace Data {
@@ -42,6 +44,26 @@ private:
     int32_t decodeWidth_;
     int32_t decodeHeight_;
 };
+
+// A property value as the bindings read it.
+template <class T>
+ui::Inspectable BoxValue(const T& v) {
+    return ui::ValueTraits<T>::ToObject(v);
+}
+
+// The data source stored among the application's resources under key, kept
+// after the first lookup (looked up again for another application object).
+template <class T>
+std::shared_ptr<T> KeptResource(const std::string& key) {
+    static std::weak_ptr<ui::Application> keptFor;
+    static std::shared_ptr<T> kept;
+    auto app = ui::Application::Current();
+    if (!kept || keptFor.lock() != app) {
+        kept = Common::GetResourceInstance<T>(key);
+        keptFor = app;
+    }
+    return kept;
+}
 
 // Hands work to the dispatcher at normal priority and returns at once. Work
 // posted to a missing dispatcher is dropped.

@@ -12,6 +12,7 @@
 
 #include <pugixml.hpp>
 
+#include "Data/CatalogEntry.h"
 #include "Data/DataSourceSupport.h"
 #include "app/Common/BindableBase.h"
 #include "bridge/PixelBuffer.h"
@@ -24,19 +25,13 @@
 namespace Data {
 
 // Base of the effect items and groups (and of the add-on page's groups).
-class EffectsPageDataCommon : public Common::BindableBase {
+class EffectsPageDataCommon : public CatalogEntry {
 public:
     EffectsPageDataCommon(std::wstring uniqueId, std::wstring effectId, std::wstring title, std::wstring subtitle,
                           std::wstring path, std::wstring description, std::wstring content);
 
-    const std::wstring& UniqueId() const { return uniqueId_; }
-    void SetUniqueId(const std::wstring& v) { SetProperty(uniqueId_, v, "UniqueId"); }
     const std::wstring& EffectId() const { return effectId_; }
     void SetEffectId(const std::wstring& v) { SetProperty(effectId_, v, "EffectId"); }
-    const std::wstring& Title() const { return title_; }
-    void SetTitle(const std::wstring& v) { SetProperty(title_, v, "Title"); }
-    const std::wstring& Subtitle() const { return subtitle_; }
-    void SetSubtitle(const std::wstring& v) { SetProperty(subtitle_, v, "Subtitle"); }
     // The thumbnail of the item from the effects data source; reading it may
     // start its render. The setter only tells bindings to read it again.
     ui::WriteableBitmapPtr Image();
@@ -51,52 +46,23 @@ public:
         origImage_ = v;
         OnPropertyChanged("OrigImage");
     }
-    const std::wstring& Path() const { return path_; }
-    void SetPath(const std::wstring& v) { SetProperty(path_, v, "Path"); }
     const std::wstring& Xml() const { return xml_; }
     void SetXml(const std::wstring& v) { SetProperty(xml_, v, "Xml"); }
-    const std::wstring& Description() const { return description_; }
-    void SetDescription(const std::wstring& v) { SetProperty(description_, v, "Description"); }
     bool IsTitleVisible() const { return isTitleVisible_; }
     void SetIsTitleVisible(bool v) { SetProperty(isTitleVisible_, v, "IsTitleVisible"); }
     bool IsFilter() const { return isFilter_; }
     void SetIsFilter(bool v) { SetProperty(isFilter_, v, "IsFilter"); }
-    bool IsAddonItem() const { return isAddonItem_; }
-    void SetIsAddonItem(bool v) { SetProperty(isAddonItem_, v, "IsAddonItem"); }
-    const ui::ImageSourcePtr& AddonIcon() const { return addonIcon_; }
-    void SetAddonIcon(const ui::ImageSourcePtr& v) { SetProperty(addonIcon_, v, "AddonIcon"); }
-    const std::wstring& PackSize() const { return packSize_; }
-    void SetPackSize(const std::wstring& v) { SetProperty(packSize_, v, "PackSize"); }
-    bool ProgressVisible() const { return progressVisible_; }
-    void SetProgressVisible(bool v) { SetProperty(progressVisible_, v, "ProgressVisible"); }
-    const std::wstring& Content() const { return content_; }
-    void SetContent(const std::wstring& v) { SetProperty(content_, v, "Content"); }
-    ui::Visibility DescriptionVisibility() const { return descriptionVisibility_; }
-    void SetDescriptionVisibility(ui::Visibility v) { SetProperty(descriptionVisibility_, v, "DescriptionVisibility"); }
-    ui::Visibility InstallStatusVisibility() const { return installStatusVisibility_; }
-    void SetInstallStatusVisibility(ui::Visibility v) {
-        SetProperty(installStatusVisibility_, v, "InstallStatusVisibility");
-    }
-    const std::wstring& ProgressText() const { return progressText_; }
-    void SetProgressText(const std::wstring& v) { SetProperty(progressText_, v, "ProgressText"); }
 
     // The key of the item's thumbnail: its effect id, or for a saved action
     // set (an item with XML text) its unique id.
     morvex::VariantPtr ThumbnailKey() const;
 
 private:
-    std::wstring uniqueId_, effectId_, title_, subtitle_;
+    std::wstring effectId_;
     std::wstring maskData_;
     ui::WriteableBitmapPtr origImage_;
-    std::wstring path_, xml_, description_;
-    bool isTitleVisible_ = false, isFilter_ = false, isAddonItem_ = false;
-    ui::ImageSourcePtr addonIcon_;
-    std::wstring packSize_;
-    bool progressVisible_ = false;
-    std::wstring content_;
-    ui::Visibility descriptionVisibility_ = ui::Visibility::Visible;
-    ui::Visibility installStatusVisibility_ = ui::Visibility::Collapsed;
-    std::wstring progressText_;
+    std::wstring xml_;
+    bool isTitleVisible_ = false, isFilter_ = false;
 };
 
 class EffectsPageDataItem : public EffectsPageDataCommon {

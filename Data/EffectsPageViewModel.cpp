@@ -18,11 +18,6 @@ namespace Data {
 
 namespace {
 
-template <class T>
-ui::Inspectable ToObject(const T& v) {
-    return ui::ValueTraits<T>::ToObject(v);
-}
-
 // The name part of a stored path, after its last separator of either kind.
 std::wstring FileNameOf(const std::wstring& fullPath) {
     const std::size_t cut = fullPath.find_last_of(L"\\/");
@@ -49,38 +44,21 @@ DispatcherPtr WindowDispatcher(const DispatcherPtr& fallback) {
 EffectsPageDataCommon::EffectsPageDataCommon(std::wstring uniqueId, std::wstring effectId, std::wstring title,
                                              std::wstring subtitle, std::wstring path, std::wstring description,
                                              std::wstring content)
-    : uniqueId_(std::move(uniqueId)),
-      effectId_(std::move(effectId)),
-      title_(std::move(title)),
-      subtitle_(std::move(subtitle)),
-      path_(std::move(path)),
-      description_(std::move(description)),
-      content_(std::move(content)) {
-    Expose("UniqueId", [this] { return ToObject(uniqueId_); });
-    Expose("EffectId", [this] { return ToObject(effectId_); });
-    Expose("Title", [this] { return ToObject(title_); });
-    Expose("Subtitle", [this] { return ToObject(subtitle_); });
-    Expose("Image", [this] { return ToObject(Image()); });
-    Expose("MaskData", [this] { return ToObject(maskData_); });
-    Expose("OrigImage", [this] { return ToObject(origImage_); });
-    Expose("Path", [this] { return ToObject(path_); });
-    Expose("Xml", [this] { return ToObject(xml_); });
-    Expose("Description", [this] { return ToObject(description_); });
-    Expose("IsTitleVisible", [this] { return ToObject(isTitleVisible_); });
-    Expose("IsFilter", [this] { return ToObject(isFilter_); });
-    Expose("IsAddonItem", [this] { return ToObject(isAddonItem_); });
-    Expose("AddonIcon", [this] { return ToObject(addonIcon_); });
-    Expose("PackSize", [this] { return ToObject(packSize_); });
-    Expose("ProgressVisible", [this] { return ToObject(progressVisible_); });
-    Expose("Content", [this] { return ToObject(content_); });
-    Expose("DescriptionVisibility", [this] { return ToObject(descriptionVisibility_); });
-    Expose("InstallStatusVisibility", [this] { return ToObject(installStatusVisibility_); });
-    Expose("ProgressText", [this] { return ToObject(progressText_); });
+    : CatalogEntry(std::move(uniqueId), std::move(title), std::move(subtitle), std::move(path),
+                   std::move(description), std::move(content)),
+      effectId_(std::move(effectId)) {
+    Expose("EffectId", [this] { return BoxValue(effectId_); });
+    Expose("Image", [this] { return BoxValue(Image()); });
+    Expose("MaskData", [this] { return BoxValue(maskData_); });
+    Expose("OrigImage", [this] { return BoxValue(origImage_); });
+    Expose("Xml", [this] { return BoxValue(xml_); });
+    Expose("IsTitleVisible", [this] { return BoxValue(isTitleVisible_); });
+    Expose("IsFilter", [this] { return BoxValue(isFilter_); });
 }
 
 morvex::VariantPtr EffectsPageDataCommon::ThumbnailKey() const {
     if (xml_.empty()) return morvex::CVariantInt::Create(morvex::PlatformStringToInt(effectId_));
-    return morvex::CVariantWString::Create(uniqueId_);
+    return morvex::CVariantWString::Create(UniqueId());
 }
 
 ui::WriteableBitmapPtr EffectsPageDataCommon::Image() {
@@ -94,7 +72,7 @@ EffectsPageDataGroup::EffectsPageDataGroup(std::wstring uniqueId, std::wstring e
                                            std::wstring content)
     : EffectsPageDataCommon(std::move(uniqueId), std::move(effectId), std::move(title), std::move(subtitle),
                             std::move(path), std::move(description), std::move(content)) {
-    Expose("IsShadowVisible", [this] { return ToObject(isShadowVisible_); });
+    Expose("IsShadowVisible", [this] { return BoxValue(isShadowVisible_); });
     Expose("Items", [this] { return ui::Inspectable(items_); });
 }
 
@@ -109,29 +87,21 @@ EffectsPageDataSource::EffectsPageDataSource()
     Expose("AllPip", [this] { return ui::Inspectable(allPip_); });
     Expose("AllActionSet", [this] { return ui::Inspectable(allActionSet_); });
     Expose("SelectedFilters", [this] { return ui::Inspectable(selectedFilters_); });
-    Expose("SelectedGroup", [this] { return ToObject(selectedGroup_); });
-    Expose("IsBusy", [this] { return ToObject(isBusy_); });
-    Expose("IsFolderBusy", [this] { return ToObject(isFolderBusy_); });
-    Expose("SelectedActionSet", [this] { return ToObject(selectedActionSet_); });
-    Expose("ActionSetIsExist", [this] { return ToObject(ActionSetIsExist()); });
-    Expose("SelectedImage1", [this] { return ToObject(selectedImage1_); });
-    Expose("SelectedImage2", [this] { return ToObject(selectedImage2_); });
-    Expose("AppTitle", [this] { return ToObject(appTitle_); });
-    Expose("AppStartPageBaner", [this] { return ToObject(appStartPageBaner_); });
+    Expose("SelectedGroup", [this] { return BoxValue(selectedGroup_); });
+    Expose("IsBusy", [this] { return BoxValue(isBusy_); });
+    Expose("IsFolderBusy", [this] { return BoxValue(isFolderBusy_); });
+    Expose("SelectedActionSet", [this] { return BoxValue(selectedActionSet_); });
+    Expose("ActionSetIsExist", [this] { return BoxValue(ActionSetIsExist()); });
+    Expose("SelectedImage1", [this] { return BoxValue(selectedImage1_); });
+    Expose("SelectedImage2", [this] { return BoxValue(selectedImage2_); });
+    Expose("AppTitle", [this] { return BoxValue(appTitle_); });
+    Expose("AppStartPageBaner", [this] { return BoxValue(appStartPageBaner_); });
 }
 
 EffectsPageDataSource::~EffectsPageDataSource() = default;
 
 std::shared_ptr<EffectsPageDataSource> EffectsPageDataSource::GetInstance() {
-    // Kept per application object, so a new application gets its own.
-    static std::weak_ptr<ui::Application> keptFor;
-    static std::shared_ptr<EffectsPageDataSource> kept;
-    auto app = ui::Application::Current();
-    if (!kept || keptFor.lock() != app) {
-        kept = Common::GetResourceInstance<EffectsPageDataSource>("EffectsPageDataSource");
-        keptFor = app;
-    }
-    return kept;
+    return KeptResource<EffectsPageDataSource>("EffectsPageDataSource");
 }
 
 std::shared_ptr<EffectsPageDataSource> EffectsPageDataSource::TryGetInstance() {

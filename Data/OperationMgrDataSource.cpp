@@ -10,11 +10,6 @@ namespace Data {
 
 namespace {
 
-template <class T>
-ui::Inspectable ToObject(const T& v) {
-    return ui::ValueTraits<T>::ToObject(v);
-}
-
 std::wstring Localized(const wchar_t* key, const wchar_t* fallback) { return ui::GetLocalizedString(key, fallback); }
 
 std::wstring CatalogName(int32_t id) { return morvex::EffectsCatalog::GetInstance().FindById(id).displayName; }
@@ -122,40 +117,26 @@ OperationTitle TitleOfOperation(const morvex::OperationPtr& operation) {
 
 OperationMgrDataItem::OperationMgrDataItem(std::wstring uniqueId, std::wstring title, std::wstring subtitle,
                                            std::wstring description)
-    : uniqueId_(std::move(uniqueId)),
-      title_(std::move(title)),
-      subtitle_(std::move(subtitle)),
-      description_(std::move(description)),
+    : TitledEntry(std::move(uniqueId), std::move(title), std::move(subtitle), std::move(description)),
       background_(ResourceBrush("transparentBackgroundColor")),
       textForeground_(WhiteBrush(kOpaqueWhite)) {
-    Expose("UniqueId", [this] { return ToObject(uniqueId_); });
-    Expose("Title", [this] { return ToObject(title_); });
-    Expose("Subtitle", [this] { return ToObject(subtitle_); });
-    Expose("Image", [this] { return ToObject(image_); });
-    Expose("Description", [this] { return ToObject(description_); });
-    Expose("pinVisibility", [this] { return ToObject(pinVisibility_); });
-    Expose("menuVisibility", [this] { return ToObject(menuVisibility_); });
-    Expose("Background", [this] { return ToObject(background_); });
-    Expose("TextForeground", [this] { return ToObject(textForeground_); });
-    Expose("opType", [this] { return ToObject(opType_); });
-    Expose("opIndex", [this] { return ToObject(opIndex_); });
-    Expose("imageOpacity", [this] { return ToObject(imageOpacity_); });
+    Expose("Image", [this] { return BoxValue(image_); });
+    Expose("pinVisibility", [this] { return BoxValue(pinVisibility_); });
+    Expose("menuVisibility", [this] { return BoxValue(menuVisibility_); });
+    Expose("Background", [this] { return BoxValue(background_); });
+    Expose("TextForeground", [this] { return BoxValue(textForeground_); });
+    Expose("opType", [this] { return BoxValue(opType_); });
+    Expose("opIndex", [this] { return BoxValue(opIndex_); });
+    Expose("imageOpacity", [this] { return BoxValue(imageOpacity_); });
 }
 
 OperationMgrDataSource::OperationMgrDataSource() {
     Expose("AllOperations", [this] { return ui::Inspectable(allOperations_); });
-    Expose("SelectedOperation", [this] { return ToObject(selectedOperation_); });
+    Expose("SelectedOperation", [this] { return BoxValue(selectedOperation_); });
 }
 
 std::shared_ptr<OperationMgrDataSource> OperationMgrDataSource::GetInstance() {
-    static std::weak_ptr<ui::Application> keptFor;
-    static std::shared_ptr<OperationMgrDataSource> kept;
-    auto app = ui::Application::Current();
-    if (!kept || keptFor.lock() != app) {
-        kept = Common::GetResourceInstance<OperationMgrDataSource>("OperationMgrDataSource");
-        keptFor = app;
-    }
-    return kept;
+    return KeptResource<OperationMgrDataSource>("OperationMgrDataSource");
 }
 
 OperationMgrDataItemPtr OperationMgrDataSource::AddOperationItem(const morvex::OperationPtr& operation,

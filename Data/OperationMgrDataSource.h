@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Data/CatalogEntry.h"
 #include "Data/DataSourceSupport.h"
 #include "app/Common/BindableBase.h"
 #include "operations/Operation.h"
@@ -16,20 +17,12 @@
 
 namespace Data {
 
-class OperationMgrDataItem : public Common::BindableBase {
+class OperationMgrDataItem : public TitledEntry {
 public:
     OperationMgrDataItem(std::wstring uniqueId, std::wstring title, std::wstring subtitle, std::wstring description);
 
-    const std::wstring& UniqueId() const { return uniqueId_; }
-    void SetUniqueId(const std::wstring& v) { SetProperty(uniqueId_, v, "UniqueId"); }
-    const std::wstring& Title() const { return title_; }
-    void SetTitle(const std::wstring& v) { SetProperty(title_, v, "Title"); }
-    const std::wstring& Subtitle() const { return subtitle_; }
-    void SetSubtitle(const std::wstring& v) { SetProperty(subtitle_, v, "Subtitle"); }
     const ui::WriteableBitmapPtr& Image() const { return image_; }
     void SetImage(const ui::WriteableBitmapPtr& v) { SetProperty(image_, v, "Image"); }
-    const std::wstring& Description() const { return description_; }
-    void SetDescription(const std::wstring& v) { SetProperty(description_, v, "Description"); }
     ui::Visibility pinVisibility() const { return pinVisibility_; }
     void SetpinVisibility(ui::Visibility v) { SetProperty(pinVisibility_, v, "pinVisibility"); }
     ui::Visibility menuVisibility() const { return menuVisibility_; }
@@ -50,9 +43,7 @@ public:
     void SetOperation(morvex::OperationPtr op) { operation_ = std::move(op); }
 
 private:
-    std::wstring uniqueId_, title_, subtitle_;
     ui::WriteableBitmapPtr image_;
-    std::wstring description_;
     ui::Visibility pinVisibility_ = ui::Visibility::Collapsed;
     ui::Visibility menuVisibility_ = ui::Visibility::Collapsed;
     ui::BrushPtr background_;
