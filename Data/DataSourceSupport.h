@@ -52,13 +52,19 @@ ui::Inspectable BoxValue(const T& v) {
 }
 
 // The data source stored among the application's resources under key, kept
-// after the first lookup (looked up again for another application object).
+// after the first lookup (looked up again for another application object or
+// when the resource was replaced).
 template <class T>
 std::shared_ptr<T> KeptResource(const std::string& key) {
     static std::weak_ptr<ui::Application> keptFor;
     static std::shared_ptr<T> kept;
     auto app = ui::Application::Current();
-    if (!kept || keptFor.lock() != app) {
+    bool stale = !app || !kept || keptFor.lock() != app;
+    if (!stale) {
+        auto it = app->Resources().find(key);
+        stale = it == app->Resources().end() || it->second != kept;
+    }
+    if (stale) {
         kept = Common::GetResourceInstance<T>(key);
         keptFor = app;
     }

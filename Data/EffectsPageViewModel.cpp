@@ -242,8 +242,7 @@ void EffectsPageDataSource::RenderThumbnail(morvex::OperationPtr record, std::sh
         copy->Free();
     }
     auto self = std::static_pointer_cast<EffectsPageDataSource>(shared_from_this());
-    PostToUI(dispatcher_ ? dispatcher_ : host,
-             [self, copy, generation, key] { self->OnThumbnailRendered(copy, generation, key); });
+    PostToUI(dispatcher_, [self, copy, generation, key] { self->OnThumbnailRendered(copy, generation, key); });
 }
 
 void EffectsPageDataSource::OnThumbnailRendered(std::shared_ptr<Velmora_::PixelBuffer> copy, int32_t generation,
