@@ -45,6 +45,12 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, CornerRadi
 
 CornerRadius Uniform(double r) { return {r, r, r, r}; }
 
+bool IsPopup(const UIElement& e) {
+    for (const TypeInfo* t = &e.Type(); t; t = t->Base())
+        if (t == &Popup::StaticType()) return true;
+    return false;
+}
+
 void DrawSurface(cairo_t* cr, cairo_surface_t* s, double w, double h, Stretch stretch) {
     const double sw = cairo_image_surface_get_width(s), sh = cairo_image_surface_get_height(s);
     if (sw <= 0 || sh <= 0 || w <= 0 || h <= 0) return;
@@ -87,11 +93,12 @@ struct TextStyle {
     FontWeight weight = FontWeight::Normal;
     TextWrapping wrapping = TextWrapping::NoWrap;
     TextAlignment alignment = TextAlignment::Left;
+    bool operator==(const TextStyle&) const = default;
 };
 
 // A layout of the text at the style, wrapped and aligned in width (<= 0: no width).
-PangoLayout* MakeLayout(cairo_t* cr, const std::wstring& text, const TextStyle& st, double width) {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
+PangoLayout* MakeLayout(PangoContext* context, const std::wstring& text, const TextStyle& st, double width) {
+    PangoLayout* layout = pango_layout_new(context);
     PangoFontDescription* fd = pango_font_description_new();
     pango_font_description_set_family(fd, st.family.c_str());
     pango_font_description_set_absolute_size(fd, std::max(1.0, st.size) * PANGO_SCALE);
@@ -121,20 +128,62 @@ std::string FamilyOf(const std::wstring& family, const Theme& theme) {
     return family.empty() ? theme.fontFamily : platform::ToUtf8(family);
 }
 
+}  // namespace
+
+// Text layouts kept per element (and slot, for elements that show more than
+// one text) while their text and style stay the same.
+class TextCache {
+public:
+    TextCache() : context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {}
+    ~TextCache() {
+        for (auto& [key, e] : entries_) g_object_unref(e.layout);
+        g_object_unref(context_);
+    }
+    PangoLayout* Get(const UIElement& owner, int slot, const std::wstring& text, const TextStyle& st, double width) {
+        auto& e = entries_[{&owner, slot}];
+        const bool same = e.layout && !e.owner.expired() && e.owner.lock().get() == &owner && e.text == text &&
+                          e.style == st && e.width == width;
+        if (same) return e.layout;
+        if (e.layout) g_object_unref(e.layout);
+        e.owner = owner.weak_from_this();
+        e.text = text;
+        e.style = st;
+        e.width = width;
+        e.layout = MakeLayout(context_, text, st, width);
+        return e.layout;
+    }
+    void Trim() {
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->second.owner.expired()) {
+                if (it->second.layout) g_object_unref(it->second.layout);
+                it = entries_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+private:
+    struct Entry {
+        std::weak_ptr<const Object> owner;
+        std::wstring text;
+        TextStyle style;
+        double width = 0;
+        PangoLayout* layout = nullptr;
+    };
+    PangoContext* context_;
+    std::map<std::pair<const UIElement*, int>, Entry> entries_;
+};
+
+namespace {
+
 // Draws one line of text vertically centred in the box, from x.
-void DrawLine(cairo_t* cr, const std::wstring& text, const TextStyle& st, double x, double h, Color c) {
-    if (text.empty()) return;
-    PangoLayout* layout = MakeLayout(cr, text, st, -1);
+void DrawLine(cairo_t* cr, PangoLayout* layout, double x, double h, Color c) {
     int lw = 0, lh = 0;
     pango_layout_get_pixel_size(layout, &lw, &lh);
     SetColor(cr, c);
     cairo_move_to(cr, x, (h - lh) / 2);
     pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
-}
-
-bool Intersects(double x1, double y1, double x2, double y2, double w, double h) {
-    return x1 < w && y1 < h && x2 > 0 && y2 > 0;
 }
 
 }  // namespace
@@ -145,12 +194,15 @@ void ApplyMatrix(cairo_t* cr, const Matrix& m) {
     cairo_transform(cr, &cm);
 }
 
-Painter::Painter() {
+Painter::Painter() : text_(std::make_unique<TextCache>()) {
     if (auto app = Application::Current()) theme_ = Theme::FromResources(app->Resources());
 }
 
+Painter::~Painter() = default;
+
 void Painter::Paint(cairo_t* cr, Window& window) {
     stats_ = {};
+    bounds_.clear();
     cairo_save(cr);
     SetColor(cr, theme_.page);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -171,15 +223,49 @@ void Painter::Paint(cairo_t* cr, Window& window) {
         }
     }
     cairo_restore(cr);
+    bounds_.clear();
     bitmaps_.Trim();
+    text_->Trim();
+}
+
+Rect Painter::SubtreeBounds(UIElement& e) {
+    if (auto it = bounds_.find(&e); it != bounds_.end()) return it->second;
+    const Rect r = e.LayoutRect();
+    double x1 = 0, y1 = 0, x2 = r.Width, y2 = r.Height;
+    if (!e.ClipsChildren()) {
+        for (auto& c : e.Children()) {
+            if (!c || c->Visibility() != Visibility::Visible || IsPopup(*c)) continue;
+            const Rect cb = GeneralTransform(c->LocalToParent()).TransformBounds(SubtreeBounds(*c));
+            x1 = std::min(x1, cb.X);
+            y1 = std::min(y1, cb.Y);
+            x2 = std::max(x2, cb.Right());
+            y2 = std::max(y2, cb.Bottom());
+        }
+    }
+    const Rect b{x1, y1, x2 - x1, y2 - y1};
+    bounds_[&e] = b;
+    return b;
 }
 
 void Painter::PaintTree(cairo_t* cr, const UIElementPtr& e) {
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    PaintTree(cr, e, Rect{x1, y1, x2 - x1, y2 - y1});
+}
+
+void Painter::PaintTree(cairo_t* cr, const UIElementPtr& e, const Rect& clip) {
     if (!e || e->Visibility() != Visibility::Visible) return;
-    if (dynamic_cast<Popup*>(e.get())) return;  // drawn above the page
+    if (IsPopup(*e)) return;  // drawn above the page
+    const Matrix m = e->LocalToParent();
+    // A subtree wholly outside the clip is left out before anything is set up.
+    const Rect b = GeneralTransform(m).TransformBounds(SubtreeBounds(*e));
+    if (b.X >= clip.Right() || b.Y >= clip.Bottom() || b.Right() <= clip.X || b.Bottom() <= clip.Y) {
+        ++stats_.skipped;
+        return;
+    }
     const Rect r = e->LayoutRect();
     cairo_save(cr);
-    ApplyMatrix(cr, e->LocalToParent());
+    ApplyMatrix(cr, m);
     DrawElement(cr, *e, r.Width, r.Height);
     cairo_restore(cr);
 }
@@ -196,14 +282,6 @@ void Painter::DrawElement(cairo_t* cr, UIElement& e, double w, double h) {
         cairo_clip(cr);
     }
     const auto children = ChildrenInDrawOrder(e);
-    double x1, y1, x2, y2;
-    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    // Children may draw outside their parent unless it clips them.
-    if ((children.empty() || e.ClipsChildren()) && !Intersects(x1, y1, x2, y2, w, h)) {
-        ++stats_.skipped;
-        cairo_restore(cr);
-        return;
-    }
     const bool group = opacity < 1;
     if (group) cairo_push_group(cr);
     DrawSelf(cr, e, w, h);
@@ -224,7 +302,10 @@ void Painter::DrawElement(cairo_t* cr, UIElement& e, double w, double h) {
             else if (BrushColor(control->Foreground(), fg, fo))
                 inheritedForeground_ = fg;
         }
-        for (auto& c : children) PaintTree(cr, c);
+        double x1, y1, x2, y2;
+        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        const Rect clip{x1, y1, x2 - x1, y2 - y1};
+        for (auto& c : children) PaintTree(cr, c, clip);
         inheritedForeground_ = saved;
         cairo_restore(cr);
     }
@@ -254,6 +335,7 @@ void Painter::DrawScrollBars(cairo_t* cr, ScrollViewer& sv, double w, double h) 
         const double y = (h - len) * std::clamp(vOff / std::max(1.0, extentH - h), 0.0, 1.0);
         RoundedRect(cr, w - 5, y, 3, len, Uniform(1.5));
         cairo_fill(cr);
+        ++stats_.scrollBars;
     }
     if (extentW > w && w > 0 && sv.HorizontalScrollBarVisibility() != ScrollBarVisibility::Disabled &&
         sv.HorizontalScrollBarVisibility() != ScrollBarVisibility::Hidden) {
@@ -261,6 +343,7 @@ void Painter::DrawScrollBars(cairo_t* cr, ScrollViewer& sv, double w, double h) 
         const double x = (w - len) * std::clamp(hOff / std::max(1.0, extentW - w), 0.0, 1.0);
         RoundedRect(cr, x, h - 5, len, 3, Uniform(1.5));
         cairo_fill(cr);
+        ++stats_.scrollBars;
     }
 }
 
@@ -359,11 +442,10 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
         double fo = 1;
         BrushColor(text->Foreground(), fg, fo);
         if (!enabled) fg = theme_.foregroundDisabled;
-        PangoLayout* layout = MakeLayout(cr, t, st, w);
+        PangoLayout* layout = text_->Get(e, 0, t, st, w);
         SetColor(cr, fg, fo);
         cairo_move_to(cr, 0, 0);
         pango_cairo_show_layout(cr, layout);
-        g_object_unref(layout);
         return;
     }
 
@@ -409,12 +491,13 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
         cairo_clip(cr);
         const std::wstring& t = box->Text();
         if (t.empty()) {
-            if (!focused) DrawLine(cr, box->PlaceholderText(), st, x0, h, theme_.placeholder);
+            if (!focused && !box->PlaceholderText().empty())
+                DrawLine(cr, text_->Get(e, 1, box->PlaceholderText(), st, -1), x0, h, theme_.placeholder);
         } else {
             Color fg = enabled ? theme_.foreground : theme_.foregroundDisabled;
             double fo = 1;
             if (enabled) BrushColor(box->Foreground(), fg, fo);
-            DrawLine(cr, t, st, x0, h, fg);
+            DrawLine(cr, text_->Get(e, 0, t, st, -1), x0, h, fg);
         }
         if (focused && !box->IsReadOnly()) {
             // The caret sits at SelectionStart.
@@ -423,10 +506,8 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
             const std::wstring before = t.substr(0, at);
             double cx = x0;
             if (!before.empty()) {
-                PangoLayout* layout = MakeLayout(cr, before, st, -1);
                 int lw = 0, lh = 0;
-                pango_layout_get_pixel_size(layout, &lw, &lh);
-                g_object_unref(layout);
+                pango_layout_get_pixel_size(text_->Get(e, 2, before, st, -1), &lw, &lh);
                 cx += lw;
             }
             SetColor(cr, theme_.foreground);
@@ -455,7 +536,7 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
         cairo_save(cr);
         cairo_rectangle(cr, 2, 2, std::max(0.0, w - 28), std::max(0.0, h - 4));
         cairo_clip(cr);
-        DrawLine(cr, label, st, 8, h, enabled ? theme_.foreground : theme_.foregroundDisabled);
+        if (!label.empty()) DrawLine(cr, text_->Get(e, 0, label, st, -1), 8, h, enabled ? theme_.foreground : theme_.foregroundDisabled);
         cairo_restore(cr);
         // The chevron.
         SetColor(cr, enabled ? theme_.foreground : theme_.foregroundDisabled);
