@@ -105,6 +105,7 @@ bool ParseTemplates(const pugi::xml_node& element, PicFramesTemplate& record) {
     float left = 0, top = 0, width = 0, height = 0;
     for (pugi::xml_node node : element.children("frame")) {
         PicFramesFrame f;
+        f.id = -1;  // a cell without an id
         if (pugi::xml_node id = node.child("id")) f.id = static_cast<int32_t>(std::trunc(ReadNumber(id.child_value())));
         if (f.id < -1 || f.id >= kMaxTemplateCells) return false;
         ReadPosition(node, "left", left);
@@ -125,7 +126,7 @@ bool ParseTemplates(const pugi::xml_node& element, PicFramesTemplate& record) {
     left = top = width = height = 0;
     for (pugi::xml_node node : element.children("separator")) {
         PicFramesSeparator s;
-        s.vertical = std::string(node.child("orientation").child_value()) != "horizontal";
+        s.isVertical = std::string(node.child("orientation").child_value()) != "horizontal";
         ReadPosition(node, "left", left);
         ReadPosition(node, "top", top);
         ReadPosition(node, "height", height);
@@ -134,8 +135,8 @@ bool ParseTemplates(const pugi::xml_node& element, PicFramesTemplate& record) {
         s.top = Snap(top);
         s.width = Snap(width);
         s.height = Snap(height);
-        if (!ReadIdList(node.child("firstFrameList"), s.firstFrameIds)) return false;
-        if (!ReadIdList(node.child("secondFrameList"), s.secondFrameIds)) return false;
+        if (!ReadIdList(node.child("firstFrameList"), s.firstFrameList)) return false;
+        if (!ReadIdList(node.child("secondFrameList"), s.secondFrameList)) return false;
         record.separators.push_back(std::move(s));
     }
     return true;
@@ -159,7 +160,7 @@ ui::WriteableBitmapPtr RenderTemplateIcon(const PicFramesTemplate& record) {
     };
     for (const PicFramesSeparator& s : record.separators) {
         const long left = std::lround(s.left), top = std::lround(s.top);
-        if (s.vertical) {
+        if (s.isVertical) {
             const long n = std::lround(s.height);
             for (long i = 0; i < n && top + i < kSize; ++i) put(left, top + i);
         } else {

@@ -10,6 +10,7 @@
 
 #include <pugixml.hpp>
 
+#include "app/Common/AppState.h"
 #include "app/Common/BindableBase.h"
 #include "platform/Threading.h"
 #include "platform/ui/Binding.h"
@@ -21,25 +22,10 @@ namespace Velmora_::Data {
 // Cell and list ids of a template must lie below this.
 inline constexpr int32_t kMaxTemplateCells = 16;
 
-struct PicFramesFrame {
-    int32_t id = -1;
-    float left = 0, top = 0, width = 0, height = 0;  // percent
-    bool isLeft = false, isTop = false, isRight = false, isBottom = false;
-};
-
-struct PicFramesSeparator {
-    bool vertical = true;
-    float left = 0, top = 0, width = 0, height = 0;  // percent
-    std::vector<int32_t> firstFrameIds;
-    std::vector<int32_t> secondFrameIds;
-};
-
-struct PicFramesTemplate {
-    std::wstring id;
-    std::vector<PicFramesFrame> frames;
-    std::vector<PicFramesSeparator> separators;
-    std::wstring xml;  // the template element's own text
-};
+// The parsed records are the collage state's (app/Common/AppState.h).
+using Velmora_::PicFramesFrame;
+using Velmora_::PicFramesSeparator;
+using Velmora_::PicFramesTemplate;
 
 // The templates the collage page ("1") and the mirror page ("200", "201") hold.
 extern const char* const kTemplate1Xml;

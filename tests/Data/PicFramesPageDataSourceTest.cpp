@@ -53,10 +53,10 @@ TEST(CollageTemplates, IdsFlagsAndOrientationRead) {
     EXPECT_FALSE(t.frames[0].isBottom);
     EXPECT_EQ(t.frames[1].id, -1);
     ASSERT_EQ(t.separators.size(), 2u);
-    EXPECT_TRUE(t.separators[0].vertical);
-    EXPECT_EQ(t.separators[0].firstFrameIds, (std::vector<int32_t>{0, 1}));
-    EXPECT_EQ(t.separators[0].secondFrameIds, (std::vector<int32_t>{1}));
-    EXPECT_FALSE(t.separators[1].vertical);
+    EXPECT_TRUE(t.separators[0].isVertical);
+    EXPECT_EQ(t.separators[0].firstFrameList, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(t.separators[0].secondFrameList, (std::vector<int32_t>{1}));
+    EXPECT_FALSE(t.separators[1].isVertical);
     EXPECT_NE(t.xml.find(L"<id>abc</id>"), std::wstring::npos);
 }
 
@@ -98,17 +98,17 @@ TEST(CollageTemplates, BuiltInTemplates) {
     auto h = Parse(kTemplate200Xml);
     ASSERT_EQ(h.frames.size(), 2u);
     ASSERT_EQ(h.separators.size(), 1u);
-    EXPECT_FALSE(h.separators[0].vertical);
+    EXPECT_FALSE(h.separators[0].isVertical);
     EXPECT_EQ(h.separators[0].top, 50.0f);
     EXPECT_EQ(h.separators[0].width, 100.0f);
     EXPECT_TRUE(h.frames[1].isBottom);
     EXPECT_FALSE(h.frames[1].isTop);
     auto v = Parse(kTemplate201Xml);
     ASSERT_EQ(v.separators.size(), 1u);
-    EXPECT_TRUE(v.separators[0].vertical);
+    EXPECT_TRUE(v.separators[0].isVertical);
     EXPECT_EQ(v.separators[0].left, 50.0f);
     EXPECT_EQ(v.separators[0].height, 100.0f);
-    EXPECT_EQ(v.separators[0].secondFrameIds, (std::vector<int32_t>{1}));
+    EXPECT_EQ(v.separators[0].secondFrameList, (std::vector<int32_t>{1}));
 }
 
 TEST(CollageTemplates, IconOfTheWholePictureTemplate) {
@@ -200,7 +200,7 @@ TEST(CollageTemplates, GeneratedCatalogueCoversEveryCellCount) {
         EXPECT_EQ(cellIds.size(), t.frames.size());
         EXPECT_NEAR(area, 10000.0, 5.0);
         EXPECT_LT(t.separators.size(), 16u);
-        for (auto& s : t.separators) EXPECT_FALSE(s.firstFrameIds.empty() || s.secondFrameIds.empty());
+        for (auto& s : t.separators) EXPECT_FALSE(s.firstFrameList.empty() || s.secondFrameList.empty());
     }
     for (std::size_t n = 1; n <= 16; ++n) {
         EXPECT_GE(perCount[n], n == 1 ? 1 : 2) << n << " cells";
