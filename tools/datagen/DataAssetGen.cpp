@@ -1,11 +1,14 @@
-// collagegen OUTPUT_ASSETS_DIR: writes the collage template catalogue
-// "picframes/templates.txt" and the free-collage icon "fcTemplateIcon.png".
+// datagen OUTPUT_ASSETS_DIR: writes the collage template catalogue
+// "picframes/templates.txt", the free-collage icon "fcTemplateIcon.png", the
+// start page's tile icons and the placeholder "i_start.png".
 //
 // Every template is a guillotine layout: the picture is cut into bands
 // (rows or columns) and each band into cells, with one draggable separator
 // per cut. Each cell count from 1 to 16 gets several layouts.
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -187,11 +190,101 @@ std::vector<uint32_t> FreeCollageIcon() {
     return px;
 }
 
+// Tile icons: white pictograms on a transparent 100 x 100 ground.
+struct Canvas {
+    int w, h;
+    std::vector<uint32_t> px;
+    Canvas(int w, int h, uint32_t fill) : w(w), h(h), px(std::size_t(w) * h, fill) {}
+    void Rect(int l, int t, int r, int b, uint32_t c) {
+        for (int y = std::max(0, t); y <= std::min(h - 1, b); ++y)
+            for (int x = std::max(0, l); x <= std::min(w - 1, r); ++x) px[std::size_t(y) * w + x] = c;
+    }
+    void Frame(int l, int t, int r, int b, int thick, uint32_t c) {
+        Rect(l, t, r, t + thick - 1, c);
+        Rect(l, b - thick + 1, r, b, c);
+        Rect(l, t, l + thick - 1, b, c);
+        Rect(r - thick + 1, t, r, b, c);
+    }
+    void Disc(double cx, double cy, double r0, double r1, uint32_t c) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+                if (d >= r0 && d <= r1) px[std::size_t(y) * w + x] = c;
+            }
+    }
+    // Filled triangle.
+    void Tri(double ax, double ay, double bx, double by, double cx, double cy, uint32_t c) {
+        auto side = [](double px, double py, double x1, double y1, double x2, double y2) {
+            return (px - x2) * (y1 - y2) - (x1 - x2) * (py - y2);
+        };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double px_ = x + 0.5, py_ = y + 0.5;
+                const double d1 = side(px_, py_, ax, ay, bx, by), d2 = side(px_, py_, bx, by, cx, cy),
+                             d3 = side(px_, py_, cx, cy, ax, ay);
+                const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+                if (!(neg && pos)) px[std::size_t(y) * w + x] = c;
+            }
+    }
+};
+
+constexpr uint32_t kClear = 0x00000000u, kWhite = 0xFFFFFFFFu;
+
+Canvas BrowseIcon() {  // a folder
+    Canvas c(100, 100, kClear);
+    c.Rect(18, 28, 44, 36, kWhite);
+    c.Rect(18, 34, 82, 74, kWhite);
+    c.Rect(24, 42, 76, 68, kClear);
+    return c;
+}
+
+Canvas CameraIcon() {  // a camera body with its lens
+    Canvas c(100, 100, kClear);
+    c.Rect(38, 26, 62, 34, kWhite);
+    c.Frame(16, 32, 84, 76, 5, kWhite);
+    c.Disc(50, 54, 11, 16, kWhite);
+    c.Rect(70, 38, 76, 42, kWhite);
+    return c;
+}
+
+Canvas PicframesIcon() {  // a two by two grid of cells
+    Canvas c(100, 100, kClear);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) c.Rect(18 + i * 34, 18 + j * 34, 48 + i * 34, 48 + j * 34, kWhite);
+    return c;
+}
+
+Canvas FreeCollageTileIcon() {  // three loose photo outlines
+    Canvas c(100, 100, kClear);
+    c.Frame(14, 16, 54, 50, 4, kWhite);
+    c.Frame(42, 32, 84, 66, 4, kWhite);
+    c.Frame(22, 54, 62, 86, 4, kWhite);
+    return c;
+}
+
+Canvas MirrorIcon() {  // a shape and its mirror image about a line
+    Canvas c(100, 100, kClear);
+    c.Rect(48, 14, 51, 86, kWhite);
+    c.Tri(42, 24, 42, 76, 16, 76, kWhite);
+    c.Frame(58, 24, 84, 76, 1, kClear);
+    c.Tri(57, 24, 57, 76, 83, 76, 0x99FFFFFFu);
+    return c;
+}
+
+Canvas PlaceholderPicture() {  // a grey picture of hills under a sun
+    Canvas c(150, 150, 0xFF505050u);
+    c.Disc(104, 46, 0, 14, 0xFF8A8A8Au);
+    c.Tri(10, 130, 60, 62, 110, 130, 0xFF767676u);
+    c.Tri(60, 130, 100, 86, 140, 130, 0xFF6A6A6Au);
+    c.Frame(0, 0, 149, 149, 2, 0xFF8A8A8Au);
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: collagegen OUTPUT_ASSETS_DIR\n");
+        std::fprintf(stderr, "usage: datagen OUTPUT_ASSETS_DIR\n");
         return 2;
     }
     const fs::path out = argv[1];
@@ -212,7 +305,7 @@ int main(int argc, char** argv) {
         std::ofstream f(tmp, std::ios::binary);
         f << doc.str();
         if (!f.good()) {
-            std::fprintf(stderr, "collagegen: cannot write %s\n", tmp.c_str());
+            std::fprintf(stderr, "datagen: cannot write %s\n", tmp.c_str());
             return 1;
         }
     }
@@ -220,9 +313,23 @@ int main(int argc, char** argv) {
     if (ec) return 1;
     const fs::path iconTmp = out / "fcTemplateIcon.png.tmp";
     if (!WritePng(iconTmp, FreeCollageIcon(), 100, 100)) {
-        std::fprintf(stderr, "collagegen: cannot write the free-collage icon\n");
+        std::fprintf(stderr, "datagen: cannot write the free-collage icon\n");
         return 1;
     }
     fs::rename(iconTmp, out / "fcTemplateIcon.png", ec);
-    return ec ? 1 : 0;
+    if (ec) return 1;
+    const std::pair<const char*, Canvas> icons[] = {
+        {"browse.png", BrowseIcon()},         {"camera.png", CameraIcon()}, {"picframes.png", PicframesIcon()},
+        {"freeCollage.png", FreeCollageTileIcon()}, {"mirror.png", MirrorIcon()},
+        {"i_start.png", PlaceholderPicture()}};
+    for (const auto& [name, canvas] : icons) {
+        const fs::path tmpIcon = out / (std::string(name) + ".tmp");
+        if (!WritePng(tmpIcon, canvas.px, canvas.w, canvas.h)) {
+            std::fprintf(stderr, "datagen: cannot write %s\n", name);
+            return 1;
+        }
+        fs::rename(tmpIcon, out / name, ec);
+        if (ec) return 1;
+    }
+    return 0;
 }
