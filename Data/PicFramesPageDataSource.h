@@ -89,14 +89,9 @@ private:
 };
 using PicFramesPageDataItemPtr = std::shared_ptr<PicFramesPageDataItem>;
 
-class PicFramesPageDataGroup : public PicFramesPageDataItem {
+class PicFramesPageDataGroup : public Common::DataGroup<PicFramesPageDataItem> {
 public:
-    using PicFramesPageDataItem::PicFramesPageDataItem;
-    const std::shared_ptr<ui::ObservableVector<PicFramesPageDataItem>>& Items() const { return items_; }
-
-private:
-    std::shared_ptr<ui::ObservableVector<PicFramesPageDataItem>> items_ =
-        std::make_shared<ui::ObservableVector<PicFramesPageDataItem>>();
+    using Common::DataGroup<PicFramesPageDataItem>::DataGroup;
 };
 using PicFramesPageDataGroupPtr = std::shared_ptr<PicFramesPageDataGroup>;
 

@@ -74,18 +74,15 @@ private:
 };
 using StartPageDataItemPtr = std::shared_ptr<StartPageDataItem>;
 
-class StartPageDataGroup : public StartPageDataItem {
+class StartPageDataGroup : public Common::DataGroup<StartPageDataItem> {
 public:
-    using StartPageDataItem::StartPageDataItem;
-    const std::shared_ptr<ui::ObservableVector<StartPageDataItem>>& Items() const { return items_; }
+    using Common::DataGroup<StartPageDataItem>::DataGroup;
     ui::Visibility ViewAllVisibility() const { return viewAllVisibility_; }
     void SetViewAllVisibility(ui::Visibility v) { Store(viewAllVisibility_, v, "ViewAllVisibility"); }
     ui::Thickness groupMargin() const { return groupMargin_; }
     void SetgroupMargin(ui::Thickness v) { Store(groupMargin_, v, "groupMargin"); }
 
 private:
-    std::shared_ptr<ui::ObservableVector<StartPageDataItem>> items_ =
-        std::make_shared<ui::ObservableVector<StartPageDataItem>>();
     ui::Visibility viewAllVisibility_ = ui::Visibility::Collapsed;
     ui::Thickness groupMargin_{};
 };

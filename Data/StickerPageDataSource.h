@@ -106,16 +106,13 @@ private:
 };
 using StickerPageDataItemPtr = std::shared_ptr<StickerPageDataItem>;
 
-class StickerPageDataGroup : public StickerPageDataItem {
+class StickerPageDataGroup : public Common::DataGroup<StickerPageDataItem> {
 public:
-    using StickerPageDataItem::StickerPageDataItem;
-    const std::shared_ptr<ui::ObservableVector<StickerPageDataItem>>& Items() const { return items_; }
+    using Common::DataGroup<StickerPageDataItem>::DataGroup;
     bool IsShadowVisible() const { return isShadowVisible_; }
     void SetIsShadowVisible(bool v) { SetProperty(isShadowVisible_, v, "IsShadowVisible"); }
 
 private:
-    std::shared_ptr<ui::ObservableVector<StickerPageDataItem>> items_ =
-        std::make_shared<ui::ObservableVector<StickerPageDataItem>>();
     bool isShadowVisible_ = false;
 };
 using StickerPageDataGroupPtr = std::shared_ptr<StickerPageDataGroup>;

@@ -79,16 +79,13 @@ private:
 };
 using TextPageDataItemPtr = std::shared_ptr<TextPageDataItem>;
 
-class TextPageDataGroup : public TextPageDataItem {
+class TextPageDataGroup : public Common::DataGroup<TextPageDataItem> {
 public:
-    using TextPageDataItem::TextPageDataItem;
-    const std::shared_ptr<ui::ObservableVector<TextPageDataItem>>& Items() const { return items_; }
+    using Common::DataGroup<TextPageDataItem>::DataGroup;
     bool IsShadowVisible() const { return isShadowVisible_; }
     void SetIsShadowVisible(bool v) { SetProperty(isShadowVisible_, v, "IsShadowVisible"); }
 
 private:
-    std::shared_ptr<ui::ObservableVector<TextPageDataItem>> items_ =
-        std::make_shared<ui::ObservableVector<TextPageDataItem>>();
     bool isShadowVisible_ = false;
 };
 using TextPageDataGroupPtr = std::shared_ptr<TextPageDataGroup>;
