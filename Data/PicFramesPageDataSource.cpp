@@ -186,14 +186,9 @@ int32_t TemplateBucket(std::size_t n) {
 
 PicFramesPageDataItem::PicFramesPageDataItem(std::wstring uniqueId, std::wstring title, std::wstring subtitle,
                                              std::wstring path, std::wstring description, std::wstring content)
-    : uniqueId_(std::move(uniqueId)),
-      title_(std::move(title)),
-      subtitle_(std::move(subtitle)),
+    : CatalogItemBase(std::move(uniqueId), std::move(title), std::move(subtitle), std::move(description)),
       path_(std::move(path)),
-      description_(std::move(description)),
       content_(std::move(content)) {
-    Expose("UniqueId", [this] { return ui::Box(uniqueId_); });
-    Expose("Title", [this] { return ui::Box(title_); });
     Expose("Image", [this] { return ui::Inspectable(image_); });
     Expose("Xml", [this] { return ui::Box(xml_); });
 }
@@ -272,8 +267,7 @@ void PicFramesPageDataSource::BuildFrameGroups(const std::vector<PicFramesTempla
 PicFramesPageDataGroupPtr PicFramesPageDataSource::GroupTemplates(std::size_t cellCount) {
     const int32_t bucket = TemplateBucket(cellCount);
     const std::wstring id = L"Frames " + std::to_wstring(bucket);
-    for (const auto& g : allFrames_->Items())
-        if (g->UniqueId() == id) return g;
+    if (auto g = FindGroupIn(*allFrames_, id)) return g;
     std::wstring title;
     switch (bucket) {
         case 1: title = L"1-2"; break;

@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include "app/Common/AppState.h"
+#include "Data/CatalogItemBase.h"
 #include "app/Common/BindableBase.h"
 #include "platform/Threading.h"
 #include "platform/ui/Binding.h"
@@ -43,25 +44,17 @@ ui::WriteableBitmapPtr RenderTemplateIcon(const PicFramesTemplate& record);
 // The group bucket of a template of n cells: 1, 3, 4, 5, 6 or 10.
 int32_t TemplateBucket(std::size_t n);
 
-class PicFramesPageDataItem : public Common::BindableBase {
+class PicFramesPageDataItem : public CatalogItemBase {
 public:
     PicFramesPageDataItem(std::wstring uniqueId, std::wstring title, std::wstring subtitle, std::wstring path,
                           std::wstring description, std::wstring content);
 
-    const std::wstring& UniqueId() const { return uniqueId_; }
-    void SetUniqueId(const std::wstring& v) { SetProperty(uniqueId_, v, "UniqueId"); }
-    const std::wstring& Title() const { return title_; }
-    void SetTitle(const std::wstring& v) { SetProperty(title_, v, "Title"); }
-    const std::wstring& Subtitle() const { return subtitle_; }
-    void SetSubtitle(const std::wstring& v) { SetProperty(subtitle_, v, "Subtitle"); }
     ui::ImageSourcePtr Image() const { return image_; }
     void SetImage(const ui::ImageSourcePtr& v) { SetProperty(image_, v, "Image"); }
     const std::wstring& Path() const { return path_; }
     void SetPath(const std::wstring& v) { SetProperty(path_, v, "Path"); }
     const std::wstring& Xml() const { return xml_; }
     void SetXml(const std::wstring& v) { SetProperty(xml_, v, "Xml"); }
-    const std::wstring& Description() const { return description_; }
-    void SetDescription(const std::wstring& v) { SetProperty(description_, v, "Description"); }
     const std::wstring& Content() const { return content_; }
     void SetContent(const std::wstring& v) { SetProperty(content_, v, "Content"); }
     bool IsAddonItem() const { return isAddonItem_; }
@@ -80,7 +73,7 @@ public:
     }
 
 private:
-    std::wstring uniqueId_, title_, subtitle_, path_, xml_, description_, content_, packSize_;
+    std::wstring path_, xml_, content_, packSize_;
     ui::ImageSourcePtr image_, addonIcon_;
     bool isAddonItem_ = false;
     ui::Visibility progressVisibility_ = ui::Visibility::Collapsed;

@@ -21,14 +21,9 @@ std::wstring SavedImageLabel(const std::wstring& savedImagePath) {
 RecentsPageDataItem::RecentsPageDataItem(std::wstring uniqueId, std::wstring title, std::wstring subtitle,
                                          std::wstring path, std::wstring description,
                                          std::weak_ptr<RecentPageDataSource> source)
-    : source_(std::move(source)),
-      uniqueId_(std::move(uniqueId)),
-      title_(std::move(title)),
-      subtitle_(std::move(subtitle)),
-      path_(std::move(path)),
-      description_(std::move(description)) {
-    Expose("UniqueId", [this] { return ui::Box(uniqueId_); });
-    Expose("Title", [this] { return ui::Box(title_); });
+    : CatalogItemBase(std::move(uniqueId), std::move(title), std::move(subtitle), std::move(description)),
+      source_(std::move(source)),
+      path_(std::move(path)) {
     Expose("Path", [this] { return ui::Box(path_); });
     Expose("Image", [this] { return ui::Inspectable(Image()); });
     Expose("shadowWidth", [this] { return ui::Box(shadowWidth_); });
@@ -41,7 +36,7 @@ ui::WriteableBitmapPtr RecentsPageDataItem::Image() const {
     if (!usePreviewCache_) return image_;
     auto source = source_.lock();
     if (!source) return image_;
-    auto images = source->GetImages(title_, isSample_);
+    auto images = source->GetImages(Title(), isSample_);
     return images.second ? images.second : images.first;
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Data/CatalogItemBase.h"
 #include "app/Common/BindableBase.h"
 #include "bridge/PixelBuffer.h"
 #include "bridge/RecentsStore.h"
@@ -23,25 +24,17 @@ namespace Velmora_::Data {
 class RecentPageDataSource;
 class StartPageDataSource;
 
-class RecentsPageDataItem : public Common::BindableBase {
+class RecentsPageDataItem : public CatalogItemBase {
 public:
     RecentsPageDataItem(std::wstring uniqueId, std::wstring title, std::wstring subtitle, std::wstring path,
                         std::wstring description, std::weak_ptr<RecentPageDataSource> source = {});
 
-    const std::wstring& UniqueId() const { return uniqueId_; }
-    void SetUniqueId(const std::wstring& v) { SetProperty(uniqueId_, v, "UniqueId"); }
-    const std::wstring& Title() const { return title_; }
-    void SetTitle(const std::wstring& v) { SetProperty(title_, v, "Title"); }
-    const std::wstring& Subtitle() const { return subtitle_; }
-    void SetSubtitle(const std::wstring& v) { SetProperty(subtitle_, v, "Subtitle"); }
     // From the preview cache (the preview, else the unedited thumbnail, else
     // the placeholder) unless usePreviewCache is off.
     ui::WriteableBitmapPtr Image() const;
     void SetImage(const ui::WriteableBitmapPtr& v);
     const std::wstring& Path() const { return path_; }
     void SetPath(const std::wstring& v) { SetProperty(path_, v, "Path"); }
-    const std::wstring& Description() const { return description_; }
-    void SetDescription(const std::wstring& v) { SetProperty(description_, v, "Description"); }
     int32_t shadowHeight() const { return shadowHeight_; }
     int32_t shadowWidth() const { return shadowWidth_; }
     ui::Visibility componentsVisibility() const {
@@ -55,12 +48,8 @@ public:
     void SetusePreviewCache(bool v) { Store(usePreviewCache_, v, "usePreviewCache"); }
 
 private:
-    void Store(bool& field, bool v, const char* name) {
-        field = v;
-        OnPropertyChanged(name);
-    }
     std::weak_ptr<RecentPageDataSource> source_;
-    std::wstring uniqueId_, title_, subtitle_, path_, description_;
+    std::wstring path_;
     ui::WriteableBitmapPtr image_;
     int32_t shadowHeight_ = 0, shadowWidth_ = 0;
     bool isVisible_ = true, isSample_ = false, usePreviewCache_ = true;

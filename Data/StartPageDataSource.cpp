@@ -66,14 +66,8 @@ ui::WriteableBitmapPtr LoadAssetBitmapSync(const std::wstring& uri) {
 
 StartPageDataItem::StartPageDataItem(std::wstring uniqueId, std::wstring title, std::wstring subtitle,
                                      std::wstring path, std::wstring description)
-    : uniqueId_(std::move(uniqueId)),
-      title_(std::move(title)),
-      subtitle_(std::move(subtitle)),
-      path_(std::move(path)),
-      description_(std::move(description)) {
-    Expose("UniqueId", [this] { return ui::Box(uniqueId_); });
-    Expose("Title", [this] { return ui::Box(title_); });
-    Expose("Subtitle", [this] { return ui::Box(subtitle_); });
+    : CatalogItemBase(std::move(uniqueId), std::move(title), std::move(subtitle), std::move(description)),
+      path_(std::move(path)) {
     Expose("Image", [this] { return ui::Inspectable(image_); });
     Expose("OrigImage", [this] { return ui::Inspectable(origImage_); });
     Expose("componentsVisibility", [this] { return ui::Box(componentsVisibility_); });
@@ -136,9 +130,7 @@ void StartPageDataSource::Post(std::function<void()> body) {
 int32_t StartPageDataSource::RecentGroupLimit() const { return AppSettings::Instance().GetShowExamples() ? 9 : 18; }
 
 StartPageDataGroupPtr StartPageDataSource::GetGroup(const std::wstring& uniqueId) const {
-    for (const auto& g : allItems_->Items())
-        if (g->UniqueId() == uniqueId) return g;
-    return nullptr;
+    return FindGroupIn(*allItems_, uniqueId);
 }
 
 StartPageDataGroupPtr StartPageDataSource::GetPicturesGroup() const { return GetGroup(L"Pictures"); }

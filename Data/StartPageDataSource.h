@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Data/CatalogItemBase.h"
 #include "app/Common/BindableBase.h"
 #include "bridge/StorageLocations.h"
 #include "platform/Threading.h"
@@ -21,25 +22,17 @@ namespace Velmora_::Data {
 
 class RecentPageDataSource;
 
-class StartPageDataItem : public Common::BindableBase {
+class StartPageDataItem : public CatalogItemBase {
 public:
     StartPageDataItem(std::wstring uniqueId, std::wstring title, std::wstring subtitle, std::wstring path,
                       std::wstring description);
 
-    const std::wstring& UniqueId() const { return uniqueId_; }
-    void SetUniqueId(const std::wstring& v) { SetProperty(uniqueId_, v, "UniqueId"); }
-    const std::wstring& Title() const { return title_; }
-    void SetTitle(const std::wstring& v) { SetProperty(title_, v, "Title"); }
-    const std::wstring& Subtitle() const { return subtitle_; }
-    void SetSubtitle(const std::wstring& v) { SetProperty(subtitle_, v, "Subtitle"); }
     ui::WriteableBitmapPtr OrigImage() const { return origImage_; }
     void SetOrigImage(const ui::WriteableBitmapPtr& v);
     ui::WriteableBitmapPtr Image() const { return image_; }
     void SetImage(const ui::WriteableBitmapPtr& v);
     const std::wstring& Path() const { return path_; }
     void SetPath(const std::wstring& v) { SetProperty(path_, v, "Path"); }
-    const std::wstring& Description() const { return description_; }
-    void SetDescription(const std::wstring& v) { SetProperty(description_, v, "Description"); }
     ui::Visibility componentsVisibility() const { return componentsVisibility_; }
     void SetcomponentsVisibility(ui::Visibility v) { Store(componentsVisibility_, v, "componentsVisibility"); }
     ui::Visibility logoVisibility() const {
@@ -58,15 +51,8 @@ public:
     bool IsMirror() const { return isMirror_; }
     void SetIsMirror(bool v) { Store(isMirror_, v, "IsMirror"); }
 
-protected:
-    template <class T>
-    void Store(T& field, const T& v, const char* name) {
-        field = v;
-        OnPropertyChanged(name);
-    }
-
 private:
-    std::wstring uniqueId_, title_, subtitle_, path_, description_;
+    std::wstring path_;
     ui::WriteableBitmapPtr origImage_, image_;
     ui::Visibility componentsVisibility_ = ui::Visibility::Collapsed;
     bool isVisible_ = true, isFileFromPictures_ = false, isSample_ = false, isPicframe_ = false,

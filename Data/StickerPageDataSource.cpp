@@ -149,36 +149,27 @@ float ShapeAspectRatio(const std::wstring& pathData) {
 
 StickerPageDataItem::StickerPageDataItem(std::wstring uniqueId, std::wstring title, std::wstring subtitle,
                                          std::wstring description, std::weak_ptr<StickerPageDataSource> source)
-    : source_(std::move(source)),
-      uniqueId_(std::move(uniqueId)),
-      title_(std::move(title)),
-      subtitle_(std::move(subtitle)),
-      description_(std::move(description)) {
-    Expose("UniqueId", [this] { return ui::Box(uniqueId_); });
-    Expose("Title", [this] { return ui::Box(title_); });
+    : PackItemBase(std::move(uniqueId), std::move(title), std::move(subtitle), std::move(description)),
+      source_(std::move(source)) {
     Expose("Image", [this] { return ui::Inspectable(Image()); });
     Expose("ShapeData", [this] { return ui::Box(shapeData_); });
-    Expose("AddonIcon", [this] { return ui::Inspectable(addonIcon_); });
-    Expose("ProgressText", [this] { return ui::Box(progressText_); });
-    Expose("ProgressVisible", [this] { return ui::Box(progressVisible_); });
+    Expose("AddonIcon", [this] { return ui::Inspectable(AddonIcon()); });
+    Expose("ProgressText", [this] { return ui::Box(ProgressText()); });
+    Expose("ProgressVisible", [this] { return ui::Box(ProgressVisible()); });
 }
 
 ui::WriteableBitmapPtr StickerPageDataItem::Image() const {
     auto source = source_.lock();
     if (!source) return nullptr;
-    return source->GetPreviewImage(morvex::CVariantInt::Create(ParseDecimal(uniqueId_)));
+    return source->GetPreviewImage(morvex::CVariantInt::Create(ParseDecimal(UniqueId())));
 }
 
 // ---- source ----
 
 StickerPageDataSource::StickerPageDataSource()
-    : shapeData_(kDefaultStickerShape),
-      selectedFillColor_(std::make_shared<ui::SolidColorBrush>(ui::ParseColor("White"))),
-      selectedStrokeColor_(std::make_shared<ui::SolidColorBrush>(ui::ParseColor("Black"))),
-      selectedShadowColor_(std::make_shared<ui::SolidColorBrush>(ui::ParseColor("Black"))) {
+    : shapeData_(kDefaultStickerShape) {
     Expose("AllStickers", [this] { return ui::Inspectable(allStickers_); });
     Expose("AllStyles", [this] { return ui::Inspectable(allStyles_); });
-    Expose("IsBusy", [this] { return ui::Box(isBusy_); });
     Expose("ShapeData", [this] { return ui::Box(shapeData_); });
     Expose("SelectedGroup", [this] { return ui::Inspectable(selectedGroup_); });
 }
@@ -289,18 +280,11 @@ StickerPageDataItemPtr StickerPageDataSource::FindStyleItem(const std::wstring& 
 }
 
 StickerPageDataGroupPtr StickerPageDataSource::FindGroupById(const std::wstring& key) const {
-    for (const auto& g : allStickers_->Items())
-        if (g->UniqueId() == key) return g;
-    return nullptr;
+    return FindGroupIn(*allStickers_, key);
 }
 
 StickerPageDataGroupPtr StickerPageDataSource::MarkAddonGroupInstalled(const std::wstring& key) {
-    auto group = FindGroupById(key);
-    if (!group) return nullptr;
-    group->SetInstallStatusVisibility(ui::Visibility::Collapsed);
-    group->SetDescriptionVisibility(ui::Visibility::Collapsed);
-    group->SetProgressVisible(false);
-    return group;
+    return MarkGroupInstalled(FindGroupById(key));
 }
 
 void StickerPageDataSource::RefreshShapes(const StickerPageDataGroupPtr& group) {
@@ -337,7 +321,7 @@ void StickerPageDataSource::AddStylePreset(int32_t index, int32_t fillColorIndex
 
 void StickerPageDataSource::SelectGroup(const StickerPageDataGroupPtr& group) {
     SetSelectedGroup(group);
-    for (const auto& g : allStickers_->Items()) g->SetIsShadowVisible(g != group);
+    ShowShadowsExcept(*allStickers_, group);
 }
 
 // ---- shape data ----
@@ -449,8 +433,8 @@ void StickerPageDataSource::RenderStylePreview(uint32_t generation, const morvex
     wrapper.Param(L"strokeColorIndex") = i(item->StyleStrokeColorIndex());
     wrapper.Param(L"fillTransparency") = f(item->StyleFillTransparency());
     wrapper.Param(L"strokeTransparency") = f(item->StyleStrokeTransparency());
-    wrapper.Param(L"flipH") = i(stickerScaleX_ < 1 ? 1 : 0);
-    wrapper.Param(L"flipV") = i(stickerScaleY_ < 1 ? 1 : 0);
+    wrapper.Param(L"flipH") = i(StickerScaleX() < 1 ? 1 : 0);
+    wrapper.Param(L"flipV") = i(StickerScaleY() < 1 ? 1 : 0);
     wrapper.Param(L"invert") = i(item->StyleInvert() ? 1 : 0);
     wrapper.Param(L"shadowIsEnabled") = i(item->StyleShadowIsEnabled() ? 1 : 0);
     wrapper.Param(L"shadowLeft") = f(item->StyleShadowOffsetX() + box->left);

@@ -35,23 +35,15 @@ PackFontAddress PackFontAddressFor(const std::wstring& catalogPath, const std::w
 
 TextPageDataItem::TextPageDataItem(std::wstring uniqueId, std::wstring title, std::wstring subtitle,
                                    std::wstring description)
-    : uniqueId_(std::move(uniqueId)),
-      title_(std::move(title)),
-      subtitle_(std::move(subtitle)),
-      description_(std::move(description)) {
-    Expose("UniqueId", [this] { return ui::Box(uniqueId_); });
-    Expose("Title", [this] { return ui::Box(title_); });
+    : PackItemBase(std::move(uniqueId), std::move(title), std::move(subtitle), std::move(description)) {
     Expose("FontName", [this] { return ui::Box(fontName_); });
     Expose("FontFamilyName", [this] { return ui::Box(fontFamilyName_); });
-    Expose("AddonIcon", [this] { return ui::Inspectable(addonIcon_); });
-    Expose("ProgressText", [this] { return ui::Box(progressText_); });
-    Expose("ProgressVisible", [this] { return ui::Box(progressVisible_); });
+    Expose("AddonIcon", [this] { return ui::Inspectable(AddonIcon()); });
+    Expose("ProgressText", [this] { return ui::Box(ProgressText()); });
+    Expose("ProgressVisible", [this] { return ui::Box(ProgressVisible()); });
 }
 
-TextPageDataSource::TextPageDataSource()
-    : selectedFillColor_(std::make_shared<ui::SolidColorBrush>(ui::ParseColor("White"))),
-      selectedStrokeColor_(std::make_shared<ui::SolidColorBrush>(ui::ParseColor("Black"))),
-      selectedShadowColor_(std::make_shared<ui::SolidColorBrush>(ui::ParseColor("Black"))) {
+TextPageDataSource::TextPageDataSource() {
     for (int size = 5; size <= 200; ++size) fontSizeList_->items.push_back(std::to_wstring(size));
     fontStyleList_->items = {L"Italic", L"Normal", L"Oblique"};
     fontWeightList_->items = {L"Black", L"Bold",   L"ExtraBlack", L"ExtraBold", L"ExtraLight", L"Light",
@@ -67,7 +59,6 @@ TextPageDataSource::TextPageDataSource()
     Expose("FontNameIndex", [this] { return ui::Box(fontNameIndex_); });
     Expose("TextString", [this] { return ui::Box(textString_); });
     Expose("PathData", [this] { return ui::Box(pathData_); });
-    Expose("IsBusy", [this] { return ui::Box(isBusy_); });
     Expose("SelectedGroup", [this] { return ui::Inspectable(selectedGroup_); });
 }
 
@@ -156,18 +147,11 @@ TextPageDataItemPtr TextPageDataSource::AddFontItem(const morvex::AssetCatalogIt
 }
 
 TextPageDataGroupPtr TextPageDataSource::FindGroupById(const std::wstring& key) const {
-    for (const auto& g : allFonts_->Items())
-        if (g->UniqueId() == key) return g;
-    return nullptr;
+    return FindGroupIn(*allFonts_, key);
 }
 
 TextPageDataGroupPtr TextPageDataSource::MarkAddonGroupInstalled(const std::wstring& key) {
-    auto group = FindGroupById(key);
-    if (!group) return nullptr;
-    group->SetInstallStatusVisibility(ui::Visibility::Collapsed);
-    group->SetDescriptionVisibility(ui::Visibility::Collapsed);
-    group->SetProgressVisible(false);
-    return group;
+    return MarkGroupInstalled(FindGroupById(key));
 }
 
 void TextPageDataSource::AddAddonFonts(const TextPageDataGroupPtr& group) {
@@ -180,7 +164,7 @@ void TextPageDataSource::AddAddonFonts(const TextPageDataGroupPtr& group) {
 
 void TextPageDataSource::SelectGroup(const TextPageDataGroupPtr& group) {
     SetSelectedGroup(group);
-    for (const auto& g : allFonts_->Items()) g->SetIsShadowVisible(g != group);
+    ShowShadowsExcept(*allFonts_, group);
 }
 
 }  // namespace Velmora_::Data
