@@ -13,8 +13,20 @@
 
 namespace Velmora_::Data {
 
+// The bindable base of the data sources and their items, with the setter of
+// the properties that raise on every call.
+class DataBindableBase : public Common::BindableBase {
+protected:
+    // Stores and raises even when the value is unchanged.
+    template <class T, class U>
+    void Store(T& field, U&& value, const char* name) {
+        field = std::forward<U>(value);
+        OnPropertyChanged(name);
+    }
+};
+
 // UniqueId (the key code finds an item by), Title, Subtitle and Description.
-class CatalogItemBase : public Common::BindableBase {
+class CatalogItemBase : public DataBindableBase {
 public:
     CatalogItemBase(std::wstring uniqueId, std::wstring title, std::wstring subtitle, std::wstring description)
         : uniqueId_(std::move(uniqueId)),
@@ -35,14 +47,6 @@ public:
     void SetSubtitle(const std::wstring& v) { SetProperty(subtitle_, v, "Subtitle"); }
     const std::wstring& Description() const { return description_; }
     void SetDescription(const std::wstring& v) { SetProperty(description_, v, "Description"); }
-
-protected:
-    // Stores and raises even when the value is unchanged.
-    template <class T, class U>
-    void Store(T& field, U&& value, const char* name) {
-        field = std::forward<U>(value);
-        OnPropertyChanged(name);
-    }
 
 private:
     std::wstring uniqueId_, title_, subtitle_, description_;

@@ -72,11 +72,22 @@ float Snap(float v) {
     return v;
 }
 
-// Reads a position element into value when present; a missing one keeps the
-// value read before (0 for the first cell or separator).
-void ReadPosition(const pugi::xml_node& node, const char* name, float& value) {
-    pugi::xml_node child = node.child(name);
-    if (child) value = static_cast<float>(ReadNumber(child.child_value()));
+struct Box {
+    float left = 0, top = 0, width = 0, height = 0;
+};
+
+// Reads the position elements into the running box (a missing one keeps the
+// value read before, 0 for the first cell or separator) and returns the box
+// snapped.
+Box ReadSnappedBox(const pugi::xml_node& node, Box& running) {
+    auto read = [&node](const char* name, float& value) {
+        if (pugi::xml_node child = node.child(name)) value = static_cast<float>(ReadNumber(child.child_value()));
+    };
+    read("left", running.left);
+    read("top", running.top);
+    read("height", running.height);
+    read("width", running.width);
+    return Box{Snap(running.left), Snap(running.top), Snap(running.width), Snap(running.height)};
 }
 
 bool ReadIdList(const pugi::xml_node& list, std::vector<int32_t>& out) {
@@ -102,20 +113,14 @@ bool ParseTemplates(const pugi::xml_node& element, PicFramesTemplate& record) {
     record.xml = ElementText(element);
     if (pugi::xml_node id = element.child("id")) record.id = Widen(id.child_value());
 
-    float left = 0, top = 0, width = 0, height = 0;
+    Box running;
     for (pugi::xml_node node : element.children("frame")) {
         PicFramesFrame f;
         f.id = -1;  // a cell without an id
         if (pugi::xml_node id = node.child("id")) f.id = static_cast<int32_t>(std::trunc(ReadNumber(id.child_value())));
         if (f.id < -1 || f.id >= kMaxTemplateCells) return false;
-        ReadPosition(node, "left", left);
-        ReadPosition(node, "top", top);
-        ReadPosition(node, "height", height);
-        ReadPosition(node, "width", width);
-        f.left = Snap(left);
-        f.top = Snap(top);
-        f.width = Snap(width);
-        f.height = Snap(height);
+        const Box b = ReadSnappedBox(node, running);
+        f.left = b.left, f.top = b.top, f.width = b.width, f.height = b.height;
         f.isLeft = ReadInteger(node.child("isLeft").child_value()) == 1;
         f.isTop = ReadInteger(node.child("isTop").child_value()) == 1;
         f.isRight = ReadInteger(node.child("isRight").child_value()) == 1;
@@ -123,18 +128,12 @@ bool ParseTemplates(const pugi::xml_node& element, PicFramesTemplate& record) {
         record.frames.push_back(f);
     }
 
-    left = top = width = height = 0;
+    running = Box{};
     for (pugi::xml_node node : element.children("separator")) {
         PicFramesSeparator s;
         s.isVertical = std::string(node.child("orientation").child_value()) != "horizontal";
-        ReadPosition(node, "left", left);
-        ReadPosition(node, "top", top);
-        ReadPosition(node, "height", height);
-        ReadPosition(node, "width", width);
-        s.left = Snap(left);
-        s.top = Snap(top);
-        s.width = Snap(width);
-        s.height = Snap(height);
+        const Box b = ReadSnappedBox(node, running);
+        s.left = b.left, s.top = b.top, s.width = b.width, s.height = b.height;
         if (!ReadIdList(node.child("firstFrameList"), s.firstFrameList)) return false;
         if (!ReadIdList(node.child("secondFrameList"), s.secondFrameList)) return false;
         record.separators.push_back(std::move(s));
@@ -186,7 +185,7 @@ int32_t TemplateBucket(std::size_t n) {
 
 PicFramesPageDataItem::PicFramesPageDataItem(std::wstring uniqueId, std::wstring title, std::wstring subtitle,
                                              std::wstring path, std::wstring description, std::wstring content)
-    : CatalogItemBase(std::move(uniqueId), std::move(title), std::move(subtitle), std::move(description)),
+    : PackItemBase(std::move(uniqueId), std::move(title), std::move(subtitle), std::move(description)),
       path_(std::move(path)),
       content_(std::move(content)) {
     Expose("Image", [this] { return ui::Inspectable(image_); });

@@ -44,7 +44,7 @@ ui::WriteableBitmapPtr RenderTemplateIcon(const PicFramesTemplate& record);
 // The group bucket of a template of n cells: 1, 3, 4, 5, 6 or 10.
 int32_t TemplateBucket(std::size_t n);
 
-class PicFramesPageDataItem : public CatalogItemBase {
+class PicFramesPageDataItem : public PackItemBase {
 public:
     PicFramesPageDataItem(std::wstring uniqueId, std::wstring title, std::wstring subtitle, std::wstring path,
                           std::wstring description, std::wstring content);
@@ -57,28 +57,13 @@ public:
     void SetXml(const std::wstring& v) { SetProperty(xml_, v, "Xml"); }
     const std::wstring& Content() const { return content_; }
     void SetContent(const std::wstring& v) { SetProperty(content_, v, "Content"); }
-    bool IsAddonItem() const { return isAddonItem_; }
-    void SetIsAddonItem(bool v) { SetProperty(isAddonItem_, v, "IsAddonItem"); }
-    ui::ImageSourcePtr AddonIcon() const { return addonIcon_; }
-    void SetAddonIcon(const ui::ImageSourcePtr& v) { SetProperty(addonIcon_, v, "AddonIcon"); }
-    const std::wstring& PackSize() const { return packSize_; }
-    void SetPackSize(const std::wstring& v) { SetProperty(packSize_, v, "PackSize"); }
     ui::Visibility ProgressVisibility() const { return progressVisibility_; }
     void SetProgressVisibility(ui::Visibility v) { SetProperty(progressVisibility_, v, "ProgressVisibility"); }
-    ui::Visibility DescriptionVisibility() const { return descriptionVisibility_; }
-    void SetDescriptionVisibility(ui::Visibility v) { SetProperty(descriptionVisibility_, v, "DescriptionVisibility"); }
-    ui::Visibility InstallStatusVisibility() const { return installStatusVisibility_; }
-    void SetInstallStatusVisibility(ui::Visibility v) {
-        SetProperty(installStatusVisibility_, v, "InstallStatusVisibility");
-    }
 
 private:
-    std::wstring path_, xml_, content_, packSize_;
-    ui::ImageSourcePtr image_, addonIcon_;
-    bool isAddonItem_ = false;
+    std::wstring path_, xml_, content_;
+    ui::ImageSourcePtr image_;
     ui::Visibility progressVisibility_ = ui::Visibility::Collapsed;
-    ui::Visibility descriptionVisibility_ = ui::Visibility::Visible;
-    ui::Visibility installStatusVisibility_ = ui::Visibility::Collapsed;
 };
 using PicFramesPageDataItemPtr = std::shared_ptr<PicFramesPageDataItem>;
 

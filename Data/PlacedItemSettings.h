@@ -8,12 +8,12 @@
 #include <string>
 #include <utility>
 
-#include "app/Common/BindableBase.h"
+#include "Data/CatalogItemBase.h"
 #include "platform/ui/Media.h"
 
 namespace Velmora_::Data {
 
-class PlacedItemSettings : public Common::BindableBase {
+class PlacedItemSettings : public DataBindableBase {
 public:
     PlacedItemSettings()
         : selectedFillColor_(std::make_shared<ui::SolidColorBrush>(ui::ParseColor("White"))),
@@ -58,13 +58,6 @@ public:
     void SetShadowOpacity(double v) { Store(shadowOpacity_, v, "ShadowOpacity"); }
     bool Invert() const { return invert_; }
     void SetInvert(bool v) { Store(invert_, v, "Invert"); }
-
-protected:
-    template <class T, class U>
-    void Store(T& field, U&& value, const char* name) {
-        field = std::forward<U>(value);
-        OnPropertyChanged(name);
-    }
 
 private:
     bool isBusy_ = false;
