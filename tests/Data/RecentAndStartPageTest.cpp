@@ -180,6 +180,19 @@ TEST_F(DataSourcesTest, PicturesNewestFirstWithSevenTiles) {
     EXPECT_EQ(start->AllFiles().size(), 10u);
 }
 
+TEST_F(DataSourcesTest, PhotoListIsSwappedOnTheUiThread) {
+    Photo("one.png");
+    Photo("two.png");
+    platform::FutureAccessList()->AddOrReplace(L"inputPath", home.Root() / "photos");
+    // The scan runs here; what it found reaches the list only through the dispatcher.
+    start->BuildToolTiles(dispatcher);
+    EXPECT_TRUE(start->AllFiles().empty());
+    EXPECT_EQ(start->AllItems()->Size(), 0u);
+    dispatcher->ProcessEvents();
+    EXPECT_EQ(start->AllFiles().size(), 2u);
+    EXPECT_EQ(start->GetPicturesGroup()->Items()->Size(), 4u);
+}
+
 TEST_F(DataSourcesTest, RecentWorksListedNewestFirstWithTheirImages) {
     const std::wstring a = StoreWork("a.png");
     morvex::OperationHistory cropped;

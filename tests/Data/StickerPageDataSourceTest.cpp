@@ -7,7 +7,9 @@
 #include "Data/StickerPageDataSource.h"
 #include "Data/StickerPageDefaultShape.h"
 #include "content/AddonsMgr.h"
+#include "TempHome.h"
 #include "platform/Storage.h"
+#include "platform/ui/App.h"
 
 using namespace Velmora_::Data;
 
@@ -242,6 +244,59 @@ TEST(StickerStylePreviews, ShapeWithoutAreaMakesNoPreview) {
         l.dispatcher->RunUntilIdle(std::chrono::seconds(30));
         EXPECT_EQ(style->Image(), nullptr);
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::filesystem::path PackDir(const std::string& key) {
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    for (int i = 0; i < 8 && !dir.empty(); ++i) {
+        if (std::filesystem::is_directory(dir / "content" / "Addons" / key, ec)) return dir / "content" / "Addons" / key;
+        if (dir == dir.parent_path()) break;
+        dir = dir.parent_path();
+    }
+    return {};
+}
+
+TEST(StickerPageDataSource, InstalledPackShapesLoadFromTheLocalFolder) {
+    testsupport::TempHome home;
+    const std::filesystem::path built = PackDir("stickers3");
+    ASSERT_FALSE(built.empty());
+    const auto local = platform::ApplicationData::Current().LocalFolder()->FsPath() / "Addons" / "stickers3";
+    std::filesystem::create_directories(local.parent_path());
+    std::filesystem::copy(built, local, std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(home.PackageDir() / "Assets" / "stickers");
+    auto& mgr = morvex::CAddonsMgr::GetInstance();
+    mgr.SetInstalled("stickers3", true);
+    Loaded l;
+    auto pack = l.source->FindGroupById(L"stickers3");
+    ASSERT_TRUE(pack);
+    const std::size_t shapes = pack->Items()->Size();
+    ASSERT_GT(shapes, 0u);
+    for (auto& item : pack->Items()->Items()) EXPECT_FALSE(item->ShapeData().empty());
+    // A refresh appends the pack's shapes again, without looking for doubles.
+    l.source->RefreshShapes(pack);
+    l.dispatcher->RunUntilIdle(std::chrono::seconds(30));
+    mgr.SetInstalled("stickers3", false);
+    EXPECT_EQ(pack->Items()->Size(), 2 * shapes);
+    // The built-in shapes of this package are missing: their items stay empty.
+    for (auto& item : l.source->AllStickers()->GetAt(0)->Items()->Items()) EXPECT_TRUE(item->ShapeData().empty());
+    // A name the catalogue knows is listed on request; an unknown one is not.
+    EXPECT_EQ(l.source->FindOrAddStickerItem(pack->Items()->GetAt(0)->UniqueId()), pack->Items()->GetAt(0));
+    EXPECT_EQ(l.source->FindOrAddStickerItem(L"no-such-shape.svg"), nullptr);
+}
+
+TEST(StickerPageDataSource, LookupReturnsTheApplicationsInstance) {
+    auto app = std::make_shared<ui::Application>();
+    ui::Application::Start(app);
+    auto source = std::make_shared<StickerPageDataSource>();
+    app->Resources()["StickerPageDataSource"] = source;
+    EXPECT_EQ(StickerPageDataSource::GetInstance(), source);
+    EXPECT_EQ(StickerPageDataSource::GetInstance(), StickerPageDataSource::GetInstance());
+    ui::Application::Reset();
 }
 
 }  // namespace
