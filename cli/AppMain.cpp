@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "platform/host/PickerPage.h"
 #include "platform/host/WindowHost.h"
 #include "platform/ui/Animation.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    ui::Services::SetPickers(std::make_shared<ui::host::ScreenPickerService>(window));
     auto app = std::make_shared<Velmora_::App>();
     ui::Application::Start(app);
     if (photo.empty()) {

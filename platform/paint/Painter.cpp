@@ -211,16 +211,16 @@ void Painter::Paint(cairo_t* cr, Window& window) {
     if (auto content = window.Content()) {
         content->UpdateLayout();
         PaintTree(cr, content);
-        for (auto& popup : window.OpenPopups()) {
-            auto child = popup->Child();
-            if (!child || child->Visibility() != Visibility::Visible) continue;
-            // A popup's content lies above everything, wherever the popup sits.
-            cairo_save(cr);
-            ApplyMatrix(cr, child->LocalToRoot());
-            const Rect r = child->LayoutRect();
-            DrawElement(cr, *child, r.Width, r.Height);
-            cairo_restore(cr);
-        }
+    }
+    for (auto& popup : window.OpenPopups()) {
+        auto child = popup->Child();
+        if (!child || child->Visibility() != Visibility::Visible) continue;
+        // A popup's content lies above everything, wherever the popup sits.
+        cairo_save(cr);
+        ApplyMatrix(cr, child->LocalToRoot());
+        const Rect r = child->LayoutRect();
+        DrawElement(cr, *child, r.Width, r.Height);
+        cairo_restore(cr);
     }
     cairo_restore(cr);
     bounds_.clear();

@@ -47,6 +47,9 @@ class IPickerService {
 public:
     virtual ~IPickerService() = default;
     virtual PickResult Pick(const PickRequest& request) = 0;
+    // Calls done with the pick, at once or later (a picker the user works
+    // with on screen); the callers post the result to the UI thread.
+    virtual void PickAsync(const PickRequest& request, std::function<void(PickResult)> done) { done(Pick(request)); }
 };
 
 // Command line: picks the paths queued by the program's arguments, one
