@@ -15,6 +15,7 @@
 namespace ui {
 
 class UIElement;
+class Popup;
 class Binding;
 class BindingExpression;
 using UIElementPtr = std::shared_ptr<UIElement>;
@@ -136,7 +137,7 @@ struct ManipulationCompletedRoutedEventArgs : RoutedEventArgs {
     Point Position;
 };
 
-// Virtual key codes of the original platform (the named ones the app uses).
+// Virtual key codes (the named ones the app uses).
 enum class VirtualKey : int32_t {
     None = 0,
     Back = 8,
@@ -202,6 +203,26 @@ public:
 };
 using StylePtr = std::shared_ptr<Style>;
 
+// What an element needs of the window it is shown in: focus, pointer
+// capture, the list of open popups and the window's size. The window
+// implements it; an element learns its window when it enters the window's tree.
+class ElementHost {
+public:
+    virtual ~ElementHost() = default;
+    virtual bool SetFocus(const UIElementPtr& e, FocusState how) = 0;
+    virtual bool CapturePointer(const UIElementPtr& e, uint32_t pointerId) = 0;
+    virtual void ReleasePointerCapture(const UIElement* e, uint32_t pointerId) = 0;
+    virtual void OnPopupOpened(const std::shared_ptr<Popup>& p) = 0;
+    virtual void OnPopupClosed(Popup* p) = 0;
+    virtual Rect Bounds() const = 0;
+    // The element that input at the point goes to (window coordinates).
+    virtual UIElementPtr HitTest(Point p) = 0;
+};
+
+// Application-wide resources, looked up after an element's own and its
+// ancestors'; the application registers the lookup when it starts.
+void SetApplicationResourceLookup(std::function<Inspectable(const std::string& key)> lookup);
+
 class UIElement : public DependencyObject {
 public:
     UIElement();
@@ -228,9 +249,19 @@ public:
     // element's name scope: the nearest page or user control, or the whole tree.
     Inspectable FindObject(const std::string& name);
     UIElementPtr FindName(const std::string& name);
+    // Null when there is no such name or it names something else.
     template <class T>
     std::shared_ptr<T> FindName(const std::string& name) {
         return std::dynamic_pointer_cast<T>(FindObject(name));
+    }
+    // Throws std::runtime_error naming the element when it is missing or of another type.
+    template <class T>
+    std::shared_ptr<T> FindRequired(const std::string& name) {
+        auto o = FindObject(name);
+        if (!o) throw std::runtime_error("no element named \"" + name + "\"");
+        auto t = std::dynamic_pointer_cast<T>(o);
+        if (!t) throw std::runtime_error("\"" + name + "\" is not of the expected type");
+        return t;
     }
     // Named resources (brushes, storyboards, converters) registered by markup.
     void RegisterName(const std::string& name, const Inspectable& object);
@@ -251,7 +282,7 @@ public:
     bool IsEffectivelyEnabled() const;
     virtual void OnIsEnabledChanged() {}
     bool IsHitTestVisible() const { return hitTestVisible_; }
-    void SetIsHitTestVisible(bool v) { hitTestVisible_ = v; }
+    void SetIsHitTestVisible(bool v) { SetField(hitTestVisible_, v, "IsHitTestVisible"); }
     double Width() const { return width_; }
     void SetWidth(double v);
     double Height() const { return height_; }
@@ -271,11 +302,11 @@ public:
     ui::VerticalAlignment VerticalAlignment() const { return vAlign_; }
     void SetVerticalAlignment(ui::VerticalAlignment a);
     double Opacity() const { return opacity_; }
-    void SetOpacity(double v) { opacity_ = v; }
+    void SetOpacity(double v) { SetField(opacity_, v, "Opacity"); }
     BrushPtr Background() const { return background_; }
-    void SetBackground(const BrushPtr& b) { background_ = b; }
+    void SetBackground(const BrushPtr& b) { SetField(background_, b, "Background"); }
     Inspectable Tag() const { return tag_; }
-    void SetTag(const Inspectable& t) { tag_ = t; }
+    void SetTag(const Inspectable& t) { SetField(tag_, t, "Tag"); }
     // Setting a style applies its values at once.
     StylePtr GetStyle() const { return style_; }
     void SetStyle(const StylePtr& s);
@@ -300,17 +331,17 @@ public:
     void SetGridColumnSpan(int32_t v);
 
     TransformPtr RenderTransform() const { return renderTransform_; }
-    void SetRenderTransform(const TransformPtr& t) { renderTransform_ = t; }
+    void SetRenderTransform(const TransformPtr& t) { SetField(renderTransform_, t, "RenderTransform"); }
     // Relative to the element's size, (0, 0) is its top-left.
     Point RenderTransformOrigin() const { return renderOrigin_; }
-    void SetRenderTransformOrigin(Point p) { renderOrigin_ = p; }
+    void SetRenderTransformOrigin(Point p) { SetField(renderOrigin_, p, "RenderTransformOrigin"); }
     RectangleGeometryPtr Clip() const { return clip_; }
-    void SetClip(const RectangleGeometryPtr& c) { clip_ = c; }
+    void SetClip(const RectangleGeometryPtr& c) { SetField(clip_, c, "Clip"); }
     // Drops of dragged items are raised on elements that allow them.
     bool AllowDrop() const { return allowDrop_; }
-    void SetAllowDrop(bool v) { allowDrop_ = v; }
+    void SetAllowDrop(bool v) { SetField(allowDrop_, v, "AllowDrop"); }
     uint32_t ManipulationMode() const { return manipulationMode_; }
-    void SetManipulationMode(uint32_t m) { manipulationMode_ = m; }
+    void SetManipulationMode(uint32_t m) { SetField(manipulationMode_, m, "ManipulationMode"); }
 
     // Focus.
     ui::FocusState FocusState() const { return focusState_; }
@@ -318,7 +349,10 @@ public:
     // Gives the element focus; false when it cannot take it.
     bool Focus(ui::FocusState how);
 
-    // Layout. Every query lays the tree out first when something changed.
+    // Layout by invalidation: a property that affects layout marks the
+    // element and its ancestors; a query lays out the element's own tree,
+    // and only the elements marked or given a new size. Measure and Arrange
+    // return at once for an element that is valid for the same input.
     void Measure(Size available);
     void Arrange(Rect finalRect);
     Size DesiredSize() const { return desired_; }
@@ -327,8 +361,22 @@ public:
     double ActualWidth();
     double ActualHeight();
     void UpdateLayout();
-    // Marks every tree for a new layout pass.
+    void InvalidateMeasure();
+    void InvalidateArrange();
+    bool IsMeasureValid() const { return !measureDirty_; }
+    bool IsArrangeValid() const { return !arrangeDirty_; }
+    // How many times the element's own measuring and arranging ran.
+    uint64_t MeasurePasses() const { return measurePasses_; }
+    uint64_t ArrangePasses() const { return arrangePasses_; }
+    // Marks every tree for a new layout pass (values the trees do not own,
+    // such as the runs of a text block, changed).
     static void InvalidateLayout();
+
+    // The window whose tree holds the element; null outside a window.
+    std::shared_ptr<ElementHost> OwnerWindow() const { return host_.lock(); }
+    // Sets the window of this element and its subtree (the window does it
+    // for its content; children take their parent's).
+    void SetOwnerWindow(const std::weak_ptr<ElementHost>& host);
 
     // The element's own rendering matrix: render transform about its origin,
     // then its layout offset, then whatever the parent adds (scrolling).
@@ -404,12 +452,16 @@ public:
 protected:
     virtual Size MeasureOverride(Size available);
     virtual Size ArrangeOverride(Size finalSize);
+    void OnDependencyPropertyChanged(const PropertyInfo& property) override;
+    // Called after the element entered or left a window's tree.
+    virtual void OnOwnerWindowChanged() {}
 
 private:
     friend class Window;
     friend class InputManager;
     void SetFocusState(ui::FocusState s) { focusState_ = s; }
     void EnsureLayout();
+    void MarkSubtreeDirty();
     UIElement* NameScopeRoot();
     Inspectable FindInScope(const std::string& name, bool isStart);
 
@@ -446,11 +498,20 @@ private:
     Size desired_;
     Rect layout_;
     Size lastArrangedSize_{kNaN, kNaN};
-    uint64_t layoutVersion_ = 0;
+    bool measureDirty_ = true, arrangeDirty_ = true;
+    bool measured_ = false, arranged_ = false;
+    Size lastAvailable_;
+    Rect lastFinalRect_;
+    uint64_t layoutEpoch_ = 0;
+    uint64_t measurePasses_ = 0, arrangePasses_ = 0;
+    std::weak_ptr<ElementHost> host_;
     std::optional<Size> hostSize_;  // set on a window's content
     bool loaded_ = false;
     std::map<std::string, std::shared_ptr<BindingExpression>> bindings_;
 };
+
+// The element and its ancestors, up to and including the first popup.
+std::vector<UIElementPtr> EventRoute(const UIElementPtr& source);
 
 // Elements drawn in order of ZIndex, then of their position.
 std::vector<UIElementPtr> ChildrenInDrawOrder(const UIElement& e);
@@ -587,13 +648,13 @@ public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
     BrushPtr BorderBrush() const { return borderBrush_; }
-    void SetBorderBrush(const BrushPtr& b) { borderBrush_ = b; }
+    void SetBorderBrush(const BrushPtr& b) { SetField(borderBrush_, b, "BorderBrush"); }
     Thickness BorderThickness() const { return borderThickness_; }
     void SetBorderThickness(Thickness t);
     Thickness Padding() const { return padding_; }
     void SetPadding(Thickness t);
     ui::CornerRadius CornerRadius() const { return cornerRadius_; }
-    void SetCornerRadius(ui::CornerRadius r) { cornerRadius_ = r; }
+    void SetCornerRadius(ui::CornerRadius r) { SetField(cornerRadius_, r, "CornerRadius"); }
     bool HitsSelf(Point local) override;
 
 protected:
@@ -701,6 +762,7 @@ public:
 protected:
     Size MeasureOverride(Size available) override;
     Size ArrangeOverride(Size finalSize) override;
+    void OnOwnerWindowChanged() override;
 
 private:
     bool open_ = false;
@@ -764,6 +826,26 @@ enum class TextAlignment { Left, Center, Right, Justify };
 template <> struct EnumNames<TextAlignment> { static const std::vector<std::pair<TextAlignment, std::string>>& Get(); };
 enum class FontWeight { Thin, Light, Normal, SemiBold, Bold, Black };
 template <> struct EnumNames<FontWeight> { static const std::vector<std::pair<FontWeight, std::string>>& Get(); };
+enum class FontStyle { Normal, Oblique, Italic };
+template <> struct EnumNames<FontStyle> { static const std::vector<std::pair<FontStyle, std::string>>& Get(); };
+enum class FontStretch { UltraCondensed, ExtraCondensed, Condensed, SemiCondensed, Normal, SemiExpanded, Expanded, ExtraExpanded, UltraExpanded };
+template <> struct EnumNames<FontStretch> { static const std::vector<std::pair<FontStretch, std::string>>& Get(); };
+
+// A font and the text to lay out in it.
+struct TextFormat {
+    std::wstring Text;
+    std::wstring FontFamily;
+    double FontSize = 15;
+    ui::FontWeight FontWeight = ui::FontWeight::Normal;
+    ui::FontStyle FontStyle = ui::FontStyle::Normal;
+    ui::FontStretch FontStretch = ui::FontStretch::Normal;
+    ui::TextWrapping TextWrapping = ui::TextWrapping::NoWrap;
+    ui::TextAlignment TextAlignment = ui::TextAlignment::Left;
+};
+
+// Measures laid-out text: Pango with the renderer's fonts, or a fixed
+// advance per character when no font is found. maxWidth bounds wrapped text.
+Size MeasureText(const TextFormat& format, double maxWidth);
 
 class TextBlock : public UIElement {
 public:
@@ -777,18 +859,21 @@ public:
     double FontSize() const { return fontSize_; }
     void SetFontSize(double s);
     std::wstring FontFamily() const { return fontFamily_; }
-    void SetFontFamily(const std::wstring& f) { fontFamily_ = f; }
+    void SetFontFamily(const std::wstring& f) { SetField(fontFamily_, f, "FontFamily"); }
     BrushPtr Foreground() const { return foreground_; }
-    void SetForeground(const BrushPtr& b) { foreground_ = b; }
+    void SetForeground(const BrushPtr& b) { SetField(foreground_, b, "Foreground"); }
     ui::TextWrapping TextWrapping() const { return wrapping_; }
-    void SetTextWrapping(ui::TextWrapping w) {
-        wrapping_ = w;
-        InvalidateLayout();
-    }
+    void SetTextWrapping(ui::TextWrapping w) { SetField(wrapping_, w, "TextWrapping"); }
     ui::TextAlignment TextAlignment() const { return alignment_; }
-    void SetTextAlignment(ui::TextAlignment a) { alignment_ = a; }
+    void SetTextAlignment(ui::TextAlignment a) { SetField(alignment_, a, "TextAlignment"); }
     ui::FontWeight FontWeight() const { return weight_; }
-    void SetFontWeight(ui::FontWeight w) { weight_ = w; }
+    void SetFontWeight(ui::FontWeight w) { SetField(weight_, w, "FontWeight"); }
+    ui::FontStyle FontStyle() const { return style_; }
+    void SetFontStyle(ui::FontStyle s) { SetField(style_, s, "FontStyle"); }
+    ui::FontStretch FontStretch() const { return stretch_; }
+    void SetFontStretch(ui::FontStretch s) { SetField(stretch_, s, "FontStretch"); }
+    // The block's text and font as the text measurer takes them.
+    TextFormat Format() const;
     bool HitsSelf(Point local) override;
 
 protected:
@@ -803,6 +888,8 @@ private:
     ui::TextWrapping wrapping_ = ui::TextWrapping::NoWrap;
     ui::TextAlignment alignment_ = ui::TextAlignment::Left;
     ui::FontWeight weight_ = ui::FontWeight::Normal;
+    ui::FontStyle style_ = ui::FontStyle::Normal;
+    ui::FontStretch stretch_ = ui::FontStretch::Normal;
 };
 
 class Shape : public UIElement {
@@ -810,11 +897,11 @@ public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
     BrushPtr Fill() const { return fill_; }
-    void SetFill(const BrushPtr& b) { fill_ = b; }
+    void SetFill(const BrushPtr& b) { SetField(fill_, b, "Fill"); }
     BrushPtr Stroke() const { return stroke_; }
-    void SetStroke(const BrushPtr& b) { stroke_ = b; }
+    void SetStroke(const BrushPtr& b) { SetField(stroke_, b, "Stroke"); }
     double StrokeThickness() const { return strokeThickness_; }
-    void SetStrokeThickness(double t) { strokeThickness_ = t; }
+    void SetStrokeThickness(double t) { SetField(strokeThickness_, t, "StrokeThickness"); }
 
 private:
     BrushPtr fill_, stroke_;

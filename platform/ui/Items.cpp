@@ -5,7 +5,6 @@
 #include <deque>
 #include <unordered_map>
 
-#include "platform/ui/Window.h"
 
 namespace ui {
 
@@ -331,7 +330,7 @@ void ListViewBase::Rebuild() {
         SelectionChanged(weak_from_this().lock(), e);
     }
     UpdateSelectionFlags();
-    InvalidateLayout();
+    InvalidateMeasure();
     auto self = weak_from_this().lock();
     for (auto& [group, h] : madeHeaders) {
         ContainerContentChangingEventArgs e{h, group, true};
@@ -460,7 +459,9 @@ bool ListViewBase::DragItem(std::size_t from, std::size_t to) {
 bool ListViewBase::DragItemTo(std::size_t from, Point windowPoint) {
     DragItemsStartingEventArgs start;
     if (!StartDrag(from, start)) return false;
-    auto hit = Window::Current()->HitTest(windowPoint);
+    auto window = OwnerWindow();
+    if (!window) return false;
+    auto hit = window->HitTest(windowPoint);
     for (UIElement* p = hit.get(); p; p = p->ParentRaw()) {
         if (p != this) continue;
         // Over the list: onto the item under the point, else the last place.
