@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/Services.h"
+#include "platform/ui/InputPane.h"
 
 namespace ui {
 

@@ -139,49 +139,109 @@ struct EventToken {
 
 int64_t NextEventToken();
 
+// A subscription to an event that ends when the object goes (or on Reset).
+// It may outlive the event; then there is nothing left to remove.
+class EventSubscription {
+public:
+    EventSubscription() = default;
+    explicit EventSubscription(std::function<void()> remove) : remove_(std::move(remove)) {}
+    ~EventSubscription() { Reset(); }
+    EventSubscription(EventSubscription&& o) noexcept : remove_(std::move(o.remove_)) { o.remove_ = nullptr; }
+    EventSubscription& operator=(EventSubscription&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            remove_ = std::move(o.remove_);
+            o.remove_ = nullptr;
+        }
+        return *this;
+    }
+    EventSubscription(const EventSubscription&) = delete;
+    EventSubscription& operator=(const EventSubscription&) = delete;
+    void Reset() {
+        if (auto r = std::move(remove_)) {
+            remove_ = nullptr;
+            r();
+        }
+    }
+    explicit operator bool() const { return static_cast<bool>(remove_); }
+
+private:
+    std::function<void()> remove_;
+};
+
+// Subscriptions that end together (a page's, when the page goes).
+class EventSubscriptions {
+public:
+    EventSubscriptions& operator+=(EventSubscription s) {
+        items_.push_back(std::move(s));
+        return *this;
+    }
+    void Clear() { items_.clear(); }
+    std::size_t Size() const { return items_.size(); }
+
+private:
+    std::vector<EventSubscription> items_;
+};
+
+// A handler that runs only while the owner lives, given the owner as its
+// first argument; it holds the owner weakly, so a page's handler on an
+// object the page holds makes no cycle.
+template <class T, class F>
+auto Weakly(const std::weak_ptr<T>& owner, F f) {
+    return [owner, f = std::move(f)](auto&&... args) {
+        if (auto o = owner.lock()) f(*o, std::forward<decltype(args)>(args)...);
+    };
+}
+template <class T, class F>
+auto Weakly(const std::shared_ptr<T>& owner, F f) {
+    return Weakly(std::weak_ptr<T>(owner), std::move(f));
+}
+
 // Multicast event. Handlers may add or remove handlers while it is raised;
 // the list is copied first. A handler kept by an object's event must not hold
-// that object strongly (a cycle): use the sender argument or a weak pointer.
+// that object strongly (a cycle): use the sender argument, a weak pointer or
+// Weakly.
 template <class... A>
 class Event {
 public:
     using Handler = std::function<void(A...)>;
+    Event() = default;
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
     EventToken Add(Handler h) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(state_->mutex);
         EventToken t{NextEventToken()};
-        handlers_.push_back(std::make_shared<Entry>(t.Value, std::move(h)));
+        state_->handlers.push_back(std::make_shared<Entry>(t.Value, std::move(h)));
         return t;
     }
     EventToken operator+=(Handler h) { return Add(std::move(h)); }
-    // A handler removed while the event is being raised is not called after.
-    void Remove(EventToken t) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
-            if ((*it)->token == t.Value) {
-                (*it)->removed = true;
-                handlers_.erase(it);
-                return;
-            }
-        }
+    // Adds the handler for as long as the returned subscription lives.
+    [[nodiscard]] EventSubscription Subscribe(Handler h) {
+        const EventToken t = Add(std::move(h));
+        return EventSubscription([weak = std::weak_ptr<State>(state_), t] {
+            if (auto s = weak.lock()) Remove(*s, t);
+        });
     }
+    // A handler removed while the event is being raised is not called after.
+    void Remove(EventToken t) { Remove(*state_, t); }
     void operator-=(EventToken t) { Remove(t); }
     void operator()(A... args) const {
         std::vector<std::shared_ptr<Entry>> copy;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            copy = handlers_;
+            std::lock_guard<std::mutex> lock(state_->mutex);
+            copy = state_->handlers;
         }
         for (auto& h : copy)
             if (!h->removed && h->fn) h->fn(args...);
     }
     std::size_t Count() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return handlers_.size();
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->handlers.size();
     }
     void Clear() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto& h : handlers_) h->removed = true;
-        handlers_.clear();
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        for (auto& h : state_->handlers) h->removed = true;
+        state_->handlers.clear();
     }
 
 private:
@@ -191,8 +251,21 @@ private:
         Handler fn;
         std::atomic<bool> removed{false};
     };
-    mutable std::mutex mutex_;
-    std::vector<std::shared_ptr<Entry>> handlers_;
+    struct State {
+        std::mutex mutex;
+        std::vector<std::shared_ptr<Entry>> handlers;
+    };
+    static void Remove(State& s, EventToken t) {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        for (auto it = s.handlers.begin(); it != s.handlers.end(); ++it) {
+            if ((*it)->token == t.Value) {
+                (*it)->removed = true;
+                s.handlers.erase(it);
+                return;
+            }
+        }
+    }
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 // Event whose handlers take the sender and an argument object.

@@ -389,9 +389,10 @@ void SetApplicationResourceLookup(std::function<Inspectable(const std::string& k
 
 void UIElement::SetOwnerWindow(const std::weak_ptr<ElementHost>& host) {
     const bool changed = host_.owner_before(host) || host.owner_before(host_);
+    auto old = host_.lock();
     host_ = host;
     for (auto& c : LogicalChildren()) c->SetOwnerWindow(host);
-    if (changed) OnOwnerWindowChanged();
+    if (changed) OnOwnerWindowChanged(old);
 }
 
 bool UIElement::Focus(ui::FocusState how) {

@@ -51,28 +51,31 @@ template <class Args>
 class RoutedEvent {
 public:
     using Handler = std::function<void(const Inspectable& sender, Args& e)>;
+    RoutedEvent() = default;
+    RoutedEvent(const RoutedEvent&) = delete;
+    RoutedEvent& operator=(const RoutedEvent&) = delete;
     EventToken Add(Handler h, bool handledEventsToo = false) {
         EventToken t{NextEventToken()};
-        handlers_.push_back(std::make_shared<Entry>(Entry{t.Value, std::move(h), handledEventsToo, false}));
+        handlers_->push_back(std::make_shared<Entry>(Entry{t.Value, std::move(h), handledEventsToo, false}));
         return t;
     }
     EventToken operator+=(Handler h) { return Add(std::move(h)); }
-    // A handler removed while the event is being raised is not called after.
-    void Remove(EventToken t) {
-        for (auto it = handlers_.begin(); it != handlers_.end(); ++it)
-            if ((*it)->token == t.Value) {
-                (*it)->removed = true;
-                handlers_.erase(it);
-                return;
-            }
+    // Adds the handler for as long as the returned subscription lives.
+    [[nodiscard]] EventSubscription Subscribe(Handler h, bool handledEventsToo = false) {
+        const EventToken t = Add(std::move(h), handledEventsToo);
+        return EventSubscription([weak = std::weak_ptr<List>(handlers_), t] {
+            if (auto l = weak.lock()) Remove(*l, t);
+        });
     }
+    // A handler removed while the event is being raised is not called after.
+    void Remove(EventToken t) { Remove(*handlers_, t); }
     void operator-=(EventToken t) { Remove(t); }
     void Invoke(const Inspectable& sender, Args& e) const {
-        auto copy = handlers_;
+        auto copy = *handlers_;
         for (auto& h : copy)
             if (!h->removed && h->fn && (!e.Handled || h->handledToo)) h->fn(sender, e);
     }
-    std::size_t Count() const { return handlers_.size(); }
+    std::size_t Count() const { return handlers_->size(); }
 
 private:
     struct Entry {
@@ -81,7 +84,16 @@ private:
         bool handledToo;
         bool removed;
     };
-    std::vector<std::shared_ptr<Entry>> handlers_;
+    using List = std::vector<std::shared_ptr<Entry>>;
+    static void Remove(List& l, EventToken t) {
+        for (auto it = l.begin(); it != l.end(); ++it)
+            if ((*it)->token == t.Value) {
+                (*it)->removed = true;
+                l.erase(it);
+                return;
+            }
+    }
+    std::shared_ptr<List> handlers_ = std::make_shared<List>();
 };
 
 struct PointerPoint {
@@ -249,19 +261,11 @@ public:
     // element's name scope: the nearest page or user control, or the whole tree.
     Inspectable FindObject(const std::string& name);
     UIElementPtr FindName(const std::string& name);
-    // Null when there is no such name or it names something else.
+    // Null when there is no such name or it names something else (a page's
+    // FindName<T> throws instead).
     template <class T>
     std::shared_ptr<T> FindName(const std::string& name) {
         return std::dynamic_pointer_cast<T>(FindObject(name));
-    }
-    // Throws std::runtime_error naming the element when it is missing or of another type.
-    template <class T>
-    std::shared_ptr<T> FindRequired(const std::string& name) {
-        auto o = FindObject(name);
-        if (!o) throw std::runtime_error("no element named \"" + name + "\"");
-        auto t = std::dynamic_pointer_cast<T>(o);
-        if (!t) throw std::runtime_error("\"" + name + "\" is not of the expected type");
-        return t;
     }
     // Named resources (brushes, storyboards, converters) registered by markup.
     void RegisterName(const std::string& name, const Inspectable& object);
@@ -454,7 +458,7 @@ protected:
     virtual Size ArrangeOverride(Size finalSize);
     void OnDependencyPropertyChanged(const PropertyInfo& property) override;
     // Called after the element entered or left a window's tree.
-    virtual void OnOwnerWindowChanged() {}
+    virtual void OnOwnerWindowChanged(const std::shared_ptr<ElementHost>& /*old*/) {}
 
 private:
     friend class Window;
@@ -762,7 +766,7 @@ public:
 protected:
     Size MeasureOverride(Size available) override;
     Size ArrangeOverride(Size finalSize) override;
-    void OnOwnerWindowChanged() override;
+    void OnOwnerWindowChanged(const std::shared_ptr<ElementHost>& old) override;
 
 private:
     bool open_ = false;

@@ -41,9 +41,10 @@ void Popup::SetIsOpen(bool v) {
 }
 void Popup::SetHorizontalOffset(double v) { SetField(hOffset_, v, "HorizontalOffset"); }
 void Popup::SetVerticalOffset(double v) { SetField(vOffset_, v, "VerticalOffset"); }
-void Popup::OnOwnerWindowChanged() {
-    // An open popup follows its element into (or out of) a window.
+void Popup::OnOwnerWindowChanged(const std::shared_ptr<ElementHost>& old) {
+    // An open popup follows its element out of one window and into another.
     if (!open_) return;
+    if (old) old->OnPopupClosed(this);
     if (auto window = OwnerWindow()) window->OnPopupOpened(std::static_pointer_cast<Popup>(weak_from_this().lock()));
 }
 
