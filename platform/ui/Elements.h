@@ -805,6 +805,7 @@ protected:
 
 private:
     ImageSourcePtr source_;
+    EventSubscription sourceChanged_;  // a new size of the source measures the image again
     ui::Stretch stretch_ = ui::Stretch::Uniform;
 };
 

@@ -16,7 +16,18 @@ const TypeInfo& Image::StaticType() {
     }();
     return t;
 }
-void Image::SetSource(const ImageSourcePtr& s) { SetField(source_, s, "Source"); }
+void Image::SetSource(const ImageSourcePtr& s) {
+    if (source_ == s) return;
+    sourceChanged_.Reset();
+    if (s) {
+        // The image holds its source: the handler holds the image weakly.
+        sourceChanged_ = s->DependencyPropertyChanged.Subscribe(
+            [weak = weak_from_this()](DependencyObject&, const DependencyPropertyChangedEventArgs&) {
+                if (auto self = std::static_pointer_cast<Image>(weak.lock())) self->InvalidateMeasure();
+            });
+    }
+    SetField(source_, s, "Source");
+}
 void Image::SetStretch(ui::Stretch s) { SetField(stretch_, s, "Stretch"); }
 bool Image::HitsSelf(Point) { return source_ != nullptr; }
 Size Image::MeasureOverride(Size available) {
