@@ -64,6 +64,12 @@ void Window::SetContent(const UIElementPtr& c) {
     }
 }
 
+void Window::UpdateLayout() {
+    if (content_) content_->UpdateLayout();
+    for (auto& p : OpenPopups())
+        if (p) p->UpdateLayout();
+}
+
 void Window::SetBounds(Rect r) {
     const bool resized = r.Width != bounds_.Width || r.Height != bounds_.Height;
     bounds_ = r;

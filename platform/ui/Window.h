@@ -74,6 +74,10 @@ public:
     void KeyDown(VirtualKey key);
     void KeyUp(VirtualKey key);
 
+    // Lays out the content and the open popups, as each frame does before it
+    // is drawn (the test driver does it whenever it runs the dispatcher).
+    void UpdateLayout();
+
     UIElementPtr FocusedElement() const { return focused_.lock(); }
     bool SetFocus(const UIElementPtr& e, FocusState how) override;
 

@@ -496,3 +496,24 @@ TEST_F(Timers, RealTimeDrivingTicksThroughTheDispatcher) {
     EXPECT_GE(Clock::Current().Now(), 2 * 200000);
     t->Stop();
 }
+
+TEST(Bindings, AnObservableVectorRefusesChangesFromAnotherThread) {
+    auto items = std::make_shared<ObservableVector<ViewModel>>();
+    items->Append(std::make_shared<ViewModel>());
+    int changes = 0;
+    items->VectorChanged += [&](IObservableVectorBase&, const VectorChangedEventArgs&) { ++changes; };
+    bool refused = false;
+    std::thread worker([&] {
+        try {
+            items->Append(std::make_shared<ViewModel>());
+        } catch (const std::logic_error&) {
+            refused = true;
+        }
+    });
+    worker.join();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(items->Size(), 1u);
+    EXPECT_EQ(changes, 0);
+    items->RemoveAt(0);
+    EXPECT_EQ(changes, 1);
+}
