@@ -95,7 +95,7 @@ public:
     UIElementPtr Content() const { return child_; }
     int32_t CacheSize() const { return cacheSize_; }
     void SetCacheSize(int32_t n) { cacheSize_ = n; }
-    // Transitions are kept as opaque objects; the stand-in draws none.
+    // Transitions are kept as opaque objects; none is drawn.
     std::vector<Inspectable>& ContentTransitions() { return transitions_; }
     bool HasContentTransitions() const { return hasTransitions_; }
     void SetHasContentTransitions(bool v) { hasTransitions_ = v; }

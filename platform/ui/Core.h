@@ -539,8 +539,8 @@ void AddProperty(TypeInfo& type, const std::string& name, V T::*field, uint32_t 
 
 double ParseDouble(const std::string& s);  // classic locale; throws ValueError
 
-// Registers properties markup may give that the stand-in does not model:
-// any value is accepted and ignored, and reads give null.
+// Registers properties markup may give that have no effect here (rendering
+// and gesture hints): any value is accepted and ignored, and reads give null.
 void AddIgnoredProperties(TypeInfo& type, std::initializer_list<const char*> names);
 
 }  // namespace ui

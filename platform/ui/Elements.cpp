@@ -172,7 +172,7 @@ const TypeInfo& UIElement::StaticType() {
         AddProperty(t, "RenderTransformOrigin", &E::RenderTransformOrigin, &E::SetRenderTransformOrigin, PropertyFlags::AffectsRender);
         AddProperty(t, "Clip", &E::Clip, &E::SetClip, PropertyFlags::AffectsRender);
         AddProperty(t, "AllowDrop", &E::AllowDrop, &E::SetAllowDrop);
-        // Rendering and gesture hints with no effect in the stand-in.
+        // Rendering and gesture hints with no effect here.
         AddIgnoredProperties(t, {"UseLayoutRounding", "CacheMode", "IsDoubleTapEnabled", "IsRightTapEnabled",
                                  "IsHoldingEnabled", "FlowDirection"});
         AddProperty<E, ui::FocusState>(t, "FocusState", [](E& e) { return e.FocusState(); }, {});

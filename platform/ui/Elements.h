@@ -229,6 +229,9 @@ public:
     virtual Rect Bounds() const = 0;
     // The element that input at the point goes to (window coordinates).
     virtual UIElementPtr HitTest(Point p) = 0;
+    // A property that changes what the element looks like (its drawing or
+    // its layout) changed: the window's painter draws again.
+    virtual void OnVisualChanged(UIElement& e, const PropertyInfo& property) = 0;
 };
 
 // Application-wide resources, looked up after an element's own and its

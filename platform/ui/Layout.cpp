@@ -140,6 +140,8 @@ void UIElement::OnDependencyPropertyChanged(const PropertyInfo& property) {
         if (f & PropertyFlags::AffectsParentMeasure) parent_->InvalidateMeasure();
         if (f & PropertyFlags::AffectsParentArrange) parent_->InvalidateArrange();
     }
+    if (f != PropertyFlags::None)
+        if (auto host = host_.lock()) host->OnVisualChanged(*this, property);
 }
 
 void UIElement::EnsureLayout() {

@@ -64,7 +64,7 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// Property elements the stand-in does not model; their content is skipped.
+// Property elements with no effect here; their content is skipped.
 bool IgnoredPropertyElement(const std::string& prop) {
     static const std::set<std::string> ignored = {"Transitions",       "ChildrenTransitions", "ContentTransitions",
                                                   "ItemContainerTransitions", "VisualStateGroups", "ItemsPanel",

@@ -49,6 +49,11 @@ public:
     // The element that input at the point goes to (window coordinates).
     UIElementPtr HitTest(Point p) override;
 
+    // Raised for each change of an element's property that affects its
+    // drawing or layout, so a painter knows what to draw again.
+    Event<UIElement&, const PropertyInfo&> VisualChanged;
+    void OnVisualChanged(UIElement& e, const PropertyInfo& property) override { VisualChanged(e, property); }
+
     // Pointer input at window coordinates.
     void PointerPressed(Point p, uint32_t pointerId = 1);
     void PointerMoved(Point p, uint32_t pointerId = 1);

@@ -107,3 +107,23 @@ TEST(Invalidation, RegisteredPropertiesAnnounceTheirChangesOnce) {
     EXPECT_EQ(seen, (std::vector<std::string>{"Text", "FontSize", "Tag", "Opacity"}));
     EXPECT_THROW(text->NotifyValueChanged("NoSuchProperty"), std::logic_error);
 }
+
+TEST(Invalidation, APainterLearnsWhatChangedInItsWindow) {
+    auto window = std::make_shared<Window>();
+    auto root = std::make_shared<Grid>();
+    auto box = std::make_shared<Border>();
+    root->ChildrenCollection().Append(box);
+    window->SetContent(root);
+    std::vector<std::string> drawn;
+    window->VisualChanged += [&](UIElement& e, const PropertyInfo& p) {
+        EXPECT_EQ(&e, box.get());
+        drawn.push_back(p.name);
+    };
+    box->SetOpacity(0.5);
+    box->SetTag(Box(1));  // no visual effect
+    box->SetWidth(30);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Opacity", "Width"}));
+    root->ChildrenCollection().Remove(box);
+    box->SetOpacity(0.7);  // out of the window: nobody to tell
+    EXPECT_EQ(drawn.size(), 2u);
+}
