@@ -161,13 +161,13 @@ const TypeInfo& UIElement::StaticType() {
         AddProperty(t, "Tag", &E::Tag, &E::SetTag);
         AddProperty(t, "Style", &E::GetStyle, &E::SetStyle);
         AddProperty(t, "DataContext", &E::DataContext, &E::SetDataContext);
-        AddProperty(t, "Canvas.Left", &E::CanvasLeft, &E::SetCanvasLeft, PropertyFlags::AffectsParentArrange);
-        AddProperty(t, "Canvas.Top", &E::CanvasTop, &E::SetCanvasTop, PropertyFlags::AffectsParentArrange);
-        AddProperty(t, "Canvas.ZIndex", &E::CanvasZIndex, &E::SetCanvasZIndex, PropertyFlags::AffectsRender);
-        AddProperty(t, "Grid.Row", &E::GridRow, &E::SetGridRow, PropertyFlags::AffectsParentMeasure);
-        AddProperty(t, "Grid.Column", &E::GridColumn, &E::SetGridColumn, PropertyFlags::AffectsParentMeasure);
-        AddProperty(t, "Grid.RowSpan", &E::GridRowSpan, &E::SetGridRowSpan, PropertyFlags::AffectsParentMeasure);
-        AddProperty(t, "Grid.ColumnSpan", &E::GridColumnSpan, &E::SetGridColumnSpan, PropertyFlags::AffectsParentMeasure);
+        Canvas::LeftProperty().AddTo(t);
+        Canvas::TopProperty().AddTo(t);
+        Canvas::ZIndexProperty().AddTo(t);
+        Grid::RowProperty().AddTo(t);
+        Grid::ColumnProperty().AddTo(t);
+        Grid::RowSpanProperty().AddTo(t);
+        Grid::ColumnSpanProperty().AddTo(t);
         AddProperty(t, "RenderTransform", &E::RenderTransform, &E::SetRenderTransform, PropertyFlags::AffectsRender);
         AddProperty(t, "RenderTransformOrigin", &E::RenderTransformOrigin, &E::SetRenderTransformOrigin, PropertyFlags::AffectsRender);
         AddProperty(t, "Clip", &E::Clip, &E::SetClip, PropertyFlags::AffectsRender);
@@ -238,13 +238,22 @@ void UIElement::SetMaxHeight(double v) { SetField(maxHeight_, v, "MaxHeight"); }
 void UIElement::SetMargin(Thickness m) { SetField(margin_, m, "Margin"); }
 void UIElement::SetHorizontalAlignment(ui::HorizontalAlignment a) { SetField(hAlign_, a, "HorizontalAlignment"); }
 void UIElement::SetVerticalAlignment(ui::VerticalAlignment a) { SetField(vAlign_, a, "VerticalAlignment"); }
-void UIElement::SetCanvasLeft(double v) { SetField(canvasLeft_, v, "Canvas.Left"); }
-void UIElement::SetCanvasTop(double v) { SetField(canvasTop_, v, "Canvas.Top"); }
-void UIElement::SetCanvasZIndex(int32_t z) { SetField(zIndex_, z, "Canvas.ZIndex"); }
-void UIElement::SetGridRow(int32_t v) { SetField(gridRow_, std::max(0, v), "Grid.Row"); }
-void UIElement::SetGridColumn(int32_t v) { SetField(gridColumn_, std::max(0, v), "Grid.Column"); }
-void UIElement::SetGridRowSpan(int32_t v) { SetField(gridRowSpan_, std::max(1, v), "Grid.RowSpan"); }
-void UIElement::SetGridColumnSpan(int32_t v) { SetField(gridColumnSpan_, std::max(1, v), "Grid.ColumnSpan"); }
+Inspectable UIElement::AttachedValue(const void* property) const {
+    for (auto& [p, v] : attachedValues_)
+        if (p == property) return v;
+    return nullptr;
+}
+
+void UIElement::SetAttachedValue(const void* property, const Inspectable& value, const std::string& name) {
+    bool found = false;
+    for (auto& [p, v] : attachedValues_)
+        if (p == property) {
+            v = value;
+            found = true;
+        }
+    if (!found) attachedValues_.push_back({property, value});
+    NotifyValueChanged(name);
+}
 
 const TypeInfo& Setter::StaticType() {
     static TypeInfo t = [] {

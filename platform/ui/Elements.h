@@ -321,21 +321,25 @@ public:
     Inspectable DataContext() const;
     void SetDataContext(const Inspectable& dc);
 
-    // Attached properties.
-    double CanvasLeft() const { return canvasLeft_; }
+    // Attached properties of the panels (Canvas and Grid's own properties).
+    double CanvasLeft() const;
     void SetCanvasLeft(double v);
-    double CanvasTop() const { return canvasTop_; }
+    double CanvasTop() const;
     void SetCanvasTop(double v);
-    int32_t CanvasZIndex() const { return zIndex_; }
+    int32_t CanvasZIndex() const;
     void SetCanvasZIndex(int32_t z);
-    int32_t GridRow() const { return gridRow_; }
+    int32_t GridRow() const;
     void SetGridRow(int32_t v);
-    int32_t GridColumn() const { return gridColumn_; }
+    int32_t GridColumn() const;
     void SetGridColumn(int32_t v);
-    int32_t GridRowSpan() const { return gridRowSpan_; }
+    int32_t GridRowSpan() const;
     void SetGridRowSpan(int32_t v);
-    int32_t GridColumnSpan() const { return gridColumnSpan_; }
+    int32_t GridColumnSpan() const;
     void SetGridColumnSpan(int32_t v);
+    // The values of attached properties set on this element, by property.
+    Inspectable AttachedValue(const void* property) const;
+    // Stores the value and notifies the change under the property's name.
+    void SetAttachedValue(const void* property, const Inspectable& value, const std::string& name);
 
     TransformPtr RenderTransform() const { return renderTransform_; }
     void SetRenderTransform(const TransformPtr& t) { SetField(renderTransform_, t, "RenderTransform"); }
@@ -494,9 +498,7 @@ private:
     StylePtr style_;
     Inspectable dataContext_;
     bool hasDataContext_ = false;
-    double canvasLeft_ = 0, canvasTop_ = 0;
-    int32_t zIndex_ = 0;
-    int32_t gridRow_ = 0, gridColumn_ = 0, gridRowSpan_ = 1, gridColumnSpan_ = 1;
+    std::vector<std::pair<const void*, Inspectable>> attachedValues_;
     TransformPtr renderTransform_;
     Point renderOrigin_;
     RectangleGeometryPtr clip_;
@@ -515,6 +517,37 @@ private:
     std::optional<Size> hostSize_;  // set on a window's content
     bool loaded_ = false;
     std::map<std::string, std::shared_ptr<BindingExpression>> bindings_;
+};
+
+// A property a panel defines for the elements it holds ("Canvas.Left",
+// "Grid.Row"). It is registered on every element's type like the others;
+// an element keeps a value only once one is set.
+template <class V>
+class AttachedProperty {
+public:
+    AttachedProperty(std::string name, V defaultValue, uint32_t flags, V (*coerce)(V) = nullptr)
+        : name_(std::move(name)), default_(defaultValue), flags_(flags), coerce_(coerce) {}
+    const std::string& Name() const { return name_; }
+    V Get(const UIElement& e) const {
+        auto o = e.AttachedValue(this);
+        return o ? Unbox<V>(o).value_or(default_) : default_;
+    }
+    void Set(UIElement& e, V v) const {
+        if (coerce_) v = coerce_(v);
+        if (Get(e) == v) return;
+        e.SetAttachedValue(this, Box(v), name_);
+    }
+    // Registers the property on the type (the elements').
+    void AddTo(TypeInfo& type) const {
+        AddProperty<UIElement, V>(
+            type, name_, [this](UIElement& e) { return Get(e); }, [this](UIElement& e, V v) { Set(e, v); }, flags_);
+    }
+
+private:
+    std::string name_;
+    V default_;
+    uint32_t flags_;
+    V (*coerce_)(V);
 };
 
 // The element and its ancestors, up to and including the first popup.
@@ -565,6 +598,9 @@ class Canvas : public Panel {
 public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
+    static const AttachedProperty<double>& LeftProperty();
+    static const AttachedProperty<double>& TopProperty();
+    static const AttachedProperty<int32_t>& ZIndexProperty();
 
 protected:
     Size MeasureOverride(Size available) override;
@@ -623,6 +659,10 @@ class Grid : public Panel {
 public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
+    static const AttachedProperty<int32_t>& RowProperty();
+    static const AttachedProperty<int32_t>& ColumnProperty();
+    static const AttachedProperty<int32_t>& RowSpanProperty();
+    static const AttachedProperty<int32_t>& ColumnSpanProperty();
     std::vector<std::shared_ptr<RowDefinition>>& RowDefinitions() { return rows_; }
     std::vector<std::shared_ptr<ColumnDefinition>>& ColumnDefinitions() { return columns_; }
     void AddRow(GridLength l);

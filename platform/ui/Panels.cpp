@@ -37,6 +37,55 @@ int UIElementCollection::IndexOf(const UIElementPtr& e) const {
     return -1;
 }
 
+namespace {
+int32_t AtLeast0(int32_t v) { return std::max(0, v); }
+int32_t AtLeast1(int32_t v) { return std::max(1, v); }
+}  // namespace
+
+const AttachedProperty<double>& Canvas::LeftProperty() {
+    static const AttachedProperty<double> p("Canvas.Left", 0.0, PropertyFlags::AffectsParentArrange);
+    return p;
+}
+const AttachedProperty<double>& Canvas::TopProperty() {
+    static const AttachedProperty<double> p("Canvas.Top", 0.0, PropertyFlags::AffectsParentArrange);
+    return p;
+}
+const AttachedProperty<int32_t>& Canvas::ZIndexProperty() {
+    static const AttachedProperty<int32_t> p("Canvas.ZIndex", 0, PropertyFlags::AffectsRender);
+    return p;
+}
+const AttachedProperty<int32_t>& Grid::RowProperty() {
+    static const AttachedProperty<int32_t> p("Grid.Row", 0, PropertyFlags::AffectsParentMeasure, AtLeast0);
+    return p;
+}
+const AttachedProperty<int32_t>& Grid::ColumnProperty() {
+    static const AttachedProperty<int32_t> p("Grid.Column", 0, PropertyFlags::AffectsParentMeasure, AtLeast0);
+    return p;
+}
+const AttachedProperty<int32_t>& Grid::RowSpanProperty() {
+    static const AttachedProperty<int32_t> p("Grid.RowSpan", 1, PropertyFlags::AffectsParentMeasure, AtLeast1);
+    return p;
+}
+const AttachedProperty<int32_t>& Grid::ColumnSpanProperty() {
+    static const AttachedProperty<int32_t> p("Grid.ColumnSpan", 1, PropertyFlags::AffectsParentMeasure, AtLeast1);
+    return p;
+}
+
+double UIElement::CanvasLeft() const { return Canvas::LeftProperty().Get(*this); }
+void UIElement::SetCanvasLeft(double v) { Canvas::LeftProperty().Set(*this, v); }
+double UIElement::CanvasTop() const { return Canvas::TopProperty().Get(*this); }
+void UIElement::SetCanvasTop(double v) { Canvas::TopProperty().Set(*this, v); }
+int32_t UIElement::CanvasZIndex() const { return Canvas::ZIndexProperty().Get(*this); }
+void UIElement::SetCanvasZIndex(int32_t z) { Canvas::ZIndexProperty().Set(*this, z); }
+int32_t UIElement::GridRow() const { return Grid::RowProperty().Get(*this); }
+void UIElement::SetGridRow(int32_t v) { Grid::RowProperty().Set(*this, v); }
+int32_t UIElement::GridColumn() const { return Grid::ColumnProperty().Get(*this); }
+void UIElement::SetGridColumn(int32_t v) { Grid::ColumnProperty().Set(*this, v); }
+int32_t UIElement::GridRowSpan() const { return Grid::RowSpanProperty().Get(*this); }
+void UIElement::SetGridRowSpan(int32_t v) { Grid::RowSpanProperty().Set(*this, v); }
+int32_t UIElement::GridColumnSpan() const { return Grid::ColumnSpanProperty().Get(*this); }
+void UIElement::SetGridColumnSpan(int32_t v) { Grid::ColumnSpanProperty().Set(*this, v); }
+
 const TypeInfo& Panel::StaticType() {
     static TypeInfo t("Panel", &UIElement::StaticType());
     return t;

@@ -91,6 +91,16 @@ TEST(Invalidation, AttachedValuesInvalidateTheParent) {
     EXPECT_TRUE(grid->IsMeasureValid());
     EXPECT_FALSE(grid->FindName("c")->IsArrangeValid());
     EXPECT_DOUBLE_EQ(d->LayoutRect().X, 7);
+    // Values live only on the elements that were given one, coerced as the panel wants.
+    auto fresh = std::make_shared<Border>();
+    EXPECT_FALSE(fresh->AttachedValue(&Grid::RowProperty()));
+    EXPECT_EQ(fresh->GridRowSpan(), 1);
+    fresh->SetGridRow(0);  // the default: nothing stored
+    EXPECT_FALSE(fresh->AttachedValue(&Grid::RowProperty()));
+    fresh->SetValueFromString("Grid.Row", "-4");
+    EXPECT_EQ(fresh->GridRow(), 0);
+    fresh->SetGridRowSpan(3);
+    EXPECT_EQ(ValueTraits<int32_t>::FromObject(fresh->GetValue("Grid.RowSpan")), 3);
 }
 
 TEST(Invalidation, RegisteredPropertiesAnnounceTheirChangesOnce) {
