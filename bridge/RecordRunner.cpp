@@ -116,7 +116,7 @@ bool IsRendererDrawnType(int32_t type) {
     }
 }
 
-void RunOperation(const PagePtr& page, OperationPtr record, PixelBuffer* image, IOnCompleteHandler* handler) {
+void RunOperation(const DispatcherPtr& page, OperationPtr record, PixelBuffer* image, IOnCompleteHandler* handler) {
     if (!record) return;
     const int32_t width = image ? image->width : 0;
     switch (record->GetType()) {
@@ -406,7 +406,7 @@ void RunOperation(const PagePtr& page, OperationPtr record, PixelBuffer* image, 
     }
 }
 
-void RunOperationSync(const PagePtr& page, PixelBuffer* image, OperationPtr record, IOnCompleteHandler* handler) {
+void RunOperationSync(const DispatcherPtr& page, PixelBuffer* image, OperationPtr record, IOnCompleteHandler* handler) {
     if (!record) return;
     // On the dispatcher's own thread a post would wait for itself.
     if (!page || !IsRendererDrawnType(record->GetType()) || page->HasThreadAccess()) {
@@ -441,7 +441,7 @@ void RunOperationSync(const PagePtr& page, PixelBuffer* image, OperationPtr reco
     if (outcome->error) std::rethrow_exception(outcome->error);
 }
 
-void RunOperationsSync(const PagePtr& page, PixelBuffer* image, const morvex::OperationHistory& history) {
+void RunOperationsSync(const DispatcherPtr& page, PixelBuffer* image, const morvex::OperationHistory& history) {
     morvex::OperationList records;
     history.GetOperationsFromFirst(records);
     for (const OperationPtr& r : records) RunOperationSync(page, image, r, nullptr);
