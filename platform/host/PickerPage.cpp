@@ -284,6 +284,7 @@ void ScreenPickerService::PickAsync(const PickRequest& request, std::function<vo
     page->SetHeight(b.Height);
     popup->SetChild(page);
     current_ = page;
+    popup->SetOwnerWindow(window);
     popup->SetIsOpen(true);
 }
 
