@@ -59,7 +59,8 @@ void Window::SetContent(const UIElementPtr& c) {
     if (content_) {
         content_->hostSize_ = Size{bounds_.Width, bounds_.Height};
         content_->InvalidateMeasure();
-        content_->SetOwnerWindow(std::static_pointer_cast<Window>(shared_from_this()));
+        // Empty for a window not held by a shared pointer: its elements then have no window.
+        content_->SetOwnerWindow(std::weak_ptr<ElementHost>(std::static_pointer_cast<Window>(weak_from_this().lock())));
         content_->RaiseLoaded();
     }
 }

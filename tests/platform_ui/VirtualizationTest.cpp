@@ -117,3 +117,24 @@ TEST_F(ListFixture, ChangesOfTheSourceKeepTheMadeContainers) {
     window->UpdateLayout();
     EXPECT_EQ(list->RealizedCount(), 0u);
 }
+
+TEST(Lists, AListThatShowsEveryItemScrollsTheViewerAroundIt) {
+    auto window = std::make_shared<Window>();
+    window->SetBounds({0, 0, 480, 800});
+    auto root = MarkupLoader::LoadFromString(R"(<ScrollViewer x:Name="viewer">
+      <ListView x:Name="list">
+        <ListView.ItemTemplate><DataTemplate><Border Height="50"/></DataTemplate></ListView.ItemTemplate>
+      </ListView></ScrollViewer>)");
+    window->SetContent(root);
+    auto list = root->FindName<ListView>("list");
+    auto viewer = root->FindName<ScrollViewer>("viewer");
+    auto items = std::make_shared<ObservableVector<Object>>();
+    for (int i = 0; i < 60; ++i) items->Append(Box(i));
+    list->SetItemsSource(items);
+    window->UpdateLayout();
+    EXPECT_EQ(list->RealizedCount(), 60u);  // unbounded: every container is made
+    list->ScrollIntoView(items->GetAt(40));
+    EXPECT_DOUBLE_EQ(viewer->VerticalOffset(), 41 * 50 - 800);
+    const Rect r = list->ContainerFromIndex(40)->BoundsInWindow();
+    EXPECT_DOUBLE_EQ(r.Y + r.Height, 800);
+}
