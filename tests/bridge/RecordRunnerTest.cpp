@@ -214,11 +214,12 @@ TEST(RecordRunner, StoredSizesOfZeroLeaveTheGeometryUnscaled) {
 }
 
 TEST(RecordRunner, TypesWithoutWrapperAndEmptyItemsDoNothing) {
-    struct Unknown final : COperationBase {
+    struct Unknown final : IOperation {
         explicit Unknown(int32_t t) : type(t) {}
         int32_t GetType() const override { return type; }
         OperationPtr Clone() const override { return std::make_shared<Unknown>(type); }
         bool IsEqual(const IOperation&) const override { return false; }
+        const void* PayloadData() const override { return nullptr; }
         int32_t type;
     };
     for (int32_t type : {0, 23, 24, 26, 27, 33, 1000}) {

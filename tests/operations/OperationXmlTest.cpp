@@ -72,7 +72,7 @@ std::string WrittenText(const OperationPtr& record) {
 bool SameRecord(const OperationPtr& a, const OperationPtr& b) {
     if (!a || !b) return !a && !b;
     if (a->GetType() == kOpArray && b->GetType() == kOpArray) {
-        const OperationList la = a->GetOperations(), lb = b->GetOperations();
+        const OperationList la = ListedOperations(*a), lb = ListedOperations(*b);
         if (la.size() != lb.size()) return false;
         for (size_t i = 0; i < la.size(); ++i) {
             if (!SameRecord(la[i], lb[i])) return false;
@@ -327,7 +327,7 @@ TEST(OperationXml, ValueForms) {
 TEST(OperationXml, LossyFormsReadBackAsThePartSays) {
     const OperationPtr b = RoundTripOne(CBrightness::Create(10.9f));
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->GetBrightness(), 10.0f);
+    EXPECT_EQ(PayloadIf<CBrightness>(*b)->delta, 10.0f);
 
     // Only the first item is kept; unstored item fields take their defaults.
     TextItem first = SomeText();
@@ -340,7 +340,7 @@ TEST(OperationXml, LossyFormsReadBackAsThePartSays) {
     ASSERT_TRUE(t);
     std::vector<TextItem> items;
     float w = -1, h = -1;
-    t->GetTexts(items, w, h);
+    items = PayloadIf<CTextInfo>(*t)->items, w = PayloadIf<CTextInfo>(*t)->imageWidth, h = PayloadIf<CTextInfo>(*t)->imageHeight;
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0], SomeText());
     EXPECT_EQ(w, 0.0f);
@@ -349,7 +349,7 @@ TEST(OperationXml, LossyFormsReadBackAsThePartSays) {
     // The tilt-shift flag is not stored.
     const OperationPtr ts = RoundTripOne(CTiltShift::Create({100, 100, 1, 2, 3, 4, 5, 6, 0}));
     ASSERT_TRUE(ts);
-    EXPECT_EQ(ts->GetTiltShift().flag, 1);
+    EXPECT_EQ(PayloadIf<CTiltShift>(*ts)->flag, 1);
 }
 
 TEST(OperationXml, RealFieldsReadBackAsReals) {
@@ -362,7 +362,7 @@ TEST(OperationXml, RealFieldsReadBackAsReals) {
     ASSERT_TRUE(t);
     std::vector<TextItem> items;
     float w = 0, h = 0;
-    t->GetTexts(items, w, h);
+    items = PayloadIf<CTextInfo>(*t)->items, w = PayloadIf<CTextInfo>(*t)->imageWidth, h = PayloadIf<CTextInfo>(*t)->imageHeight;
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].left, 12.5f);
     EXPECT_EQ(items[0].fontSize, 12.5f);
@@ -371,12 +371,12 @@ TEST(OperationXml, RealFieldsReadBackAsReals) {
 
     const OperationPtr lens = RoundTripOne(CLensBoost::Create({1000, 800, 100.75f, 0, 50, 100, 3}));
     ASSERT_TRUE(lens);
-    EXPECT_EQ(lens->GetLensBoost().x, 100.75f);
+    EXPECT_EQ(PayloadIf<CLensBoost>(*lens)->x, 100.75f);
 
     // Integer fields stay integers, as before.
     const OperationPtr crop = ReadOne(L"<operation><type>crop</type><left>12.75</left></operation>");
     ASSERT_TRUE(crop);
-    EXPECT_EQ(crop->GetCrop().left, 12);
+    EXPECT_EQ(PayloadIf<CCrop>(*crop)->left, 12);
 }
 
 TEST(OperationXml, OldFilesReadAsBefore) {
@@ -388,7 +388,7 @@ TEST(OperationXml, OldFilesReadAsBefore) {
     ASSERT_TRUE(t);
     std::vector<TextItem> items;
     float w = 0, h = 0;
-    t->GetTexts(items, w, h);
+    items = PayloadIf<CTextInfo>(*t)->items, w = PayloadIf<CTextInfo>(*t)->imageWidth, h = PayloadIf<CTextInfo>(*t)->imageHeight;
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].text, L"hi");
     EXPECT_EQ(items[0].left, 12.0f);
@@ -406,12 +406,12 @@ TEST(OperationXml, OldFilesReadAsBefore) {
     expected.id = 20001;
     expected.imageWidth = 640;
     expected.imageHeight = 480;
-    EXPECT_EQ(pip->GetPip(), expected);
-    EXPECT_EQ(pip->GetPip().blurRadius, 10.0f);
+    EXPECT_EQ(*PayloadIf<CPip>(*pip), expected);
+    EXPECT_EQ(PayloadIf<CPip>(*pip)->blurRadius, 10.0f);
 
     const OperationPtr lens = ReadOne(L"<operation><type>lens</type><x>100</x><imageWidth>1000</imageWidth></operation>");
     ASSERT_TRUE(lens);
-    EXPECT_EQ(lens->GetLensBoost(), (LensBoostParams{1000, 0, 100, 0, 50, 100, 3}));
+    EXPECT_EQ(*PayloadIf<CLensBoost>(*lens), (LensBoostParams{1000, 0, 100, 0, 50, 100, 3}));
 }
 
 TEST(OperationXml, SkipsUnknownTypes) {
@@ -423,7 +423,7 @@ TEST(OperationXml, SkipsUnknownTypes) {
         L"<operation><other/><type>sharpen</type><type>blur</type><radius>4</radius></operation>");
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]->GetType(), kOpSharpen);
-    EXPECT_EQ(records[0]->GetSharpen(), 4);
+    EXPECT_EQ(PayloadIf<CSharpen>(*records[0])->radius, 4);
 }
 
 TEST(OperationXml, OperationTypeFromXml) {
@@ -460,7 +460,7 @@ TEST(OperationXml, RotationRop) {
         ASSERT_TRUE(r);
         RotationMatrix m;
         bool changed = !c.changed;
-        r->GetRotation(m, changed);
+        m = PayloadIf<CRotate>(*r)->matrix, changed = PayloadIf<CRotate>(*r)->isOrientationChanged;
         EXPECT_EQ(m, c.matrix);
         EXPECT_EQ(changed, c.changed);
     }
@@ -470,16 +470,16 @@ TEST(OperationXml, ReadingRules) {
     // Walking records take the last of a repeated key; simple records the first.
     const OperationPtr crop = ReadOne(L"<operation><type>crop</type><left>1</left><left>2</left></operation>");
     ASSERT_TRUE(crop);
-    EXPECT_EQ(crop->GetCrop().left, 2);
+    EXPECT_EQ(PayloadIf<CCrop>(*crop)->left, 2);
     const OperationPtr br = ReadOne(L"<operation><type>brightness</type><delta>1</delta><delta>2</delta></operation>");
     ASSERT_TRUE(br);
-    EXPECT_EQ(br->GetBrightness(), 1.0f);
+    EXPECT_EQ(PayloadIf<CBrightness>(*br)->delta, 1.0f);
 
     // Empty children keep the defaults; blur is directional only for 1.
     const OperationPtr blur =
         ReadOne(L"<operation><type>blur</type><radius></radius><isDirectional>2</isDirectional></operation>");
     ASSERT_TRUE(blur);
-    EXPECT_EQ(blur->GetBlur(), BlurParams{});
+    EXPECT_EQ(*PayloadIf<CBlur>(*blur), BlurParams{});
 
     // A stroke is every child of the list, whatever its name, with defaults.
     const OperationPtr paint = ReadOne(
@@ -488,7 +488,7 @@ TEST(OperationXml, ReadingRules) {
     ASSERT_TRUE(paint);
     std::vector<BrushStroke> strokes;
     float w = 0, h = 0;
-    paint->GetPaint(strokes, w, h);
+    strokes = PayloadIf<CPaintInfo>(*paint)->strokes, w = PayloadIf<CPaintInfo>(*paint)->imageWidth, h = PayloadIf<CPaintInfo>(*paint)->imageHeight;
     ASSERT_EQ(strokes.size(), 1u);
     EXPECT_EQ(strokes[0].brushType, 3);
     EXPECT_EQ(strokes[0].imageXScale, 1.0f);
@@ -499,7 +499,7 @@ TEST(OperationXml, ReadingRules) {
     const OperationPtr empty = ReadOne(L"<operation><type>sticker</type></operation>");
     ASSERT_TRUE(empty);
     std::vector<StickerItem> items{StickerItem{}};
-    empty->GetStickers(items, w, h);
+    items = PayloadIf<CStickerInfo>(*empty)->items, w = PayloadIf<CStickerInfo>(*empty)->imageWidth, h = PayloadIf<CStickerInfo>(*empty)->imageHeight;
     EXPECT_TRUE(items.empty());
 }
 
@@ -535,8 +535,8 @@ TEST(OperationXml, DeeplyNestedListsDoNotExhaustTheStack) {
     EXPECT_EQ(records[0]->GetType(), kOpArray);
     OperationPtr inner = records[0];
     int levels = 0;
-    while (inner && !inner->GetOperations().empty()) {
-        inner = inner->GetOperations()[0];
+    while (inner && !ListedOperations(*inner).empty()) {
+        inner = ListedOperations(*inner)[0];
         ++levels;
     }
     EXPECT_LT(levels, depth);
@@ -563,7 +563,7 @@ TEST(OperationXml, RoundTripUnderCommaDecimalLocale) {
         const OperationPtr scale = RoundTripOne(CScale::Create(1234567.0f), &text);
         EXPECT_NE(text.find(L"1.23457e+006"), std::wstring::npos);
         ASSERT_TRUE(scale);
-        EXPECT_EQ(scale->GetScale(), 1234570.0f);
+        EXPECT_EQ(PayloadIf<CScale>(*scale)->multiplier, 1234570.0f);
     };
     {
         testsupport::LocaleGuard guard(testsupport::CommaDecimalFacetLocale());
