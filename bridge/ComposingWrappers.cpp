@@ -185,7 +185,8 @@ void FrameAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBu
     params.level = IntParam(*this, keys::kLevel, 0);
     params.flip = IntParam(*this, keys::kFlip, 0);
     const int32_t id = IntParam(*this, keys::kEffectId);
-    const morvex::IntRect crop = HasValue(*this, keys::kCrop) ? RectParam(*this, keys::kCrop) : morvex::IntRect{0, 0, W, H};
+    const morvex::IntRect crop =
+        HasValue(*this, keys::kCrop) ? RectParam(*this, keys::kCrop) : morvex::IntRect{0, 0, W, H};
     const float angle = FloatParam(*this, keys::kPictureAngle, 0.0f);
     const bool placed = HasValue(*this, keys::kBlurRadius) && !(crop == morvex::IntRect{0, 0, W, H} && angle == 0.0f);
     std::shared_ptr<morvex::Algorithm> algorithm;

@@ -284,7 +284,9 @@ void Apply(Tag<morvex::CColorSplashInfo>, const morvex::BrushParams& p, Replay& 
     RunStrokes<ColorSplashAlgorithmWrapper>(p, r);
 }
 
-void Apply(Tag<morvex::CPaintInfo>, const morvex::BrushParams& p, Replay& r) { RunStrokes<PaintAlgorithmWrapper>(p, r); }
+void Apply(Tag<morvex::CPaintInfo>, const morvex::BrushParams& p, Replay& r) {
+    RunStrokes<PaintAlgorithmWrapper>(p, r);
+}
 
 void Apply(Tag<morvex::CFreeRotate>, const morvex::FreeRotateParams& p, Replay& r) {
     RunWrapper<FreeRotateAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetParam(w, keys::kAngle, p.angle); });

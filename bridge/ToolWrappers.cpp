@@ -86,8 +86,8 @@ void LightAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBu
 
 void SelectiveColorAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
     // One set of shifts for the tool: every colour range takes it.
-    const int32_t values[4] = {IntParam(*this, keys::kCyan), IntParam(*this, keys::kMagenta), IntParam(*this, keys::kYellow),
-                               IntParam(*this, keys::kBlack)};
+    const int32_t values[4] = {IntParam(*this, keys::kCyan), IntParam(*this, keys::kMagenta),
+                               IntParam(*this, keys::kYellow), IntParam(*this, keys::kBlack)};
     std::vector<std::array<int32_t, 4>> rows(morvex::SelectiveColorAlgorithm::kRangeCount);
     std::vector<int32_t*> table(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -192,9 +192,9 @@ void ScaleAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBu
 }
 
 void LensCorrection2AlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
-    const int32_t params[morvex::kLensParamCount] = {IntParam(*this, keys::lens::kX), IntParam(*this, keys::lens::kY),
-                                                     IntParam(*this, keys::lens::kInternalRadius),
-                                                     IntParam(*this, keys::lens::kExternalRadius), IntParam(*this, keys::lens::kBlurRadius)};
+    const int32_t params[morvex::kLensParamCount] = {
+        IntParam(*this, keys::lens::kX), IntParam(*this, keys::lens::kY), IntParam(*this, keys::lens::kInternalRadius),
+        IntParam(*this, keys::lens::kExternalRadius), IntParam(*this, keys::lens::kBlurRadius)};
     morvex::LensCorrection2 a(listener, image->pixels, image->width, image->height, params);
     a.Run();
 }

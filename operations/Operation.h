@@ -200,7 +200,9 @@ public:
     static constexpr auto kFields = Fields(Field("delta0", &ColorParams::delta0), Field("delta1", &ColorParams::delta1),
                                            Field("delta2", &ColorParams::delta2));
     using Record::Record;
-    static OperationPtr Create(int32_t delta0, int32_t delta1, int32_t delta2) { return Make({delta0, delta1, delta2}); }
+    static OperationPtr Create(int32_t delta0, int32_t delta1, int32_t delta2) {
+        return Make({delta0, delta1, delta2});
+    }
 };
 
 class CLight final : public Record<CLight, LightParams> {

@@ -1,5 +1,5 @@
-// A history document as the recents store wrote it before the record field
-// tables: written again byte for byte, and read back with its indexes.
+// A stored history document: written byte for byte as stored, and read back
+// with its indexes.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,7 +64,6 @@ OperationHistory SomeHistory() {
 
 TEST(HistoryGolden, StoredHistoryReadsBackAndWritesTheSameBytes) {
     const std::string text = WrittenHistory(SomeHistory());
-    if (const char* dump = std::getenv("VELMORA_GOLDEN_DUMP")) std::ofstream(fs::path(dump) / "history.xml") << text;
     const std::string stored = ReadFile(GoldenFile());
     ASSERT_FALSE(stored.empty());
     EXPECT_EQ(text, stored);

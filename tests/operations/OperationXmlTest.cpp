@@ -338,13 +338,11 @@ TEST(OperationXml, LossyFormsReadBackAsThePartSays) {
     second.text = L"second";
     const OperationPtr t = RoundTripOne(CTextInfo::Create({first, second}, 640, 480));
     ASSERT_TRUE(t);
-    std::vector<TextItem> items;
-    float w = -1, h = -1;
-    items = PayloadIf<CTextInfo>(*t)->items, w = PayloadIf<CTextInfo>(*t)->imageWidth, h = PayloadIf<CTextInfo>(*t)->imageHeight;
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0], SomeText());
-    EXPECT_EQ(w, 0.0f);
-    EXPECT_EQ(h, 0.0f);
+    const TextParams& texts = *PayloadIf<CTextInfo>(*t);
+    ASSERT_EQ(texts.items.size(), 1u);
+    EXPECT_EQ(texts.items[0], SomeText());
+    EXPECT_EQ(texts.imageWidth, 0.0f);
+    EXPECT_EQ(texts.imageHeight, 0.0f);
 
     // The tilt-shift flag is not stored.
     const OperationPtr ts = RoundTripOne(CTiltShift::Create({100, 100, 1, 2, 3, 4, 5, 6, 0}));
@@ -360,9 +358,7 @@ TEST(OperationXml, RealFieldsReadBackAsReals) {
     text.shadow.shadowLeft = 0.5f;
     const OperationPtr t = RoundTripOne(CTextInfo::Create({text}, 0, 0));
     ASSERT_TRUE(t);
-    std::vector<TextItem> items;
-    float w = 0, h = 0;
-    items = PayloadIf<CTextInfo>(*t)->items, w = PayloadIf<CTextInfo>(*t)->imageWidth, h = PayloadIf<CTextInfo>(*t)->imageHeight;
+    const std::vector<TextItem>& items = PayloadIf<CTextInfo>(*t)->items;
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].left, 12.5f);
     EXPECT_EQ(items[0].fontSize, 12.5f);
@@ -386,9 +382,7 @@ TEST(OperationXml, OldFilesReadAsBefore) {
         L"<operation><type>text</type><text>hi</text><left>12</left><top>-3</top><transparency>0.5</transparency>"
         L"<isBold>2</isBold><unknown>9</unknown></operation>");
     ASSERT_TRUE(t);
-    std::vector<TextItem> items;
-    float w = 0, h = 0;
-    items = PayloadIf<CTextInfo>(*t)->items, w = PayloadIf<CTextInfo>(*t)->imageWidth, h = PayloadIf<CTextInfo>(*t)->imageHeight;
+    const std::vector<TextItem>& items = PayloadIf<CTextInfo>(*t)->items;
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].text, L"hi");
     EXPECT_EQ(items[0].left, 12.0f);
@@ -458,11 +452,8 @@ TEST(OperationXml, RotationRop) {
         const OperationPtr r =
             ReadOne((std::wstring(L"<operation><type>rotation</type>") + c.xml + L"</operation>").c_str());
         ASSERT_TRUE(r);
-        RotationMatrix m;
-        bool changed = !c.changed;
-        m = PayloadIf<CRotate>(*r)->matrix, changed = PayloadIf<CRotate>(*r)->isOrientationChanged;
-        EXPECT_EQ(m, c.matrix);
-        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(PayloadIf<CRotate>(*r)->matrix, c.matrix);
+        EXPECT_EQ(PayloadIf<CRotate>(*r)->isOrientationChanged, c.changed);
     }
 }
 
@@ -486,9 +477,7 @@ TEST(OperationXml, ReadingRules) {
         L"<operation><type>paint</type><brushStrokeList><s><pointList><p><x>1.5</x></p><q/></pointList></s>"
         L"</brushStrokeList></operation>");
     ASSERT_TRUE(paint);
-    std::vector<BrushStroke> strokes;
-    float w = 0, h = 0;
-    strokes = PayloadIf<CPaintInfo>(*paint)->strokes, w = PayloadIf<CPaintInfo>(*paint)->imageWidth, h = PayloadIf<CPaintInfo>(*paint)->imageHeight;
+    const std::vector<BrushStroke>& strokes = PayloadIf<CPaintInfo>(*paint)->strokes;
     ASSERT_EQ(strokes.size(), 1u);
     EXPECT_EQ(strokes[0].brushType, 3);
     EXPECT_EQ(strokes[0].imageXScale, 1.0f);
@@ -498,9 +487,7 @@ TEST(OperationXml, ReadingRules) {
     // A text element without item fields has no items.
     const OperationPtr empty = ReadOne(L"<operation><type>sticker</type></operation>");
     ASSERT_TRUE(empty);
-    std::vector<StickerItem> items{StickerItem{}};
-    items = PayloadIf<CStickerInfo>(*empty)->items, w = PayloadIf<CStickerInfo>(*empty)->imageWidth, h = PayloadIf<CStickerInfo>(*empty)->imageHeight;
-    EXPECT_TRUE(items.empty());
+    EXPECT_TRUE(PayloadIf<CStickerInfo>(*empty)->items.empty());
 }
 
 TEST(OperationXml, HistoryEndsOnTheLastRecordRead) {

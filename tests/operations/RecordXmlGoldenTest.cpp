@@ -1,7 +1,7 @@
 // Every record type with a value other than its default in every field,
-// written and compared byte for byte with the files in golden/, which hold
-// what the writer produced before the field tables. Stored action sets must
-// read back to the same records.
+// written and compared byte for byte with the stored form in golden/; the
+// stored files and a stored action set read back to records that write the
+// same bytes again.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -174,7 +174,8 @@ std::vector<GoldenCase> GoldenCases() {
         {"sketch", CSketch::Create(201, 60)},
         {"frame", CFrame::Create({10005, 1000, 800, 10, 20, 500, 400, 12.5f, 3.5f})},
         {"actionSet", CActionSet::Create(set)},
-        {"operationList", COpArray::Create({CSharpen::Create(2), COpArray::Create({CCrop::Create({100, 90, 1, 2, 3, 4})})})},
+        {"operationList",
+         COpArray::Create({CSharpen::Create(2), COpArray::Create({CCrop::Create({100, 90, 1, 2, 3, 4})})})},
         {"autoLevels", CAutoLevels::Create({1000, 800, 1, 2, 3, 4})},
         {"blur", CBlur::Create({1000, 800, 12.5f, true, 45.5f})},
         {"sharpen", CSharpen::Create(3)},
@@ -196,18 +197,16 @@ std::vector<GoldenCase> GoldenCases() {
 
 TEST(RecordXmlGolden, EveryRecordTypeWritesTheStoredBytes) {
     std::set<int32_t> covered;
-    const char* dump = std::getenv("VELMORA_GOLDEN_DUMP");
     for (const GoldenCase& c : GoldenCases()) {
         SCOPED_TRACE(c.name);
         covered.insert(c.record->GetType());
         const std::string text = Written(c.record);
-        if (dump) std::ofstream(fs::path(dump) / (std::string(c.name) + ".xml"), std::ios::binary) << text;
         const std::string golden = ReadFile(GoldenDir() / (std::string(c.name) + ".xml"));
         EXPECT_EQ(text, golden);
         // What the file holds reads back to a record that writes the same bytes.
         const OperationPtr back = ReadBack(golden);
-        EXPECT_TRUE(back);
-        if (back) EXPECT_EQ(Written(back), golden);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(Written(back), golden);
     }
     for (int32_t type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 25, 28, 29,
                          30, 31, 32}) {
@@ -217,12 +216,6 @@ TEST(RecordXmlGolden, EveryRecordTypeWritesTheStoredBytes) {
 
 // A stored action set, as the editor saved it, reads back to its records.
 TEST(RecordXmlGolden, StoredActionSetReadsBack) {
-    if (const char* dump = std::getenv("VELMORA_GOLDEN_DUMP")) {
-        OperationList all;
-        for (const GoldenCase& c : GoldenCases()) all.push_back(c.record);
-        std::ofstream(fs::path(dump) / "actionSetDocument.xml", std::ios::binary)
-            << Utf8(GetXmlText(*BuildActionSetDocument(L"test000", all)));
-    }
     const std::string stored = ReadFile(GoldenDir() / "actionSetDocument.xml");
     ASSERT_FALSE(stored.empty());
     OperationList records;
