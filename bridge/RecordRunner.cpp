@@ -101,16 +101,16 @@ void RunWrapper(Replay& r, Fill&& fill, W w = W()) {
 template <class R>
 using Tag = std::type_identity<R>;
 
-void Apply(Tag<morvex::CBrightness>, const morvex::DeltaParams& p, Replay& r) {
-    RunWrapper<BrightnessAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetParam(w, keys::kDelta, Trunc(p.delta)); });
+void Apply(Tag<morvex::CBrightness>, const morvex::OneValue<float>& p, Replay& r) {
+    RunWrapper<BrightnessAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetParam(w, keys::kDelta, Trunc(p.value)); });
 }
 
-void Apply(Tag<morvex::CContrast>, const morvex::DeltaParams& p, Replay& r) {
-    RunWrapper<ContrastAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetParam(w, keys::kDelta, Trunc(p.delta)); });
+void Apply(Tag<morvex::CContrast>, const morvex::OneValue<float>& p, Replay& r) {
+    RunWrapper<ContrastAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetParam(w, keys::kDelta, Trunc(p.value)); });
 }
 
-void Apply(Tag<morvex::CTemperature>, const morvex::DeltaParams& p, Replay& r) {
-    RunWrapper<TemperatureAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetParam(w, keys::kDelta, Trunc(p.delta)); });
+void Apply(Tag<morvex::CTemperature>, const morvex::OneValue<float>& p, Replay& r) {
+    RunWrapper<TemperatureAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetParam(w, keys::kDelta, Trunc(p.value)); });
 }
 
 void Apply(Tag<morvex::CColor>, const morvex::ColorParams& p, Replay& r) {
@@ -122,13 +122,13 @@ void Apply(Tag<morvex::CColor>, const morvex::ColorParams& p, Replay& r) {
     });
 }
 
-void Apply(Tag<morvex::CHue>, const morvex::HueParams& p, Replay& r) {
-    RunWrapper<HueSaturationAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetParam(w, keys::kHue, Trunc(p.hue)); });
+void Apply(Tag<morvex::CHue>, const morvex::OneValue<float>& p, Replay& r) {
+    RunWrapper<HueSaturationAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetParam(w, keys::kHue, Trunc(p.value)); });
 }
 
-void Apply(Tag<morvex::CSaturation>, const morvex::SaturationParams& p, Replay& r) {
+void Apply(Tag<morvex::CSaturation>, const morvex::OneValue<float>& p, Replay& r) {
     RunWrapper<HueSaturationAlgorithmWrapper>(
-        r, [&](AlgorithmW& w) { SetParam(w, keys::kSaturation, Trunc(p.saturation)); });
+        r, [&](AlgorithmW& w) { SetParam(w, keys::kSaturation, Trunc(p.value)); });
 }
 
 void Apply(Tag<morvex::CRotate>, const morvex::RotateParams& p, Replay& r) {
@@ -146,10 +146,10 @@ void Apply(Tag<morvex::CCrop>, const morvex::CropParams& c, Replay& r) {
     });
 }
 
-void Apply(Tag<morvex::CScale>, const morvex::ScaleParams& p, Replay& r) {
+void Apply(Tag<morvex::CScale>, const morvex::OneValue<float>& p, Replay& r) {
     RunWrapper<ScaleAlgorithmWrapper>(r, [&](AlgorithmW& w) {
-        SetParam(w, keys::kScaleX, p.multiplier);
-        SetParam(w, keys::kScaleY, p.multiplier);
+        SetParam(w, keys::kScaleX, p.value);
+        SetParam(w, keys::kScaleY, p.value);
     });
 }
 
@@ -213,8 +213,8 @@ void Apply(Tag<morvex::CBlur>, const morvex::BlurParams& b, Replay& r) {
     });
 }
 
-void Apply(Tag<morvex::CSharpen>, const morvex::SharpenParams& p, Replay& r) {
-    RunWrapper<SharpenAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetParam(w, keys::kSharpenRadius, p.radius); });
+void Apply(Tag<morvex::CSharpen>, const morvex::OneValue<int32_t>& p, Replay& r) {
+    RunWrapper<SharpenAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetParam(w, keys::kSharpenRadius, p.value); });
 }
 
 void Apply(Tag<morvex::CLensBoost>, const morvex::LensBoostParams& p, Replay& r) {
@@ -288,8 +288,8 @@ void Apply(Tag<morvex::CPaintInfo>, const morvex::BrushParams& p, Replay& r) {
     RunStrokes<PaintAlgorithmWrapper>(p, r);
 }
 
-void Apply(Tag<morvex::CFreeRotate>, const morvex::FreeRotateParams& p, Replay& r) {
-    RunWrapper<FreeRotateAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetParam(w, keys::kAngle, p.angle); });
+void Apply(Tag<morvex::CFreeRotate>, const morvex::OneValue<float>& p, Replay& r) {
+    RunWrapper<FreeRotateAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetParam(w, keys::kAngle, p.value); });
 }
 
 void Apply(Tag<morvex::CLight>, const morvex::LightParams& p, Replay& r) {

@@ -18,8 +18,8 @@ bool IsEffectAvailable(int32_t id, const IInstalledContent& content) {
     return id == kAlwaysAvailableId || content.IsKnownEffectId(id);
 }
 
-void CScale::UpdateResultSize(const ScaleParams& p, std::pair<int32_t, int32_t>& size) {
-    const double m = p.multiplier;
+void CScale::UpdateResultSize(const OneValue<float>& p, std::pair<int32_t, int32_t>& size) {
+    const double m = p.value;
     size.first = RoundToInt(size.first * m);
     size.second = RoundToInt(size.second * m);
 }

@@ -109,17 +109,17 @@ bool IsEffectAvailable(int32_t id, const IInstalledContent& content);
 
 // ---- Single-value adjustments ---------------------------------------------
 
-class CBrightness final : public Record<CBrightness, DeltaParams> {
+class CBrightness final : public Record<CBrightness, OneValue<float>> {
 public:
     static constexpr int32_t kType = kOpBrightness;
     static constexpr const char* kXmlName = "brightness";
-    static constexpr auto kFields = Fields(Field("delta", &DeltaParams::delta, kFieldWhole));
+    static constexpr auto kFields = Fields(Field("delta", &OneValue<float>::value, kFieldWhole));
     static constexpr bool kFirstChildWins = true;
     using Record::Record;
     static OperationPtr Create(float delta) { return Make({delta}); }
 };
 
-class CContrast final : public Record<CContrast, DeltaParams> {
+class CContrast final : public Record<CContrast, OneValue<float>> {
 public:
     static constexpr int32_t kType = kOpContrast;
     static constexpr const char* kXmlName = "contrast";
@@ -129,7 +129,7 @@ public:
     static OperationPtr Create(float delta) { return Make({delta}); }
 };
 
-class CTemperature final : public Record<CTemperature, DeltaParams> {
+class CTemperature final : public Record<CTemperature, OneValue<float>> {
 public:
     static constexpr int32_t kType = kOpTemperature;
     static constexpr const char* kXmlName = "temperature";
@@ -139,53 +139,53 @@ public:
     static OperationPtr Create(float delta) { return Make({delta}); }
 };
 
-class CHue final : public Record<CHue, HueParams> {
+class CHue final : public Record<CHue, OneValue<float>> {
 public:
     static constexpr int32_t kType = kOpHue;
     static constexpr const char* kXmlName = "hue";
-    static constexpr auto kFields = Fields(Field("hue", &HueParams::hue, kFieldWhole));
+    static constexpr auto kFields = Fields(Field("hue", &OneValue<float>::value, kFieldWhole));
     static constexpr bool kFirstChildWins = true;
     using Record::Record;
     static OperationPtr Create(float hue) { return Make({hue}); }
 };
 
-class CSaturation final : public Record<CSaturation, SaturationParams> {
+class CSaturation final : public Record<CSaturation, OneValue<float>> {
 public:
     static constexpr int32_t kType = kOpSaturation;
     static constexpr const char* kXmlName = "saturation";
-    static constexpr auto kFields = Fields(Field("saturation", &SaturationParams::saturation, kFieldWhole));
+    static constexpr auto kFields = Fields(Field("saturation", &OneValue<float>::value, kFieldWhole));
     static constexpr bool kFirstChildWins = true;
     using Record::Record;
     static OperationPtr Create(float saturation) { return Make({saturation}); }
 };
 
-class CScale final : public Record<CScale, ScaleParams> {
+class CScale final : public Record<CScale, OneValue<float>> {
 public:
     static constexpr int32_t kType = kOpScale;
     static constexpr const char* kXmlName = "scale";
-    static constexpr auto kFields = Fields(Field("multiplier", &ScaleParams::multiplier));
+    static constexpr auto kFields = Fields(Field("multiplier", &OneValue<float>::value));
     static constexpr bool kFirstChildWins = true;
     static constexpr bool kIsGeometry = true;
     using Record::Record;
     static OperationPtr Create(float multiplier) { return Make({multiplier}); }
-    static void UpdateResultSize(const ScaleParams& p, std::pair<int32_t, int32_t>& size);
+    static void UpdateResultSize(const OneValue<float>& p, std::pair<int32_t, int32_t>& size);
 };
 
-class CFreeRotate final : public Record<CFreeRotate, FreeRotateParams> {
+class CFreeRotate final : public Record<CFreeRotate, OneValue<float>> {
 public:
     static constexpr int32_t kType = kOpFreeRotate;
     static constexpr const char* kXmlName = "freeRotation";
-    static constexpr auto kFields = Fields(Field("angle", &FreeRotateParams::angle));
+    static constexpr auto kFields = Fields(Field("angle", &OneValue<float>::value));
     static constexpr bool kFirstChildWins = true;
     using Record::Record;
     static OperationPtr Create(float angle) { return Make({angle}); }
 };
 
-class CSharpen final : public Record<CSharpen, SharpenParams> {
+class CSharpen final : public Record<CSharpen, OneValue<int32_t>> {
 public:
     static constexpr int32_t kType = kOpSharpen;
     static constexpr const char* kXmlName = "sharpen";
-    static constexpr auto kFields = Fields(Field("radius", &SharpenParams::radius));
+    static constexpr auto kFields = Fields(Field("radius", &OneValue<int32_t>::value));
     static constexpr bool kFirstChildWins = true;
     using Record::Record;
     static OperationPtr Create(int32_t radius) { return Make({radius}); }

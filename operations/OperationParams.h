@@ -239,19 +239,12 @@ struct EffectLevelFlip {
 
 // ---- Payloads of the records with a few values of their own -----------------
 
-struct DeltaParams {
-    float delta = 0.0f;
-    bool operator==(const DeltaParams&) const = default;
-};
-
-struct HueParams {
-    float hue = 0.0f;
-    bool operator==(const HueParams&) const = default;
-};
-
-struct SaturationParams {
-    float saturation = 0.0f;
-    bool operator==(const SaturationParams&) const = default;
+// The payload of a record with a single value; the record's type says
+// what the value is.
+template <class T>
+struct OneValue {
+    T value{};
+    bool operator==(const OneValue&) const = default;
 };
 
 struct ColorParams {
@@ -274,21 +267,6 @@ struct SelectiveColorParams {
     int32_t yellow = 0;
     int32_t black = 0;
     bool operator==(const SelectiveColorParams&) const = default;
-};
-
-struct SharpenParams {
-    int32_t radius = 0;
-    bool operator==(const SharpenParams&) const = default;
-};
-
-struct ScaleParams {
-    float multiplier = 0.0f;
-    bool operator==(const ScaleParams&) const = default;
-};
-
-struct FreeRotateParams {
-    float angle = 0.0f;
-    bool operator==(const FreeRotateParams&) const = default;
 };
 
 struct RotateParams {

@@ -469,7 +469,7 @@ TEST(OperationRecords, EffectLevelAndFlipOnlyWhenCarried) {
 // A record hands out only the payload of its own class.
 TEST(OperationRecords, PayloadOnlyThroughTheRecordsOwnClass) {
     const OperationPtr r = CBrightness::Create(3.0f);
-    EXPECT_EQ(PayloadIf<CBrightness>(*r)->delta, 3.0f);
+    EXPECT_EQ(PayloadIf<CBrightness>(*r)->value, 3.0f);
     EXPECT_FALSE(PayloadIf<CContrast>(*r));
     EXPECT_FALSE(PayloadIf<CCrop>(*r));
     EXPECT_FALSE(PayloadIf<COpArray>(*r));

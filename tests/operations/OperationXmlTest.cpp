@@ -327,7 +327,7 @@ TEST(OperationXml, ValueForms) {
 TEST(OperationXml, LossyFormsReadBackAsThePartSays) {
     const OperationPtr b = RoundTripOne(CBrightness::Create(10.9f));
     ASSERT_TRUE(b);
-    EXPECT_EQ(PayloadIf<CBrightness>(*b)->delta, 10.0f);
+    EXPECT_EQ(PayloadIf<CBrightness>(*b)->value, 10.0f);
 
     // Only the first item is kept; unstored item fields take their defaults.
     TextItem first = SomeText();
@@ -417,7 +417,7 @@ TEST(OperationXml, SkipsUnknownTypes) {
         L"<operation><other/><type>sharpen</type><type>blur</type><radius>4</radius></operation>");
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]->GetType(), kOpSharpen);
-    EXPECT_EQ(PayloadIf<CSharpen>(*records[0])->radius, 4);
+    EXPECT_EQ(PayloadIf<CSharpen>(*records[0])->value, 4);
 }
 
 TEST(OperationXml, OperationTypeFromXml) {
@@ -464,7 +464,7 @@ TEST(OperationXml, ReadingRules) {
     EXPECT_EQ(PayloadIf<CCrop>(*crop)->left, 2);
     const OperationPtr br = ReadOne(L"<operation><type>brightness</type><delta>1</delta><delta>2</delta></operation>");
     ASSERT_TRUE(br);
-    EXPECT_EQ(PayloadIf<CBrightness>(*br)->delta, 1.0f);
+    EXPECT_EQ(PayloadIf<CBrightness>(*br)->value, 1.0f);
 
     // Empty children keep the defaults; blur is directional only for 1.
     const OperationPtr blur =
@@ -550,7 +550,7 @@ TEST(OperationXml, RoundTripUnderCommaDecimalLocale) {
         const OperationPtr scale = RoundTripOne(CScale::Create(1234567.0f), &text);
         EXPECT_NE(text.find(L"1.23457e+006"), std::wstring::npos);
         ASSERT_TRUE(scale);
-        EXPECT_EQ(PayloadIf<CScale>(*scale)->multiplier, 1234570.0f);
+        EXPECT_EQ(PayloadIf<CScale>(*scale)->value, 1234570.0f);
     };
     {
         testsupport::LocaleGuard guard(testsupport::CommaDecimalFacetLocale());
