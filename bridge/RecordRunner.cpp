@@ -276,7 +276,7 @@ void Apply(Tag<morvex::CTextInfo>, const morvex::TextParams& p, Replay& r) {
 template <class W>
 void RunStrokes(const morvex::BrushParams& p, Replay& r) {
     W w;
-    w.strokes = ScaledStrokes(p.strokes, Ratio(r.width, p.imageWidth));
+    w.strokes = ScaledStrokes(p.items, Ratio(r.width, p.imageWidth));
     w.Run(r.image, 0, r.handler);
 }
 

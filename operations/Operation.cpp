@@ -47,7 +47,7 @@ bool CStickerInfo::IsApplicable(const StickerParams& p, const IInstalledContent&
 }
 
 bool CPaintInfo::IsApplicable(const BrushParams& p, const IInstalledContent& content) {
-    for (const BrushStroke& stroke : p.strokes) {
+    for (const BrushStroke& stroke : p.items) {
         if (stroke.brushType == kBrushFilter && !IsEffectAvailable(stroke.effectId, content)) return false;
     }
     return true;

@@ -104,91 +104,101 @@ private:
     P payload_;
 };
 
+// Records with a single value.
+template <class Derived, class T>
+class OneValueRecord : public Record<Derived, OneValue<T>> {
+public:
+    using Record<Derived, OneValue<T>>::Record;
+    static OperationPtr Create(T value) { return Record<Derived, OneValue<T>>::Make({value}); }
+};
+
+// Records of items placed on an image of imageWidth x imageHeight.
+template <class Derived, class Item>
+class ItemsRecord : public Record<Derived, ItemsParams<Item>> {
+public:
+    using Record<Derived, ItemsParams<Item>>::Record;
+    static OperationPtr Create(const std::vector<Item>& items, float imageWidth, float imageHeight) {
+        return Record<Derived, ItemsParams<Item>>::Make({items, imageWidth, imageHeight});
+    }
+};
+
 // An effect, filter, sketch, frame or design id that the catalogs list (27 always is).
 bool IsEffectAvailable(int32_t id, const IInstalledContent& content);
 
 // ---- Single-value adjustments ---------------------------------------------
 
-class CBrightness final : public Record<CBrightness, OneValue<float>> {
+class CBrightness final : public OneValueRecord<CBrightness, float> {
 public:
     static constexpr int32_t kType = kOpBrightness;
     static constexpr const char* kXmlName = "brightness";
     static constexpr auto kFields = Fields(Field("delta", &OneValue<float>::value, kFieldWhole));
     static constexpr bool kFirstChildWins = true;
-    using Record::Record;
-    static OperationPtr Create(float delta) { return Make({delta}); }
+    using OneValueRecord::OneValueRecord;
 };
 
-class CContrast final : public Record<CContrast, OneValue<float>> {
+class CContrast final : public OneValueRecord<CContrast, float> {
 public:
     static constexpr int32_t kType = kOpContrast;
     static constexpr const char* kXmlName = "contrast";
     static constexpr auto kFields = CBrightness::kFields;
     static constexpr bool kFirstChildWins = true;
-    using Record::Record;
-    static OperationPtr Create(float delta) { return Make({delta}); }
+    using OneValueRecord::OneValueRecord;
 };
 
-class CTemperature final : public Record<CTemperature, OneValue<float>> {
+class CTemperature final : public OneValueRecord<CTemperature, float> {
 public:
     static constexpr int32_t kType = kOpTemperature;
     static constexpr const char* kXmlName = "temperature";
     static constexpr auto kFields = CBrightness::kFields;
     static constexpr bool kFirstChildWins = true;
-    using Record::Record;
-    static OperationPtr Create(float delta) { return Make({delta}); }
+    using OneValueRecord::OneValueRecord;
 };
 
-class CHue final : public Record<CHue, OneValue<float>> {
+class CHue final : public OneValueRecord<CHue, float> {
 public:
     static constexpr int32_t kType = kOpHue;
     static constexpr const char* kXmlName = "hue";
     static constexpr auto kFields = Fields(Field("hue", &OneValue<float>::value, kFieldWhole));
     static constexpr bool kFirstChildWins = true;
-    using Record::Record;
-    static OperationPtr Create(float hue) { return Make({hue}); }
+    using OneValueRecord::OneValueRecord;
 };
 
-class CSaturation final : public Record<CSaturation, OneValue<float>> {
+class CSaturation final : public OneValueRecord<CSaturation, float> {
 public:
     static constexpr int32_t kType = kOpSaturation;
     static constexpr const char* kXmlName = "saturation";
     static constexpr auto kFields = Fields(Field("saturation", &OneValue<float>::value, kFieldWhole));
     static constexpr bool kFirstChildWins = true;
-    using Record::Record;
-    static OperationPtr Create(float saturation) { return Make({saturation}); }
+    using OneValueRecord::OneValueRecord;
 };
 
-class CScale final : public Record<CScale, OneValue<float>> {
+class CScale final : public OneValueRecord<CScale, float> {
 public:
     static constexpr int32_t kType = kOpScale;
     static constexpr const char* kXmlName = "scale";
     static constexpr auto kFields = Fields(Field("multiplier", &OneValue<float>::value));
     static constexpr bool kFirstChildWins = true;
     static constexpr bool kIsGeometry = true;
-    using Record::Record;
-    static OperationPtr Create(float multiplier) { return Make({multiplier}); }
+    using OneValueRecord::OneValueRecord;
     static void UpdateResultSize(const OneValue<float>& p, std::pair<int32_t, int32_t>& size);
 };
 
-class CFreeRotate final : public Record<CFreeRotate, OneValue<float>> {
+class CFreeRotate final : public OneValueRecord<CFreeRotate, float> {
 public:
     static constexpr int32_t kType = kOpFreeRotate;
     static constexpr const char* kXmlName = "freeRotation";
     static constexpr auto kFields = Fields(Field("angle", &OneValue<float>::value));
     static constexpr bool kFirstChildWins = true;
-    using Record::Record;
-    static OperationPtr Create(float angle) { return Make({angle}); }
+    using OneValueRecord::OneValueRecord;
 };
 
-class CSharpen final : public Record<CSharpen, OneValue<int32_t>> {
+class CSharpen final : public OneValueRecord<CSharpen, int32_t> {
 public:
     static constexpr int32_t kType = kOpSharpen;
     static constexpr const char* kXmlName = "sharpen";
     static constexpr auto kFields = Fields(Field("radius", &OneValue<int32_t>::value));
     static constexpr bool kFirstChildWins = true;
-    using Record::Record;
-    static OperationPtr Create(int32_t radius) { return Make({radius}); }
+    using OneValueRecord::OneValueRecord;
 };
 
 // ---- Multi-value adjustments ----------------------------------------------
@@ -408,50 +418,38 @@ public:
 // ---- Drawing -------------------------------------------------------------------
 // The XML keeps the first item only and no record-level size.
 
-class CStickerInfo final : public Record<CStickerInfo, StickerParams> {
+class CStickerInfo final : public ItemsRecord<CStickerInfo, StickerItem> {
 public:
     static constexpr int32_t kType = kOpSticker;
     static constexpr const char* kXmlName = "sticker";
     static constexpr auto kFields = Fields(FirstItem(&StickerParams::items, kStickerItemFields));
-    using Record::Record;
-    static OperationPtr Create(const std::vector<StickerItem>& items, float imageWidth, float imageHeight) {
-        return Make({items, imageWidth, imageHeight});
-    }
+    using ItemsRecord::ItemsRecord;
     static bool IsApplicable(const StickerParams& p, const IInstalledContent& content);
 };
 
-class CTextInfo final : public Record<CTextInfo, TextParams> {
+class CTextInfo final : public ItemsRecord<CTextInfo, TextItem> {
 public:
     static constexpr int32_t kType = kOpText;
     static constexpr const char* kXmlName = "text";
     static constexpr auto kFields = Fields(FirstItem(&TextParams::items, kTextItemFields));
-    using Record::Record;
-    static OperationPtr Create(const std::vector<TextItem>& items, float imageWidth, float imageHeight) {
-        return Make({items, imageWidth, imageHeight});
-    }
+    using ItemsRecord::ItemsRecord;
 };
 
-class CColorSplashInfo final : public Record<CColorSplashInfo, BrushParams> {
+class CColorSplashInfo final : public ItemsRecord<CColorSplashInfo, BrushStroke> {
 public:
     static constexpr int32_t kType = kOpColorSplash;
     static constexpr const char* kXmlName = "colorSplash";
     static constexpr auto kFields = kBrushFields;
     static constexpr uint32_t kWriterSkips = kFieldPaintOnly;
-    using Record::Record;
-    static OperationPtr Create(const std::vector<BrushStroke>& strokes, float imageWidth, float imageHeight) {
-        return Make({strokes, imageWidth, imageHeight});
-    }
+    using ItemsRecord::ItemsRecord;
 };
 
-class CPaintInfo final : public Record<CPaintInfo, BrushParams> {
+class CPaintInfo final : public ItemsRecord<CPaintInfo, BrushStroke> {
 public:
     static constexpr int32_t kType = kOpPaint;
     static constexpr const char* kXmlName = "paint";
     static constexpr auto kFields = kBrushFields;
-    using Record::Record;
-    static OperationPtr Create(const std::vector<BrushStroke>& strokes, float imageWidth, float imageHeight) {
-        return Make({strokes, imageWidth, imageHeight});
-    }
+    using ItemsRecord::ItemsRecord;
     static bool IsApplicable(const BrushParams& p, const IInstalledContent& content);
 };
 

@@ -292,27 +292,19 @@ struct IdLevelParams {
     bool operator==(const IdLevelParams&) const = default;
 };
 
-struct StickerParams {
-    std::vector<StickerItem> items;
+// Sticker, text, colour-splash and paint records: the items and the size
+// of the image they were placed on.
+template <class Item>
+struct ItemsParams {
+    std::vector<Item> items;
     float imageWidth = 0.0f;
     float imageHeight = 0.0f;
-    bool operator==(const StickerParams&) const = default;
+    bool operator==(const ItemsParams&) const = default;
 };
 
-struct TextParams {
-    std::vector<TextItem> items;
-    float imageWidth = 0.0f;
-    float imageHeight = 0.0f;
-    bool operator==(const TextParams&) const = default;
-};
-
-// Colour-splash and paint records.
-struct BrushParams {
-    std::vector<BrushStroke> strokes;
-    float imageWidth = 0.0f;
-    float imageHeight = 0.0f;
-    bool operator==(const BrushParams&) const = default;
-};
+using StickerParams = ItemsParams<StickerItem>;
+using TextParams = ItemsParams<TextItem>;
+using BrushParams = ItemsParams<BrushStroke>;  // brush strokes
 
 // Never equal, not even to itself.
 struct ActionSetParams {
@@ -375,7 +367,7 @@ inline constexpr auto kStrokeFields = Fields(
 
 inline constexpr auto kBrushFields =
     Fields(Field("imageWidth", &BrushParams::imageWidth), Field("imageHeight", &BrushParams::imageHeight),
-           List("brushStrokeList", "brushStroke", &BrushParams::strokes, kStrokeFields));
+           List("brushStrokeList", "brushStroke", &BrushParams::items, kStrokeFields));
 
 inline constexpr auto kPipPlacementFields =
     Fields(Field("Left", &PipPlacement::left), Field("Top", &PipPlacement::top), Field("Width", &PipPlacement::width),
