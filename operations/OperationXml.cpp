@@ -1,5 +1,6 @@
 #include "operations/OperationXml.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -650,16 +650,11 @@ std::vector<BrushStroke> FullStrokes() {
     return {a, b};
 }
 
+// SomePip with every flip set.
 PipParams FullPip() {
-    PipParams p;
-    p.id = 20005;
-    p.imageWidth = 1200;
-    p.imageHeight = 900;
-    p.background = {10.5f, 20.25f, 600.5f, 400.75f, 1.25f, 15.5f, true, true};
-    p.picture = {100.5f, 120.5f, 300.5f, 200.25f, 0.75f, -10.5f, true, true};
-    p.mask = {5.5f, 6.5f, 7.5f, 8.5f, 2.5f, 90.0f, true, true};
-    p.backgroundPath = L"Assets\\pip\\bg01.jpg";
-    p.blurRadius = 6.5f;
+    PipParams p = SomePip();
+    p.background.flipV = true;
+    p.picture.flipH = true;
     return p;
 }
 
