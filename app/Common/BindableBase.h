@@ -32,6 +32,18 @@ protected:
 };
 using BindableBasePtr = std::shared_ptr<BindableBase>;
 
+// The group of a list: every property of the list's item (its Title is the
+// header, its Image the icon) and the group's items, created empty.
+template <class Item>
+class DataGroup : public Item {
+public:
+    using Item::Item;
+    const std::shared_ptr<ui::ObservableVector<Item>>& Items() const { return items_; }
+
+private:
+    std::shared_ptr<ui::ObservableVector<Item>> items_ = std::make_shared<ui::ObservableVector<Item>>();
+};
+
 // The one instance of a data source, stored among the application's
 // resources under `key`. Throws when the key is missing or holds another type.
 template <class T>

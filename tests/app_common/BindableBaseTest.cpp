@@ -14,6 +14,26 @@ private:
 
 class Source : public Common::BindableBase {};
 
+class TileItem : public Common::BindableBase {
+public:
+    explicit TileItem(std::wstring id) : id_(std::move(id)) {}
+    const std::wstring& UniqueId() const { return id_; }
+
+private:
+    std::wstring id_;
+};
+
+TEST(BindableBase, GroupIsAnItemWithItsOwnEmptyList) {
+    auto group = std::make_shared<Common::DataGroup<TileItem>>(L"Tools");
+    auto other = std::make_shared<Common::DataGroup<TileItem>>(L"Examples");
+    EXPECT_EQ(group->UniqueId(), L"Tools");
+    ASSERT_TRUE(group->Items());
+    EXPECT_EQ(group->Items()->Size(), 0u);
+    group->Items()->Append(std::make_shared<TileItem>(L"crop"));
+    EXPECT_EQ(group->Items()->Size(), 1u);
+    EXPECT_EQ(other->Items()->Size(), 0u);
+}
+
 TEST(BindableBase, RaisesOnlyWhenTheValueChanges) {
     auto item = std::make_shared<Item>();
     std::vector<std::string> raised;

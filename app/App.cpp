@@ -1,0 +1,221 @@
+#include "app/App.h"
+
+#include <atomic>
+#include <ctime>
+#include <cstdlib>
+#include <mutex>
+
+#include "app/BridgeWiring.h"
+#include "app/Common/AppSettings.h"
+#include "app/Common/Converters.h"
+#include "app/ContinuationManager.h"
+#include "app/Navigation.h"
+#include "bridge/RecentsStore.h"
+#include "effects/EffectsCatalog.h"
+#include "platform/ui/Services.h"
+
+namespace Velmora_ {
+
+namespace {
+
+std::atomic<bool> g_catalogsStarted{false};
+
+std::mutex& StartupMutex() {
+    static std::mutex m;
+    return m;
+}
+
+CatalogStartup& Startup() {
+    static CatalogStartup startup;
+    return startup;
+}
+
+CatalogStartup CurrentStartup() {
+    std::lock_guard<std::mutex> g(StartupMutex());
+    return Startup();
+}
+
+}  // namespace
+
+void SetCatalogStartup(CatalogStartup startup) {
+    std::lock_guard<std::mutex> g(StartupMutex());
+    Startup() = std::move(startup);
+}
+
+App::App() {
+    Suspending += [](const ui::Inspectable&, ui::SuspendingEventArgs&) {};
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    RegisterCommonMarkupTypes();
+    RegisterAppPages();
+    WireBridgeToApp();
+}
+
+bool App::CatalogsStarted() { return g_catalogsStarted.load(); }
+
+void App::ResetForTesting() { g_catalogsStarted = false; }
+
+bool App::ClaimCatalogs() { return !g_catalogsStarted.exchange(true); }
+
+void App::CreateDataSources() {
+    auto startup = CurrentStartup();
+    // Pack queries and the installed flags must be answered before the
+    // effects catalog is built on the work item.
+    morvex::AnswerPackQueriesFromAddonsMgr();
+    if (startup.addonsXmlReader) morvex::CAddonsMgr::SetAddonsXmlReader(startup.addonsXmlReader);
+    if (startup.createDataSources) startup.createDataSources();
+}
+
+void App::LoadCatalogs(const std::shared_ptr<platform::CoreDispatcher>& dispatcher, const ui::WindowPtr& window) {
+    morvex::EffectsCatalog::GetInstance();
+    auto startup = CurrentStartup();
+    if (startup.loadCatalogs) startup.loadCatalogs(dispatcher, window);
+}
+
+void App::OnLaunched(ui::LaunchActivatedEventArgs& args) {
+    auto window = ui::Window::Current();
+    auto frame = std::dynamic_pointer_cast<ui::Frame>(window->Content());
+    if (!frame) {
+        frame = std::make_shared<ui::Frame>();
+        frame->SetCacheSize(1);
+        window->SetContent(frame);
+    }
+    if (!frame->CurrentPage()) {
+        frame->ContentTransitions().clear();
+        frame->SetHasContentTransitions(false);
+        launchFrame_ = frame;
+        firstNavigatedToken_ = frame->Navigated += [this](const ui::Inspectable& sender, ui::NavigationEventArgs& e) {
+            RootFrame_FirstNavigated(sender, e);
+        };
+        bool navigated = false;
+        try {
+            navigated = NavigateFrame(*frame, PageNames::StartPage, ui::Box(args.Arguments));
+        } catch (const PageNotRegistered&) {
+            navigated = false;
+        }
+        if (!navigated) throw std::runtime_error("Failed to create initial page");
+    }
+    window->Activate();
+
+    if (!ClaimCatalogs()) return;
+    AppSettings::Instance().Load();
+    auto dispatcher = window->Dispatcher();
+    CreateDataSources();
+    platform::RunOnThreadPool([dispatcher, window] { LoadCatalogs(dispatcher, window); });
+}
+
+void App::RootFrame_FirstNavigated(const ui::Inspectable&, ui::NavigationEventArgs&) {
+    if (launchFrame_) {
+        launchFrame_->Navigated -= firstNavigatedToken_;
+        launchFrame_.reset();
+    }
+    firstNavigatedToken_ = {};
+    ui::ApplicationView::GetForCurrentView().SetSuppressSystemOverlays(true);
+    ui::StatusBar::GetForCurrentView().HideAsync();
+}
+
+void App::OnFileActivated(ui::FileActivatedEventArgs& args) {
+    if (args.Kind() != ui::ActivationKind::File) {
+        InitializeForActivation(nullptr, true);
+        return;
+    }
+    std::shared_ptr<platform::StorageFile> file = args.Files.empty() ? nullptr : args.Files.front();
+    auto window = ui::Window::Current();
+    if (window->Content()) {
+        auto package = std::make_shared<FileOpenPackage>();
+        package->File = file;
+        Velmora_::NavigateTo(PageNames::MainPage, package);
+        return;
+    }
+    InitializeForActivation(file, false);
+}
+
+void App::InitializeForActivation(std::shared_ptr<platform::StorageFile> file, bool resumeLastPage) {
+    auto window = ui::Window::Current();
+    if (window->Content()) return;
+    auto frame = std::make_shared<ui::Frame>();
+    AppSettings::Instance().Load();
+    auto dispatcher = window->Dispatcher();
+    // The catalogs load once per process, whichever road comes first.
+    const bool loadCatalogs = ClaimCatalogs();
+    if (loadCatalogs) CreateDataSources();
+    platform::RunOnThreadPool([dispatcher, window, file, resumeLastPage, frame, loadCatalogs] {
+        if (loadCatalogs) LoadCatalogs(dispatcher, window);
+        OpenActivatedFile(dispatcher, window, file, resumeLastPage, frame);
+    });
+}
+
+void App::OpenActivatedFile(std::shared_ptr<platform::CoreDispatcher> dispatcher, ui::WindowPtr window,
+                            std::shared_ptr<platform::StorageFile> file, bool resumeLastPage, ui::FramePtr frame) {
+    int32_t page = AppSettings::Instance().Page();
+    auto package = std::make_shared<FileOpenPackage>();
+    if (file) {
+        page = 1;
+        package->File = file;
+    } else if (resumeLastPage && page == 1) {
+        RecentRecord temp;
+        RecentsStore::LoadTempImage(temp);
+        if (temp.localImageFile && temp.localImageFile->Exists()) {
+            package->ResumeTempImage = true;
+            package->File = temp.localImageFile;
+        } else {
+            RecentRecord latest;
+            RecentsStore::Instance().GetLatestRecent(latest);
+            if (latest.localImageFile && latest.localImageFile->Exists()) {
+                package->IsRecent = true;
+                package->File = latest.localImageFile;
+            }
+        }
+    }
+    auto chosen = package->File;
+    (void)window;
+    if (!dispatcher) return;
+    dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [resumeLastPage, page, chosen, frame, package] {
+        NavigateAfterActivation(resumeLastPage, page, chosen, frame, package);
+    });
+}
+
+void App::NavigateAfterActivation(bool resumeLastPage, int32_t page, std::shared_ptr<platform::StorageFile> file,
+                                  ui::FramePtr frame, FileOpenPackagePtr package) {
+    if (resumeLastPage) {
+        if (page == 1 && file) NavigateFrame(*frame, PageNames::MainPage, package);
+        else if (page == 2) NavigateFrame(*frame, PageNames::RecentsPage);
+        else if (page == 3) NavigateFrame(*frame, PageNames::PicFramesPage);
+        else NavigateFrame(*frame, PageNames::StartPage);
+    } else if (file) {
+        NavigateFrame(*frame, PageNames::MainPage, package);
+    } else {
+        NavigateFrame(*frame, PageNames::StartPage);
+    }
+    auto window = ui::Window::Current();
+    window->SetContent(frame);
+    window->Activate();
+}
+
+void App::OnShareTargetActivated(ui::ShareTargetActivatedEventArgs& args) {
+    auto frame = std::make_shared<ui::Frame>();
+    NavigateFrame(*frame, PageNames::ShareTargetPage, std::static_pointer_cast<ui::Object>(args.ShareOperation));
+    auto window = ui::Window::Current();
+    window->SetContent(frame);
+    window->Activate();
+}
+
+void App::OnActivated(ui::IActivatedEventArgs& args) {
+    ui::Application::OnActivated(args);
+    auto window = ui::Window::Current();
+    const auto kind = args.Kind();
+    const bool continuation = kind == ui::ActivationKind::PickFileContinuation ||
+                              kind == ui::ActivationKind::PickFolderContinuation ||
+                              kind == ui::ActivationKind::PickSaveFileContinuation;
+    if (!window->Content()) {
+        // The process ended while a picker was open: nothing waits for the
+        // result, so come back as a relaunch would.
+        InitializeForActivation(nullptr, true);
+        return;
+    }
+    ContinuationManager manager;
+    auto frame = std::dynamic_pointer_cast<ui::Frame>(window->Content());
+    if (continuation) manager.Continue(args, frame);
+    window->Activate();
+}
+
+}  // namespace Velmora_

@@ -1,0 +1,33 @@
+#include "app/Common/FileNaming.h"
+
+#include <set>
+
+#include "bridge/StorageLocations.h"
+
+namespace Velmora_ {
+
+std::wstring MakeUniqueName(const std::wstring& name, int n) {
+    if (n <= 1) return name;
+    const size_t dot = name.rfind(L'.');
+    const std::wstring suffix = L" (" + std::to_wstring(n) + L")";
+    // A leading dot starts the name, not an extension.
+    if (dot == std::wstring::npos || dot == 0) return name + suffix;
+    return name.substr(0, dot) + suffix + name.substr(dot);
+}
+
+std::wstring GenerateUniqueName(const platform::StorageFolder& folder, const std::wstring& name) {
+    std::set<std::wstring> taken;
+    if (folder.Exists())
+        for (const auto& item : folder.GetItems()) taken.insert(item.name);
+    for (int n = 1;; ++n) {
+        std::wstring candidate = MakeUniqueName(name, n);
+        if (!taken.count(candidate)) return candidate;
+    }
+}
+
+std::shared_ptr<platform::StorageFolder> GetInputFolder() {
+    if (auto stored = GetStoredInputFolder()) return stored;
+    return GetKnownFolder();
+}
+
+}  // namespace Velmora_

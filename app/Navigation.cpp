@@ -1,0 +1,41 @@
+#include "app/Navigation.h"
+
+#include <cstring>
+
+#include "app/AboutPage.h"
+#include "app/Common/NavigationArgs.h"
+#include "app/MessageBoxes.h"
+#include "platform/ui/Markup.h"
+
+namespace Velmora_ {
+
+void RegisterPage(const std::string& typeName, PageFactory factory) {
+    bool known = false;
+    for (const char* n : AllPageNames()) known = known || typeName == n;
+    if (!known) throw std::invalid_argument("not a page type of the app: " + typeName);
+    ui::PageRegistry::Register(typeName, std::move(factory));
+}
+
+bool IsPageRegistered(const std::string& typeName) { return ui::PageRegistry::IsRegistered(typeName); }
+
+bool NavigateFrame(ui::Frame& frame, const std::string& typeName, const ui::Inspectable& parameter) {
+    if (!ui::PageRegistry::IsRegistered(typeName)) throw PageNotRegistered(typeName);
+    return frame.Navigate(typeName, parameter);
+}
+
+void NavigateTo(const std::string& typeName, const ui::Inspectable& parameter) {
+    auto window = ui::Window::Peek();
+    if (!window) return;
+    auto frame = std::dynamic_pointer_cast<ui::Frame>(window->Content());
+    if (!frame) return;
+    NavigateFrame(*frame, typeName, parameter);
+}
+
+void RegisterAppPages() {
+    RegisterPage(PageNames::AboutPage, [] { return std::make_shared<AboutPage>(); });
+    ui::MarkupLoader::RegisterType("AboutFlyout", [] { return std::make_shared<AboutFlyout>(); });
+    ui::MarkupLoader::RegisterType("PrivacyPolicyFlyout", [] { return std::make_shared<PrivacyPolicyFlyout>(); });
+    RegisterMessageBoxes();
+}
+
+}  // namespace Velmora_

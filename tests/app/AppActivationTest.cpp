@@ -1,0 +1,230 @@
+#include "AppTestSupport.h"
+
+#include "app/Common/NavigationArgs.h"
+
+namespace {
+
+using namespace apptest;
+using Velmora_::AppSettings;
+using Velmora_::FileOpenPackage;
+
+class Activation : public AppFixture {
+protected:
+    std::shared_ptr<FileOpenPackage> Package() {
+        return std::dynamic_pointer_cast<FileOpenPackage>(
+            std::static_pointer_cast<StubPage>(driver->CurrentPage())->parameter);
+    }
+    // A relaunch into an empty window by a road that resumes the last page.
+    void ResumeActivation() {
+        ui::FileActivatedEventArgs args;
+        args.kind = ui::ActivationKind::PickSaveFileContinuation;  // any kind but the file kind
+        app->OnFileActivated(args);
+        ASSERT_TRUE(driver->RunUntilIdle());
+    }
+    void StorePage(int page) {
+        AppSettings::Instance().SetPage(page);
+        AppSettings::Instance().Save();
+    }
+};
+
+TEST_F(Activation, LaunchShowsTheStartPageAndLoadsTheCatalogsOnce) {
+    driver->Launch(L"tile");
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.StartPage");
+    EXPECT_EQ(ui::Unbox<std::wstring>(driver->CurrentParameter()).value_or(L""), L"tile");
+    EXPECT_EQ(driver->RootFrame()->CacheSize(), 1);
+    EXPECT_FALSE(driver->RootFrame()->HasContentTransitions());
+    EXPECT_EQ(driver->Window()->ActivationCount(), 1);
+    EXPECT_TRUE(ui::ApplicationView::GetForCurrentView().SuppressSystemOverlays());
+    EXPECT_EQ(ui::StatusBar::GetForCurrentView().HideRequests(), 1);
+    EXPECT_TRUE(AppSettings::Instance().IsLoaded());
+    EXPECT_EQ(*created, 1);
+    EXPECT_EQ(*loaded, 1);
+
+    // Resumed from the task switcher: no navigation, no second load.
+    driver->Launch();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(driver->RootFrame()->History().size(), 1u);
+    EXPECT_EQ(ui::StatusBar::GetForCurrentView().HideRequests(), 1);
+    EXPECT_EQ(*created, 1);
+    EXPECT_EQ(*loaded, 1);
+}
+
+TEST_F(Activation, LaunchWithoutAStartPageFails) {
+    ui::PageRegistry::Clear();
+    try {
+        driver->Launch();
+        FAIL() << "launch went on";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Failed to create initial page");
+    }
+}
+
+TEST_F(Activation, LaunchingTwiceKeepsStoredSettings) {
+    driver->Launch();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    AppSettings::Instance().SetQuality(1);
+    AppSettings::Instance().SetSaveCount(3);
+    AppSettings::Instance().Save();
+    for (int i = 0; i < 2; ++i) {
+        Relaunch();
+        // The start page writes "page" as it is made, before launch loads.
+        AppSettings::Instance().SetPage(0);
+        AppSettings::Instance().Save();
+        driver->Launch();
+        ASSERT_TRUE(driver->RunUntilIdle());
+        EXPECT_FLOAT_EQ(AppSettings::Instance().Quality(), 0.9f);
+        EXPECT_EQ(AppSettings::Instance().SaveCount(), 3);
+    }
+}
+
+TEST_F(Activation, FileWhileRunningGoesStraightToTheEditor) {
+    driver->Launch();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto photo = Photo("a.jpg");
+    ui::FileActivatedEventArgs args;
+    args.Files = {photo};
+    driver->Activate(args);
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+    ASSERT_TRUE(Package());
+    EXPECT_EQ(Package()->File, photo);
+    EXPECT_EQ(*loaded, 1);
+}
+
+// A file opened with the app not running, then a launch: one catalog load.
+TEST_F(Activation, FileIntoAnEmptyWindowLoadsCatalogsOnceThenOpensTheEditor) {
+    StorePage(2);
+    auto photo = Photo("b.png");
+    ui::FileActivatedEventArgs args;
+    args.Files = {photo};
+    driver->Activate(args);
+    EXPECT_FALSE(driver->Window()->Content());
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+    ASSERT_TRUE(Package());
+    EXPECT_EQ(Package()->File, photo);
+    EXPECT_FALSE(Package()->ResumeTempImage || Package()->IsRecent);
+    EXPECT_EQ(driver->Window()->ActivationCount(), 1);
+    EXPECT_TRUE(Velmora_::App::CatalogsStarted());
+
+    driver->Launch();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(*created, 1);
+    EXPECT_EQ(*loaded, 1);
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+}
+
+TEST_F(Activation, ResumeReopensTheStoredPage) {
+    struct Case {
+        int page;
+        const char* expected;
+    };
+    for (const Case& c : std::vector<Case>{{0, "Velmora_.StartPage"},
+                                           {1, "Velmora_.StartPage"},  // no temporary image, no recent work
+                                           {2, "Velmora_.RecentsPage"},
+                                           {3, "Velmora_.PicFramesPage"},
+                                           {7, "Velmora_.StartPage"}}) {
+        SCOPED_TRACE(c.page);
+        Relaunch();
+        StorePage(c.page);
+        Relaunch();
+        ResumeActivation();
+        EXPECT_EQ(driver->CurrentPageType(), c.expected);
+        EXPECT_FALSE(driver->CurrentParameter());
+    }
+}
+
+TEST_F(Activation, ResumeOfTheEditorTakesTheTemporaryImageElseTheNewestRecent) {
+    StorePage(1);
+    auto photo = Photo("c.jpg");
+    Velmora_::RecentsStore::Instance().AddRecent(photo, photo->Path(), L"", L"", morvex::OperationHistory(), false);
+    Relaunch();
+    ResumeActivation();
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+    ASSERT_TRUE(Package());
+    EXPECT_TRUE(Package()->IsRecent);
+    EXPECT_FALSE(Package()->ResumeTempImage);
+    ASSERT_TRUE(Package()->File);
+    EXPECT_EQ(Package()->File->FsPath().parent_path(), RecentsDir());
+
+    WriteText(TempDir() / "tempImage.jpg", "copy");
+    Velmora_::RecentsStore::SaveTempImage(L"c.jpg", L"", L"tempImage.jpg", morvex::OperationHistory());
+    Relaunch();
+    ResumeActivation();
+    ASSERT_TRUE(Package());
+    EXPECT_TRUE(Package()->ResumeTempImage);
+    EXPECT_FALSE(Package()->IsRecent);
+    EXPECT_EQ(Package()->File->FsPath(), TempDir() / "tempImage.jpg");
+}
+
+TEST_F(Activation, ContinuationsReachThePageThatTakesThem) {
+    driver->Launch();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto page = std::dynamic_pointer_cast<ContinuablePage>(driver->CurrentPage());
+    ASSERT_TRUE(page);
+
+    ui::FileOpenPickerContinuationEventArgs files;
+    files.Files = {Photo("p1.jpg"), Photo("p2.jpg")};
+    driver->Activate(files);
+    EXPECT_EQ(page->files, 2u);
+
+    ui::FolderPickerContinuationEventArgs folder;
+    folder.Folder = platform::ApplicationData::Current().LocalFolder();
+    driver->Activate(folder);
+    EXPECT_EQ(page->folder, folder.Folder);
+    EXPECT_EQ(page->calls, 2);
+
+    // A save-file continuation is dropped.
+    ui::FileActivatedEventArgs save;
+    save.kind = ui::ActivationKind::PickSaveFileContinuation;
+    app->OnActivated(save);
+    EXPECT_EQ(page->calls, 2);
+
+    // A page without the interfaces drops them too.
+    Velmora_::NavigateTo("Velmora_.RecentsPage");
+    driver->Activate(files);
+    driver->Activate(folder);
+    EXPECT_EQ(page->calls, 2);
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.RecentsPage");
+}
+
+// The process ended while the picker was open: the app comes back instead of staying blank.
+TEST_F(Activation, ContinuationIntoAnEmptyWindowResumesTheStoredPage) {
+    StorePage(2);
+    Relaunch();
+    ui::FileOpenPickerContinuationEventArgs files;
+    files.Files = {Photo("p.jpg")};
+    driver->Activate(files);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.RecentsPage");
+    EXPECT_TRUE(AppSettings::Instance().IsLoaded());
+    EXPECT_EQ(*loaded, 1);
+}
+
+TEST_F(Activation, ShareTargetReplacesTheWindowContent) {
+    driver->Launch();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto before = driver->RootFrame();
+    ui::ShareTargetActivatedEventArgs share;
+    share.ShareOperation = std::make_shared<ui::ShareOperation>(nullptr);
+    driver->Activate(share);
+    EXPECT_NE(driver->RootFrame(), before);
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.ShareTargetPage");
+    EXPECT_EQ(driver->CurrentParameter(), share.ShareOperation);
+}
+
+TEST_F(Activation, NavigationNeedsAFrameAndARegisteredPage) {
+    Velmora_::NavigateTo("Velmora_.StartPage");  // no content yet: nothing
+    EXPECT_FALSE(driver->Window()->Content());
+    driver->Window()->SetContent(std::make_shared<ui::Grid>());
+    Velmora_::NavigateTo("Velmora_.StartPage");  // content is not a frame: nothing
+    driver->Window()->SetContent(nullptr);
+    driver->Launch();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_THROW(Velmora_::NavigateTo("Velmora_.CropPage"), Velmora_::PageNotRegistered);
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.StartPage");
+    EXPECT_THROW(Velmora_::RegisterPage("Velmora_.NoSuchPage", [] { return std::make_shared<StubPage>(); }),
+                 std::invalid_argument);
+}
+
+}  // namespace
