@@ -5,12 +5,8 @@ namespace Velmora_ {
 platform::Color GetStockColor() { return platform::Color{255, 0, 255, 255}; }
 platform::Color GetWhiteColor() { return platform::Color{255, 255, 255, 255}; }
 
-namespace {
-// Made during static initialisation, before the app object exists.
-std::recursive_mutex g_imageLoadingLock;
-}  // namespace
-
-std::recursive_mutex& ImageLoadingLock() { return g_imageLoadingLock; }
+// ImageLoadingLock is the bridge's (bridge/OperationImages.cpp): one lock
+// for every decode.
 
 AppState& AppState::Instance() {
     static AppState instance;

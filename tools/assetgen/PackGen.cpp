@@ -1,4 +1,4 @@
-// packgen [--font=FILE]... MANIFEST OUTPUT_DIR: writes every file of the pack
+// packgen [--font=FILE]... [--font-dir=DIR] MANIFEST OUTPUT_DIR: writes every file of the pack
 // manifest to OUTPUT_DIR/Addons/<key>/<file>, as an installed pack holds
 // them, then a stamp file for the build.
 //
@@ -6,7 +6,8 @@
 // ".png") are painted for their ground and placement, at the optional size;
 // frame pieces are "key file frame|frame-clear orientation role design";
 // ".svg" rows (ground "path") hold a sticker shape or mask as path data;
-// font rows (ground "font") are copies of the given font files. "%20" in a
+// font rows (ground "font") are the fonts made for them in DIR/<key>/<file>
+// (tools/fontgen), else copies of the given font files. "%20" in a
 // file name stands for a blank. A line "@total key bytes" pads the pack's
 // last file (a JPEG) so that the pack's files add up to that many bytes.
 #include <algorithm>
@@ -91,7 +92,7 @@ struct Job {
     std::vector<uint8_t> bytes;
 };
 
-void Paint(Job& job, const std::vector<std::vector<uint8_t>>& fonts) {
+void Paint(Job& job, const std::vector<std::vector<uint8_t>>& fonts, const fs::path& fontDir) {
     const bool png = EndsWith(job.file, ".png");
     switch (job.kind) {
     case Kind::Texture: {
@@ -112,7 +113,11 @@ void Paint(Job& job, const std::vector<std::vector<uint8_t>>& fonts) {
         break;
     }
     case Kind::Font:
-        job.bytes = fonts[job.seed % fonts.size()];
+        if (!fontDir.empty()) {
+            if (!ReadFile(fontDir / job.key / job.file, job.bytes)) job.bytes.clear();
+        } else {
+            job.bytes = fonts[job.seed % fonts.size()];
+        }
         break;
     }
 }
@@ -136,8 +141,10 @@ int main(int argc, char** argv) {
         }
         fonts.push_back(std::move(bytes));
     }
+    fs::path fontDir;
+    if (first < argc && std::string(argv[first]).rfind("--font-dir=", 0) == 0) fontDir = argv[first++] + 11;
     if (argc - first != 2) {
-        std::fprintf(stderr, "usage: packgen [--font=FILE]... MANIFEST OUTPUT_DIR\n");
+        std::fprintf(stderr, "usage: packgen [--font=FILE]... [--font-dir=DIR] MANIFEST OUTPUT_DIR\n");
         return 2;
     }
     argv += first - 1;
@@ -200,7 +207,7 @@ int main(int argc, char** argv) {
         } else if (ok) {
             job.kind = IsFont(file) ? Kind::Font : Kind::Path;
             ok = !hasSize && ((EndsWith(file, ".svg") && groundWord == "path") ||
-                              (IsFont(file) && groundWord == "font" && !fonts.empty()));
+                              (IsFont(file) && groundWord == "font" && (!fonts.empty() || !fontDir.empty())));
         }
         if (!ok) {
             std::fprintf(stderr, "packgen: %s:%d: bad line\n", argv[1], number);
@@ -220,7 +227,7 @@ int main(int argc, char** argv) {
     // files are written in manifest order afterwards.
     std::atomic<size_t> next{0};
     auto paint = [&]() {
-        for (size_t i = next++; i < jobs.size(); i = next++) Paint(jobs[i], fonts);
+        for (size_t i = next++; i < jobs.size(); i = next++) Paint(jobs[i], fonts, fontDir);
     };
     std::vector<std::thread> workers;
     const unsigned count = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));

@@ -1,0 +1,461 @@
+#include "Data/StickerPageDataSource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+#include "Data/StickerPageDefaultShape.h"
+#include "bridge/AlgorithmW.h"
+#include "bridge/ComposingWrappers.h"
+#include "bridge/SVGPathDataParser.h"
+#include "content/AddonsMgr.h"
+#include "platform/Storage.h"
+
+namespace Velmora_::Data {
+
+namespace {
+
+constexpr const wchar_t* kLogoIcon = L"ms-appx:///Assets/addonsIcons/logo.png";
+constexpr int32_t kPreviewSize = 120;
+constexpr int32_t kStylePresetBase = 100000;
+
+std::shared_ptr<ui::BitmapImage> PackIcon(const std::wstring& key) {
+    return std::make_shared<ui::BitmapImage>(L"ms-appx:///Assets/addonsIcons/" + key + L".png");
+}
+
+std::wstring WithBackslashes(std::wstring s) {
+    for (auto& c : s)
+        if (c == L'/') c = L'\\';
+    return s;
+}
+
+bool SameKey(const morvex::VariantPtr& a, const morvex::VariantPtr& b) {
+    if (!a || !b || a->GetType() != b->GetType()) return false;
+    if (a->GetType() == morvex::kVariantInt) return a->GetInt() == b->GetInt();
+    if (a->GetType() == morvex::kVariantWString) return a->GetWString() == b->GetWString();
+    return false;
+}
+
+// Decimal integer at the start of the text, as a wide stream reads it; 0 when none.
+int32_t ParseDecimal(const std::wstring& text) {
+    try {
+        std::size_t used = 0;
+        const long v = std::stol(text, &used, 10);
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return 0;
+        return static_cast<int32_t>(v);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+struct StylePreset {
+    int32_t fill, stroke, shadowColor;
+    float fillTransparency, strokeTransparency, shadowOpacity;
+    int32_t shadowOn;
+    float blurRadius;
+    int32_t invert;
+    float offsetX, offsetY;
+};
+
+// The twenty style presets, in list order.
+const StylePreset kStylePresets[20] = {
+    {0, 1, 1, 1, 1, 0.7f, 0, 2, 0, 5, 5},
+    {0, 1, 1, 1, 1, 0.7f, 1, 2, 0, 5, 5},
+    {0, 1, 1, 1, 1, 0.7f, 0, 2, 1, 5, 5},
+    {1, 0, 1, 1, 1, 0.7f, 0, 2, 0, 5, 5},
+    {1, 0, 1, 1, 1, 0.7f, 1, 2, 0, 5, 5},
+    {1, 0, 1, 1, 1, 0.7f, 0, 2, 1, 5, 5},
+    {42, 33, 1, 0.6f, 1, 0.86f, 1, 0.416374f, 0, 1.24506f, 1.13013f},
+    {65, 64, 64, 0, 1, 0.77f, 1, 0.584795f, 0, 0, 0},
+    {65, 64, 216, 0, 0, 0.94f, 1, 0.584795f, 0, 0, 0},
+    {179, 45, 188, 0, 0.29f, 0.69f, 1, 0.584795f, 0, 0, 0},
+    {1, 15, 5, 1, 1, 1, 1, 0.584795f, 0, 0.937147f, 0.119354f},
+    {1, 119, 5, 1, 1, 0.59f, 1, 0.116959f, 0, 0.119354f, 1.64f},
+    {173, 149, 5, 0.7f, 1, 0.59f, 0, 0.116959f, 1, 0.119354f, 1.64f},
+    {102, 71, 199, 1, 1, 0.77f, 1, 0.354386f, 0, 0.35364f, 4.56637f},
+    {0, 1, 1, 1, 0, 1, 1, 0.584795f, 0, 0, 0},
+    {151, 33, 42, 0.6f, 1, 0.86f, 1, 0.416374f, 0, 1.24506f, 1.13013f},
+    {166, 27, 29, 0.6f, 1, 0.27f, 1, 0.584795f, 0, 1.24506f, 1.13013f},
+    {189, 59, 104, 0.6f, 0.55f, 0.23f, 0, 0.478363f, 1, 1.24506f, 1.13013f},
+    {65, 64, 176, 0, 0, 0.94f, 1, 0.584795f, 0, 0, 0},
+    {150, 33, 145, 0.6f, 1, 1, 1, 0.116959f, 0, 1.24506f, 1.13013f},
+};
+
+// Pack folders a shape path can name, tried in this order.
+const wchar_t* const kStickerPackKeys[] = {L"stickers1_1", L"stickers2_1", L"stickers3",    L"stickers4",
+                                           L"stickers5_2", L"stickers6",   L"stickers7_2",  L"stickers8",
+                                           L"stickers9",   L"stickers10",  L"stickers11",   L"stickers12",
+                                           L"stickers13_1", L"stickers14"};
+
+}  // namespace
+
+// ---- shape files ----
+
+std::optional<ShapeFileLocation> LocateShapeFile(const std::wstring& path) {
+    const std::wstring p = WithBackslashes(path);
+    if (p.find(L"Addons\\") == std::wstring::npos) return ShapeFileLocation{true, L""};
+    for (const wchar_t* key : kStickerPackKeys)
+        if (p.find(L"\\" + std::wstring(key) + L"\\") != std::wstring::npos) return ShapeFileLocation{false, key};
+    return std::nullopt;
+}
+
+std::wstring ExtractShapePathData(const std::string& fileText) {
+    std::string text;
+    text.reserve(fileText.size());
+    for (char c : fileText)
+        if (c != '\r' && c != '\n' && c != '\t') text.push_back(c);
+    const std::string open = " d=\"", close = "\"/>";
+    const std::size_t start = text.find(open);
+    if (start == std::string::npos) return L"";
+    const std::size_t end = text.find(close);
+    if (end == std::string::npos || end < start + open.size()) return L"";
+    return NarrowToWide(text.substr(start + open.size(), end - start - open.size()));
+}
+
+// ---- preview box ----
+
+std::optional<PreviewBox> StylePreviewBox(float ratio) {
+    if (!std::isfinite(ratio) || ratio <= 0.0f) return std::nullopt;
+    PreviewBox b;
+    if (ratio < 1.0f) {
+        b.width = kPreviewSize * ratio;
+        b.height = kPreviewSize;
+    } else {
+        b.width = kPreviewSize;
+        b.height = kPreviewSize / ratio;
+    }
+    b.left = kPreviewSize / 2.0f - b.width / 2.0f;
+    b.top = kPreviewSize / 2.0f - b.height / 2.0f;
+    if (!(b.width > 0.0f) || !(b.height > 0.0f)) return std::nullopt;
+    return b;
+}
+
+float ShapeAspectRatio(const std::wstring& pathData) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    try {
+        PathGeometry g = ParsePathData(pathData);
+        RectF b;
+        if (!g.GetBounds(b)) return nan;
+        const float w = b.Width(), h = b.Height();
+        if (!std::isfinite(w) || !std::isfinite(h) || !(w > 0.0f) || !(h > 0.0f)) return nan;
+        return w / h;
+    } catch (const std::exception&) {
+        return nan;
+    }
+}
+
+// ---- items ----
+
+StickerPageDataItem::StickerPageDataItem(std::wstring uniqueId, std::wstring title, std::wstring subtitle,
+                                         std::wstring description, std::weak_ptr<StickerPageDataSource> source)
+    : PackItemBase(std::move(uniqueId), std::move(title), std::move(subtitle), std::move(description)),
+      source_(std::move(source)) {
+    Expose("Image", [this] { return ui::Inspectable(Image()); });
+    Expose("ShapeData", [this] { return ui::Box(shapeData_); });
+    Expose("AddonIcon", [this] { return ui::Inspectable(AddonIcon()); });
+    Expose("ProgressText", [this] { return ui::Box(ProgressText()); });
+    Expose("ProgressVisible", [this] { return ui::Box(ProgressVisible()); });
+}
+
+ui::WriteableBitmapPtr StickerPageDataItem::Image() const {
+    auto source = source_.lock();
+    if (!source) return nullptr;
+    return source->GetPreviewImage(morvex::CVariantInt::Create(ParseDecimal(UniqueId())));
+}
+
+// ---- source ----
+
+StickerPageDataSource::StickerPageDataSource()
+    : shapeData_(kDefaultStickerShape) {
+    Expose("AllStickers", [this] { return ui::Inspectable(allStickers_); });
+    Expose("AllStyles", [this] { return ui::Inspectable(allStyles_); });
+    Expose("ShapeData", [this] { return ui::Box(shapeData_); });
+    Expose("SelectedGroup", [this] { return ui::Inspectable(selectedGroup_); });
+}
+
+std::shared_ptr<StickerPageDataSource> StickerPageDataSource::GetInstance() {
+    static std::shared_ptr<StickerPageDataSource> cached;
+    if (!cached) cached = Common::GetResourceInstance<StickerPageDataSource>("StickerPageDataSource");
+    return cached;
+}
+
+std::shared_ptr<StickerPageDataSource> StickerPageDataSource::Self() {
+    return std::static_pointer_cast<StickerPageDataSource>(shared_from_this());
+}
+
+std::shared_ptr<platform::CoreDispatcher> StickerPageDataSource::Dispatcher() const {
+    std::lock_guard<std::mutex> guard(dispatcherLock_);
+    return dispatcher_;
+}
+
+void StickerPageDataSource::LoadGroups(std::shared_ptr<platform::CoreDispatcher> dispatcher) {
+    {
+        std::lock_guard<std::mutex> guard(dispatcherLock_);
+        if (dispatcher_ || !dispatcher) return;
+        dispatcher_ = dispatcher;
+    }
+    auto self = Self();
+    const auto normal = platform::CoreDispatcherPriority::Normal;
+    dispatcher->RunAsync(normal, [self] { self->BuildBuiltInGroup(); });
+    dispatcher->RunAsync(normal, [self] { self->BuildPackGroups(); });
+    dispatcher->RunAsync(normal, [self] { self->BuildStickerItems(); });
+    dispatcher->RunAsync(normal, [self] { self->BuildStyles(); });
+}
+
+void StickerPageDataSource::BuildBuiltInGroup() {
+    auto group = std::make_shared<StickerPageDataGroup>(L"Stickers", L"", L"", L"", Self());
+    group->SetAddonIcon(std::make_shared<ui::BitmapImage>(kLogoIcon));
+    allStickers_->Append(group);
+}
+
+StickerPageDataGroupPtr StickerPageDataSource::NewPackGroup(const std::string& key) {
+    const std::wstring wkey = NarrowToWide(key);
+    auto group = std::make_shared<StickerPageDataGroup>(
+        wkey, NarrowToWide(morvex::CAddonsMgr::GetInstance().GetTitle(key)), L"", L"", Self());
+    group->SetAddonIcon(key.empty() ? std::make_shared<ui::BitmapImage>(kLogoIcon) : PackIcon(wkey));
+    allStickers_->Append(group);
+    return group;
+}
+
+void StickerPageDataSource::BuildPackGroups() {
+    morvex::KeyList keys;
+    morvex::CAddonsMgr::GetInstance().GetStickerPackKeys(keys);
+    for (const std::string& key : keys)
+        if (!FindGroupById(NarrowToWide(key))) NewPackGroup(key);
+}
+
+void StickerPageDataSource::BuildStickerItems() {
+    auto& catalog = morvex::StickerShapeCatalog::GetInstance();
+    catalog.Rebuild();
+    for (const morvex::StickerShapeItem& entry : catalog.GetItems()) AddStickerItem(entry, nullptr);
+}
+
+void StickerPageDataSource::BuildStyles() {
+    allStyles_->Append(std::make_shared<StickerPageDataGroup>(L"styles group", L"", L"", L"", Self()));
+    for (int32_t i = 0; i < 20; ++i) {
+        const StylePreset& p = kStylePresets[i];
+        AddStylePreset(i, p.fill, p.stroke, p.fillTransparency, p.strokeTransparency, p.shadowOpacity, 1.0f,
+                       p.blurRadius, p.offsetX, p.offsetY, p.shadowColor, p.shadowOn, p.invert);
+    }
+}
+
+StickerPageDataItemPtr StickerPageDataSource::AddStickerItem(const morvex::StickerShapeItem& entry,
+                                                             StickerPageDataGroupPtr group) {
+    if (!group) {
+        const std::wstring title = entry.group.empty() ? L"Stickers" : NarrowToWide(entry.group);
+        group = FindGroupById(title);
+        if (!group) group = NewPackGroup(entry.group);
+    }
+    const std::wstring path = WithBackslashes(entry.path);
+    std::wstring name;
+    if (path.find(L"Addons\\") != std::wstring::npos) {
+        name = path.substr(path.rfind(L'\\') + 1);
+    } else {
+        const std::wstring folder = L"Assets\\stickers";
+        const std::size_t at = path.find(folder);
+        name = at == std::wstring::npos ? path.substr(path.rfind(L'\\') + 1)
+                                        : path.substr(std::min(path.size(), at + folder.size() + 1));
+    }
+    auto item = std::make_shared<StickerPageDataItem>(name, name, L"", L"", Self());
+    group->Items()->Append(item);
+    LoadShapeData(path, name);
+    return item;
+}
+
+StickerPageDataItemPtr StickerPageDataSource::FindOrAddStickerItem(const std::wstring& name) {
+    for (const auto& g : allStickers_->Items())
+        for (const auto& item : g->Items()->Items())
+            if (item->UniqueId() == name) return item;
+    const morvex::StickerShapeItem entry = morvex::StickerShapeCatalog::GetInstance().FindByName(name);
+    if (entry.path.empty()) return nullptr;
+    return AddStickerItem(entry, nullptr);
+}
+
+StickerPageDataItemPtr StickerPageDataSource::FindStyleItem(const std::wstring& uniqueId) const {
+    for (const auto& g : allStyles_->Items())
+        for (const auto& item : g->Items()->Items())
+            if (item->UniqueId() == uniqueId) return item;
+    return nullptr;
+}
+
+StickerPageDataGroupPtr StickerPageDataSource::FindGroupById(const std::wstring& key) const {
+    return FindGroupIn(*allStickers_, key);
+}
+
+StickerPageDataGroupPtr StickerPageDataSource::MarkAddonGroupInstalled(const std::wstring& key) {
+    return MarkGroupInstalled(FindGroupById(key));
+}
+
+void StickerPageDataSource::RefreshShapes(const StickerPageDataGroupPtr& group) {
+    if (!group) return;
+    auto& catalog = morvex::StickerShapeCatalog::GetInstance();
+    catalog.Rebuild();
+    for (const morvex::StickerShapeItem& entry : catalog.GetItems())
+        if (NarrowToWide(entry.group) == group->UniqueId()) AddStickerItem(entry, group);
+}
+
+void StickerPageDataSource::AddStylePreset(int32_t index, int32_t fillColorIndex, int32_t strokeColorIndex,
+                                           float fillTransparency, float strokeTransparency, float shadowOpacity,
+                                           float shadowSizeMultiplier, float shadowBlurRadius, float shadowOffsetX,
+                                           float shadowOffsetY, int32_t shadowColorIndex, int32_t shadowIsEnabled,
+                                           int32_t invert) {
+    if (allStyles_->Size() == 0) return;
+    auto item = std::make_shared<StickerPageDataItem>(std::to_wstring(kStylePresetBase + index), L"", L"", L"",
+                                                      Self());
+    item->SetIsStyleItem(true);
+    item->SetStyleFillColorIndex(fillColorIndex);
+    item->SetStyleStrokeColorIndex(strokeColorIndex);
+    item->SetStyleShadowColorIndex(shadowColorIndex);
+    item->SetStyleFillTransparency(fillTransparency);
+    item->SetStyleStrokeTransparency(strokeTransparency);
+    item->SetStyleShadowOpacity(shadowOpacity);
+    item->SetStyleShadowIsEnabled(shadowIsEnabled != 0);
+    item->SetStyleShadowSizeMultiplier(shadowSizeMultiplier);
+    item->SetStyleShadowBlurRadius(shadowBlurRadius);
+    item->SetStyleInvert(invert != 0);
+    item->SetStyleShadowOffsetX(shadowOffsetX);
+    item->SetStyleShadowOffsetY(shadowOffsetY);
+    allStyles_->GetAt(0)->Items()->Append(item);
+}
+
+void StickerPageDataSource::SelectGroup(const StickerPageDataGroupPtr& group) {
+    SetSelectedGroup(group);
+    ShowShadowsExcept(*allStickers_, group);
+}
+
+// ---- shape data ----
+
+void StickerPageDataSource::LoadShapeData(const std::wstring& path, const std::wstring& name) {
+    std::weak_ptr<StickerPageDataSource> weak = Self();
+    ThreadPoolRunAsync([weak, path, name] {
+        try {
+            if (auto self = weak.lock()) self->LoadShapeDataNow(path, name);
+        } catch (...) {
+            // The item keeps empty path data.
+        }
+    });
+}
+
+bool StickerPageDataSource::LoadShapeDataNow(const std::wstring& path, const std::wstring& name) {
+    const auto location = LocateShapeFile(path);
+    if (!location) return false;
+    std::filesystem::path folder;
+    if (location->inPackage) {
+        folder = platform::Package::Current().InstalledLocation()->FsPath() / "Assets" / "stickers";
+    } else {
+        auto addons = platform::ApplicationData::Current().LocalFolder()->CreateFolder(
+            L"Addons", platform::CreationCollisionOption::OpenIfExists);
+        folder = addons->CreateFolder(location->packKey, platform::CreationCollisionOption::OpenIfExists)->FsPath();
+    }
+    const auto file = platform::ResolveInside(folder, name);
+    if (!file) return false;
+    std::vector<uint8_t> bytes;
+    if (!platform::ReadFileWhole(*file, bytes)) return false;
+    const std::wstring data = ExtractShapePathData(std::string(bytes.begin(), bytes.end()));
+    if (data.empty()) return false;
+    auto dispatcher = Dispatcher();
+    if (!dispatcher) return false;
+    std::weak_ptr<StickerPageDataSource> weak = Self();
+    dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [weak, name, data] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto item = self->FindOrAddStickerItem(name)) item->SetShapeData(data);
+    });
+    return true;
+}
+
+// ---- style previews ----
+
+uint32_t StickerPageDataSource::PreviewGeneration() const {
+    std::lock_guard<std::mutex> guard(previewLock_);
+    return previewGeneration_;
+}
+
+ui::WriteableBitmapPtr StickerPageDataSource::GetPreviewImage(const morvex::VariantPtr& key) {
+    uint32_t generation = 0;
+    {
+        std::lock_guard<std::mutex> guard(previewLock_);
+        for (const PreviewEntry& e : previews_)
+            if (SameKey(e.key, key)) return e.image ? e.image : placeholder_;
+        previews_.push_back(PreviewEntry{key, nullptr});
+        generation = previewGeneration_;
+    }
+    std::weak_ptr<StickerPageDataSource> weak = Self();
+    ThreadPoolRunAsync([weak, generation, key] {
+        try {
+            auto self = weak.lock();
+            if (!self) return;
+            auto dispatcher = self->Dispatcher();
+            if (!dispatcher) return;
+            auto buffer = std::make_shared<PixelBuffer>();
+            buffer->Allocate(kPreviewSize, kPreviewSize);
+            if (!buffer->pixels) return;
+            std::fill(buffer->pixels, buffer->pixels + kPreviewSize * kPreviewSize, 0);
+            dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [weak, generation, key, buffer] {
+                if (auto s = weak.lock()) s->RenderStylePreview(generation, key, buffer.get());
+            });
+        } catch (...) {
+            // No preview; the entry stays pending.
+        }
+    });
+    return placeholder_;
+}
+
+void StickerPageDataSource::InvalidatePreviews() {
+    std::lock_guard<std::mutex> guard(previewLock_);
+    ++previewGeneration_;
+    previews_.clear();
+}
+
+void StickerPageDataSource::RenderStylePreview(uint32_t generation, const morvex::VariantPtr& key,
+                                               PixelBuffer* buffer) {
+    {
+        std::lock_guard<std::mutex> guard(previewLock_);
+        if (generation != previewGeneration_) return;
+    }
+    if (!buffer || !key || key->GetType() != morvex::kVariantInt) return;
+    auto item = FindStyleItem(std::to_wstring(key->GetInt()));
+    if (!item) return;
+    const auto box = StylePreviewBox(ShapeAspectRatio(shapeData_));
+    if (!box) return;  // a shape without area gets no preview
+
+    StickerAlgorithmWrapper wrapper;
+    auto i = [](int32_t v) { return morvex::CVariantInt::Create(v); };
+    auto f = [](double v) { return morvex::CVariantFloat::Create(static_cast<float>(v)); };
+    wrapper.Param(L"data") = morvex::CVariantWString::Create(shapeData_);
+    wrapper.Param(L"left") = f(box->left);
+    wrapper.Param(L"top") = f(box->top);
+    wrapper.Param(L"width") = f(box->width);
+    wrapper.Param(L"height") = f(box->height);
+    wrapper.Param(L"angle") = f(0);
+    wrapper.Param(L"fillColorIndex") = i(item->StyleFillColorIndex());
+    wrapper.Param(L"strokeColorIndex") = i(item->StyleStrokeColorIndex());
+    wrapper.Param(L"fillTransparency") = f(item->StyleFillTransparency());
+    wrapper.Param(L"strokeTransparency") = f(item->StyleStrokeTransparency());
+    wrapper.Param(L"flipH") = i(StickerScaleX() < 1 ? 1 : 0);
+    wrapper.Param(L"flipV") = i(StickerScaleY() < 1 ? 1 : 0);
+    wrapper.Param(L"invert") = i(item->StyleInvert() ? 1 : 0);
+    wrapper.Param(L"shadowIsEnabled") = i(item->StyleShadowIsEnabled() ? 1 : 0);
+    wrapper.Param(L"shadowLeft") = f(item->StyleShadowOffsetX() + box->left);
+    wrapper.Param(L"shadowTop") = f(item->StyleShadowOffsetY() + box->top);
+    wrapper.Param(L"shadowWidth") = f(box->width);
+    wrapper.Param(L"shadowHeight") = f(box->height);
+    wrapper.Param(L"shadowColorIndex") = i(item->StyleShadowColorIndex());
+    wrapper.Param(L"shadowTransparency") = f(item->StyleShadowOpacity());
+    wrapper.Param(L"shadowBlurRadius") = f(item->StyleShadowBlurRadius());
+    wrapper.Run(buffer, 0, nullptr);
+
+    auto bitmap = ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(*buffer));
+    {
+        std::lock_guard<std::mutex> guard(previewLock_);
+        for (PreviewEntry& e : previews_)
+            if (SameKey(e.key, key)) {
+                e.image = bitmap;
+                break;
+            }
+    }
+    item->SetImage(bitmap);
+}
+
+}  // namespace Velmora_::Data
