@@ -622,21 +622,13 @@ StickerItem FullSticker(float base) {
 }
 
 TextItem FullText(float base) {
-    TextItem t;
+    TextItem t = SomeText();  // its text fields
     PlaceFully(t, base);
     t.fillColorIndex = 13;
     t.strokeColorIndex = 24;
     t.fillTransparency = 0.5f;
     t.strokeTransparency = 0.875f;
     t.angle = 17.25f;
-    t.text = L"Hello <world> & \u00e9";
-    t.fontFileName = L"Addons/fonts/a.ttf";
-    t.fontFamilyName = L"Family";
-    t.fontName = L"Font Bold";
-    t.fontSize = 24.5f;
-    t.isBold = true;
-    t.isItalic = true;
-    t.alignment = 2;
     return t;
 }
 
