@@ -34,7 +34,9 @@ DispatcherPtr WindowDispatcher(const DispatcherPtr& fallback) {
     if (auto window = ui::Window::Peek())
         if (auto d = window->Dispatcher()) return d;
     if (fallback) return fallback;
-    return Velmora_::GetUIDispatcher();
+    // A running application has a main view served by the main dispatcher.
+    if (ui::Application::Current()) return platform::CoreDispatcher::Main();
+    return nullptr;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/Common/AppSettings.h"
 #include "app/Common/AppState.h"
+#include "bridge/BridgeServices.h"
 #include "bridge/LiveTile.h"
 #include "bridge/RecentsStore.h"
 #include "bridge/StorageLocations.h"
@@ -28,7 +29,11 @@ SaveSettings SaveSettingsFromApp() {
     return s;
 }
 
-void WireBridgeToApp() { SetSaveSettingsSource(&SaveSettingsFromApp); }
+void WireBridgeToApp() {
+    auto services = std::make_shared<BridgeServices>();
+    services->saveSettings = &SaveSettingsFromApp;
+    InstallBridgeServices(services);
+}
 
 void UpdateLiveTileFromAppState() {
     auto& state = AppState::Instance();

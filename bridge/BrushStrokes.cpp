@@ -93,7 +93,7 @@ void DXImageSource::DrawSoftBrushDab(PixelBuffer* image, float x, float y, float
 void DXImageSource::ReleaseDabBitmap() { dabBitmap_.reset(); }
 
 bool DXImageSource::FilterLayer(const BrushStroke& s, const PixelBuffer& photo, PixelBuffer& out) {
-    const FilterLayerRunner run = GetFilterLayerRunner();
+    const FilterLayerRunner run = GetBridgeServices()->FilterLayer();
     if (!run || !photo.pixels) return false;
     out.Assign(photo);
     try {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 #include "bridge/DXImageSource.h"
 #include "bridge/ImageLoading.h"
@@ -439,13 +440,15 @@ void PipAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuff
 }
 
 void EnsureFilterLayerRunner() {
-    if (GetFilterLayerRunner()) return;
-    SetFilterLayerRunner([](PixelBuffer& image, int32_t effectId, int32_t level) {
-        FilterAlgorithmWrapper w;
-        SetParam(w, keys::kEffectId, effectId);
-        SetParam(w, keys::kLevel, level);
-        w.Run(&image, 0, nullptr);
-        return image.pixels != nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        SetDefaultFilterLayerRunner([](PixelBuffer& image, int32_t effectId, int32_t level) {
+            FilterAlgorithmWrapper w;
+            SetParam(w, keys::kEffectId, effectId);
+            SetParam(w, keys::kLevel, level);
+            w.Run(&image, 0, nullptr);
+            return image.pixels != nullptr;
+        });
     });
 }
 

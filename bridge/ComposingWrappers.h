@@ -57,8 +57,8 @@ public:
     std::vector<morvex::BrushStroke> strokes;
 };
 
-// Installs the filter wrapper as the renderer's filter layer runner unless
-// one is installed.
+// Installs the filter wrapper as the renderer's default filter-layer runner
+// (the app's services may give another).
 void EnsureFilterLayerRunner();
 
 }  // namespace Velmora_

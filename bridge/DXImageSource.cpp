@@ -20,10 +20,6 @@ namespace Velmora_ {
 
 namespace {
 
-std::mutex gHooksLock;
-FilterLayerRunner gFilterRunner;
-std::function<std::wstring()> gShapeData;
-
 RectF Edges(const Rect& r) { return {r.X, r.Y, r.X + r.Width, r.Y + r.Height}; }
 
 // Truncation toward zero that saturates (and reads NaN as 0) instead of
@@ -50,21 +46,6 @@ void DestroySurface(cairo_surface_t* s) {
 }
 
 }  // namespace
-
-void SetFilterLayerRunner(FilterLayerRunner runner) {
-    std::lock_guard<std::mutex> lock(gHooksLock);
-    gFilterRunner = std::move(runner);
-}
-
-FilterLayerRunner GetFilterLayerRunner() {
-    std::lock_guard<std::mutex> lock(gHooksLock);
-    return gFilterRunner;
-}
-
-void SetShapeDataSource(std::function<std::wstring()> source) {
-    std::lock_guard<std::mutex> lock(gHooksLock);
-    gShapeData = std::move(source);
-}
 
 DXImageSource::Bitmap CreateBitmapFromPixels(const PixelBuffer* image, bool copy) {
     if (!image || !image->pixels || image->width < 1 || image->height < 1) return nullptr;
@@ -311,12 +292,7 @@ void DXImageSource::ClearToPaletteColor(int32_t colorIndex) {
 }
 
 float DXImageSource::GetShapeAspectRatio() {
-    std::function<std::wstring()> source;
-    {
-        std::lock_guard<std::mutex> lock(gHooksLock);
-        source = gShapeData;
-    }
-    SVGPathDataParserDX parser(source ? source() : std::wstring());
+    SVGPathDataParserDX parser(GetBridgeServices()->ShapeData());
     parser.Parse();
     parser.Finish();
     return parser.GetAspectRatio();

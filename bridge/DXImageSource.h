@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bridge/PathGeometry.h"
+#include "bridge/BridgeServices.h"
 #include "bridge/PixelBuffer.h"
 #include "operations/OperationParams.h"
 #include "platform/Runtime.h"
@@ -32,16 +33,9 @@ struct Rect {
     float X = 0.0f, Y = 0.0f, Width = 0.0f, Height = 0.0f;
 };
 
-// Runs the filter wrapper over image in place (or replacing its block) with
-// "effectId" and "level"; false when no filtered image results. Installed
-// by the owner of the filter wrapper; without one the filter layers of paint
+// Filter layers and the sticker page's shape data come from the installed
+// BridgeServices; without a filter-layer runner the filter layers of paint
 // strokes and the grey layer of colour splash are missing (nothing drawn).
-using FilterLayerRunner = std::function<bool(PixelBuffer& image, int32_t effectId, int32_t level)>;
-void SetFilterLayerRunner(FilterLayerRunner runner);
-FilterLayerRunner GetFilterLayerRunner();
-
-// The sticker page's current shape path data (read by GetShapeAspectRatio).
-void SetShapeDataSource(std::function<std::wstring()> source);
 
 // Device-lost codes of the surface's BeginDraw.
 constexpr int32_t kDeviceRemoved = static_cast<int32_t>(0x887A0005u);

@@ -10,9 +10,6 @@ namespace Velmora_ {
 
 namespace {
 
-std::mutex gSettingsLock;
-std::function<SaveSettings()> gSettingsSource;
-
 bool IsJpeg(const platform::Guid& g) { return g == platform::BitmapEncoder::JpegEncoderId; }
 bool IsTiff(const platform::Guid& g) { return g == platform::BitmapEncoder::TiffEncoderId; }
 
@@ -26,7 +23,7 @@ bool SaveNow(const std::shared_ptr<platform::StorageFile>& target, std::unique_p
              bool copyProperties) {
     try {
         if (!target || !buffer || !buffer->pixels) return false;
-        const SaveSettings settings = CurrentSaveSettings();
+        const SaveSettings settings = GetBridgeServices()->CurrentSaveSettings();
         const platform::Guid encoder = ChooseEncoder(settings, target->Name());
         const double dpiX = settings.dpi == -1 ? settings.dpiX : settings.dpi;
         const double dpiY = settings.dpi == -1 ? settings.dpiY : settings.dpi;
@@ -42,20 +39,6 @@ bool SaveNow(const std::shared_ptr<platform::StorageFile>& target, std::unique_p
 }
 
 }  // namespace
-
-void SetSaveSettingsSource(std::function<SaveSettings()> source) {
-    std::lock_guard<std::mutex> lock(gSettingsLock);
-    gSettingsSource = std::move(source);
-}
-
-SaveSettings CurrentSaveSettings() {
-    std::function<SaveSettings()> source;
-    {
-        std::lock_guard<std::mutex> lock(gSettingsLock);
-        source = gSettingsSource;
-    }
-    return source ? source() : SaveSettings{};
-}
 
 platform::Guid ChooseEncoder(const SaveSettings& settings, const std::wstring& targetName) {
     if (!settings.hasRecentsCopy) return settings.encoderId;

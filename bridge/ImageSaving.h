@@ -6,26 +6,14 @@
 #include <memory>
 
 #include "bridge/AlgorithmW.h"
+#include "bridge/BridgeServices.h"
 #include "bridge/PixelBuffer.h"
 #include "platform/Imaging.h"
 #include "platform/Storage.h"
 
 namespace Velmora_ {
 
-// What a save takes from the app's settings and state.
-struct SaveSettings {
-    platform::Guid encoderId = platform::BitmapEncoder::JpegEncoderId;
-    float quality = 1.0f;
-    int32_t dpi = -1;            // -1: the photo's own resolution below
-    bool hasRecentsCopy = false;  // the target's extension chooses the encoder
-    int32_t dpiX = 96;
-    int32_t dpiY = 96;
-    std::shared_ptr<platform::StorageFile> localImageFile;  // source of copied properties
-};
-
-// The app installs the reader of its settings; without one the defaults above apply.
-void SetSaveSettingsSource(std::function<SaveSettings()> source);
-SaveSettings CurrentSaveSettings();
+// Saves take their SaveSettings from the installed BridgeServices.
 
 // Encoder for a target: the settings' one, or with hasRecentsCopy the one its
 // extension names (jpg/jpeg, png, tif/tiff, bmp; others keep the setting).

@@ -86,7 +86,7 @@ void SetScaledRect(AlgorithmW& w, ParamKey<morvex::IntRect> key, const Stored& r
 // One replay of one record: the wrapper of its type, its parameters from
 // the payload, one run.
 struct Replay {
-    const PagePtr& page;
+    const DispatcherPtr& page;
     PixelBuffer* image;
     IOnCompleteHandler* handler;
     int32_t width;  // of the image being processed
@@ -355,13 +355,13 @@ bool IsRendererDrawnType(int32_t type) {
     }
 }
 
-void RunOperation(const PagePtr& page, OperationPtr record, PixelBuffer* image, IOnCompleteHandler* handler) {
+void RunOperation(const DispatcherPtr& page, OperationPtr record, PixelBuffer* image, IOnCompleteHandler* handler) {
     if (!record) return;
     Replay replay{page, image, handler, image ? image->width : 0};
     morvex::VisitRecord(*record, [&](auto tag, const auto& payload) { Apply(tag, payload, replay); });
 }
 
-void RunOperationSync(const PagePtr& page, PixelBuffer* image, OperationPtr record, IOnCompleteHandler* handler) {
+void RunOperationSync(const DispatcherPtr& page, PixelBuffer* image, OperationPtr record, IOnCompleteHandler* handler) {
     if (!record) return;
     // On the dispatcher's own thread a post would wait for itself.
     if (!page || !IsRendererDrawnType(record->GetType()) || page->HasThreadAccess()) {
@@ -396,7 +396,7 @@ void RunOperationSync(const PagePtr& page, PixelBuffer* image, OperationPtr reco
     if (outcome->error) std::rethrow_exception(outcome->error);
 }
 
-void RunOperationsSync(const PagePtr& page, PixelBuffer* image, const morvex::OperationHistory& history) {
+void RunOperationsSync(const DispatcherPtr& page, PixelBuffer* image, const morvex::OperationHistory& history) {
     morvex::OperationList records;
     history.GetOperationsFromFirst(records);
     for (const OperationPtr& r : records) RunOperationSync(page, image, r, nullptr);

@@ -1,4 +1,4 @@
-// One way each to reach a runtime service.
+// One way each to reach a runtime service (those of the UI are the app's: app/UiAccessors.h).
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,6 @@
 #include "platform/Runtime.h"
 #include "platform/Storage.h"
 #include "platform/Threading.h"
-#include "platform/ui/Elements.h"
-#include "platform/ui/Media.h"
-#include "platform/ui/Services.h"
 
 namespace Velmora_ {
 
@@ -24,26 +21,8 @@ std::shared_ptr<platform::StorageItemAccessList> GetFutureAccessList();
 platform::ApplicationData& GetCurrentApplicationData();
 platform::Package& GetCurrentPackage();
 platform::ResourceManager& GetResourceManager();
-// A new file-open picker with the picker's defaults.
-std::shared_ptr<ui::FileOpenPicker> NewFileOpenPicker();
-// A photo picker: pictures library, thumbnails, the openable file types.
-std::shared_ptr<ui::FileOpenPicker> CreateImageOpenPicker();
-// The current window's dispatcher; without a window, that of the running
-// application's main view; null when there is neither.
-std::shared_ptr<platform::CoreDispatcher> GetUIDispatcher();
-// The element's top-left corner in window coordinates with its actual size.
-// Throws an invalid-argument PlatformException for a null element or a
-// negative (or undefined) actual size.
-ui::Rect GetElementBounds(const ui::UIElementPtr& element);
 // True exactly when a connection profile exists with internet access.
 bool HasInternetAccess();
-
-// Replaces the colour palette lookup (entry index as 0xAARRGGBB, false past
-// the end); null goes back to the library's ColorPalette.
-void SetPaletteSource(std::function<bool(int32_t index, uint32_t* argb)> source);
-// The palette entry's red, green and blue with alpha = opacity x 255
-// truncated; an index outside the palette gives colour 0.
-std::shared_ptr<ui::SolidColorBrush> CreatePaletteBrush(int32_t index, float opacity);
 
 // Output to a file from its start: each flush replaces the file's content
 // with everything written so far (a temporary file renamed over it).

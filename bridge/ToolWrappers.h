@@ -13,8 +13,8 @@ namespace Velmora_ {
 
 class DXImageSource;
 
-// The object whose dispatcher serves renderer-drawn records; may be null.
-using PagePtr = std::shared_ptr<platform::CoreDispatcher>;
+// The UI dispatcher that serves renderer-drawn records; may be null.
+using DispatcherPtr = std::shared_ptr<platform::CoreDispatcher>;
 
 // A renderer of the image's size with the image as source: draw runs inside
 // the bracket; the read-back block is reported to listener.
@@ -58,11 +58,11 @@ public:
 // Applies the records of the action set in "xml" to the image.
 class ActionSetAlgorithmWrapper : public AlgorithmWrapper {
 public:
-    explicit ActionSetAlgorithmWrapper(PagePtr page) : page_(std::move(page)) {}
+    explicit ActionSetAlgorithmWrapper(DispatcherPtr page) : page_(std::move(page)) {}
     void Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) override;
 
 private:
-    PagePtr page_;
+    DispatcherPtr page_;
 };
 
 }  // namespace Velmora_

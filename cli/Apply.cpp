@@ -171,7 +171,7 @@ bool LoadEdits(const fs::path& path, morvex::OperationList& records, std::string
 
 struct Job {
     const morvex::OperationList* records;
-    Velmora_::PagePtr ui;
+    Velmora_::DispatcherPtr ui;
     float quality;
     int32_t dpi;
 };
@@ -226,7 +226,7 @@ std::string ProcessPhoto(const Job& job, const fs::path& input, const fs::path& 
 
 // Runs work on a thread of its own while the calling thread serves the
 // renderer-drawn records.
-int ServeWhile(const Velmora_::PagePtr& ui, const std::function<int()>& work) {
+int ServeWhile(const Velmora_::DispatcherPtr& ui, const std::function<int()>& work) {
     int status = 1;
     std::thread worker([&] {
         try {

@@ -18,7 +18,7 @@ bool ScaleBgraArea(const uint32_t* src, int32_t sw, int32_t sh, uint32_t* dst, i
 
 namespace platform {
 
-// Stand-in for the UI's writeable bitmap: BGRA bytes of a fixed size.
+// A writeable bitmap: BGRA bytes of a fixed size, shown by the UI's image elements.
 class WriteableBitmap {
 public:
     WriteableBitmap(int32_t width, int32_t height)

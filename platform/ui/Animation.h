@@ -77,7 +77,7 @@ enum class FillBehavior { HoldEnd, Stop };
 template <> struct EnumNames<FillBehavior> { static const std::vector<std::pair<FillBehavior, std::string>>& Get(); };
 
 // Animates one double property ("Canvas.Left", "Width", "Opacity",
-// "RenderTransform.Rotation", or the original platform's
+// "RenderTransform.Rotation", or the qualified form
 // "(UIElement.RenderTransform).(CompositeTransform.ScaleX)") linearly.
 class DoubleAnimation : public DependencyObject {
 public:

@@ -121,10 +121,7 @@ bool Frame::Show(const std::string& typeName, PagePtr page, const Inspectable& p
 }
 
 bool Frame::IsLoadedInWindow() const {
-    const UIElement* root = this;
-    while (root->ParentRaw()) root = root->ParentRaw();
-    auto w = Window::Current();
-    return w && w->Content().get() == root;
+    return OwnerWindow() != nullptr;
 }
 
 std::shared_ptr<SuspendingDeferral> SuspendingOperation::GetDeferral() {
@@ -151,6 +148,13 @@ void Application::Start(std::shared_ptr<Application> app) {
     std::lock_guard<std::mutex> lock(AppMutex());
     old = std::move(CurrentApp());
     CurrentApp() = std::move(app);
+    SetApplicationResourceLookup([](const std::string& key) -> Inspectable {
+        auto current = Application::Current();
+        if (!current) return nullptr;
+        auto& r = current->Resources();
+        auto it = r.find(key);
+        return it != r.end() ? it->second : nullptr;
+    });
 }
 void Application::Reset() { Start(nullptr); }
 

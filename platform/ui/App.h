@@ -42,8 +42,26 @@ public:
     virtual void OnNavigatedTo(NavigationEventArgs&) {}
     virtual void OnNavigatedFrom(NavigationEventArgs&) {}
 
+    using UserControl::FindName;
+    // The named element of the page's markup; throws std::logic_error with
+    // the name when it is missing or of another type (a page and its markup
+    // out of step).
+    template <class T>
+    std::shared_ptr<T> FindName(const std::string& name) {
+        auto o = FindObject(name);
+        if (!o) throw std::logic_error(Type().Name() + " has no element named \"" + name + "\"");
+        auto t = std::dynamic_pointer_cast<T>(o);
+        if (!t) throw std::logic_error("\"" + name + "\" in " + Type().Name() + " is not of the asked type");
+        return t;
+    }
+
+protected:
+    // Subscriptions that end with the page.
+    EventSubscriptions& Subscriptions() { return subscriptions_; }
+
 private:
     friend class Frame;
+    EventSubscriptions subscriptions_;
     std::weak_ptr<ui::Frame> frame_;
     Inspectable parameter_;
     ui::NavigationCacheMode cacheMode_ = ui::NavigationCacheMode::Disabled;
@@ -77,7 +95,7 @@ public:
     UIElementPtr Content() const { return child_; }
     int32_t CacheSize() const { return cacheSize_; }
     void SetCacheSize(int32_t n) { cacheSize_ = n; }
-    // Transitions are kept as opaque objects; the stand-in draws none.
+    // Transitions are kept as opaque objects; none is drawn.
     std::vector<Inspectable>& ContentTransitions() { return transitions_; }
     bool HasContentTransitions() const { return hasTransitions_; }
     void SetHasContentTransitions(bool v) { hasTransitions_ = v; }

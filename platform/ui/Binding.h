@@ -1,11 +1,13 @@
 // Property-changed notification, observable vectors, value converters and
-// one-way bindings from a source property to an element property.
+// bindings from a source property to an element property.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/Core.h"
@@ -60,6 +62,17 @@ public:
     // Moves an item (list reordering): a removal and an insertion.
     virtual void Move(std::size_t from, std::size_t to) = 0;
     Event<IObservableVectorBase&, const VectorChangedEventArgs&> VectorChanged;
+
+protected:
+    // A vector belongs to the thread that made it (the UI thread): lists
+    // read it there. A change from another thread throws std::logic_error.
+    void CheckThread() const {
+        if (std::this_thread::get_id() != owner_)
+            throw std::logic_error("an observable vector was changed off the thread that owns it");
+    }
+
+private:
+    std::thread::id owner_ = std::this_thread::get_id();
 };
 using IObservableVectorPtr = std::shared_ptr<IObservableVectorBase>;
 
@@ -77,24 +90,29 @@ public:
     }
     int IndexOf(const Ptr& p) const { return IndexOfObject(p); }
     void Append(const Ptr& p) {
+        CheckThread();
         items_.push_back(p);
         Raise(CollectionChange::ItemInserted, items_.size() - 1);
     }
     void InsertAt(std::size_t i, const Ptr& p) {
+        CheckThread();
         if (i > items_.size()) throw std::out_of_range("ObservableVector::InsertAt");
         items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(i), p);
         Raise(CollectionChange::ItemInserted, i);
     }
     void SetAt(std::size_t i, const Ptr& p) {
+        CheckThread();
         items_.at(i) = p;
         Raise(CollectionChange::ItemChanged, i);
     }
     void RemoveAt(std::size_t i) {
+        CheckThread();
         if (i >= items_.size()) throw std::out_of_range("ObservableVector::RemoveAt");
         items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
         Raise(CollectionChange::ItemRemoved, i);
     }
     void Clear() {
+        CheckThread();
         items_.clear();
         Raise(CollectionChange::Reset, 0);
     }

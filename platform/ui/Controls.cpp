@@ -3,34 +3,32 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/Services.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/InputPane.h"
 
 namespace ui {
 
 const TypeInfo& Control::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("Control", &UIElement::StaticType());
-        AddProperty(t, "Foreground", &Control::Foreground, &Control::SetForeground);
-        AddProperty(t, "BorderBrush", &Control::BorderBrush, &Control::SetBorderBrush);
-        AddProperty(t, "BorderThickness", &Control::BorderThickness, &Control::SetBorderThickness);
-        AddProperty(t, "Padding", &Control::Padding, &Control::SetPadding);
-        AddProperty(t, "FontSize", &Control::FontSize, &Control::SetFontSize);
-        AddProperty(t, "FontFamily", &Control::FontFamily, &Control::SetFontFamily);
-        AddProperty(t, "FontWeight", &Control::FontWeight, &Control::SetFontWeight);
+        AddProperty(t, "Foreground", &Control::Foreground, &Control::SetForeground, PropertyFlags::AffectsRender);
+        AddProperty(t, "BorderBrush", &Control::BorderBrush, &Control::SetBorderBrush, PropertyFlags::AffectsRender);
+        AddProperty(t, "BorderThickness", &Control::BorderThickness, &Control::SetBorderThickness, PropertyFlags::AffectsMeasure);
+        AddProperty(t, "Padding", &Control::Padding, &Control::SetPadding, PropertyFlags::AffectsMeasure);
+        AddProperty(t, "FontSize", &Control::FontSize, &Control::SetFontSize, PropertyFlags::AffectsMeasure);
+        AddProperty(t, "FontFamily", &Control::FontFamily, &Control::SetFontFamily, PropertyFlags::AffectsMeasure);
+        AddProperty(t, "FontWeight", &Control::FontWeight, &Control::SetFontWeight, PropertyFlags::AffectsMeasure);
         AddProperty(t, "HorizontalContentAlignment", &Control::HorizontalContentAlignment,
-                    &Control::SetHorizontalContentAlignment);
+                    &Control::SetHorizontalContentAlignment, PropertyFlags::AffectsArrange);
         AddProperty(t, "VerticalContentAlignment", &Control::VerticalContentAlignment,
-                    &Control::SetVerticalContentAlignment);
+                    &Control::SetVerticalContentAlignment, PropertyFlags::AffectsArrange);
+        AddProperty(t, "FontStyle", &Control::FontStyle, &Control::SetFontStyle, PropertyFlags::AffectsMeasure);
+        AddProperty(t, "FontStretch", &Control::FontStretch, &Control::SetFontStretch, PropertyFlags::AffectsMeasure);
         return t;
     }();
     return t;
 }
 bool Control::HitsSelf(Point) { return true; }
-void Control::SetPadding(Thickness t) {
-    padding_ = t;
-    InvalidateLayout();
-}
+void Control::SetPadding(Thickness t) { SetField(padding_, t, "Padding"); }
 
 const TypeInfo& ContentControl::StaticType() {
     static TypeInfo t = [] {
@@ -55,7 +53,8 @@ void ContentControl::SetContent(const Inspectable& c) {
         AttachChild(text);
         presenter_ = text;
     }
-    InvalidateLayout();
+    NotifyValueChanged("Content");
+    InvalidateMeasure();
 }
 
 std::vector<UIElementPtr> ContentControl::Children() const {
@@ -131,8 +130,7 @@ const TypeInfo& ToggleButton::StaticType() {
 }
 
 void ToggleButton::SetIsChecked(std::optional<bool> v) {
-    if (checked_ == v) return;
-    checked_ = v;
+    if (!SetField(checked_, v, "IsChecked")) return;
     RoutedEventArgs e;
     e.OriginalSource = SharedThis();
     if (!v) {
@@ -248,6 +246,7 @@ void RangeBase::SetValue(double v) {
     e.OldValue = value_;
     e.NewValue = v;
     value_ = v;
+    NotifyValueChanged("Value");
     ValueChanged(weak_from_this().lock(), e);
 }
 
@@ -324,6 +323,7 @@ const TypeInfo& TextBox::StaticType() {
         AddProperty(t, "PlaceholderText", &TextBox::PlaceholderText, &TextBox::SetPlaceholderText);
         AddProperty(t, "InputScope", &TextBox::InputScope, &TextBox::SetInputScope);
         AddProperty(t, "SelectionStart", &TextBox::SelectionStart, &TextBox::SetSelectionStart);
+        AddProperty(t, "TextAlignment", &TextBox::TextAlignment, &TextBox::SetTextAlignment, PropertyFlags::AffectsRender);
         return t;
     }();
     return t;
@@ -339,6 +339,8 @@ void TextBox::SetText(const std::wstring& v) {
     if (v == text_) return;
     text_ = v;
     if (selectionStart_ > static_cast<int32_t>(text_.size())) selectionStart_ = static_cast<int32_t>(text_.size());
+    NotifyValueChanged("Text");
+    InvalidateMeasure();
     TextChangedEventArgs e;
     e.OriginalSource = SharedThis();
     TextChanged(weak_from_this().lock(), e);
@@ -348,7 +350,9 @@ void TextBox::OnPointerPressed(PointerRoutedEventArgs& e) { e.Handled = true; }
 
 void TextBox::OnGotFocus() {
     if (FocusState() == ui::FocusState::Programmatic || readOnly_) return;
-    const Rect b = Window::Current()->Bounds();
+    auto window = OwnerWindow();
+    if (!window) return;
+    const Rect b = window->Bounds();
     const double h = std::round(b.Height * 0.4);
     keyboardShown_ = true;
     InputPane::GetForCurrentView()->Show({0, b.Height - h, b.Width, h});
@@ -360,7 +364,22 @@ void TextBox::OnLostFocus() {
     InputPane::GetForCurrentView()->Hide();
 }
 
-Size TextBox::MeasureOverride(Size) { return {std::max(64.0, FontSize() * 0.5 * static_cast<double>(text_.size())), std::ceil(FontSize() * 4.0 / 3.0) + 12}; }
+TextFormat TextBox::Format() const {
+    TextFormat f;
+    f.Text = text_.empty() ? placeholder_ : text_;
+    f.FontFamily = FontFamily();
+    f.FontSize = FontSize();
+    f.FontWeight = FontWeight();
+    f.FontStyle = FontStyle();
+    f.FontStretch = FontStretch();
+    f.TextAlignment = alignment_;
+    return f;
+}
+
+Size TextBox::MeasureOverride(Size) {
+    const Size text = MeasureText(Format(), kInfinity);
+    return {std::max(64.0, text.Width + 12), text.Height + 12};
+}
 
 const TypeInfo& ComboBox::StaticType() {
     static TypeInfo t = [] {
@@ -381,6 +400,7 @@ void ComboBox::SetSelectedIndex(int32_t i) {
     if (selected_ >= 0) e.RemovedItems.push_back(items_[static_cast<std::size_t>(selected_)]);
     if (i >= 0) e.AddedItems.push_back(items_[static_cast<std::size_t>(i)]);
     selected_ = i;
+    NotifyValueChanged("SelectedIndex");
     SelectionChanged(weak_from_this().lock(), e);
 }
 

@@ -20,23 +20,27 @@ public:
     bool IsFocusable() const override { return IsEffectivelyEnabled() && Visibility() == Visibility::Visible; }
     bool HitsSelf(Point local) override;
     BrushPtr Foreground() const { return foreground_; }
-    void SetForeground(const BrushPtr& b) { foreground_ = b; }
+    void SetForeground(const BrushPtr& b) { SetField(foreground_, b, "Foreground"); }
     BrushPtr BorderBrush() const { return borderBrush_; }
-    void SetBorderBrush(const BrushPtr& b) { borderBrush_ = b; }
+    void SetBorderBrush(const BrushPtr& b) { SetField(borderBrush_, b, "BorderBrush"); }
     Thickness BorderThickness() const { return borderThickness_; }
-    void SetBorderThickness(Thickness t) { borderThickness_ = t; }
+    void SetBorderThickness(Thickness t) { SetField(borderThickness_, t, "BorderThickness"); }
     Thickness Padding() const { return padding_; }
     void SetPadding(Thickness t);
     double FontSize() const { return fontSize_; }
-    void SetFontSize(double s) { fontSize_ = s; }
+    void SetFontSize(double s) { SetField(fontSize_, s, "FontSize"); }
     std::wstring FontFamily() const { return fontFamily_; }
-    void SetFontFamily(const std::wstring& f) { fontFamily_ = f; }
+    void SetFontFamily(const std::wstring& f) { SetField(fontFamily_, f, "FontFamily"); }
     ui::FontWeight FontWeight() const { return fontWeight_; }
-    void SetFontWeight(ui::FontWeight w) { fontWeight_ = w; }
+    void SetFontWeight(ui::FontWeight w) { SetField(fontWeight_, w, "FontWeight"); }
     ui::HorizontalAlignment HorizontalContentAlignment() const { return hContent_; }
-    void SetHorizontalContentAlignment(ui::HorizontalAlignment a) { hContent_ = a; }
+    void SetHorizontalContentAlignment(ui::HorizontalAlignment a) { SetField(hContent_, a, "HorizontalContentAlignment"); }
     ui::VerticalAlignment VerticalContentAlignment() const { return vContent_; }
-    void SetVerticalContentAlignment(ui::VerticalAlignment a) { vContent_ = a; }
+    void SetVerticalContentAlignment(ui::VerticalAlignment a) { SetField(vContent_, a, "VerticalContentAlignment"); }
+    ui::FontStyle FontStyle() const { return fontStyle_; }
+    void SetFontStyle(ui::FontStyle s) { SetField(fontStyle_, s, "FontStyle"); }
+    ui::FontStretch FontStretch() const { return fontStretch_; }
+    void SetFontStretch(ui::FontStretch s) { SetField(fontStretch_, s, "FontStretch"); }
 
 private:
     BrushPtr foreground_, borderBrush_;
@@ -44,6 +48,8 @@ private:
     double fontSize_ = 15;
     std::wstring fontFamily_;
     ui::FontWeight fontWeight_ = ui::FontWeight::Normal;
+    ui::FontStyle fontStyle_ = ui::FontStyle::Normal;
+    ui::FontStretch fontStretch_ = ui::FontStretch::Normal;
     ui::HorizontalAlignment hContent_ = ui::HorizontalAlignment::Center;
     ui::VerticalAlignment vContent_ = ui::VerticalAlignment::Center;
 };
@@ -230,6 +236,10 @@ public:
     void SetInputScope(const std::string& s) { inputScope_ = s; }
     int32_t SelectionStart() const { return selectionStart_; }
     void SetSelectionStart(int32_t s) { selectionStart_ = s; }
+    ui::TextAlignment TextAlignment() const { return alignment_; }
+    void SetTextAlignment(ui::TextAlignment a) { SetField(alignment_, a, "TextAlignment"); }
+    // The box's text (or, when empty, its placeholder) and font as the text measurer takes them.
+    TextFormat Format() const;
     TypedEvent<TextChangedEventArgs> TextChanged;
     void OnPointerPressed(PointerRoutedEventArgs& e) override;
     // A box the user focuses brings the on-screen keyboard up (the input
@@ -247,6 +257,7 @@ private:
     int32_t maxLength_ = 0;
     bool readOnly_ = false;
     int32_t selectionStart_ = 0;
+    ui::TextAlignment alignment_ = ui::TextAlignment::Left;
     bool keyboardShown_ = false;
 };
 

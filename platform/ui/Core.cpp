@@ -102,6 +102,12 @@ const PropertyInfo* TypeInfo::Find(const std::string& property) const {
     return nullptr;
 }
 
+void TypeInfo::SetFlags(const std::string& property, uint32_t flags) {
+    auto it = props_.find(property);
+    if (it == props_.end()) throw std::logic_error(name_ + " has no own property \"" + property + "\"");
+    it->second.flags = flags;
+}
+
 bool TypeInfo::IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base_)
         if (t == &other) return true;
@@ -125,6 +131,19 @@ void DependencyObject::SetValue(const std::string& property, const Inspectable& 
     if (!p) throw ValueError(Type().Name() + " has no property \"" + property + "\"");
     if (!p->set) throw ValueError(Type().Name() + "." + property + " is read-only");
     p->set(*this, value);
+}
+
+void DependencyObject::NotifyValueChanged(const std::string& property) {
+    const PropertyInfo* p = Type().Find(property);
+    if (!p) throw std::logic_error(Type().Name() + " notifies a change of \"" + property + "\", which it does not have");
+    NotifyValueChanged(*p);
+}
+
+void DependencyObject::NotifyValueChanged(const PropertyInfo& property) {
+    ++changeSerial_;
+    OnDependencyPropertyChanged(property);
+    DependencyPropertyChangedEventArgs e{&property};
+    DependencyPropertyChanged(*this, e);
 }
 
 Inspectable DependencyObject::GetValue(const std::string& property) {

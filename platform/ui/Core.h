@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -123,7 +124,7 @@ private:
     Matrix m_;
 };
 
-// 100-ns units, as the original platform counts time.
+// Durations in 100-ns units.
 struct TimeSpan {
     int64_t Duration = 0;
     static TimeSpan FromSeconds(double s) { return {static_cast<int64_t>(std::llround(s * 1e7))}; }
@@ -138,49 +139,109 @@ struct EventToken {
 
 int64_t NextEventToken();
 
+// A subscription to an event that ends when the object goes (or on Reset).
+// It may outlive the event; then there is nothing left to remove.
+class EventSubscription {
+public:
+    EventSubscription() = default;
+    explicit EventSubscription(std::function<void()> remove) : remove_(std::move(remove)) {}
+    ~EventSubscription() { Reset(); }
+    EventSubscription(EventSubscription&& o) noexcept : remove_(std::move(o.remove_)) { o.remove_ = nullptr; }
+    EventSubscription& operator=(EventSubscription&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            remove_ = std::move(o.remove_);
+            o.remove_ = nullptr;
+        }
+        return *this;
+    }
+    EventSubscription(const EventSubscription&) = delete;
+    EventSubscription& operator=(const EventSubscription&) = delete;
+    void Reset() {
+        if (auto r = std::move(remove_)) {
+            remove_ = nullptr;
+            r();
+        }
+    }
+    explicit operator bool() const { return static_cast<bool>(remove_); }
+
+private:
+    std::function<void()> remove_;
+};
+
+// Subscriptions that end together (a page's, when the page goes).
+class EventSubscriptions {
+public:
+    EventSubscriptions& operator+=(EventSubscription s) {
+        items_.push_back(std::move(s));
+        return *this;
+    }
+    void Clear() { items_.clear(); }
+    std::size_t Size() const { return items_.size(); }
+
+private:
+    std::vector<EventSubscription> items_;
+};
+
+// A handler that runs only while the owner lives, given the owner as its
+// first argument; it holds the owner weakly, so a page's handler on an
+// object the page holds makes no cycle.
+template <class T, class F>
+auto Weakly(const std::weak_ptr<T>& owner, F f) {
+    return [owner, f = std::move(f)](auto&&... args) {
+        if (auto o = owner.lock()) f(*o, std::forward<decltype(args)>(args)...);
+    };
+}
+template <class T, class F>
+auto Weakly(const std::shared_ptr<T>& owner, F f) {
+    return Weakly(std::weak_ptr<T>(owner), std::move(f));
+}
+
 // Multicast event. Handlers may add or remove handlers while it is raised;
 // the list is copied first. A handler kept by an object's event must not hold
-// that object strongly (a cycle): use the sender argument or a weak pointer.
+// that object strongly (a cycle): use the sender argument, a weak pointer or
+// Weakly.
 template <class... A>
 class Event {
 public:
     using Handler = std::function<void(A...)>;
+    Event() = default;
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
     EventToken Add(Handler h) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(state_->mutex);
         EventToken t{NextEventToken()};
-        handlers_.push_back(std::make_shared<Entry>(t.Value, std::move(h)));
+        state_->handlers.push_back(std::make_shared<Entry>(t.Value, std::move(h)));
         return t;
     }
     EventToken operator+=(Handler h) { return Add(std::move(h)); }
-    // A handler removed while the event is being raised is not called after.
-    void Remove(EventToken t) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
-            if ((*it)->token == t.Value) {
-                (*it)->removed = true;
-                handlers_.erase(it);
-                return;
-            }
-        }
+    // Adds the handler for as long as the returned subscription lives.
+    [[nodiscard]] EventSubscription Subscribe(Handler h) {
+        const EventToken t = Add(std::move(h));
+        return EventSubscription([weak = std::weak_ptr<State>(state_), t] {
+            if (auto s = weak.lock()) Remove(*s, t);
+        });
     }
+    // A handler removed while the event is being raised is not called after.
+    void Remove(EventToken t) { Remove(*state_, t); }
     void operator-=(EventToken t) { Remove(t); }
     void operator()(A... args) const {
         std::vector<std::shared_ptr<Entry>> copy;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            copy = handlers_;
+            std::lock_guard<std::mutex> lock(state_->mutex);
+            copy = state_->handlers;
         }
         for (auto& h : copy)
             if (!h->removed && h->fn) h->fn(args...);
     }
     std::size_t Count() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return handlers_.size();
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->handlers.size();
     }
     void Clear() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto& h : handlers_) h->removed = true;
-        handlers_.clear();
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        for (auto& h : state_->handlers) h->removed = true;
+        state_->handlers.clear();
     }
 
 private:
@@ -190,11 +251,24 @@ private:
         Handler fn;
         std::atomic<bool> removed{false};
     };
-    mutable std::mutex mutex_;
-    std::vector<std::shared_ptr<Entry>> handlers_;
+    struct State {
+        std::mutex mutex;
+        std::vector<std::shared_ptr<Entry>> handlers;
+    };
+    static void Remove(State& s, EventToken t) {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        for (auto it = s.handlers.begin(); it != s.handlers.end(); ++it) {
+            if ((*it)->token == t.Value) {
+                (*it)->removed = true;
+                s.handlers.erase(it);
+                return;
+            }
+        }
+    }
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
-// Event with the original platform's (sender, args) form.
+// Event whose handlers take the sender and an argument object.
 template <class Args>
 using TypedEvent = Event<const Inspectable&, Args&>;
 
@@ -209,8 +283,19 @@ public:
 
 class DependencyObject;
 
+// What a change of a registered property invalidates.
+namespace PropertyFlags {
+constexpr uint32_t None = 0;
+constexpr uint32_t AffectsMeasure = 1;        // the element's own size
+constexpr uint32_t AffectsArrange = 2;        // where the element puts its children
+constexpr uint32_t AffectsParentMeasure = 4;  // attached layout values the parent reads
+constexpr uint32_t AffectsParentArrange = 8;
+constexpr uint32_t AffectsRender = 16;  // drawing only
+}  // namespace PropertyFlags
+
 struct PropertyInfo {
     std::string name;
+    uint32_t flags = PropertyFlags::None;
     std::function<Inspectable(DependencyObject&)> get;
     std::function<void(DependencyObject&, const Inspectable&)> set;
     // Markup text to a value; throws ValueError.
@@ -228,6 +313,8 @@ public:
     bool IsA(const TypeInfo& other) const;
     std::shared_ptr<DependencyObject> Create() const { return factory_ ? factory_() : nullptr; }
     void Add(PropertyInfo p) { props_[p.name] = std::move(p); }
+    // Sets the invalidation flags of an own property registered before.
+    void SetFlags(const std::string& property, uint32_t flags);
     // Names of the class's own properties and its bases'.
     std::vector<std::string> PropertyNames() const;
 
@@ -238,7 +325,12 @@ private:
     std::map<std::string, PropertyInfo> props_;
 };
 
-// An object with named properties.
+struct DependencyPropertyChangedEventArgs {
+    const PropertyInfo* Property = nullptr;
+};
+
+// An object with named properties. A change of a registered property raises
+// DependencyPropertyChanged (bindings, the layout and painters listen).
 class DependencyObject : public Object {
 public:
     static const TypeInfo& StaticType();
@@ -248,6 +340,29 @@ public:
     Inspectable GetValue(const std::string& property);
     void SetValueFromString(const std::string& property, const std::string& text);
     bool HasProperty(const std::string& property) const { return Type().Find(property) != nullptr; }
+    Event<DependencyObject&, const DependencyPropertyChangedEventArgs&> DependencyPropertyChanged;
+    // Announces that a registered property changed; setters call it after
+    // storing a new value. An unknown name is a programming fault.
+    void NotifyValueChanged(const std::string& property);
+    void NotifyValueChanged(const PropertyInfo& property);
+    // Counts the notifications raised so far (setters that notified themselves).
+    uint64_t ChangeSerial() const { return changeSerial_; }
+
+protected:
+    // Called before the event; elements invalidate their layout here.
+    virtual void OnDependencyPropertyChanged(const PropertyInfo&) {}
+    // Stores a new value and notifies the change; false when it was the same.
+    template <class V, class U>
+    bool SetField(V& field, U&& value, const char* property) {
+        if constexpr (std::equality_comparable<V>)
+            if (field == value) return false;
+        field = std::forward<U>(value);
+        NotifyValueChanged(property);
+        return true;
+    }
+
+private:
+    uint64_t changeSerial_ = 0;
 };
 
 // Conversions of property values to and from boxed objects and markup text.
@@ -377,37 +492,55 @@ struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
 };
 
-// Registers a property with a getter and a setter of the class T.
+// Registers a property with a getter and a setter of the class T. A set
+// through the table notifies the change when the setter did not do it itself
+// and the value differs.
 template <class T, class V>
-void AddProperty(TypeInfo& type, const std::string& name, std::function<V(T&)> get, std::function<void(T&, V)> set) {
+void AddProperty(TypeInfo& type, const std::string& name, std::function<V(T&)> get, std::function<void(T&, V)> set,
+                 uint32_t flags = PropertyFlags::None) {
     PropertyInfo p;
     p.name = name;
+    p.flags = flags;
     p.get = [get](DependencyObject& o) { return ValueTraits<V>::ToObject(get(static_cast<T&>(o))); };
     if (set) {
-        p.set = [set](DependencyObject& o, const Inspectable& v) { set(static_cast<T&>(o), ValueTraits<V>::FromObject(v)); };
+        p.set = [get, set, name](DependencyObject& o, const Inspectable& v) {
+            T& t = static_cast<T&>(o);
+            V value = ValueTraits<V>::FromObject(v);
+            const uint64_t serial = o.ChangeSerial();
+            if constexpr (std::equality_comparable<V>) {
+                const V before = get(t);
+                set(t, std::move(value));
+                if (o.ChangeSerial() == serial && !(before == get(t))) o.NotifyValueChanged(name);
+            } else {
+                set(t, std::move(value));
+                if (o.ChangeSerial() == serial) o.NotifyValueChanged(name);
+            }
+        };
         p.parse = [](const std::string& s) { return ValueTraits<V>::ToObject(ValueTraits<V>::Parse(s)); };
     }
     type.Add(std::move(p));
 }
 
 template <class T, class V, class R>
-void AddProperty(TypeInfo& type, const std::string& name, R (T::*get)() const, void (T::*set)(V)) {
+void AddProperty(TypeInfo& type, const std::string& name, R (T::*get)() const, void (T::*set)(V),
+                 uint32_t flags = PropertyFlags::None) {
     using Plain = std::decay_t<V>;
     AddProperty<T, Plain>(type, name, [get](T& o) -> Plain { return (o.*get)(); },
                           set ? std::function<void(T&, Plain)>([set](T& o, Plain v) { (o.*set)(v); })
-                              : std::function<void(T&, Plain)>());
+                              : std::function<void(T&, Plain)>(),
+                          flags);
 }
 
 // Registers a plain data member of the class T.
 template <class T, class V>
-void AddProperty(TypeInfo& type, const std::string& name, V T::*field) {
-    AddProperty<T, V>(type, name, [field](T& o) { return o.*field; }, [field](T& o, V v) { o.*field = v; });
+void AddProperty(TypeInfo& type, const std::string& name, V T::*field, uint32_t flags = PropertyFlags::None) {
+    AddProperty<T, V>(type, name, [field](T& o) { return o.*field; }, [field](T& o, V v) { o.*field = v; }, flags);
 }
 
 double ParseDouble(const std::string& s);  // classic locale; throws ValueError
 
-// Registers properties markup may give that the stand-in does not model:
-// any value is accepted and ignored, and reads give null.
+// Registers properties markup may give that have no effect here (rendering
+// and gesture hints): any value is accepted and ignored, and reads give null.
 void AddIgnoredProperties(TypeInfo& type, std::initializer_list<const char*> names);
 
 }  // namespace ui

@@ -15,6 +15,7 @@
 namespace ui {
 
 class UIElement;
+class Popup;
 class Binding;
 class BindingExpression;
 using UIElementPtr = std::shared_ptr<UIElement>;
@@ -50,28 +51,31 @@ template <class Args>
 class RoutedEvent {
 public:
     using Handler = std::function<void(const Inspectable& sender, Args& e)>;
+    RoutedEvent() = default;
+    RoutedEvent(const RoutedEvent&) = delete;
+    RoutedEvent& operator=(const RoutedEvent&) = delete;
     EventToken Add(Handler h, bool handledEventsToo = false) {
         EventToken t{NextEventToken()};
-        handlers_.push_back(std::make_shared<Entry>(Entry{t.Value, std::move(h), handledEventsToo, false}));
+        handlers_->push_back(std::make_shared<Entry>(Entry{t.Value, std::move(h), handledEventsToo, false}));
         return t;
     }
     EventToken operator+=(Handler h) { return Add(std::move(h)); }
-    // A handler removed while the event is being raised is not called after.
-    void Remove(EventToken t) {
-        for (auto it = handlers_.begin(); it != handlers_.end(); ++it)
-            if ((*it)->token == t.Value) {
-                (*it)->removed = true;
-                handlers_.erase(it);
-                return;
-            }
+    // Adds the handler for as long as the returned subscription lives.
+    [[nodiscard]] EventSubscription Subscribe(Handler h, bool handledEventsToo = false) {
+        const EventToken t = Add(std::move(h), handledEventsToo);
+        return EventSubscription([weak = std::weak_ptr<List>(handlers_), t] {
+            if (auto l = weak.lock()) Remove(*l, t);
+        });
     }
+    // A handler removed while the event is being raised is not called after.
+    void Remove(EventToken t) { Remove(*handlers_, t); }
     void operator-=(EventToken t) { Remove(t); }
     void Invoke(const Inspectable& sender, Args& e) const {
-        auto copy = handlers_;
+        auto copy = *handlers_;
         for (auto& h : copy)
             if (!h->removed && h->fn && (!e.Handled || h->handledToo)) h->fn(sender, e);
     }
-    std::size_t Count() const { return handlers_.size(); }
+    std::size_t Count() const { return handlers_->size(); }
 
 private:
     struct Entry {
@@ -80,7 +84,16 @@ private:
         bool handledToo;
         bool removed;
     };
-    std::vector<std::shared_ptr<Entry>> handlers_;
+    using List = std::vector<std::shared_ptr<Entry>>;
+    static void Remove(List& l, EventToken t) {
+        for (auto it = l.begin(); it != l.end(); ++it)
+            if ((*it)->token == t.Value) {
+                (*it)->removed = true;
+                l.erase(it);
+                return;
+            }
+    }
+    std::shared_ptr<List> handlers_ = std::make_shared<List>();
 };
 
 struct PointerPoint {
@@ -136,7 +149,7 @@ struct ManipulationCompletedRoutedEventArgs : RoutedEventArgs {
     Point Position;
 };
 
-// Virtual key codes of the original platform (the named ones the app uses).
+// Virtual key codes (the named ones the app uses).
 enum class VirtualKey : int32_t {
     None = 0,
     Back = 8,
@@ -202,6 +215,29 @@ public:
 };
 using StylePtr = std::shared_ptr<Style>;
 
+// What an element needs of the window it is shown in: focus, pointer
+// capture, the list of open popups and the window's size. The window
+// implements it; an element learns its window when it enters the window's tree.
+class ElementHost {
+public:
+    virtual ~ElementHost() = default;
+    virtual bool SetFocus(const UIElementPtr& e, FocusState how) = 0;
+    virtual bool CapturePointer(const UIElementPtr& e, uint32_t pointerId) = 0;
+    virtual void ReleasePointerCapture(const UIElement* e, uint32_t pointerId) = 0;
+    virtual void OnPopupOpened(const std::shared_ptr<Popup>& p) = 0;
+    virtual void OnPopupClosed(Popup* p) = 0;
+    virtual Rect Bounds() const = 0;
+    // The element that input at the point goes to (window coordinates).
+    virtual UIElementPtr HitTest(Point p) = 0;
+    // A property that changes what the element looks like (its drawing or
+    // its layout) changed: the window's painter draws again.
+    virtual void OnVisualChanged(UIElement& e, const PropertyInfo& property) = 0;
+};
+
+// Application-wide resources, looked up after an element's own and its
+// ancestors'; the application registers the lookup when it starts.
+void SetApplicationResourceLookup(std::function<Inspectable(const std::string& key)> lookup);
+
 class UIElement : public DependencyObject {
 public:
     UIElement();
@@ -228,6 +264,8 @@ public:
     // element's name scope: the nearest page or user control, or the whole tree.
     Inspectable FindObject(const std::string& name);
     UIElementPtr FindName(const std::string& name);
+    // Null when there is no such name or it names something else (a page's
+    // FindName<T> throws instead).
     template <class T>
     std::shared_ptr<T> FindName(const std::string& name) {
         return std::dynamic_pointer_cast<T>(FindObject(name));
@@ -251,7 +289,7 @@ public:
     bool IsEffectivelyEnabled() const;
     virtual void OnIsEnabledChanged() {}
     bool IsHitTestVisible() const { return hitTestVisible_; }
-    void SetIsHitTestVisible(bool v) { hitTestVisible_ = v; }
+    void SetIsHitTestVisible(bool v) { SetField(hitTestVisible_, v, "IsHitTestVisible"); }
     double Width() const { return width_; }
     void SetWidth(double v);
     double Height() const { return height_; }
@@ -271,11 +309,11 @@ public:
     ui::VerticalAlignment VerticalAlignment() const { return vAlign_; }
     void SetVerticalAlignment(ui::VerticalAlignment a);
     double Opacity() const { return opacity_; }
-    void SetOpacity(double v) { opacity_ = v; }
+    void SetOpacity(double v) { SetField(opacity_, v, "Opacity"); }
     BrushPtr Background() const { return background_; }
-    void SetBackground(const BrushPtr& b) { background_ = b; }
+    void SetBackground(const BrushPtr& b) { SetField(background_, b, "Background"); }
     Inspectable Tag() const { return tag_; }
-    void SetTag(const Inspectable& t) { tag_ = t; }
+    void SetTag(const Inspectable& t) { SetField(tag_, t, "Tag"); }
     // Setting a style applies its values at once.
     StylePtr GetStyle() const { return style_; }
     void SetStyle(const StylePtr& s);
@@ -283,34 +321,38 @@ public:
     Inspectable DataContext() const;
     void SetDataContext(const Inspectable& dc);
 
-    // Attached properties.
-    double CanvasLeft() const { return canvasLeft_; }
+    // Attached properties of the panels (Canvas and Grid's own properties).
+    double CanvasLeft() const;
     void SetCanvasLeft(double v);
-    double CanvasTop() const { return canvasTop_; }
+    double CanvasTop() const;
     void SetCanvasTop(double v);
-    int32_t CanvasZIndex() const { return zIndex_; }
+    int32_t CanvasZIndex() const;
     void SetCanvasZIndex(int32_t z);
-    int32_t GridRow() const { return gridRow_; }
+    int32_t GridRow() const;
     void SetGridRow(int32_t v);
-    int32_t GridColumn() const { return gridColumn_; }
+    int32_t GridColumn() const;
     void SetGridColumn(int32_t v);
-    int32_t GridRowSpan() const { return gridRowSpan_; }
+    int32_t GridRowSpan() const;
     void SetGridRowSpan(int32_t v);
-    int32_t GridColumnSpan() const { return gridColumnSpan_; }
+    int32_t GridColumnSpan() const;
     void SetGridColumnSpan(int32_t v);
+    // The values of attached properties set on this element, by property.
+    Inspectable AttachedValue(const void* property) const;
+    // Stores the value and notifies the change under the property's name.
+    void SetAttachedValue(const void* property, const Inspectable& value, const std::string& name);
 
     TransformPtr RenderTransform() const { return renderTransform_; }
-    void SetRenderTransform(const TransformPtr& t) { renderTransform_ = t; }
+    void SetRenderTransform(const TransformPtr& t) { SetField(renderTransform_, t, "RenderTransform"); }
     // Relative to the element's size, (0, 0) is its top-left.
     Point RenderTransformOrigin() const { return renderOrigin_; }
-    void SetRenderTransformOrigin(Point p) { renderOrigin_ = p; }
+    void SetRenderTransformOrigin(Point p) { SetField(renderOrigin_, p, "RenderTransformOrigin"); }
     RectangleGeometryPtr Clip() const { return clip_; }
-    void SetClip(const RectangleGeometryPtr& c) { clip_ = c; }
+    void SetClip(const RectangleGeometryPtr& c) { SetField(clip_, c, "Clip"); }
     // Drops of dragged items are raised on elements that allow them.
     bool AllowDrop() const { return allowDrop_; }
-    void SetAllowDrop(bool v) { allowDrop_ = v; }
+    void SetAllowDrop(bool v) { SetField(allowDrop_, v, "AllowDrop"); }
     uint32_t ManipulationMode() const { return manipulationMode_; }
-    void SetManipulationMode(uint32_t m) { manipulationMode_ = m; }
+    void SetManipulationMode(uint32_t m) { SetField(manipulationMode_, m, "ManipulationMode"); }
 
     // Focus.
     ui::FocusState FocusState() const { return focusState_; }
@@ -318,7 +360,10 @@ public:
     // Gives the element focus; false when it cannot take it.
     bool Focus(ui::FocusState how);
 
-    // Layout. Every query lays the tree out first when something changed.
+    // Layout by invalidation: a property that affects layout marks the
+    // element and its ancestors; a query lays out the element's own tree,
+    // and only the elements marked or given a new size. Measure and Arrange
+    // return at once for an element that is valid for the same input.
     void Measure(Size available);
     void Arrange(Rect finalRect);
     Size DesiredSize() const { return desired_; }
@@ -327,8 +372,22 @@ public:
     double ActualWidth();
     double ActualHeight();
     void UpdateLayout();
-    // Marks every tree for a new layout pass.
+    void InvalidateMeasure();
+    void InvalidateArrange();
+    bool IsMeasureValid() const { return !measureDirty_; }
+    bool IsArrangeValid() const { return !arrangeDirty_; }
+    // How many times the element's own measuring and arranging ran.
+    uint64_t MeasurePasses() const { return measurePasses_; }
+    uint64_t ArrangePasses() const { return arrangePasses_; }
+    // Marks every tree for a new layout pass (values the trees do not own,
+    // such as the runs of a text block, changed).
     static void InvalidateLayout();
+
+    // The window whose tree holds the element; null outside a window.
+    std::shared_ptr<ElementHost> OwnerWindow() const { return host_.lock(); }
+    // Sets the window of this element and its subtree (the window does it
+    // for its content; children take their parent's).
+    void SetOwnerWindow(const std::weak_ptr<ElementHost>& host);
 
     // The element's own rendering matrix: render transform about its origin,
     // then its layout offset, then whatever the parent adds (scrolling).
@@ -404,12 +463,16 @@ public:
 protected:
     virtual Size MeasureOverride(Size available);
     virtual Size ArrangeOverride(Size finalSize);
+    void OnDependencyPropertyChanged(const PropertyInfo& property) override;
+    // Called after the element entered or left a window's tree.
+    virtual void OnOwnerWindowChanged(const std::shared_ptr<ElementHost>& /*old*/) {}
 
 private:
     friend class Window;
     friend class InputManager;
     void SetFocusState(ui::FocusState s) { focusState_ = s; }
     void EnsureLayout();
+    void MarkSubtreeDirty();
     UIElement* NameScopeRoot();
     Inspectable FindInScope(const std::string& name, bool isStart);
 
@@ -435,9 +498,7 @@ private:
     StylePtr style_;
     Inspectable dataContext_;
     bool hasDataContext_ = false;
-    double canvasLeft_ = 0, canvasTop_ = 0;
-    int32_t zIndex_ = 0;
-    int32_t gridRow_ = 0, gridColumn_ = 0, gridRowSpan_ = 1, gridColumnSpan_ = 1;
+    std::vector<std::pair<const void*, Inspectable>> attachedValues_;
     TransformPtr renderTransform_;
     Point renderOrigin_;
     RectangleGeometryPtr clip_;
@@ -446,11 +507,51 @@ private:
     Size desired_;
     Rect layout_;
     Size lastArrangedSize_{kNaN, kNaN};
-    uint64_t layoutVersion_ = 0;
+    bool measureDirty_ = true, arrangeDirty_ = true;
+    bool measured_ = false, arranged_ = false;
+    Size lastAvailable_;
+    Rect lastFinalRect_;
+    uint64_t layoutEpoch_ = 0;
+    uint64_t measurePasses_ = 0, arrangePasses_ = 0;
+    std::weak_ptr<ElementHost> host_;
     std::optional<Size> hostSize_;  // set on a window's content
     bool loaded_ = false;
     std::map<std::string, std::shared_ptr<BindingExpression>> bindings_;
 };
+
+// A property a panel defines for the elements it holds ("Canvas.Left",
+// "Grid.Row"). It is registered on every element's type like the others;
+// an element keeps a value only once one is set.
+template <class V>
+class AttachedProperty {
+public:
+    AttachedProperty(std::string name, V defaultValue, uint32_t flags, V (*coerce)(V) = nullptr)
+        : name_(std::move(name)), default_(defaultValue), flags_(flags), coerce_(coerce) {}
+    const std::string& Name() const { return name_; }
+    V Get(const UIElement& e) const {
+        auto o = e.AttachedValue(this);
+        return o ? Unbox<V>(o).value_or(default_) : default_;
+    }
+    void Set(UIElement& e, V v) const {
+        if (coerce_) v = coerce_(v);
+        if (Get(e) == v) return;
+        e.SetAttachedValue(this, Box(v), name_);
+    }
+    // Registers the property on the type (the elements').
+    void AddTo(TypeInfo& type) const {
+        AddProperty<UIElement, V>(
+            type, name_, [this](UIElement& e) { return Get(e); }, [this](UIElement& e, V v) { Set(e, v); }, flags_);
+    }
+
+private:
+    std::string name_;
+    V default_;
+    uint32_t flags_;
+    V (*coerce_)(V);
+};
+
+// The element and its ancestors, up to and including the first popup.
+std::vector<UIElementPtr> EventRoute(const UIElementPtr& source);
 
 // Elements drawn in order of ZIndex, then of their position.
 std::vector<UIElementPtr> ChildrenInDrawOrder(const UIElement& e);
@@ -497,6 +598,9 @@ class Canvas : public Panel {
 public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
+    static const AttachedProperty<double>& LeftProperty();
+    static const AttachedProperty<double>& TopProperty();
+    static const AttachedProperty<int32_t>& ZIndexProperty();
 
 protected:
     Size MeasureOverride(Size available) override;
@@ -555,6 +659,10 @@ class Grid : public Panel {
 public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
+    static const AttachedProperty<int32_t>& RowProperty();
+    static const AttachedProperty<int32_t>& ColumnProperty();
+    static const AttachedProperty<int32_t>& RowSpanProperty();
+    static const AttachedProperty<int32_t>& ColumnSpanProperty();
     std::vector<std::shared_ptr<RowDefinition>>& RowDefinitions() { return rows_; }
     std::vector<std::shared_ptr<ColumnDefinition>>& ColumnDefinitions() { return columns_; }
     void AddRow(GridLength l);
@@ -587,13 +695,13 @@ public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
     BrushPtr BorderBrush() const { return borderBrush_; }
-    void SetBorderBrush(const BrushPtr& b) { borderBrush_ = b; }
+    void SetBorderBrush(const BrushPtr& b) { SetField(borderBrush_, b, "BorderBrush"); }
     Thickness BorderThickness() const { return borderThickness_; }
     void SetBorderThickness(Thickness t);
     Thickness Padding() const { return padding_; }
     void SetPadding(Thickness t);
     ui::CornerRadius CornerRadius() const { return cornerRadius_; }
-    void SetCornerRadius(ui::CornerRadius r) { cornerRadius_ = r; }
+    void SetCornerRadius(ui::CornerRadius r) { SetField(cornerRadius_, r, "CornerRadius"); }
     bool HitsSelf(Point local) override;
 
 protected:
@@ -701,6 +809,7 @@ public:
 protected:
     Size MeasureOverride(Size available) override;
     Size ArrangeOverride(Size finalSize) override;
+    void OnOwnerWindowChanged(const std::shared_ptr<ElementHost>& old) override;
 
 private:
     bool open_ = false;
@@ -739,6 +848,7 @@ protected:
 
 private:
     ImageSourcePtr source_;
+    EventSubscription sourceChanged_;  // a new size of the source measures the image again
     ui::Stretch stretch_ = ui::Stretch::Uniform;
 };
 
@@ -764,6 +874,26 @@ enum class TextAlignment { Left, Center, Right, Justify };
 template <> struct EnumNames<TextAlignment> { static const std::vector<std::pair<TextAlignment, std::string>>& Get(); };
 enum class FontWeight { Thin, Light, Normal, SemiBold, Bold, Black };
 template <> struct EnumNames<FontWeight> { static const std::vector<std::pair<FontWeight, std::string>>& Get(); };
+enum class FontStyle { Normal, Oblique, Italic };
+template <> struct EnumNames<FontStyle> { static const std::vector<std::pair<FontStyle, std::string>>& Get(); };
+enum class FontStretch { UltraCondensed, ExtraCondensed, Condensed, SemiCondensed, Normal, SemiExpanded, Expanded, ExtraExpanded, UltraExpanded };
+template <> struct EnumNames<FontStretch> { static const std::vector<std::pair<FontStretch, std::string>>& Get(); };
+
+// A font and the text to lay out in it.
+struct TextFormat {
+    std::wstring Text;
+    std::wstring FontFamily;
+    double FontSize = 15;
+    ui::FontWeight FontWeight = ui::FontWeight::Normal;
+    ui::FontStyle FontStyle = ui::FontStyle::Normal;
+    ui::FontStretch FontStretch = ui::FontStretch::Normal;
+    ui::TextWrapping TextWrapping = ui::TextWrapping::NoWrap;
+    ui::TextAlignment TextAlignment = ui::TextAlignment::Left;
+};
+
+// Measures laid-out text: Pango with the renderer's fonts, or a fixed
+// advance per character when no font is found. maxWidth bounds wrapped text.
+Size MeasureText(const TextFormat& format, double maxWidth);
 
 class TextBlock : public UIElement {
 public:
@@ -777,18 +907,21 @@ public:
     double FontSize() const { return fontSize_; }
     void SetFontSize(double s);
     std::wstring FontFamily() const { return fontFamily_; }
-    void SetFontFamily(const std::wstring& f) { fontFamily_ = f; }
+    void SetFontFamily(const std::wstring& f) { SetField(fontFamily_, f, "FontFamily"); }
     BrushPtr Foreground() const { return foreground_; }
-    void SetForeground(const BrushPtr& b) { foreground_ = b; }
+    void SetForeground(const BrushPtr& b) { SetField(foreground_, b, "Foreground"); }
     ui::TextWrapping TextWrapping() const { return wrapping_; }
-    void SetTextWrapping(ui::TextWrapping w) {
-        wrapping_ = w;
-        InvalidateLayout();
-    }
+    void SetTextWrapping(ui::TextWrapping w) { SetField(wrapping_, w, "TextWrapping"); }
     ui::TextAlignment TextAlignment() const { return alignment_; }
-    void SetTextAlignment(ui::TextAlignment a) { alignment_ = a; }
+    void SetTextAlignment(ui::TextAlignment a) { SetField(alignment_, a, "TextAlignment"); }
     ui::FontWeight FontWeight() const { return weight_; }
-    void SetFontWeight(ui::FontWeight w) { weight_ = w; }
+    void SetFontWeight(ui::FontWeight w) { SetField(weight_, w, "FontWeight"); }
+    ui::FontStyle FontStyle() const { return style_; }
+    void SetFontStyle(ui::FontStyle s) { SetField(style_, s, "FontStyle"); }
+    ui::FontStretch FontStretch() const { return stretch_; }
+    void SetFontStretch(ui::FontStretch s) { SetField(stretch_, s, "FontStretch"); }
+    // The block's text and font as the text measurer takes them.
+    TextFormat Format() const;
     bool HitsSelf(Point local) override;
 
 protected:
@@ -803,6 +936,8 @@ private:
     ui::TextWrapping wrapping_ = ui::TextWrapping::NoWrap;
     ui::TextAlignment alignment_ = ui::TextAlignment::Left;
     ui::FontWeight weight_ = ui::FontWeight::Normal;
+    ui::FontStyle style_ = ui::FontStyle::Normal;
+    ui::FontStretch stretch_ = ui::FontStretch::Normal;
 };
 
 class Shape : public UIElement {
@@ -810,11 +945,11 @@ public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
     BrushPtr Fill() const { return fill_; }
-    void SetFill(const BrushPtr& b) { fill_ = b; }
+    void SetFill(const BrushPtr& b) { SetField(fill_, b, "Fill"); }
     BrushPtr Stroke() const { return stroke_; }
-    void SetStroke(const BrushPtr& b) { stroke_ = b; }
+    void SetStroke(const BrushPtr& b) { SetField(stroke_, b, "Stroke"); }
     double StrokeThickness() const { return strokeThickness_; }
-    void SetStrokeThickness(double t) { strokeThickness_ = t; }
+    void SetStrokeThickness(double t) { SetField(strokeThickness_, t, "StrokeThickness"); }
 
 private:
     BrushPtr fill_, stroke_;

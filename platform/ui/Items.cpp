@@ -5,7 +5,6 @@
 #include <deque>
 #include <unordered_map>
 
-#include "platform/ui/Window.h"
 
 namespace ui {
 
@@ -106,7 +105,7 @@ const TypeInfo& ListViewBase::StaticType() {
         AddProperty(t, "ItemTemplate", &L::ItemTemplate, &L::SetItemTemplate);
         AddProperty(t, "ItemTemplateSelector", &L::ItemTemplateSelector, &L::SetItemTemplateSelector);
         AddProperty(t, "GroupStyle", &L::GetGroupStyle, &L::SetGroupStyle);
-        // A list does not scroll in the stand-in.
+        // Scroll settings of the list's viewer; the list scrolls its own view.
         AddIgnoredProperties(t, {"ScrollViewer.HorizontalScrollBarVisibility", "ScrollViewer.VerticalScrollBarVisibility",
                                  "ScrollViewer.HorizontalScrollMode", "ScrollViewer.VerticalScrollMode",
                                  "ScrollViewer.ZoomMode", "IsSwipeEnabled", "ShowsScrollingPlaceholders",
@@ -193,7 +192,9 @@ void ListViewBase::SetItemTemplateSelector(const DataTemplateSelectorPtr& s) {
 void ListViewBase::DropContainers() {
     for (auto& c : containers_)
         if (c) DetachChild(c);
-    containers_.clear();
+    for (auto& c : containers_) c = nullptr;
+    pool_.clear();
+    haveSlot_ = false;
 }
 
 void ListViewBase::SetGroupStyle(const GroupStylePtr& g) {
@@ -261,62 +262,31 @@ void ListViewBase::RebuildHeaders(std::vector<std::pair<Inspectable, UIElementPt
 }
 
 void ListViewBase::Rebuild() {
-    // Keep the containers of items still shown, so their state survives.
+    // Keep the containers of items still shown, so their state survives;
+    // the rest are made when layout needs them.
     const auto items = ShownItems();
-    std::vector<std::shared_ptr<ListViewItem>> made;
     std::vector<std::pair<Inspectable, UIElementPtr>> madeHeaders;
-    std::vector<std::shared_ptr<ListViewItem>> next;
+    std::vector<std::shared_ptr<ListViewItem>> next(items.size());
     // Old containers by item, in order (an item may be shown twice).
     std::unordered_map<const Object*, std::deque<std::size_t>> byItem;
     for (std::size_t i = 0; i < containers_.size(); ++i)
         if (containers_[i]) byItem[containers_[i]->Item().get()].push_back(i);
-    for (auto& item : items) {
-        std::shared_ptr<ListViewItem> c;
-        if (auto it = byItem.find(item.get()); it != byItem.end() && !it->second.empty()) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (auto it = byItem.find(items[i].get()); it != byItem.end() && !it->second.empty()) {
             auto& old = containers_[it->second.front()];
             it->second.pop_front();
-            c = old;
+            next[i] = old;
             old = nullptr;
         }
-        if (!c) {
-            c = MakeContainer();
-            c->owner_ = std::static_pointer_cast<ListViewBase>(weak_from_this().lock());
-            c->item_ = item;
-            c->SetIsNameScope(true);
-            c->SetDataContext(item);
-            DataTemplatePtr t = selector_ ? selector_->SelectTemplate(item, c) : template_;
-            AttachChild(c);
-            if (t)
-                c->SetContent(t->LoadContent());
-            else
-                c->SetContent(item);
-            c->RefreshBindings();
-            made.push_back(c);
-        }
-        next.push_back(c);
     }
     for (auto& old : containers_)
-        if (old) DetachChild(old);
+        if (old) {
+            DetachChild(old);
+            pool_.push_back(old);
+        }
     containers_ = std::move(next);
     RebuildHeaders(madeHeaders);
-    // Layout order: each group's header before its items.
-    order_.clear();
-    isHeader_.clear();
-    std::size_t at = 0;
-    for (auto& [group, size] : GroupSizes()) {
-        if (auto h = HeaderFromGroup(group)) {
-            order_.push_back(h);
-            isHeader_.push_back(true);
-        }
-        for (std::size_t i = 0; i < size && at < containers_.size(); ++i, ++at) {
-            order_.push_back(containers_[at]);
-            isHeader_.push_back(false);
-        }
-    }
-    for (; at < containers_.size(); ++at) {
-        order_.push_back(containers_[at]);
-        isHeader_.push_back(false);
-    }
+    BuildOrder();
     // Drop selected items that are gone.
     std::vector<Inspectable> kept;
     for (auto& s : selected_)
@@ -331,23 +301,132 @@ void ListViewBase::Rebuild() {
         SelectionChanged(weak_from_this().lock(), e);
     }
     UpdateSelectionFlags();
-    InvalidateLayout();
+    InvalidateMeasure();
     auto self = weak_from_this().lock();
     for (auto& [group, h] : madeHeaders) {
         ContainerContentChangingEventArgs e{h, group, true};
         ContainerContentChanging(self, e);
     }
-    for (auto& c : made) {
-        ContainerContentChangingEventArgs e{c, c->Item(), false};
-        ContainerContentChanging(self, e);
+}
+
+std::shared_ptr<ListViewItem> ListViewBase::Realize(std::size_t index, const Inspectable& item) {
+    if (auto& c = containers_[index]) return c;
+    std::shared_ptr<ListViewItem> c;
+    if (!pool_.empty()) {
+        c = pool_.back();
+        pool_.pop_back();
+    } else {
+        c = MakeContainer();
+        c->owner_ = std::static_pointer_cast<ListViewBase>(weak_from_this().lock());
+        c->SetIsNameScope(true);
     }
+    c->item_ = item;
+    DataTemplatePtr t = selector_ ? selector_->SelectTemplate(item, c) : template_;
+    c->SetDataContext(item);  // a reused container's bindings read the new item here
+    if (!t) {
+        c->SetContent(item);
+        c->hasTemplateContent_ = false;
+    } else if (!c->hasTemplateContent_ || c->template_ != t) {
+        c->SetContent(t->LoadContent());
+        c->hasTemplateContent_ = true;
+        c->RefreshBindings();
+    }
+    c->template_ = t;
+    c->selected_ = std::find(selected_.begin(), selected_.end(), item) != selected_.end();
+    containers_[index] = c;
+    // Code wires the container's elements before it joins the tree (and is loaded).
+    ContainerContentChangingEventArgs e{c, item, false};
+    ContainerContentChanging(weak_from_this().lock(), e);
+    if (containers_[index] == c && !c->ParentRaw()) AttachChild(c);
+    return containers_[index];
+}
+
+void ListViewBase::Recycle(std::size_t index) {
+    auto c = std::move(containers_[index]);
+    containers_[index] = nullptr;
+    if (!c) return;
+    DetachChild(c);
+    pool_.push_back(std::move(c));
+}
+
+std::size_t ListViewBase::RealizedCount() const {
+    std::size_t n = 0;
+    for (auto& c : containers_)
+        if (c) ++n;
+    return n;
+}
+
+// Layout order of a list that shows every item: each group's header before its items.
+void ListViewBase::BuildOrder() {
+    order_.clear();
+    isHeader_.clear();
+    std::size_t at = 0;
+    auto addItem = [this](std::size_t i) {
+        if (!containers_[i]) return;
+        order_.push_back(containers_[i]);
+        isHeader_.push_back(false);
+    };
+    for (auto& [group, size] : GroupSizes()) {
+        if (auto h = HeaderFromGroup(group)) {
+            order_.push_back(h);
+            isHeader_.push_back(true);
+        }
+        for (std::size_t i = 0; i < size && at < containers_.size(); ++i, ++at) addItem(at);
+    }
+    for (; at < containers_.size(); ++at) addItem(at);
 }
 
 std::vector<UIElementPtr> ListViewBase::Children() const { return order_; }
 
+Matrix ListViewBase::ChildTransform(const UIElement&) const {
+    return virtualizing_ ? Matrix::Translation(0, -vOffset_) : Matrix{};
+}
+
+double ListViewBase::VerticalOffset() {
+    UpdateLayout();
+    return virtualizing_ ? vOffset_ : 0;
+}
+
+void ListViewBase::ScrollToVerticalOffset(double offset) {
+    const double v = std::isfinite(offset) ? std::max(0.0, offset) : 0;
+    if (v == vOffset_) return;
+    vOffset_ = v;
+    InvalidateMeasure();
+}
+
+void ListViewBase::ScrollIntoView(const Inspectable& item) {
+    scrolledTo_ = item;
+    const auto items = ShownItems();
+    auto it = std::find(items.begin(), items.end(), item);
+    if (!item || it == items.end()) return;
+    const auto index = static_cast<std::size_t>(it - items.begin());
+    UpdateLayout();
+    if (virtualizing_ && haveSlot_) {
+        const double top = static_cast<double>(index / std::max<std::size_t>(1, columns_)) * slot_.Height;
+        if (top < vOffset_)
+            ScrollToVerticalOffset(top);
+        else if (top + slot_.Height > vOffset_ + viewport_)
+            ScrollToVerticalOffset(top + slot_.Height - viewport_);
+        return;
+    }
+    // Every item is shown: scroll the viewer the list sits in.
+    auto c = ContainerFromIndex(index);
+    for (UIElement* p = ParentRaw(); p && c; p = p->ParentRaw()) {
+        auto* sv = dynamic_cast<ScrollViewer*>(p);
+        if (!sv) continue;
+        const Rect r = c->TransformToVisual(sv->SharedThis()).TransformBounds({0, 0, c->ActualWidth(), c->ActualHeight()});
+        const double view = sv->ViewportHeight();
+        if (r.Y < 0)
+            sv->ChangeView(std::nullopt, sv->VerticalOffset() + r.Y, std::nullopt);
+        else if (r.Y + r.Height > view)
+            sv->ChangeView(std::nullopt, sv->VerticalOffset() + r.Y + r.Height - view, std::nullopt);
+        return;
+    }
+}
+
 void ListViewBase::UpdateSelectionFlags() {
     for (auto& c : containers_)
-        c->selected_ = std::find(selected_.begin(), selected_.end(), c->Item()) != selected_.end();
+        if (c) c->selected_ = std::find(selected_.begin(), selected_.end(), c->Item()) != selected_.end();
 }
 
 Inspectable ListViewBase::SelectedItem() const { return selected_.empty() ? nullptr : selected_.front(); }
@@ -460,13 +539,15 @@ bool ListViewBase::DragItem(std::size_t from, std::size_t to) {
 bool ListViewBase::DragItemTo(std::size_t from, Point windowPoint) {
     DragItemsStartingEventArgs start;
     if (!StartDrag(from, start)) return false;
-    auto hit = Window::Current()->HitTest(windowPoint);
+    auto window = OwnerWindow();
+    if (!window) return false;
+    auto hit = window->HitTest(windowPoint);
     for (UIElement* p = hit.get(); p; p = p->ParentRaw()) {
         if (p != this) continue;
         // Over the list: onto the item under the point, else the last place.
         std::size_t to = containers_.empty() ? 0 : containers_.size() - 1;
         for (std::size_t i = 0; i < containers_.size(); ++i)
-            for (UIElement* q = hit.get(); q && q != this; q = q->ParentRaw())
+            for (UIElement* q = hit.get(); containers_[i] && q && q != this; q = q->ParentRaw())
                 if (q == containers_[i].get()) to = i;
         DropWithin(from, to, start, windowPoint);
         return true;
@@ -485,22 +566,26 @@ bool ListViewBase::DragItemTo(std::size_t from, Point windowPoint) {
 }
 
 UIElementPtr ListViewBase::ContainerFromItem(const Inspectable& item) const {
+    const_cast<ListViewBase*>(this)->UpdateLayout();
     for (auto& c : containers_)
-        if (c->Item() == item) return c;
+        if (c && c->Item() == item) return c;
     return nullptr;
 }
 
 UIElementPtr ListViewBase::ContainerFromIndex(std::size_t i) const {
+    const_cast<ListViewBase*>(this)->UpdateLayout();
     return i < containers_.size() ? containers_[i] : nullptr;
 }
 
 Inspectable ListViewBase::ItemFromContainer(const UIElementPtr& container) const {
     for (auto& c : containers_)
-        if (c == container) return c->Item();
+        if (c && c == container) return c->Item();
     return nullptr;
 }
 
-Size ListViewBase::MeasureOverride(Size available) {
+Size ListViewBase::MeasureAll(Size available, const std::vector<Inspectable>& items) {
+    for (std::size_t i = 0; i < items.size(); ++i) Realize(i, items[i]);
+    BuildOrder();
     Size s;
     double rowW = 0, rowH = 0;
     auto endRow = [&] {
@@ -527,7 +612,68 @@ Size ListViewBase::MeasureOverride(Size available) {
     return s;
 }
 
+Size ListViewBase::MeasureOverride(Size available) {
+    const auto items = ShownItems();
+    if (containers_.size() != items.size()) Rebuild();
+    virtualizing_ = headers_.empty() && std::isfinite(available.Height);
+    if (!virtualizing_) return MeasureAll(available, items);
+    viewport_ = available.Height;
+    const std::size_t n = items.size();
+    if (n == 0) {
+        BuildOrder();
+        return {};
+    }
+    const Size itemAvailable = WrapsItems() ? Size{kInfinity, kInfinity} : Size{available.Width, kInfinity};
+    if (!haveSlot_) {
+        // The first container made gives every item's size.
+        std::size_t first = 0;
+        while (first < n && !containers_[first]) ++first;
+        if (first == n) first = 0;
+        auto c = Realize(first, items[first]);
+        c->Measure(itemAvailable);
+        slot_ = c->DesiredSize();
+        haveSlot_ = true;
+    }
+    const double slotH = std::max(1.0, slot_.Height);
+    columns_ = 1;
+    if (WrapsItems())
+        columns_ = std::isfinite(available.Width) && slot_.Width > 0
+                       ? std::max<std::size_t>(1, static_cast<std::size_t>(available.Width / slot_.Width))
+                       : n;
+    const std::size_t rows = (n + columns_ - 1) / columns_;
+    const double extent = static_cast<double>(rows) * slotH;
+    vOffset_ = std::max(0.0, std::min(vOffset_, extent - viewport_));
+    const double margin = viewport_ / 2;
+    const auto firstRow = static_cast<std::size_t>(std::max(0.0, vOffset_ - margin) / slotH);
+    const auto endRow = std::min(rows, static_cast<std::size_t>(std::ceil((vOffset_ + viewport_ + margin) / slotH)));
+    const std::size_t first = std::min(n, firstRow * columns_), end = std::min(n, endRow * columns_);
+    for (std::size_t i = 0; i < n; ++i)
+        if (containers_[i] && (i < first || i >= end)) Recycle(i);
+    for (std::size_t i = first; i < end; ++i) Realize(i, items[i]);
+    BuildOrder();
+    double width = 0;
+    for (std::size_t i = first; i < end; ++i) {
+        containers_[i]->Measure(itemAvailable);
+        width = std::max(width, containers_[i]->DesiredSize().Width);
+    }
+    if (WrapsItems()) width = static_cast<double>(std::min(columns_, n)) * slot_.Width;
+    return {width, std::min(extent, viewport_)};
+}
+
 Size ListViewBase::ArrangeOverride(Size finalSize) {
+    if (virtualizing_) {
+        const double slotH = std::max(1.0, slot_.Height);
+        for (std::size_t i = 0; i < containers_.size(); ++i) {
+            auto& c = containers_[i];
+            if (!c) continue;
+            const double row = static_cast<double>(i / columns_), col = static_cast<double>(i % columns_);
+            if (WrapsItems())
+                c->Arrange({col * slot_.Width, row * slotH, slot_.Width, slotH});
+            else
+                c->Arrange({0, row * slotH, finalSize.Width, slotH});
+        }
+        return finalSize;
+    }
     double x = 0, y = 0, rowH = 0;
     for (std::size_t i = 0; i < order_.size(); ++i) {
         auto& c = order_[i];

@@ -104,6 +104,8 @@ private:
     friend class ListViewBase;
     std::weak_ptr<ListViewBase> owner_;
     Inspectable item_;
+    DataTemplatePtr template_;  // the template its content was made from
+    bool hasTemplateContent_ = false;
     bool selected_ = false;
 };
 
@@ -113,9 +115,14 @@ public:
     const TypeInfo& Type() const override { return StaticType(); }
 };
 
-// Containers are made for every item when the source is set or changes; a
-// container applies the item template (or the selector's choice), so the
-// template's bindings read the item's properties then.
+// A list in a bounded height virtualizes: it makes containers only for the
+// items in view plus half a view above and below, as layout finds them, and
+// reuses the containers of items that scrolled away for those that come in
+// (a reused container takes the new item as its data context, so its
+// bindings read the new item). Items take the size of the first one made.
+// An unbounded list, or a grouped one with headers, makes every container.
+// A container applies the item template (or the selector's choice), so the
+// template's bindings read an item's properties only when it is made.
 class ListViewBase : public Control {
 public:
     ~ListViewBase() override;
@@ -154,11 +161,23 @@ public:
     void SetSelectedIndex(int32_t i);
     std::vector<Inspectable> SelectedItems() const;
 
+    // Lay the list out first; null for an item whose container is not made.
     UIElementPtr ContainerFromItem(const Inspectable& item) const;
     UIElementPtr ContainerFromIndex(std::size_t i) const;
     Inspectable ItemFromContainer(const UIElementPtr& container) const;
-    void ScrollIntoView(const Inspectable& item) { scrolledTo_ = item; }
+    // Scrolls the list (or, for a list that shows every item, the nearest
+    // scroll viewer around it) until the item's container is in view.
+    void ScrollIntoView(const Inspectable& item);
     Inspectable LastScrolledIntoView() const { return scrolledTo_; }
+    // The scrolled distance of a virtualizing list (0 for one that shows every item).
+    double VerticalOffset();
+    // Clamped to the scrollable range at the next layout.
+    void ScrollToVerticalOffset(double offset);
+    // Containers made and in use; containers kept for reuse.
+    std::size_t RealizedCount() const;
+    std::size_t RecycledCount() const { return pool_.size(); }
+    Matrix ChildTransform(const UIElement& child) const override;
+    bool ClipsChildren() const override { return virtualizing_; }
 
     TypedEvent<ItemClickEventArgs> ItemClick;
     TypedEvent<SelectionChangedEventArgs> SelectionChanged;
@@ -189,6 +208,10 @@ protected:
 private:
     void Rebuild();
     void DropContainers();
+    std::shared_ptr<ListViewItem> Realize(std::size_t index, const Inspectable& item);
+    void Recycle(std::size_t index);
+    Size MeasureAll(Size available, const std::vector<Inspectable>& items);
+    void BuildOrder();
     std::vector<std::pair<Inspectable, std::size_t>> GroupSizes() const;
     void RebuildHeaders(std::vector<std::pair<Inspectable, UIElementPtr>>& made);
     void Subscribe();
@@ -207,7 +230,13 @@ private:
     bool itemClick_ = false, canDrag_ = false, canReorder_ = false;
     std::vector<Inspectable> selected_;
     Inspectable scrolledTo_;
-    std::vector<std::shared_ptr<ListViewItem>> containers_;
+    std::vector<std::shared_ptr<ListViewItem>> containers_;  // by item index; null: not made
+    std::vector<std::shared_ptr<ListViewItem>> pool_;        // made, not in use
+    bool virtualizing_ = false;
+    double vOffset_ = 0, viewport_ = 0;
+    Size slot_;
+    bool haveSlot_ = false;
+    std::size_t columns_ = 1;
     std::vector<std::pair<Inspectable, std::shared_ptr<ContentControl>>> headers_;  // group, header
     std::vector<UIElementPtr> order_;  // headers and containers, in layout order
     std::vector<bool> isHeader_;

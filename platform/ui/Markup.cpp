@@ -64,7 +64,7 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// Property elements the stand-in does not model; their content is skipped.
+// Property elements with no effect here; their content is skipped.
 bool IgnoredPropertyElement(const std::string& prop) {
     static const std::set<std::string> ignored = {"Transitions",       "ChildrenTransitions", "ContentTransitions",
                                                   "ItemContainerTransitions", "VisualStateGroups", "ItemsPanel",
@@ -267,7 +267,7 @@ public:
                     grid->ColumnDefinitions().push_back(col);
                 }
             }
-            UIElement::InvalidateLayout();
+            grid->InvalidateMeasure();
             return;
         }
         if (prop == "Items") {
@@ -332,7 +332,7 @@ public:
                 auto r = std::dynamic_pointer_cast<Run>(child);
                 if (!r) Fail(c, "a text block holds Run elements");
                 tb->Inlines().push_back(r);
-                UIElement::InvalidateLayout();
+                tb->InvalidateMeasure();
                 return;
             }
             if (hadContent) Fail(c, "\"" + obj.Type().Name() + "\" takes one child");
@@ -615,6 +615,10 @@ UIElementPtr MarkupLoader::LoadFromString(const std::string& xml, const std::str
     l.Fill(*e, node, e);
     l.ApplyBindings();
     return e;
+}
+
+void UserControl::InitializeComponent(const std::string& markupPath) {
+    MarkupLoader::LoadComponent(*this, markupPath);
 }
 
 }  // namespace ui

@@ -1,6 +1,8 @@
 #include "platform/ui/Media.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -189,13 +191,51 @@ const TypeInfo& ImageSource::StaticType() {
 }
 
 std::wstring BitmapImage::ResolvedPath() const {
+    if (bytes_ || uri_.empty()) return L"";
+    static const std::wstring package = L"ms-appx:///", local = L"ms-appdata:///local/";
     std::wstring rel = uri_;
-    const std::wstring scheme = L"ms-appx:///";
-    if (rel.compare(0, scheme.size(), scheme) == 0) rel = rel.substr(scheme.size());
-    auto root = platform::Package::Current().InstalledLocation()->FsPath();
+    std::filesystem::path root;
+    if (rel.compare(0, local.size(), local) == 0) {
+        rel = rel.substr(local.size());
+        root = platform::ApplicationData::Current().LocalFolder()->FsPath();
+    } else {
+        if (rel.compare(0, package.size(), package) == 0)
+            rel = rel.substr(package.size());
+        else if (rel.find(L"://") != std::wstring::npos || rel.find(L":///") != std::wstring::npos)
+            return L"";  // another scheme (another ms-appdata folder, a web address)
+        root = platform::Package::Current().InstalledLocation()->FsPath();
+    }
     auto p = platform::ResolveInside(root, rel);
     if (!p) return L"";
     return platform::FromUtf8(p->string());
+}
+
+void BitmapImage::SetUriSource(const std::wstring& uri) {
+    if (uri == uri_ && !bytes_) return;
+    uri_ = uri;
+    bytes_.reset();
+    sizeRead_ = false;
+    NotifyValueChanged("UriSource");
+}
+
+bool BitmapImage::SetSource(platform::RandomAccessStream& stream) {
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    const bool ok = platform::ReadStreamWhole(stream, *bytes);
+    uri_.clear();
+    bytes_ = ok ? std::move(bytes) : std::make_shared<std::vector<uint8_t>>();
+    sizeRead_ = false;
+    NotifyValueChanged("UriSource");
+    return ok;
+}
+
+void BitmapImage::SetDecodePixelWidth(int32_t w) {
+    sizeRead_ = false;
+    SetField(decodeWidth_, std::max(0, w), "DecodePixelWidth");
+}
+
+void BitmapImage::SetDecodePixelHeight(int32_t h) {
+    sizeRead_ = false;
+    SetField(decodeHeight_, std::max(0, h), "DecodePixelHeight");
 }
 
 namespace {
@@ -242,19 +282,31 @@ void BitmapImage::ReadSize() const {
     if (sizeRead_) return;
     sizeRead_ = true;
     width_ = height_ = 0;
-    const std::wstring path = ResolvedPath();
-    if (path.empty()) return;
-    // The headers sit near the start (after at most a 64 KB metadata block).
-    std::ifstream in(std::filesystem::path(platform::ToUtf8(path)), std::ios::binary);
-    if (!in) return;
-    std::vector<uint8_t> bytes(256 * 1024);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
     int32_t w = 0, h = 0;
-    if (ImageHeaderSize(bytes, w, h)) {
-        width_ = w;
-        height_ = h;
+    if (bytes_) {
+        if (!ImageHeaderSize(*bytes_, w, h)) return;
+    } else {
+        const std::wstring path = ResolvedPath();
+        if (path.empty()) return;
+        // The headers sit near the start (after at most a 64 KB metadata block).
+        std::ifstream in(std::filesystem::path(platform::ToUtf8(path)), std::ios::binary);
+        if (!in) return;
+        std::vector<uint8_t> bytes(256 * 1024);
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        if (!ImageHeaderSize(bytes, w, h)) return;
     }
+    if (decodeWidth_ > 0 && decodeHeight_ > 0) {
+        w = decodeWidth_, h = decodeHeight_;
+    } else if (decodeWidth_ > 0) {
+        h = std::max<int32_t>(1, static_cast<int32_t>(std::llround(double(h) * decodeWidth_ / w)));
+        w = decodeWidth_;
+    } else if (decodeHeight_ > 0) {
+        w = std::max<int32_t>(1, static_cast<int32_t>(std::llround(double(w) * decodeHeight_ / h)));
+        h = decodeHeight_;
+    }
+    width_ = w;
+    height_ = h;
 }
 
 int32_t BitmapImage::PixelWidth() const {
@@ -271,6 +323,8 @@ const TypeInfo& BitmapImage::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("BitmapImage", &ImageSource::StaticType(), [] { return std::make_shared<BitmapImage>(); });
         AddProperty(t, "UriSource", &BitmapImage::UriSource, &BitmapImage::SetUriSource);
+        AddProperty(t, "DecodePixelWidth", &BitmapImage::DecodePixelWidth, &BitmapImage::SetDecodePixelWidth);
+        AddProperty(t, "DecodePixelHeight", &BitmapImage::DecodePixelHeight, &BitmapImage::SetDecodePixelHeight);
         return t;
     }();
     return t;

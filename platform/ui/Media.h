@@ -9,6 +9,10 @@
 #include "platform/Runtime.h"
 #include "platform/ui/Core.h"
 
+namespace platform {
+class RandomAccessStream;
+}
+
 namespace ui {
 
 using Color = platform::Color;
@@ -132,19 +136,34 @@ public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
     const std::wstring& UriSource() const { return uri_; }
-    void SetUriSource(const std::wstring& uri) {
-        uri_ = uri;
-        sizeRead_ = false;
-    }
-    // The file inside the package folder, empty when the path leads outside.
+    // Drops a stream set before.
+    void SetUriSource(const std::wstring& uri);
+    // The image's file: "ms-appx:///" addresses and plain relative paths
+    // inside the package folder, "ms-appdata:///local/" ones inside the local
+    // data folder; empty when the path leads outside its folder, for other
+    // schemes and for a bitmap set from a stream.
     std::wstring ResolvedPath() const;
-    // The size in the file's PNG or JPEG header; 0 when it cannot be read.
+    // Reads the encoded image from the stream (replacing the address);
+    // false, with no image, when the stream cannot be read whole.
+    bool SetSource(platform::RandomAccessStream& stream);
+    // The encoded bytes of a bitmap set from a stream; null otherwise.
+    std::shared_ptr<const std::vector<uint8_t>> StreamBytes() const { return bytes_; }
+    // Decode the image to this width or height (0: the file's own); with one
+    // of them given, the other keeps the image's aspect.
+    int32_t DecodePixelWidth() const { return decodeWidth_; }
+    void SetDecodePixelWidth(int32_t w);
+    int32_t DecodePixelHeight() const { return decodeHeight_; }
+    void SetDecodePixelHeight(int32_t h);
+    // The size of the image as decoded: the header's PNG or JPEG size, or
+    // the decode size; 0 when it cannot be read.
     int32_t PixelWidth() const override;
     int32_t PixelHeight() const override;
 
 private:
     void ReadSize() const;
     std::wstring uri_;
+    std::shared_ptr<const std::vector<uint8_t>> bytes_;
+    int32_t decodeWidth_ = 0, decodeHeight_ = 0;
     mutable bool sizeRead_ = false;
     mutable int32_t width_ = 0, height_ = 0;
 };

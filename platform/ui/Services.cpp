@@ -118,12 +118,13 @@ namespace {
 
 // The picked files come back through the application's activation.
 void PickFilesAndContinue(const PickRequest& req) {
-    PickResult r = Services::Pickers().Pick(req);
-    PostToUi([r, data = req.continuationData] {
-        FileOpenPickerContinuationEventArgs args;
-        args.Files = r.files;
-        args.ContinuationData = data;
-        if (auto app = Application::Current()) app->Activate(args);
+    Services::Pickers().PickAsync(req, [data = req.continuationData](PickResult r) {
+        PostToUi([r, data] {
+            FileOpenPickerContinuationEventArgs args;
+            args.Files = r.files;
+            args.ContinuationData = data;
+            if (auto app = Application::Current()) app->Activate(args);
+        });
     });
 }
 
@@ -134,16 +135,18 @@ void FileOpenPicker::PickSingleFileAndContinue() { PickFilesAndContinue(Request(
 void FileOpenPicker::PickMultipleFilesAndContinue() { PickFilesAndContinue(Request(true)); }
 
 void FileOpenPicker::PickSingleFileAsync(std::function<void(StorageFilePtr)> done) {
-    PickResult r = Services::Pickers().Pick(Request(false));
-    PostToUi([r, done] {
-        if (done) done(r.files.empty() ? nullptr : r.files.front());
+    Services::Pickers().PickAsync(Request(false), [done](PickResult r) {
+        PostToUi([r, done] {
+            if (done) done(r.files.empty() ? nullptr : r.files.front());
+        });
     });
 }
 
 void FileOpenPicker::PickMultipleFilesAsync(std::function<void(std::vector<StorageFilePtr>)> done) {
-    PickResult r = Services::Pickers().Pick(Request(true));
-    PostToUi([r, done] {
-        if (done) done(r.files);
+    Services::Pickers().PickAsync(Request(true), [done](PickResult r) {
+        PostToUi([r, done] {
+            if (done) done(r.files);
+        });
     });
 }
 
@@ -158,19 +161,21 @@ PickRequest FolderPicker::Request() const {
 
 void FolderPicker::PickFolderAndContinue() {
     auto req = Request();
-    PickResult r = Services::Pickers().Pick(req);
-    PostToUi([r, data = req.continuationData] {
-        FolderPickerContinuationEventArgs args;
-        args.Folder = r.folder;
-        args.ContinuationData = data;
-        if (auto app = Application::Current()) app->Activate(args);
+    Services::Pickers().PickAsync(req, [data = req.continuationData](PickResult r) {
+        PostToUi([r, data] {
+            FolderPickerContinuationEventArgs args;
+            args.Folder = r.folder;
+            args.ContinuationData = data;
+            if (auto app = Application::Current()) app->Activate(args);
+        });
     });
 }
 
 void FolderPicker::PickSingleFolderAsync(std::function<void(StorageFolderPtr)> done) {
-    PickResult r = Services::Pickers().Pick(Request());
-    PostToUi([r, done] {
-        if (done) done(r.folder);
+    Services::Pickers().PickAsync(Request(), [done](PickResult r) {
+        PostToUi([r, done] {
+            if (done) done(r.folder);
+        });
     });
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/Storage.h"
 #include "platform/ui/Core.h"
+#include "platform/ui/InputPane.h"
 
 namespace ui {
 
@@ -47,6 +48,9 @@ class IPickerService {
 public:
     virtual ~IPickerService() = default;
     virtual PickResult Pick(const PickRequest& request) = 0;
+    // Calls done with the pick, at once or later (a picker the user works
+    // with on screen); the callers post the result to the UI thread.
+    virtual void PickAsync(const PickRequest& request, std::function<void(PickResult)> done) { done(Pick(request)); }
 };
 
 // Command line: picks the paths queued by the program's arguments, one
@@ -241,24 +245,6 @@ void LaunchUriAsync(const std::wstring& uri, std::function<void(bool)> done = {}
 }
 
 // ---- input pane and display ----
-
-struct InputPaneVisibilityEventArgs {
-    ui::Rect OccludedRect;
-    bool EnsuredFocusedElementInView = false;
-};
-
-class InputPane : public Object {
-public:
-    static std::shared_ptr<InputPane> GetForCurrentView();
-    TypedEvent<InputPaneVisibilityEventArgs> Showing, Hiding;
-    ui::Rect OccludedRect() const { return occluded_; }
-    // What the system does when the keyboard comes and goes.
-    void Show(ui::Rect occluded);
-    void Hide();
-
-private:
-    ui::Rect occluded_;
-};
 
 enum class DisplayOrientations { None = 0, Landscape = 1, Portrait = 2, LandscapeFlipped = 4, PortraitFlipped = 8 };
 

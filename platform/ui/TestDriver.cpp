@@ -235,9 +235,21 @@ void TestDriver::Advance(TimeSpan by) {
     }
     clock.AdvanceTo(end);
     window_->Dispatcher()->ProcessEvents();
+    window_->UpdateLayout();
 }
 
-bool TestDriver::RunUntilIdle(std::chrono::milliseconds timeout) { return window_->Dispatcher()->RunUntilIdle(timeout); }
+bool TestDriver::RunUntilIdle(std::chrono::milliseconds timeout) {
+    // Layout may make containers whose handlers post work, and work may
+    // change the layout: run both until neither has anything left.
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        window_->UpdateLayout();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (!window_->Dispatcher()->RunUntilIdle(std::max(left, std::chrono::milliseconds(0)))) return false;
+        window_->UpdateLayout();
+        if (window_->Dispatcher()->ProcessEvents() == 0) return true;
+    }
+}
 
 Inspectable TestDriver::Property(const std::string& name, const std::string& property) const {
     auto o = std::dynamic_pointer_cast<DependencyObject>(FindObject(name));

@@ -47,21 +47,37 @@ Window::Window() : dispatcher_(platform::CoreDispatcher::Main()) {}
 void Window::SetContent(const UIElementPtr& c) {
     if (content_ == c) return;
     auto old = content_;
-    if (old) old->hostSize_.reset();
+    if (old) {
+        old->hostSize_.reset();
+        old->InvalidateMeasure();
+    }
     content_ = c;
-    if (old) old->RaiseUnloaded();
+    if (old) {
+        old->RaiseUnloaded();
+        old->SetOwnerWindow({});
+    }
     if (content_) {
         content_->hostSize_ = Size{bounds_.Width, bounds_.Height};
-        UIElement::InvalidateLayout();
+        content_->InvalidateMeasure();
+        // Empty for a window not held by a shared pointer: its elements then have no window.
+        content_->SetOwnerWindow(std::weak_ptr<ElementHost>(std::static_pointer_cast<Window>(weak_from_this().lock())));
         content_->RaiseLoaded();
     }
+}
+
+void Window::UpdateLayout() {
+    if (content_) content_->UpdateLayout();
+    for (auto& p : OpenPopups())
+        if (p) p->UpdateLayout();
 }
 
 void Window::SetBounds(Rect r) {
     const bool resized = r.Width != bounds_.Width || r.Height != bounds_.Height;
     bounds_ = r;
-    if (content_) content_->hostSize_ = Size{r.Width, r.Height};
-    UIElement::InvalidateLayout();
+    if (content_) {
+        content_->hostSize_ = Size{r.Width, r.Height};
+        content_->InvalidateMeasure();
+    }
     if (resized) {
         WindowSizeChangedEventArgs e;
         e.NewSize = {r.Width, r.Height};
@@ -119,15 +135,6 @@ UIElementPtr Window::HitTest(Point p) {
     }
     if (!content_) return nullptr;
     return HitTestTopmost(content_, p, true);
-}
-
-std::vector<UIElementPtr> EventRoute(const UIElementPtr& source) {
-    std::vector<UIElementPtr> route;
-    for (auto e = source; e; e = e->Parent()) {
-        route.push_back(e);
-        if (dynamic_cast<Popup*>(e.get())) break;
-    }
-    return route;
 }
 
 namespace {

@@ -18,7 +18,7 @@ struct WindowSizeChangedEventArgs {
 
 struct WindowActivatedEventArgs {};
 
-class Window : public Object {
+class Window : public Object, public ElementHost {
 public:
     // The window of the app (made on first use, 480 x 800).
     static std::shared_ptr<Window> Current();
@@ -30,7 +30,7 @@ public:
     Window();
     UIElementPtr Content() const { return content_; }
     void SetContent(const UIElementPtr& c);
-    Rect Bounds() const { return bounds_; }
+    Rect Bounds() const override { return bounds_; }
     // Raises SizeChanged when the size changes.
     void SetBounds(Rect r);
     TypedEvent<WindowSizeChangedEventArgs> SizeChanged;
@@ -43,11 +43,16 @@ public:
 
     // Popups open in this window, in the order they opened.
     std::vector<PopupPtr> OpenPopups();
-    void OnPopupOpened(const PopupPtr& p);
-    void OnPopupClosed(Popup* p);
+    void OnPopupOpened(const PopupPtr& p) override;
+    void OnPopupClosed(Popup* p) override;
 
     // The element that input at the point goes to (window coordinates).
-    UIElementPtr HitTest(Point p);
+    UIElementPtr HitTest(Point p) override;
+
+    // Raised for each change of an element's property that affects its
+    // drawing or layout, so a painter knows what to draw again.
+    Event<UIElement&, const PropertyInfo&> VisualChanged;
+    void OnVisualChanged(UIElement& e, const PropertyInfo& property) override { VisualChanged(e, property); }
 
     // Pointer input at window coordinates.
     void PointerPressed(Point p, uint32_t pointerId = 1);
@@ -65,8 +70,8 @@ public:
     // elements found by name), at its centre; false when it takes none.
     bool ManipulateElement(const UIElementPtr& element, const ManipulationDelta& delta);
 
-    bool CapturePointer(const UIElementPtr& e, uint32_t pointerId);
-    void ReleasePointerCapture(const UIElement* e, uint32_t pointerId);
+    bool CapturePointer(const UIElementPtr& e, uint32_t pointerId) override;
+    void ReleasePointerCapture(const UIElement* e, uint32_t pointerId) override;
     UIElementPtr PointerCaptor(uint32_t pointerId) const;
 
     // A key press and release, routed from the focused element (else the
@@ -74,8 +79,12 @@ public:
     void KeyDown(VirtualKey key);
     void KeyUp(VirtualKey key);
 
+    // Lays out the content and the open popups, as each frame does before it
+    // is drawn (the test driver does it whenever it runs the dispatcher).
+    void UpdateLayout();
+
     UIElementPtr FocusedElement() const { return focused_.lock(); }
-    bool SetFocus(const UIElementPtr& e, FocusState how);
+    bool SetFocus(const UIElementPtr& e, FocusState how) override;
 
 private:
     struct PointerState {
@@ -104,8 +113,5 @@ private:
     std::map<uint32_t, PointerState> pointers_;
 };
 using WindowPtr = std::shared_ptr<Window>;
-
-// The element and its ancestors, up to and including the first popup.
-std::vector<UIElementPtr> EventRoute(const UIElementPtr& source);
 
 }  // namespace ui

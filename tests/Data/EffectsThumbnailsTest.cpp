@@ -164,7 +164,10 @@ TEST_F(Thumbnails, OnlyAShownListRenders) {
     auto list = std::make_shared<ui::GridView>();
     list->SetItemTemplate(ImageTemplate());
     list->SetItemsSource(shownGroup->Items());
+    // A shown list: in the window, laid out, every item in view.
     fixture.app->Resources()["list"] = list;
+    ui::Window::Current()->SetContent(list);
+    list->UpdateLayout();
     datatest::AppFixture::Pump();
     EXPECT_EQ(imageRaised, static_cast<int>(shownGroup->Items()->Size()));
     for (std::size_t i = 0; i < shownGroup->Items()->Size(); ++i) {

@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "app/BridgeWiring.h"
+#include "bridge/BridgeServices.h"
 #include "bridge/ImageLoading.h"
 #include "platform/Tiles.h"
 
@@ -20,7 +21,7 @@ TEST_F(Wiring, SavesReadTheSettingsAndTheWork) {
     state.dpiY = 181;
     state.hasRecentsCopy = true;
     state.localImageFile = Photo("source.jpg");
-    SaveSettings s = CurrentSaveSettings();  // through the hook the app installed
+    SaveSettings s = GetBridgeServices()->CurrentSaveSettings();  // through the services the app installed
     EXPECT_TRUE(s.encoderId == platform::BitmapEncoder::PngEncoderId);
     EXPECT_FLOAT_EQ(s.quality, 0.85f);
     EXPECT_EQ(s.dpi, -1);
@@ -29,7 +30,7 @@ TEST_F(Wiring, SavesReadTheSettingsAndTheWork) {
     EXPECT_TRUE(s.hasRecentsCopy);
     EXPECT_EQ(s.localImageFile, state.localImageFile);
     settings.SetDpi(1);
-    EXPECT_EQ(CurrentSaveSettings().dpi, 300);
+    EXPECT_EQ(GetBridgeServices()->CurrentSaveSettings().dpi, 300);
 }
 
 TEST_F(Wiring, ResettingCollageSlotsEmptiesThemAndCleansUp) {

@@ -42,7 +42,8 @@ BrushStroke Stroke(int type, std::vector<morvex::BrushPoint> points, float radiu
 struct FakeFilter {
     std::vector<std::pair<int, int>> runs;
     FakeFilter() {
-        SetFilterLayerRunner([this](PixelBuffer& image, int32_t effectId, int32_t level) {
+        auto services = std::make_shared<BridgeServices>();
+        services->filterLayer = [this](PixelBuffer& image, int32_t effectId, int32_t level) {
             runs.emplace_back(effectId, level);
             for (int i = 0; i < image.width * image.height; ++i) {
                 const uint32_t p = uint32_t(image.pixels[i]);
@@ -54,9 +55,10 @@ struct FakeFilter {
                 }
             }
             return true;
-        });
+        };
+        InstallBridgeServices(services);
     }
-    ~FakeFilter() { SetFilterLayerRunner(nullptr); }
+    ~FakeFilter() { InstallBridgeServices(nullptr); }
 };
 
 struct CountingHandler : IOnCompleteHandler {

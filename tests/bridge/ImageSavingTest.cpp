@@ -79,13 +79,15 @@ double ExifRationalTag(const std::vector<uint8_t>& bytes, ExifTag tag) {
 
 class SavingTest : public ::testing::Test {
 protected:
-    void TearDown() override { SetSaveSettingsSource(nullptr); }
+    void TearDown() override { InstallBridgeServices(nullptr); }
     std::shared_ptr<platform::StorageFile> Target(const std::wstring& name) {
         return platform::ApplicationData::Current().LocalFolder()->CreateFile(
             name, platform::CreationCollisionOption::ReplaceExisting);
     }
     void Use(const SaveSettings& s) {
-        SetSaveSettingsSource([s] { return s; });
+        auto services = std::make_shared<BridgeServices>();
+        services->saveSettings = [s] { return s; };
+        InstallBridgeServices(services);
     }
     TempHome home;
 };

@@ -138,7 +138,7 @@ TEST(RecordRunner, EveryRecordTypeReplaysAtItsSizeAndAtTwiceTheSize) {
             const OperationPtr pristine = record->Clone();
             CountingHandler handler;
             std::thread::id ui, worker;
-            WithServedUi([&](const PagePtr& page) {
+            WithServedUi([&](const DispatcherPtr& page) {
                 worker = std::this_thread::get_id();
                 page->RunAsync(platform::CoreDispatcherPriority::Normal, [&] { ui = std::this_thread::get_id(); });
                 RunOperationSync(page, &image, record, &handler);
@@ -350,7 +350,7 @@ TEST(RecordRunner, PostedRecordThatThrowsReleasesTheWorkerAndFailsThere) {
     // The renderer cannot make a surface this wide: the posted handler throws.
     PixelBuffer image = Photo(40000, 1);
     bool threw = false;
-    WithServedUi([&](const PagePtr& page) {
+    WithServedUi([&](const DispatcherPtr& page) {
         try {
             RunOperationSync(page, &image, CHue::Create(30), nullptr);
         } catch (const std::exception&) {

@@ -147,22 +147,6 @@ TEST_F(LocationsTest, RuntimeAccessors) {
         platform::NetworkInformation::SetConnectivityLevel(c.level);
         EXPECT_EQ(HasInternetAccess(), c.internet);
     }
-    SetPaletteSource([](int32_t i, uint32_t* argb) {
-        if (i >= 2) return false;
-        *argb = i == 0 ? 0xFFFF8000u : 0x10123456u;
-        return true;
-    });
-    auto brush = CreatePaletteBrush(0, 0.5f);
-    EXPECT_EQ(brush->GetColor(), (platform::Color{127, 0xFF, 0x80, 0x00}));
-    EXPECT_EQ(CreatePaletteBrush(1, 1.0f)->GetColor(), (platform::Color{255, 0x12, 0x34, 0x56}));
-    EXPECT_EQ(CreatePaletteBrush(-1, 0.5f)->GetColor(), (platform::Color{127, 0, 0, 0}));
-    EXPECT_EQ(CreatePaletteBrush(9, 1.0f)->GetColor(), (platform::Color{255, 0, 0, 0}));
-    SetPaletteSource(nullptr);
-    const uint32_t first = morvex::ColorPalette::GetInstance().GetColor(0);
-    EXPECT_EQ(CreatePaletteBrush(0, 0.5f)->GetColor(),
-              (platform::Color{127, uint8_t(first >> 16), uint8_t(first >> 8), uint8_t(first)}));
-    const int32_t past = static_cast<int32_t>(morvex::ColorPalette::GetInstance().Size());
-    EXPECT_EQ(CreatePaletteBrush(past, 1.0f)->GetColor(), (platform::Color{255, 0, 0, 0}));
     EXPECT_EQ(GetCurrentPackage().DisplayName(), L"Velmora+");
 }
 

@@ -292,12 +292,14 @@ TEST(RendererSticker, InvertOutlineOpacityAndNothingToDraw) {
 
 TEST(RendererSticker, ShapeAspectRatioOfThePageShape) {
     std::wstring shape = L"M0,0H50V100H0Z";
-    SetShapeDataSource([&] { return shape; });
+    auto services = std::make_shared<BridgeServices>();
+    services->shapeData = [&] { return shape; };
+    InstallBridgeServices(services);
     DXImageSource r(4, 4, false, false);
     EXPECT_FLOAT_EQ(r.GetShapeAspectRatio(), 0.5f);
     shape = L"";
     EXPECT_FLOAT_EQ(r.GetShapeAspectRatio(), 1.0f);
-    SetShapeDataSource(nullptr);
+    InstallBridgeServices(nullptr);
     EXPECT_FLOAT_EQ(r.GetShapeAspectRatio(), 1.0f);
 }
 

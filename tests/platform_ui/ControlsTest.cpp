@@ -162,6 +162,8 @@ TEST(Controls, ListFollowsItsObservableVectorAndReadsShownItems) {
     auto first = std::make_shared<Item>(L"one");
     items->Append(first);
     list->SetItemsSource(items);
+    EXPECT_EQ(first->reads, 0);  // read when layout makes the item's container
+    list->UpdateLayout();
     EXPECT_GE(first->reads, 1);  // shown items are read, as a binding does
     items->Append(std::make_shared<Item>(L"two"));
     items->InsertAt(0, std::make_shared<Item>(L"zero"));
@@ -346,6 +348,7 @@ TEST(Controls, GroupHeadersComeBeforeTheirItemsAndReachCode) {
     // The view's source is set after the list was bound to the view.
     std::dynamic_pointer_cast<CollectionViewSource>(root->FindResource("groups"))->SetSource(groups);
     ASSERT_EQ(grid->ShownItems().size(), 4u);
+    grid->UpdateLayout();
     EXPECT_EQ(itemsMade, 4);
     auto recentHeader = grid->HeaderFromGroup(recent), picturesHeader = grid->HeaderFromGroup(pictures);
     ASSERT_TRUE(recentHeader && picturesHeader);

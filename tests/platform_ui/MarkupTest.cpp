@@ -159,6 +159,7 @@ TEST(Markup, StoryboardsInsideTemplatesAnimateTheirOwnCopy) {
     };
     list->SetItemsSource(items);
     Window::Current()->SetContent(root);
+    root->UpdateLayout();  // layout makes the containers
     EXPECT_EQ(begun, 2);
     Clock::Current().Advance(TimeSpan::FromMilliseconds(500));
     for (std::size_t i = 0; i < 2; ++i) {

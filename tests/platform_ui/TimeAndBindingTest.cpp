@@ -401,8 +401,32 @@ TEST(Bindings, TwoWayWritesTheUsersChangesBack) {
     root->FindName<CheckBox>("shadow")->SetIsChecked(true);
     EXPECT_TRUE(settings->shadow);
     Application::Reset();
-    EXPECT_THROW(MarkupLoader::LoadFromString("<Grid>\n<Border Width=\"{Binding W, Mode=TwoWay}\"/></Grid>", "Two.xaml"),
-                 MarkupError);
+    // Any settable registered property binds both ways; a read-only one cannot.
+    EXPECT_THROW(
+        MarkupLoader::LoadFromString("<Grid>\n<Border ActualWidth=\"{Binding W, Mode=TwoWay}\"/></Grid>", "Two.xaml"),
+        MarkupError);
+}
+
+TEST(Bindings, TwoWayWorksOnAnyRegisteredProperty) {
+    class Box_ : public BindableBase {
+    public:
+        Box_() {
+            Expose("W", [this] { return Box(w); }, [this](const Inspectable& v) {
+                w = ValueTraits<double>::FromObject(v);
+                OnPropertyChanged("W");
+            });
+        }
+        double w = 10;
+    };
+    auto source = std::make_shared<Box_>();
+    auto root = MarkupLoader::LoadFromString(R"(<Grid><Border x:Name="b" Width="{Binding W, Mode=TwoWay}"/></Grid>)");
+    root->SetDataContext(source);
+    auto b = root->FindName<Border>("b");
+    EXPECT_EQ(b->Width(), 10);
+    b->SetWidth(42);
+    EXPECT_EQ(source->w, 42);
+    source->SetPropertyValue("W", Box(7.0));
+    EXPECT_EQ(b->Width(), 7);
 }
 
 TEST(Bindings, ABindingClearedWhileItsSourceNotifiesIsNotCalled) {
@@ -471,4 +495,25 @@ TEST_F(Timers, RealTimeDrivingTicksThroughTheDispatcher) {
     EXPECT_GE(ticks, 2);
     EXPECT_GE(Clock::Current().Now(), 2 * 200000);
     t->Stop();
+}
+
+TEST(Bindings, AnObservableVectorRefusesChangesFromAnotherThread) {
+    auto items = std::make_shared<ObservableVector<ViewModel>>();
+    items->Append(std::make_shared<ViewModel>());
+    int changes = 0;
+    items->VectorChanged += [&](IObservableVectorBase&, const VectorChangedEventArgs&) { ++changes; };
+    bool refused = false;
+    std::thread worker([&] {
+        try {
+            items->Append(std::make_shared<ViewModel>());
+        } catch (const std::logic_error&) {
+            refused = true;
+        }
+    });
+    worker.join();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(items->Size(), 1u);
+    EXPECT_EQ(changes, 0);
+    items->RemoveAt(0);
+    EXPECT_EQ(changes, 1);
 }

@@ -1,0 +1,55 @@
+// velmora-app [PHOTO]: the editor in a window. A photo given on the command
+// line opens as a file activation; otherwise the app launches.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/App.h"
+#include "platform/host/PickerPage.h"
+#include "platform/host/WindowHost.h"
+#include "platform/ui/Animation.h"
+
+int main(int argc, char** argv) {
+    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
+        std::fprintf(stderr, "usage: velmora-app [PHOTO]\n");
+        return argc > 2 ? 2 : 0;
+    }
+    std::filesystem::path photo;
+    if (argc == 2) {
+        std::error_code ec;
+        photo = std::filesystem::absolute(argv[1], ec);
+        if (ec || !std::filesystem::is_regular_file(photo, ec)) {
+            std::fprintf(stderr, "velmora-app: no such photo: %s\n", argv[1]);
+            return 1;
+        }
+    }
+
+    auto window = std::make_shared<ui::Window>();
+    window->Dispatcher()->BindToCurrentThread();
+    ui::Window::SetCurrent(window);
+    ui::host::WindowHost host(window);
+    std::string error;
+    if (!host.Open(&error)) {
+        std::fprintf(stderr,
+                     "velmora-app needs a display (%s).\n"
+                     "Without one, the command line edits photos: velmora apply EDITS PHOTO OUTPUT\n",
+                     error.c_str());
+        return 1;
+    }
+
+    ui::Services::SetPickers(std::make_shared<ui::host::ScreenPickerService>(window));
+    auto app = std::make_shared<Velmora_::App>();
+    ui::Application::Start(app);
+    if (photo.empty()) {
+        ui::LaunchActivatedEventArgs args;
+        app->Activate(args);
+    } else {
+        ui::FileActivatedEventArgs args;
+        args.Files.push_back(std::make_shared<platform::StorageFile>(photo, photo.parent_path(), true));
+        app->Activate(args);
+    }
+    host.Run();
+    ui::Application::Reset();
+    ui::Window::SetCurrent(nullptr);
+    return 0;
+}

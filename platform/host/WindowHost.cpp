@@ -1,0 +1,325 @@
+#include "platform/host/WindowHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include "platform/Text.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Controls.h"
+
+namespace ui::host {
+
+struct WindowHost::Frame {
+    cairo_surface_t* surface = nullptr;
+    ~Frame() {
+        if (surface) cairo_surface_destroy(surface);
+    }
+};
+
+namespace {
+
+VirtualKey KeyOf(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_BACKSPACE: return VirtualKey::Back;
+        case SDLK_TAB: return VirtualKey::Tab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return VirtualKey::Enter;
+        case SDLK_ESCAPE: return VirtualKey::Escape;
+        case SDLK_SPACE: return VirtualKey::Space;
+        case SDLK_LEFT: return VirtualKey::Left;
+        case SDLK_UP: return VirtualKey::Up;
+        case SDLK_RIGHT: return VirtualKey::Right;
+        case SDLK_DOWN: return VirtualKey::Down;
+        case SDLK_DELETE: return VirtualKey::Delete;
+        default: break;
+    }
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<VirtualKey>(static_cast<int>(VirtualKey::Number0) + (k - SDLK_0));
+    return VirtualKey::None;
+}
+
+bool IsTouchMouse(uint32_t which) { return which == SDL_TOUCH_MOUSEID; }
+
+}  // namespace
+
+WindowHost::WindowHost(std::shared_ptr<ui::Window> window, HostOptions options)
+    : window_(std::move(window)), options_(std::move(options)), frame_(std::make_unique<Frame>()) {}
+
+WindowHost::~WindowHost() {
+    frame_.reset();
+    if (sdlWindow_) {
+        SDL_StopTextInput();
+        SDL_DestroyWindow(sdlWindow_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+bool WindowHost::Open(std::string* error) {
+    // Touch arrives as fingers only, never also as the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (options_.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    sdlWindow_ = SDL_CreateWindow(options_.title.c_str(), 0, 0, options_.width, options_.height, flags);
+    if (!sdlWindow_) {
+        if (error) *error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_StartTextInput();
+    start_ = std::chrono::steady_clock::now();
+    int w = options_.width, h = options_.height;
+    SDL_GetWindowSize(sdlWindow_, &w, &h);
+    Resize(w, h);
+    return true;
+}
+
+void WindowHost::Resize(int w, int h) {
+    w = std::max(1, w);
+    h = std::max(1, h);
+    if (frame_->surface) cairo_surface_destroy(frame_->surface);
+    frame_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    const Rect b = window_->Bounds();
+    if (b.Width != w || b.Height != h) window_->SetBounds({b.X, b.Y, static_cast<double>(w), static_cast<double>(h)});
+    dirty_ = true;
+}
+
+uint32_t WindowHost::FingerPointer(int64_t touchId, int64_t fingerId, bool add) {
+    const auto key = std::make_pair(touchId, fingerId);
+    auto it = fingers_.find(key);
+    if (it != fingers_.end()) return it->second;
+    if (!add) return 0;
+    const uint32_t id = nextFinger_++;
+    fingers_[key] = id;
+    return id;
+}
+
+void WindowHost::HandleEvent(const SDL_Event& e) {
+    bool changed = true;
+    const double w = window_->Bounds().Width, h = window_->Bounds().Height;
+    switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resize(e.window.data1, e.window.data2);
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (IsTouchMouse(e.button.which) || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseX_ = e.button.x;
+            mouseY_ = e.button.y;
+            window_->PointerPressed({static_cast<double>(e.button.x), static_cast<double>(e.button.y)}, 1);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (IsTouchMouse(e.button.which) || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseX_ = e.button.x;
+            mouseY_ = e.button.y;
+            window_->PointerReleased({static_cast<double>(e.button.x), static_cast<double>(e.button.y)}, 1);
+            break;
+        case SDL_MOUSEMOTION:
+            if (IsTouchMouse(e.motion.which)) break;
+            mouseX_ = e.motion.x;
+            mouseY_ = e.motion.y;
+            window_->PointerMoved({static_cast<double>(e.motion.x), static_cast<double>(e.motion.y)}, 1);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (IsTouchMouse(e.wheel.which)) break;
+            Wheel(e.wheel.preciseX, e.wheel.preciseY);
+            break;
+        case SDL_FINGERDOWN: {
+            const uint32_t id = FingerPointer(e.tfinger.touchId, e.tfinger.fingerId, true);
+            window_->PointerPressed({e.tfinger.x * w, e.tfinger.y * h}, id);
+            break;
+        }
+        case SDL_FINGERMOTION: {
+            if (const uint32_t id = FingerPointer(e.tfinger.touchId, e.tfinger.fingerId, false))
+                window_->PointerMoved({e.tfinger.x * w, e.tfinger.y * h}, id);
+            break;
+        }
+        case SDL_FINGERUP: {
+            if (const uint32_t id = FingerPointer(e.tfinger.touchId, e.tfinger.fingerId, false)) {
+                window_->PointerReleased({e.tfinger.x * w, e.tfinger.y * h}, id);
+                fingers_.erase({e.tfinger.touchId, e.tfinger.fingerId});
+            }
+            break;
+        }
+        case SDL_KEYDOWN: {
+            EditKey(e.key.keysym.sym);
+            const VirtualKey k = KeyOf(e.key.keysym.sym);
+            if (k != VirtualKey::None) window_->KeyDown(k);
+            break;
+        }
+        case SDL_KEYUP: {
+            const VirtualKey k = KeyOf(e.key.keysym.sym);
+            if (k != VirtualKey::None) window_->KeyUp(k);
+            break;
+        }
+        case SDL_TEXTINPUT: TypeText(platform::FromUtf8(e.text.text)); break;
+        default: changed = false; break;
+    }
+    if (changed) dirty_ = true;
+}
+
+void WindowHost::TypeText(const std::wstring& text) {
+    auto box = std::dynamic_pointer_cast<TextBox>(window_->FocusedElement());
+    if (!box || box->IsReadOnly() || !box->IsEffectivelyEnabled() || text.empty()) return;
+    std::wstring t = box->Text();
+    const auto at = static_cast<std::size_t>(std::clamp<int32_t>(box->SelectionStart(), 0, static_cast<int32_t>(t.size())));
+    t.insert(at, text);
+    const std::size_t before = box->Text().size();
+    box->SetTextByUser(t);
+    // The caret moves past what the length limit let in.
+    const std::size_t added = box->Text().size() >= before ? box->Text().size() - before : 0;
+    box->SetSelectionStart(static_cast<int32_t>(at + added));
+}
+
+bool WindowHost::EditKey(int sdlKey) {
+    auto box = std::dynamic_pointer_cast<TextBox>(window_->FocusedElement());
+    if (!box || !box->IsEffectivelyEnabled()) return false;
+    std::wstring t = box->Text();
+    auto at = static_cast<std::size_t>(std::clamp<int32_t>(box->SelectionStart(), 0, static_cast<int32_t>(t.size())));
+    switch (sdlKey) {
+        case SDLK_LEFT: at = at > 0 ? at - 1 : 0; break;
+        case SDLK_RIGHT: at = std::min(t.size(), at + 1); break;
+        case SDLK_HOME: at = 0; break;
+        case SDLK_END: at = t.size(); break;
+        case SDLK_BACKSPACE:
+            if (box->IsReadOnly() || at == 0) return true;
+            t.erase(at - 1, 1);
+            --at;
+            box->SetTextByUser(t);
+            break;
+        case SDLK_DELETE:
+            if (box->IsReadOnly() || at >= t.size()) return true;
+            t.erase(at, 1);
+            box->SetTextByUser(t);
+            break;
+        default: return false;
+    }
+    box->SetSelectionStart(static_cast<int32_t>(at));
+    return true;
+}
+
+void WindowHost::Wheel(double dx, double dy) {
+    auto hit = window_->HitTest({static_cast<double>(mouseX_), static_cast<double>(mouseY_)});
+    for (UIElement* e = hit.get(); e; e = e->ParentRaw()) {
+        auto* sv = dynamic_cast<ScrollViewer*>(e);
+        if (!sv) continue;
+        const double step = 48;
+        const bool vertical = sv->ScrollableHeight() > 0 && dy != 0;
+        const bool horizontal = sv->ScrollableWidth() > 0 && (dx != 0 || (!vertical && dy != 0));
+        if (!vertical && !horizontal) continue;
+        if (vertical) sv->ChangeView(std::nullopt, sv->VerticalOffset() - dy * step, std::nullopt);
+        if (horizontal) sv->ChangeView(sv->HorizontalOffset() - (dx != 0 ? dx : dy) * step, std::nullopt, std::nullopt);
+        return;
+    }
+}
+
+bool WindowHost::PumpOnce(int timeoutMs) {
+    if (!sdlWindow_) return false;
+    SDL_Event e;
+    bool got = timeoutMs > 0 ? SDL_WaitEventTimeout(&e, timeoutMs) : SDL_PollEvent(&e);
+    while (got) {
+        HandleEvent(e);
+        got = SDL_PollEvent(&e);
+    }
+    if (auto d = window_->Dispatcher())
+        if (d->ProcessEvents() > 0) dirty_ = true;
+    // Timers and storyboards follow the real clock.
+    auto& clock = Clock::Current();
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count() / 100;
+    if (now > clock.Now()) {
+        const bool animating = !clock.RunningStoryboards().empty();
+        const auto due = clock.NextDue();
+        if (animating || (due && *due <= now)) dirty_ = true;
+        clock.AdvanceTo(now);
+        if (auto d = window_->Dispatcher()) d->ProcessEvents();
+    }
+    // Scroll bars fade out after the view stops.
+    if (painter_.Stats().scrollBars > 0 && now - lastFrameTicks_ > 2000000) dirty_ = true;
+    if (dirty_) {
+        lastFrameTicks_ = now;
+        Repaint();
+    }
+    return !quit_;
+}
+
+bool WindowHost::PumpUntilIdle(std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        const int before = frames_;
+        PumpOnce(0);
+        SDL_PumpEvents();
+        const bool events = SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+        auto d = window_->Dispatcher();
+        const bool work = d && d->Pending() > 0;
+        const bool animating = !Clock::Current().RunningStoryboards().empty();
+        if (!events && !work && !animating && frames_ == before) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+void WindowHost::Run(std::chrono::milliseconds grace) {
+    while (PumpOnce(16)) {
+    }
+    Close(grace);
+}
+
+bool WindowHost::Close(std::chrono::milliseconds grace) {
+    quit_ = true;
+    auto app = Application::Current();
+    if (!app) return true;
+    auto op = app->Suspend();
+    const auto end = std::chrono::steady_clock::now() + grace;
+    while (op && op->Outstanding() > 0 && std::chrono::steady_clock::now() < end) {
+        if (auto d = window_->Dispatcher()) d->ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return !op || op->Outstanding() == 0;
+}
+
+void WindowHost::Repaint() {
+    dirty_ = false;
+    if (!frame_->surface) return;
+    painter_.SetTime(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count());
+    cairo_t* cr = cairo_create(frame_->surface);
+    painter_.Paint(cr, *window_);
+    cairo_destroy(cr);
+    cairo_surface_flush(frame_->surface);
+    ++frames_;
+    SDL_Surface* screen = sdlWindow_ ? SDL_GetWindowSurface(sdlWindow_) : nullptr;
+    if (!screen) return;
+    const int w = std::min(screen->w, cairo_image_surface_get_width(frame_->surface));
+    const int h = std::min(screen->h, cairo_image_surface_get_height(frame_->surface));
+    if (SDL_MUSTLOCK(screen)) SDL_LockSurface(screen);
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(frame_->surface),
+                      cairo_image_surface_get_stride(frame_->surface), screen->format->format, screen->pixels,
+                      screen->pitch);
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+    SDL_UpdateWindowSurface(sdlWindow_);
+}
+
+bool WindowHost::SaveScreenshot(const std::string& path) const {
+    if (!frame_->surface) return false;
+    return cairo_surface_write_to_png(frame_->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+uint32_t WindowHost::PixelAt(int x, int y) const {
+    if (!frame_->surface) return 0;
+    const int w = cairo_image_surface_get_width(frame_->surface), h = cairo_image_surface_get_height(frame_->surface);
+    if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+    const auto* row = cairo_image_surface_get_data(frame_->surface) + static_cast<std::size_t>(y) * cairo_image_surface_get_stride(frame_->surface);
+    uint32_t v;
+    std::memcpy(&v, row + x * 4, 4);
+    return v;
+}
+
+}  // namespace ui::host

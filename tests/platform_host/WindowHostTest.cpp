@@ -1,0 +1,161 @@
+// The window host on a private X server: real input through xdotool and SDL
+// touch events, checked on the tree and on the screen.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "Xvfb.h"
+#include "platform/Text.h"
+#include "platform/host/WindowHost.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Markup.h"
+#include "platform/ui/TestDriver.h"
+
+using namespace ui;
+
+namespace {
+
+auto* const kXvfb = ::testing::AddGlobalTestEnvironment(new testsupport::XvfbEnvironment);
+
+bool Xdotool(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
+
+const char* kPage = R"(<Grid Background="Black">
+  <Canvas>
+    <Button x:Name="button" Canvas.Left="20" Canvas.Top="20" Width="120" Height="50" Content="Press"/>
+    <Slider x:Name="slider" Canvas.Left="20" Canvas.Top="100" Width="200" Minimum="0" Maximum="100" Value="0"/>
+    <TextBox x:Name="box" Canvas.Left="20" Canvas.Top="170" Width="200" Height="40"/>
+    <Border x:Name="sticker" Canvas.Left="100" Canvas.Top="300" Width="200" Height="200" Background="Orange"
+            ManipulationMode="All">
+      <Border.RenderTransform>
+        <CompositeTransform x:Name="stickerTransform" CenterX="100" CenterY="100"/>
+      </Border.RenderTransform>
+    </Border>
+  </Canvas>
+</Grid>)";
+
+class WindowHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = MarkupLoader::LoadFromString(kPage);
+        driver.Window()->SetContent(root);
+        host = std::make_unique<host::WindowHost>(driver.Window());
+        std::string error;
+        ASSERT_TRUE(host->Open(&error)) << error;
+        ASSERT_TRUE(host->PumpUntilIdle());
+    }
+    void TearDown() override { host.reset(); }
+
+    // Pumps until the condition holds; false when it never did.
+    bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
+        for (int waited = 0; waited < ms; waited += 10) {
+            host->PumpOnce(10);
+            if (done()) return true;
+        }
+        return false;
+    }
+    void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x / 480.0f;
+        e.tfinger.y = y / 800.0f;
+        SDL_PushEvent(&e);
+    }
+
+    TestDriver driver{std::make_shared<Application>()};
+    UIElementPtr root;
+    std::unique_ptr<host::WindowHost> host;
+};
+
+TEST_F(WindowHostTest, MouseClickReachesTheButtonAndTheScreenShowsThePress) {
+    int clicks = 0;
+    root->FindName<Button>("button")->Click += [&](const Inspectable&, RoutedEventArgs&) { ++clicks; };
+    const uint32_t before = host->PixelAt(80, 45);
+    ASSERT_TRUE(Xdotool("mousemove --sync 80 45 mousedown 1"));
+    ASSERT_TRUE(PumpUntil([&] { return root->FindName<Button>("button")->IsPressed(); }));
+    host->PumpUntilIdle();
+    EXPECT_NE(host->PixelAt(24, 24), 0u);
+    EXPECT_NE(host->PixelAt(24, 24), before);
+    ASSERT_TRUE(Xdotool("mouseup 1"));
+    ASSERT_TRUE(PumpUntil([&] { return clicks == 1; }));
+}
+
+TEST_F(WindowHostTest, DraggingTheSliderFollowsThePointer) {
+    auto slider = root->FindName<Slider>("slider");
+    ASSERT_TRUE(Xdotool("mousemove --sync 25 120 mousedown 1 mousemove --sync 120 120 mousemove --sync 170 120"));
+    ASSERT_TRUE(PumpUntil([&] { return slider->Value() >= 70; }));
+    ASSERT_TRUE(Xdotool("mouseup 1"));
+    host->PumpUntilIdle();
+    EXPECT_NEAR(slider->Value(), 75, 2);
+}
+
+TEST_F(WindowHostTest, TypedTextReachesTheFocusedBox) {
+    auto box = root->FindName<TextBox>("box");
+    ASSERT_TRUE(Xdotool("mousemove --sync 100 190 click 1"));
+    ASSERT_TRUE(PumpUntil([&] { return box->FocusState() != FocusState::Unfocused; }));
+    ASSERT_TRUE(Xdotool("type --delay 20 abcd"));
+    ASSERT_TRUE(PumpUntil([&] { return box->Text() == L"abcd"; })) << platform::ToUtf8(box->Text());
+    ASSERT_TRUE(Xdotool("key BackSpace Left Left x"));
+    ASSERT_TRUE(PumpUntil([&] { return box->Text() == L"axbc"; })) << platform::ToUtf8(box->Text());
+}
+
+TEST_F(WindowHostTest, TwoFingersPinchTheManipulatedElement) {
+    auto sticker = root->FindName<Border>("sticker");
+    auto transform = root->FindObject("stickerTransform");
+    double scale = 1;
+    sticker->ManipulationDeltaEvent += [&](const Inspectable&, ManipulationDeltaRoutedEventArgs& e) {
+        scale *= e.Delta.Scale;
+    };
+    Finger(SDL_FINGERDOWN, 1, 160, 400);
+    Finger(SDL_FINGERDOWN, 2, 240, 400);
+    for (int i = 1; i <= 5; ++i) {
+        Finger(SDL_FINGERMOTION, 1, 160.0f - 8 * i, 400);
+        Finger(SDL_FINGERMOTION, 2, 240.0f + 8 * i, 400);
+    }
+    Finger(SDL_FINGERUP, 1, 120, 400);
+    Finger(SDL_FINGERUP, 2, 280, 400);
+    host->PumpUntilIdle();
+    // 80 apart, then 160 apart: twice the scale. No finger came as a mouse.
+    EXPECT_NEAR(scale, 2.0, 0.05);
+    (void)transform;
+}
+
+TEST_F(WindowHostTest, ResizingRaisesSizeChangedAndLaysOutAgain) {
+    int changes = 0;
+    driver.Window()->SizeChanged += [&](const Inspectable&, WindowSizeChangedEventArgs&) { ++changes; };
+    SDL_SetWindowSize(host->NativeWindow(), 600, 700);
+    ASSERT_TRUE(PumpUntil([&] { return driver.Window()->Bounds().Width == 600; }));
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(root->ActualWidth(), 600);
+    EXPECT_EQ(root->ActualHeight(), 700);
+}
+
+TEST_F(WindowHostTest, IdleWindowDoesNotRepaint) {
+    const int frames = host->Frames();
+    for (int i = 0; i < 20; ++i) host->PumpOnce(5);
+    EXPECT_EQ(host->Frames(), frames);
+    root->FindName<Border>("sticker")->SetOpacity(0.5);
+    host->Invalidate();
+    host->PumpOnce(0);
+    EXPECT_EQ(host->Frames(), frames + 1);
+}
+
+TEST_F(WindowHostTest, ClosingCompletesTheSuspensionDeferral) {
+    bool saved = false;
+    driver.App()->Suspending += [&](const Inspectable&, SuspendingEventArgs& e) {
+        auto deferral = e.SuspendingOperation->GetDeferral();
+        // The state is written later on the UI thread; the window waits.
+        driver.Window()->Dispatcher()->RunAsync(platform::CoreDispatcherPriority::Low, [&saved, deferral] {
+            saved = true;
+            deferral->Complete();
+        });
+    };
+    EXPECT_TRUE(host->Close());
+    EXPECT_TRUE(saved);
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// The painter draws the element tree into an image surface; the checks read
+// pixels back.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "TempHome.h"
+#include "platform/paint/Painter.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Markup.h"
+#include "platform/ui/TestDriver.h"
+
+using namespace ui;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class Canvas {
+public:
+    Canvas(int w = 480, int h = 800) : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)) {
+        cr_ = cairo_create(surface_);
+    }
+    ~Canvas() {
+        cairo_destroy(cr_);
+        cairo_surface_destroy(surface_);
+    }
+    cairo_t* Context() { return cr_; }
+    Rgb At(int x, int y) {
+        cairo_surface_flush(surface_);
+        const unsigned char* d = cairo_image_surface_get_data(surface_);
+        const int stride = cairo_image_surface_get_stride(surface_);
+        const unsigned char* p = d + y * stride + x * 4;
+        return {p[2], p[1], p[0]};
+    }
+    // Pixels of the rectangle close to the colour.
+    int Count(int x0, int y0, int x1, int y1, Rgb c, int tolerance = 40) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Rgb p = At(x, y);
+                if (std::abs(p.r - c.r) + std::abs(p.g - c.g) + std::abs(p.b - c.b) <= tolerance) ++n;
+            }
+        return n;
+    }
+
+private:
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
+};
+
+bool Near(Rgb a, Rgb b, int tolerance = 6) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+::testing::AssertionResult IsColor(Rgb got, Rgb want) {
+    if (Near(got, want)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << ") want (" << want.r
+                                         << "," << want.g << "," << want.b << ")";
+}
+
+class PainterTest : public ::testing::Test {
+protected:
+    UIElementPtr Show(const std::string& xml) {
+        auto root = MarkupLoader::LoadFromString(xml);
+        driver.Window()->SetContent(root);
+        return root;
+    }
+    void PaintNow() { painter.Paint(canvas.Context(), *driver.Window()); }
+
+    TestDriver driver;
+    paint::Painter painter;
+    Canvas canvas;
+};
+
+const Rgb kRed{255, 0, 0}, kGreen{0, 128, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
+
+TEST_F(PainterTest, DrawsEachElementKindWhereLayoutPutsIt) {
+    Show(R"(<Canvas Background="Black">
+      <Border Canvas.Left="10" Canvas.Top="10" Width="100" Height="60" Background="Red" CornerRadius="20"
+              BorderBrush="White" BorderThickness="4"/>
+      <Rectangle Canvas.Left="150" Canvas.Top="10" Width="60" Height="60" Fill="Blue" Stroke="White" StrokeThickness="6"/>
+      <Ellipse Canvas.Left="250" Canvas.Top="10" Width="60" Height="60" Fill="Green"/>
+      <Line X1="0" Y1="0" X2="100" Y2="0" Canvas.Left="10" Canvas.Top="100" Stroke="White" StrokeThickness="4"/>
+      <StackPanel Canvas.Left="10" Canvas.Top="150" Width="50" Height="50" Background="#FF0000FF"/>
+    </Canvas>)");
+    PaintNow();
+    struct Case {
+        const char* what;
+        int x, y;
+        Rgb want;
+    } cases[] = {
+        {"border fill", 60, 40, kRed},
+        {"border ring", 60, 12, kWhite},
+        {"border rounded corner left out", 11, 11, kBlack},
+        {"rectangle fill", 180, 40, kBlue},
+        {"rectangle stroke", 152, 40, kWhite},
+        {"ellipse centre", 280, 40, kGreen},
+        {"ellipse corner left out", 252, 12, kBlack},
+        {"line", 50, 100, kWhite},
+        {"beside the line", 50, 106, kBlack},
+        {"panel background", 35, 175, kBlue},
+        {"outside everything", 400, 400, kBlack},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(IsColor(canvas.At(c.x, c.y), c.want)) << c.what;
+}
+
+TEST_F(PainterTest, TransformsClipsAndOpacity) {
+    Show(R"(<Canvas Background="Black">
+      <Border x:Name="turned" Canvas.Left="100" Canvas.Top="100" Width="100" Height="20" Background="White"
+              RenderTransformOrigin="0.5,0.5">
+        <Border.RenderTransform><RotateTransform Angle="90"/></Border.RenderTransform>
+      </Border>
+      <Border Canvas.Left="300" Canvas.Top="100" Width="100" Height="100" Background="Red">
+        <Border.Clip><RectangleGeometry Rect="0,0,50,100"/></Border.Clip>
+      </Border>
+      <Border Canvas.Left="10" Canvas.Top="300" Width="100" Height="100" Background="White" Opacity="0.5"/>
+      <ScrollViewer Canvas.Left="200" Canvas.Top="300" Width="100" Height="50">
+        <Border Width="100" Height="200" Background="Blue"/>
+      </ScrollViewer>
+    </Canvas>)");
+    PaintNow();
+    // Turned about its centre (150, 110): now 20 wide and 100 tall.
+    EXPECT_TRUE(IsColor(canvas.At(150, 70), kWhite));
+    EXPECT_TRUE(IsColor(canvas.At(150, 150), kWhite));
+    EXPECT_TRUE(IsColor(canvas.At(110, 110), kBlack));
+    EXPECT_TRUE(IsColor(canvas.At(320, 150), kRed));
+    EXPECT_TRUE(IsColor(canvas.At(380, 150), kBlack));
+    EXPECT_TRUE(IsColor(canvas.At(60, 350), {128, 128, 128}));
+    EXPECT_TRUE(IsColor(canvas.At(250, 340), kBlue));
+    EXPECT_TRUE(IsColor(canvas.At(250, 360), kBlack));  // clipped by the viewer
+}
+
+TEST_F(PainterTest, ChildrenFollowZIndexAndAnOpenPopupLiesOnTop) {
+    auto root = Show(R"(<Grid Background="Black">
+      <Canvas>
+        <Border Canvas.Left="10" Canvas.Top="10" Width="50" Height="50" Background="Red" Canvas.ZIndex="2"/>
+        <Border Canvas.Left="30" Canvas.Top="30" Width="50" Height="50" Background="Blue"/>
+        <Popup x:Name="pop" HorizontalOffset="100" VerticalOffset="100">
+          <Border Width="80" Height="80" Background="White"/>
+        </Popup>
+      </Canvas>
+      <Border Width="480" Height="800" Background="Green" Opacity="1" Margin="0,150,0,0"/>
+    </Grid>)");
+    PaintNow();
+    EXPECT_TRUE(IsColor(canvas.At(45, 45), kRed));
+    EXPECT_TRUE(IsColor(canvas.At(140, 200), kGreen));
+    root->FindName<Popup>("pop")->SetIsOpen(true);
+    PaintNow();
+    EXPECT_TRUE(IsColor(canvas.At(140, 140), kWhite));
+    EXPECT_TRUE(IsColor(canvas.At(140, 170), kWhite));  // over the later sibling
+}
+
+TEST_F(PainterTest, TextIsDrawnInsideItsBlockInItsColour) {
+    Show(R"(<Canvas Background="Black">
+      <TextBlock x:Name="t" Canvas.Left="20" Canvas.Top="20" Text="Hello" FontSize="30" Foreground="White"/>
+      <TextBlock Canvas.Left="20" Canvas.Top="200" Width="200" Text="centre" FontSize="20" Foreground="Red"
+                 TextAlignment="Center"/>
+    </Canvas>)");
+    PaintNow();
+    EXPECT_GT(canvas.Count(20, 20, 120, 60, kWhite), 50);
+    EXPECT_EQ(canvas.Count(0, 70, 480, 190, kWhite), 0);
+    // Centred text leaves the block's left part empty.
+    EXPECT_EQ(canvas.Count(20, 200, 60, 230, kRed), 0);
+    EXPECT_GT(canvas.Count(80, 200, 160, 230, kRed), 20);
+}
+
+TEST_F(PainterTest, ControlsShowTheirState) {
+    auto root = Show(R"(<Canvas Background="Black">
+      <Button x:Name="b" Canvas.Left="10" Canvas.Top="10" Width="100" Height="40" Content="Go"/>
+      <ToggleButton x:Name="tg" Canvas.Left="150" Canvas.Top="10" Width="100" Height="40" Content="T"/>
+      <Slider x:Name="s" Canvas.Left="10" Canvas.Top="100" Width="200" Minimum="0" Maximum="100" Value="75"/>
+      <TextBox x:Name="box" Canvas.Left="10" Canvas.Top="200" Width="200" Height="40"/>
+      <CheckBox x:Name="cb" Canvas.Left="10" Canvas.Top="300" Width="100" Height="30"/>
+    </Canvas>)");
+    PaintNow();
+    const auto& th = painter.Theme();
+    const Rgb control{th.control.R, th.control.G, th.control.B}, accent{th.accent.R, th.accent.G, th.accent.B};
+    const Rgb fg{th.foreground.R, th.foreground.G, th.foreground.B};
+    EXPECT_TRUE(IsColor(canvas.At(15, 25), control));
+    EXPECT_TRUE(IsColor(canvas.At(155, 25), control));
+    // The thumb at three quarters, the filled track before it.
+    EXPECT_TRUE(IsColor(canvas.At(160, 120), fg));
+    EXPECT_TRUE(IsColor(canvas.At(60, 120), accent));
+    EXPECT_FALSE(IsColor(canvas.At(195, 120), accent));
+    EXPECT_EQ(canvas.Count(12, 300, 30, 330, accent), 0);
+
+    driver.Window()->PointerPressed(driver.PointOf("b"));
+    driver.Check("tg", true);
+    driver.Check("cb", true);
+    driver.SetText("box", L"abc");
+    PaintNow();
+    const Rgb pressed{th.controlPressed.R, th.controlPressed.G, th.controlPressed.B};
+    EXPECT_TRUE(IsColor(canvas.At(15, 25), pressed));
+    EXPECT_TRUE(IsColor(canvas.At(155, 25), accent));
+    EXPECT_GT(canvas.Count(12, 300, 30, 330, accent), 100);
+    // Focused: accent frame and text.
+    EXPECT_TRUE(IsColor(canvas.At(100, 200), accent));
+    EXPECT_GT(canvas.Count(14, 205, 60, 235, fg, 120), 10);
+    driver.Window()->PointerReleased(driver.PointOf("b"));
+
+    root->FindName<Button>("b")->SetIsEnabled(false);
+    PaintNow();
+    EXPECT_TRUE(IsColor(canvas.At(15, 25), {th.controlDisabled.R, th.controlDisabled.G, th.controlDisabled.B}));
+}
+
+TEST_F(PainterTest, BitmapsAreDecodedOnceAndShowNewPixels) {
+    testsupport::TempHome home;
+    auto write = [&](Rgb c) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_write_to_png(s, (home.PackageDir() / "Assets" / "dot.png").c_str());
+        cairo_surface_destroy(s);
+    };
+    write(kRed);
+    auto root = Show(R"(<Canvas Background="Black">
+      <Image x:Name="img" Canvas.Left="0" Canvas.Top="0" Width="80" Height="80" Stretch="Fill" Source="Assets/dot.png"/>
+      <Image x:Name="wb" Canvas.Left="100" Canvas.Top="0" Width="40" Height="40" Stretch="Fill"/>
+    </Canvas>)");
+    auto bitmap = std::make_shared<WriteableBitmap>(2, 2, std::vector<uint32_t>(4, 0xFF00FF00u));
+    root->FindName<Image>("wb")->SetSource(bitmap);
+    PaintNow();
+    PaintNow();
+    EXPECT_TRUE(IsColor(canvas.At(40, 40), kRed));
+    EXPECT_TRUE(IsColor(canvas.At(120, 20), {0, 255, 0}));
+    EXPECT_EQ(painter.Bitmaps().Conversions(), 2);
+
+    // The same address with other pixels: a new bitmap object shows them.
+    write(kBlue);
+    root->FindName<Image>("img")->SetSource(std::make_shared<BitmapImage>(L"Assets/dot.png"));
+    for (int i = 0; i < 4; ++i) bitmap->SetPixelAt(i % 2, i / 2, 0xFFFFFFFFu);
+    bitmap->Invalidate();
+    PaintNow();
+    EXPECT_TRUE(IsColor(canvas.At(40, 40), kBlue));
+    EXPECT_TRUE(IsColor(canvas.At(120, 20), kWhite));
+    EXPECT_EQ(painter.Bitmaps().Conversions(), 4);
+}
+
+TEST_F(PainterTest, ElementsOutsideTheClipAreSkipped) {
+    std::string xml = R"(<ScrollViewer Width="480" Height="800"><StackPanel>)";
+    for (int i = 0; i < 1000; ++i) xml += R"(<Border Height="40" Background="Red"/>)";
+    xml += "</StackPanel></ScrollViewer>";
+    Show(xml);
+    PaintNow();
+    EXPECT_LE(painter.Stats().drawn, 40);
+    EXPECT_GE(painter.Stats().skipped, 960);
+    EXPECT_TRUE(IsColor(canvas.At(240, 790), kRed));
+}
+
+}  // namespace
