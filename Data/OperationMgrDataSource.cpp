@@ -59,33 +59,26 @@ OperationTitle TitleOfOperation(const morvex::OperationPtr& operation) {
             t.title = Localized(row.key, row.title);
             return t;
         }
-    int32_t id = 0, level = 0;
     switch (type) {
         case morvex::kOpEffect:
             t.title = Localized(L"Resources/sEffectOperation", L"Effect");
-            operation->GetEffect(id);
-            t.subtitle = CatalogName(id);
+            t.subtitle = CatalogName(morvex::PayloadIf<morvex::CEffect>(*operation)->id);
             break;
         case morvex::kOpFilter:
             t.title = Localized(L"Resources/sFilterOperation", L"Filter");
-            operation->GetFilter(id, level);
-            t.subtitle = CatalogName(id);
+            t.subtitle = CatalogName(morvex::PayloadIf<morvex::CFilter>(*operation)->id);
             break;
         case morvex::kOpSketch:
             t.title = Localized(L"Resources/sSketchOperation", L"Sketch");
-            operation->GetSketch(id, level);
-            t.subtitle = CatalogName(id);
+            t.subtitle = CatalogName(morvex::PayloadIf<morvex::CSketch>(*operation)->id);
             break;
-        case morvex::kOpFrame: {
+        case morvex::kOpFrame:
             t.title = Localized(L"Resources/sFrameOperation", L"Frame");
-            morvex::FrameParams frame;
-            operation->GetFrame(frame);
-            t.subtitle = CatalogName(frame.id);
+            t.subtitle = CatalogName(morvex::PayloadIf<morvex::CFrame>(*operation)->id);
             break;
-        }
         case morvex::kOpArray: {
             bool rotation = false;
-            for (const morvex::OperationPtr& r : operation->GetOperations())
+            for (const morvex::OperationPtr& r : morvex::ListedOperations(*operation))
                 if (r && r->GetType() == morvex::kOpRotate) {
                     rotation = true;
                     break;
@@ -108,7 +101,7 @@ OperationTitle TitleOfOperation(const morvex::OperationPtr& operation) {
             break;
         case morvex::kOpPip:
             t.title = Localized(L"Resources/sPipOperation", L"Picture-in-picture");
-            t.subtitle = CatalogName(operation->GetPip().id);
+            t.subtitle = CatalogName(morvex::PayloadIf<morvex::CPip>(*operation)->id);
             break;
         default: break;
     }

@@ -9,6 +9,7 @@
 #include "bridge/AlgorithmW.h"
 #include "bridge/ComposingWrappers.h"
 #include "bridge/SVGPathDataParser.h"
+#include "bridge/WrapperParams.h"
 #include "content/AddonsMgr.h"
 #include "platform/Storage.h"
 
@@ -421,29 +422,27 @@ void StickerPageDataSource::RenderStylePreview(uint32_t generation, const morvex
     if (!box) return;  // a shape without area gets no preview
 
     StickerAlgorithmWrapper wrapper;
-    auto i = [](int32_t v) { return morvex::CVariantInt::Create(v); };
-    auto f = [](double v) { return morvex::CVariantFloat::Create(static_cast<float>(v)); };
-    wrapper.Param(L"data") = morvex::CVariantWString::Create(shapeData_);
-    wrapper.Param(L"left") = f(box->left);
-    wrapper.Param(L"top") = f(box->top);
-    wrapper.Param(L"width") = f(box->width);
-    wrapper.Param(L"height") = f(box->height);
-    wrapper.Param(L"angle") = f(0);
-    wrapper.Param(L"fillColorIndex") = i(item->StyleFillColorIndex());
-    wrapper.Param(L"strokeColorIndex") = i(item->StyleStrokeColorIndex());
-    wrapper.Param(L"fillTransparency") = f(item->StyleFillTransparency());
-    wrapper.Param(L"strokeTransparency") = f(item->StyleStrokeTransparency());
-    wrapper.Param(L"flipH") = i(StickerScaleX() < 1 ? 1 : 0);
-    wrapper.Param(L"flipV") = i(StickerScaleY() < 1 ? 1 : 0);
-    wrapper.Param(L"invert") = i(item->StyleInvert() ? 1 : 0);
-    wrapper.Param(L"shadowIsEnabled") = i(item->StyleShadowIsEnabled() ? 1 : 0);
-    wrapper.Param(L"shadowLeft") = f(item->StyleShadowOffsetX() + box->left);
-    wrapper.Param(L"shadowTop") = f(item->StyleShadowOffsetY() + box->top);
-    wrapper.Param(L"shadowWidth") = f(box->width);
-    wrapper.Param(L"shadowHeight") = f(box->height);
-    wrapper.Param(L"shadowColorIndex") = i(item->StyleShadowColorIndex());
-    wrapper.Param(L"shadowTransparency") = f(item->StyleShadowOpacity());
-    wrapper.Param(L"shadowBlurRadius") = f(item->StyleShadowBlurRadius());
+    SetParam(wrapper, keys::kData, shapeData_);
+    SetParam(wrapper, keys::kLeft, float(box->left));
+    SetParam(wrapper, keys::kTop, float(box->top));
+    SetParam(wrapper, keys::kWidth, float(box->width));
+    SetParam(wrapper, keys::kHeight, float(box->height));
+    SetParam(wrapper, keys::kAngle, 0.0f);
+    SetParam(wrapper, keys::kFillColorIndex, item->StyleFillColorIndex());
+    SetParam(wrapper, keys::kStrokeColorIndex, item->StyleStrokeColorIndex());
+    SetParam(wrapper, keys::kFillTransparency, float(item->StyleFillTransparency()));
+    SetParam(wrapper, keys::kStrokeTransparency, float(item->StyleStrokeTransparency()));
+    SetParam(wrapper, keys::kFlipH, StickerScaleX() < 1 ? 1 : 0);
+    SetParam(wrapper, keys::kFlipV, StickerScaleY() < 1 ? 1 : 0);
+    SetParam(wrapper, keys::kInvert, item->StyleInvert() ? 1 : 0);
+    SetParam(wrapper, keys::kShadowIsEnabled, item->StyleShadowIsEnabled() ? 1 : 0);
+    SetParam(wrapper, keys::kShadowLeft, float(item->StyleShadowOffsetX() + box->left));
+    SetParam(wrapper, keys::kShadowTop, float(item->StyleShadowOffsetY() + box->top));
+    SetParam(wrapper, keys::kShadowWidth, float(box->width));
+    SetParam(wrapper, keys::kShadowHeight, float(box->height));
+    SetParam(wrapper, keys::kShadowColorIndex, item->StyleShadowColorIndex());
+    SetParam(wrapper, keys::kShadowTransparency, float(item->StyleShadowOpacity()));
+    SetParam(wrapper, keys::kShadowBlurRadius, float(item->StyleShadowBlurRadius()));
     wrapper.Run(buffer, 0, nullptr);
 
     auto bitmap = ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(*buffer));

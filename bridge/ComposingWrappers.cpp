@@ -20,7 +20,7 @@ namespace {
 
 uint32_t PaletteColor(int32_t index) { return morvex::ColorPalette::GetInstance().GetColor(index); }
 
-bool IsSet(AlgorithmW& w, const wchar_t* key) { return IntParam(w, key, 0) == 1; }
+bool IsSet(AlgorithmW& w, ParamKey<int32_t> key) { return IntParam(w, key) == 1; }
 
 // Takes the renderer's read-back block into out.
 void TakeResult(DXImageSource& renderer, PixelBuffer& out) {
@@ -33,14 +33,14 @@ void Flip(PixelBuffer& image, bool horizontal, bool vertical) {
     for (const auto& [wanted, rop] : {std::pair{horizontal, 2}, std::pair{vertical, 3}}) {
         if (!wanted) continue;
         RotateAlgorithm mirror;
-        mirror.Param(L"rop") = morvex::CVariantInt::Create(rop);
+        SetParam(mirror, keys::kRop, rop);
         mirror.Run(&image, 0, nullptr);
     }
 }
 
 void CropBuffer(PixelBuffer& image, int32_t left, int32_t top, int32_t width, int32_t height) {
     CropAlgorithmWrapper crop;
-    crop.Param(L"crop") = morvex::CVariantRect::Create(left, top, width, height);
+    SetParam(crop, keys::kCrop, {left, top, width, height});
     crop.Run(&image, 0, nullptr);
 }
 
@@ -57,21 +57,21 @@ struct ItemPass {
 
 ItemPass ReadItem(AlgorithmW& w) {
     ItemPass p{};
-    p.left = FloatParam(w, L"left");
-    p.top = FloatParam(w, L"top");
-    p.width = FloatParam(w, L"width");
-    p.height = FloatParam(w, L"height");
-    p.angle = FloatParam(w, L"angle");
-    p.flipH = IsSet(w, L"flipH");
-    p.flipV = IsSet(w, L"flipV");
-    p.invert = IsSet(w, L"invert");
-    p.shadow = IsSet(w, L"shadowIsEnabled");
-    p.shadowWidth = FloatParam(w, L"shadowWidth", 0.0f);
-    p.shadowHeight = FloatParam(w, L"shadowHeight", 0.0f);
+    p.left = FloatParam(w, keys::kLeft);
+    p.top = FloatParam(w, keys::kTop);
+    p.width = FloatParam(w, keys::kWidth);
+    p.height = FloatParam(w, keys::kHeight);
+    p.angle = FloatParam(w, keys::kAngle);
+    p.flipH = IsSet(w, keys::kFlipH);
+    p.flipV = IsSet(w, keys::kFlipV);
+    p.invert = IsSet(w, keys::kInvert);
+    p.shadow = IsSet(w, keys::kShadowIsEnabled);
+    p.shadowWidth = FloatParam(w, keys::kShadowWidth, 0.0f);
+    p.shadowHeight = FloatParam(w, keys::kShadowHeight, 0.0f);
     if (p.shadow) {
-        p.shadowLeft = FloatParam(w, L"shadowLeft");
-        p.shadowTop = FloatParam(w, L"shadowTop");
-        p.shadowBlur = FloatParam(w, L"shadowBlurRadius");
+        p.shadowLeft = FloatParam(w, keys::kShadowLeft);
+        p.shadowTop = FloatParam(w, keys::kShadowTop);
+        p.shadowBlur = FloatParam(w, keys::kShadowBlurRadius);
     }
     return p;
 }
@@ -126,21 +126,21 @@ void ComposeItem(AlgorithmDefaultListenter* listener, PixelBuffer* image, const 
 
 void TextAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
     const ItemPass p = ReadItem(*this);
-    const std::wstring text = StringParam(*this, L"text");
-    const std::wstring fontFile = StringParam(*this, L"fontFileName");
-    const std::wstring fontName = StringParam(*this, L"fontName");
+    const std::wstring text = StringParam(*this, keys::kText);
+    const std::wstring fontFile = StringParam(*this, keys::kFontFileName);
+    const std::wstring fontName = StringParam(*this, keys::kFontName);
     // Saturating: a size from a file may lie beyond the int range.
-    const int32_t fontSize = morvex::TruncateToInt(FloatParam(*this, L"fontSize"));
-    const int32_t alignment = IntParam(*this, L"alignment");
-    const bool bold = IsSet(*this, L"isBold"), italic = IsSet(*this, L"isItalic");
-    const uint32_t fill = PaletteColor(IntParam(*this, L"fillColorIndex"));
-    const uint32_t stroke = PaletteColor(IntParam(*this, L"strokeColorIndex"));
-    const float fillOpacity = FloatParam(*this, L"fillTransparency");
+    const int32_t fontSize = morvex::TruncateToInt(FloatParam(*this, keys::kFontSize));
+    const int32_t alignment = IntParam(*this, keys::kAlignment);
+    const bool bold = IsSet(*this, keys::kIsBold), italic = IsSet(*this, keys::kIsItalic);
+    const uint32_t fill = PaletteColor(IntParam(*this, keys::kFillColorIndex));
+    const uint32_t stroke = PaletteColor(IntParam(*this, keys::kStrokeColorIndex));
+    const float fillOpacity = FloatParam(*this, keys::kFillTransparency);
     uint32_t shadowColor = 0;
     float shadowOpacity = 1.0f;
     if (p.shadow) {
-        shadowColor = PaletteColor(IntParam(*this, L"shadowColorIndex"));
-        shadowOpacity = FloatParam(*this, L"shadowTransparency");
+        shadowColor = PaletteColor(IntParam(*this, keys::kShadowColorIndex));
+        shadowOpacity = FloatParam(*this, keys::kShadowTransparency);
     }
     ComposeItem(
         listener, image, p,
@@ -157,13 +157,13 @@ void TextAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuf
 void StickerAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
     try {
         const ItemPass p = ReadItem(*this);
-        const std::wstring data = StringParam(*this, L"data");
-        const int32_t fill = IntParam(*this, L"fillColorIndex");
-        const int32_t stroke = IntParam(*this, L"strokeColorIndex");
-        const float fillOpacity = FloatParam(*this, L"fillTransparency");
-        const float strokeOpacity = FloatParam(*this, L"strokeTransparency");
-        const int32_t shadowIndex = p.shadow ? IntParam(*this, L"shadowColorIndex") : 0;
-        const float shadowOpacity = p.shadow ? FloatParam(*this, L"shadowTransparency") : 1.0f;
+        const std::wstring data = StringParam(*this, keys::kData);
+        const int32_t fill = IntParam(*this, keys::kFillColorIndex);
+        const int32_t stroke = IntParam(*this, keys::kStrokeColorIndex);
+        const float fillOpacity = FloatParam(*this, keys::kFillTransparency);
+        const float strokeOpacity = FloatParam(*this, keys::kStrokeTransparency);
+        const int32_t shadowIndex = p.shadow ? IntParam(*this, keys::kShadowColorIndex) : 0;
+        const float shadowOpacity = p.shadow ? FloatParam(*this, keys::kShadowTransparency) : 1.0f;
         ComposeItem(
             listener, image, p,
             [&](DXImageSource& r, Rect box) {
@@ -183,12 +183,13 @@ void FrameAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBu
     if (!image->pixels) return;
     const int32_t W = image->width, H = image->height;
     morvex::EffectParams params;
-    params.level = IntParam(*this, L"level", 0);
-    params.flip = IntParam(*this, L"flip", 0);
-    const int32_t id = IntParam(*this, L"effectId");
-    const morvex::IntRect crop = HasParam(L"crop") ? RectParam(*this, L"crop") : morvex::IntRect{0, 0, W, H};
-    const float angle = FloatParam(*this, L"pictureAngle", 0.0f);
-    const bool placed = HasParam(L"blurRadius") && !(crop == morvex::IntRect{0, 0, W, H} && angle == 0.0f);
+    params.level = IntParam(*this, keys::kLevel, 0);
+    params.flip = IntParam(*this, keys::kFlip, 0);
+    const int32_t id = IntParam(*this, keys::kEffectId);
+    const morvex::IntRect crop =
+        HasValue(*this, keys::kCrop) ? RectParam(*this, keys::kCrop) : morvex::IntRect{0, 0, W, H};
+    const float angle = FloatParam(*this, keys::kPictureAngle, 0.0f);
+    const bool placed = HasValue(*this, keys::kBlurRadius) && !(crop == morvex::IntRect{0, 0, W, H} && angle == 0.0f);
     std::shared_ptr<morvex::Algorithm> algorithm;
     if (!placed) {
         morvex::EffectsCatalog::GetInstance().CreateEffectAlgorithm(algorithm, id, listener, image->pixels, W, H,
@@ -211,7 +212,7 @@ void FrameAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBu
     DXImageSource r(image->width, image->height, false, false);
     r.SetSource(&unframed);
     r.BeginDrawWhole();
-    r.GaussianBlur(FloatParam(*this, L"blurRadius"));
+    r.GaussianBlur(FloatParam(*this, keys::kBlurRadius));
     r.SetSource(image);
     r.DrawImageWithLayer(ToRect(crop), {0, 0, float(image->width), float(image->height)}, 0.0f, angle);
     r.EndDraw();
@@ -361,20 +362,20 @@ void PipAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuff
     auto& catalog = morvex::PipTemplates::GetInstance();
     if (catalog.Templates().empty()) catalog.Rebuild();
     PipInput in;
-    in.design = catalog.FindById(IntParam(*this, L"effectId"));
+    in.design = catalog.FindById(IntParam(*this, keys::kEffectId));
     in.mask = LoadMask(in.design.mask);
     // A mask that did not load, or a design without size, draws nothing.
     if (in.mask.pathData.empty() || in.mask.width < 1 || in.mask.height < 1) return;
-    in.blurRadius = FloatParam(*this, L"backgroundBlurRadius", 10.0f);
-    in.backgroundPath = StringParam(*this, L"backgroundFilePath");
+    in.blurRadius = FloatParam(*this, keys::kBackgroundBlurRadius, 10.0f);
+    in.backgroundPath = StringParam(*this, keys::kBackgroundFilePath);
 
     const int32_t W0 = image->width, H0 = image->height;
     // The picture inside the shape: the photo, or the placed part of it.
     std::unique_ptr<PixelBuffer> picture;
-    const morvex::IntRect pictureRect = RectParam(*this, L"pictureRect");
-    const bool pictureFlipH = FloatParam(*this, L"pictureInPictureFlipH") != 0.0f;
-    const bool pictureFlipV = FloatParam(*this, L"pictureInPictureFlipV") != 0.0f;
-    const float pictureAngle = FloatParam(*this, L"pictureAngle");
+    const morvex::IntRect pictureRect = RectParam(*this, keys::kPictureRect);
+    const bool pictureFlipH = FloatParam(*this, keys::kPictureInPictureFlipH) != 0.0f;
+    const bool pictureFlipV = FloatParam(*this, keys::kPictureInPictureFlipV) != 0.0f;
+    const float pictureAngle = FloatParam(*this, keys::kPictureAngle);
     if (HasArea(pictureRect) || pictureFlipH || pictureFlipV || pictureAngle != 0.0f) {
         picture = std::make_unique<PixelBuffer>(*image);
         if (HasArea(pictureRect))
@@ -390,10 +391,10 @@ void PipAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuff
         }
     }
 
-    const morvex::IntRect maskRect = RectParam(*this, L"maskRect");
-    const float maskAngle = FloatParam(*this, L"maskAngle");
-    const bool maskFlipH = FloatParam(*this, L"maskFlipH") != 0.0f;
-    const bool maskFlipV = FloatParam(*this, L"maskFlipV") != 0.0f;
+    const morvex::IntRect maskRect = RectParam(*this, keys::kMaskRect);
+    const float maskAngle = FloatParam(*this, keys::kMaskAngle);
+    const bool maskFlipH = FloatParam(*this, keys::kMaskFlipH) != 0.0f;
+    const bool maskFlipV = FloatParam(*this, keys::kMaskFlipV) != 0.0f;
     const bool boxed = HasArea(maskRect) &&
                        !(maskRect == morvex::IntRect{0, 0, W0, H0} && maskAngle == 0.0f && !maskFlipH && !maskFlipV);
 
@@ -412,8 +413,8 @@ void PipAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuff
     Flip(design, maskFlipH, maskFlipV);
     PixelBuffer background = LoadLayer(this, in.backgroundPath, W0, H0);
     if (!background.pixels) background = *image;
-    Flip(background, FloatParam(*this, L"backgroundPictureFlipH") != 0.0f,
-         FloatParam(*this, L"backgroundPictureFlipV") != 0.0f);
+    Flip(background, FloatParam(*this, keys::kBackgroundPictureFlipH) != 0.0f,
+         FloatParam(*this, keys::kBackgroundPictureFlipV) != 0.0f);
     PixelBuffer blurred;
     {
         DXImageSource b(W0, H0, false, false);
@@ -423,13 +424,13 @@ void PipAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuff
         b.EndDraw();
         TakeResult(b, blurred);
     }
-    const morvex::IntRect backgroundRect = RectParam(*this, L"backgroundPictureRect");
+    const morvex::IntRect backgroundRect = RectParam(*this, keys::kBackgroundPictureRect);
     DXImageSource r(W0, H0, false, false);
     r.BeginDrawWhole();
     r.SetSource(&blurred);
     if (HasArea(backgroundRect))
         r.DrawImageWithLayer(ToRect(backgroundRect), {0, 0, float(W0), float(H0)}, 0.0f,
-                             FloatParam(*this, L"backgroundPictureAngle"));
+                             FloatParam(*this, keys::kBackgroundPictureAngle));
     else
         r.DrawBitmap();
     r.SetSource(&design);
@@ -443,8 +444,8 @@ void EnsureFilterLayerRunner() {
     std::call_once(once, [] {
         SetDefaultFilterLayerRunner([](PixelBuffer& image, int32_t effectId, int32_t level) {
             FilterAlgorithmWrapper w;
-            w.Param(L"effectId") = morvex::CVariantInt::Create(effectId);
-            w.Param(L"level") = morvex::CVariantInt::Create(level);
+            SetParam(w, keys::kEffectId, effectId);
+            SetParam(w, keys::kLevel, level);
             w.Run(&image, 0, nullptr);
             return image.pixels != nullptr;
         });

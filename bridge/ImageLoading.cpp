@@ -10,6 +10,7 @@
 #include "bridge/AlgorithmW.h"
 #include "bridge/Codecs.h"
 #include "bridge/Orientation.h"
+#include "bridge/WrapperParams.h"
 #include "imagecore/Geometry.h"
 
 namespace Velmora_ {
@@ -58,7 +59,7 @@ bool DecodeOriented(const std::vector<uint8_t>& bytes, const std::wstring& ext, 
     if (orientation != 1) {
         try {
             ExifOrientationAlgorithm upright;
-            upright.Param(L"orientation") = morvex::CVariantInt::Create(orientation);
+            SetParam(upright, keys::kOrientation, orientation);
             upright.Run(&out, 0, nullptr);
         } catch (...) {
             // The pixels stay as decoded.

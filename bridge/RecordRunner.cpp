@@ -9,12 +9,6 @@
 
 namespace Velmora_ {
 
-using morvex::CVariantBool;
-using morvex::CVariantFloat;
-using morvex::CVariantFloatVector;
-using morvex::CVariantInt;
-using morvex::CVariantRect;
-using morvex::CVariantWString;
 using morvex::OperationPtr;
 
 namespace {
@@ -30,13 +24,6 @@ int32_t RoundScaled(double ratio, double value) { return morvex::TruncateToInt(m
 
 int32_t Trunc(float value) { return morvex::TruncateToInt(value); }
 
-void SetInt(AlgorithmW& w, const wchar_t* key, int32_t v) { w.Param(key) = CVariantInt::Create(v); }
-void SetFloat(AlgorithmW& w, const wchar_t* key, float v) { w.Param(key) = CVariantFloat::Create(v); }
-void SetString(AlgorithmW& w, const wchar_t* key, const std::wstring& v) { w.Param(key) = CVariantWString::Create(v); }
-void SetRect(AlgorithmW& w, const wchar_t* key, int32_t l, int32_t t, int32_t width, int32_t height) {
-    w.Param(key) = CVariantRect::Create(l, t, width, height);
-}
-
 // Both ratios of a record that stores width and height; unscaled unless
 // both stored sides are usable.
 void Ratios(const PixelBuffer* image, double storedW, double storedH, double& rx, double& ry) {
@@ -50,28 +37,28 @@ void Ratios(const PixelBuffer* image, double storedW, double storedH, double& rx
 
 template <class Item>
 void SetPlacement(AlgorithmW& w, const Item& item, double rx) {
-    SetFloat(w, L"left", float(morvex::RoundHalfAway(rx * item.left)));
-    SetFloat(w, L"top", float(morvex::RoundHalfAway(rx * item.top)));
-    SetFloat(w, L"width", float(morvex::RoundHalfAway(rx * item.width)));
-    SetFloat(w, L"height", float(morvex::RoundHalfAway(rx * item.height)));
-    SetFloat(w, L"angle", item.angle);
-    SetInt(w, L"fillColorIndex", item.fillColorIndex);
-    SetInt(w, L"strokeColorIndex", item.strokeColorIndex);
-    SetFloat(w, L"fillTransparency", item.fillTransparency);
-    SetFloat(w, L"strokeTransparency", item.strokeTransparency);
-    SetInt(w, L"flipH", item.flipH ? 1 : 0);
-    SetInt(w, L"flipV", item.flipV ? 1 : 0);
-    SetInt(w, L"invert", item.invert ? 1 : 0);
+    SetParam(w, keys::kLeft, float(morvex::RoundHalfAway(rx * item.left)));
+    SetParam(w, keys::kTop, float(morvex::RoundHalfAway(rx * item.top)));
+    SetParam(w, keys::kWidth, float(morvex::RoundHalfAway(rx * item.width)));
+    SetParam(w, keys::kHeight, float(morvex::RoundHalfAway(rx * item.height)));
+    SetParam(w, keys::kAngle, item.angle);
+    SetParam(w, keys::kFillColorIndex, item.fillColorIndex);
+    SetParam(w, keys::kStrokeColorIndex, item.strokeColorIndex);
+    SetParam(w, keys::kFillTransparency, item.fillTransparency);
+    SetParam(w, keys::kStrokeTransparency, item.strokeTransparency);
+    SetParam(w, keys::kFlipH, item.flipH ? 1 : 0);
+    SetParam(w, keys::kFlipV, item.flipV ? 1 : 0);
+    SetParam(w, keys::kInvert, item.invert ? 1 : 0);
     const morvex::ShadowParams& s = item.shadow;
-    SetInt(w, L"shadowIsValid", s.shadowIsValid ? 1 : 0);
-    SetInt(w, L"shadowIsEnabled", s.shadowIsEnabled ? 1 : 0);
-    SetFloat(w, L"shadowLeft", float(rx * s.shadowLeft));
-    SetFloat(w, L"shadowTop", float(rx * s.shadowTop));
-    SetFloat(w, L"shadowWidth", float(rx * s.shadowWidth));
-    SetFloat(w, L"shadowHeight", float(rx * s.shadowHeight));
-    SetInt(w, L"shadowColorIndex", s.shadowColorIndex);
-    SetFloat(w, L"shadowTransparency", s.shadowTransparency);
-    SetFloat(w, L"shadowBlurRadius", float(rx * s.shadowBlurRadius));
+    SetParam(w, keys::kShadowIsValid, s.shadowIsValid ? 1 : 0);
+    SetParam(w, keys::kShadowIsEnabled, s.shadowIsEnabled ? 1 : 0);
+    SetParam(w, keys::kShadowLeft, float(rx * s.shadowLeft));
+    SetParam(w, keys::kShadowTop, float(rx * s.shadowTop));
+    SetParam(w, keys::kShadowWidth, float(rx * s.shadowWidth));
+    SetParam(w, keys::kShadowHeight, float(rx * s.shadowHeight));
+    SetParam(w, keys::kShadowColorIndex, s.shadowColorIndex);
+    SetParam(w, keys::kShadowTransparency, s.shadowTransparency);
+    SetParam(w, keys::kShadowBlurRadius, float(rx * s.shadowBlurRadius));
 }
 
 std::vector<morvex::BrushStroke> ScaledStrokes(std::vector<morvex::BrushStroke> strokes, double rx) {
@@ -91,9 +78,261 @@ std::vector<morvex::BrushStroke> ScaledStrokes(std::vector<morvex::BrushStroke> 
 
 // key = a stored rectangle scaled by rx across and ry down.
 template <class Stored>
-void SetScaledRect(AlgorithmW& w, const wchar_t* key, const Stored& r, double rx, double ry) {
-    SetRect(w, key, RoundScaled(rx, r.left), RoundScaled(ry, r.top), RoundScaled(rx, r.width),
-            RoundScaled(ry, r.height));
+void SetScaledRect(AlgorithmW& w, ParamKey<morvex::IntRect> key, const Stored& r, double rx, double ry) {
+    SetParam(w, key, {RoundScaled(rx, r.left), RoundScaled(ry, r.top), RoundScaled(rx, r.width),
+                      RoundScaled(ry, r.height)});
+}
+
+// One replay of one record: the wrapper of its type, its parameters from
+// the payload, one run.
+struct Replay {
+    const DispatcherPtr& page;
+    PixelBuffer* image;
+    IOnCompleteHandler* handler;
+    int32_t width;  // of the image being processed
+};
+
+template <class W, class Fill>
+void RunWrapper(Replay& r, Fill&& fill, W w = W()) {
+    fill(w);
+    w.Run(r.image, 0, r.handler);
+}
+
+template <class R>
+using Tag = std::type_identity<R>;
+
+void Apply(Tag<morvex::CBrightness>, const morvex::OneValue<float>& p, Replay& r) {
+    RunWrapper<BrightnessAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetParam(w, keys::kDelta, Trunc(p.value)); });
+}
+
+void Apply(Tag<morvex::CContrast>, const morvex::OneValue<float>& p, Replay& r) {
+    RunWrapper<ContrastAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetParam(w, keys::kDelta, Trunc(p.value)); });
+}
+
+void Apply(Tag<morvex::CTemperature>, const morvex::OneValue<float>& p, Replay& r) {
+    RunWrapper<TemperatureAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetParam(w, keys::kDelta, Trunc(p.value)); });
+}
+
+void Apply(Tag<morvex::CColor>, const morvex::ColorParams& p, Replay& r) {
+    RunWrapper<ChangeColorAlgorithmWrapper>(r, [&](AlgorithmW& w) {
+        SetParam(w, keys::kDelta0, p.delta0);
+        SetParam(w, keys::kDelta1, p.delta1);
+        SetParam(w, keys::kDelta2, p.delta2);
+        SetParam(w, keys::kMax, 100);
+    });
+}
+
+void Apply(Tag<morvex::CHue>, const morvex::OneValue<float>& p, Replay& r) {
+    RunWrapper<HueSaturationAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetParam(w, keys::kHue, Trunc(p.value)); });
+}
+
+void Apply(Tag<morvex::CSaturation>, const morvex::OneValue<float>& p, Replay& r) {
+    RunWrapper<HueSaturationAlgorithmWrapper>(
+        r, [&](AlgorithmW& w) { SetParam(w, keys::kSaturation, Trunc(p.value)); });
+}
+
+void Apply(Tag<morvex::CRotate>, const morvex::RotateParams& p, Replay& r) {
+    RunWrapper<RotateAlgorithmWrapper>(r, [&](AlgorithmW& w) {
+        const morvex::RotationMatrix& m = p.matrix;
+        SetParam(w, keys::kIsOrientationChanged, p.isOrientationChanged);
+        SetParam(w, keys::kMatrix, {m._11, m._12, m._21, m._22, m._31, m._32});
+    });
+}
+
+void Apply(Tag<morvex::CCrop>, const morvex::CropParams& c, Replay& r) {
+    RunWrapper<CropAlgorithmWrapper>(r, [&](AlgorithmW& w) {
+        const double rx = Ratio(r.width, c.imageWidth);
+        SetScaledRect(w, keys::kCrop, c, rx, rx);
+    });
+}
+
+void Apply(Tag<morvex::CScale>, const morvex::OneValue<float>& p, Replay& r) {
+    RunWrapper<ScaleAlgorithmWrapper>(r, [&](AlgorithmW& w) {
+        SetParam(w, keys::kScaleX, p.value);
+        SetParam(w, keys::kScaleY, p.value);
+    });
+}
+
+void Apply(Tag<morvex::CEffect>, const morvex::EffectRecordParams& p, Replay& r) {
+    RunWrapper<EffectAlgorithmWrapper>(r, [&](AlgorithmW& w) {
+        SetParam(w, keys::kEffectId, p.id);
+        SetParam(w, keys::kLevel, p.level);
+        SetParam(w, keys::kFlip, p.flip);
+    });
+}
+
+void SetIdLevel(AlgorithmW& w, const morvex::IdLevelParams& p) {
+    SetParam(w, keys::kEffectId, p.id);
+    SetParam(w, keys::kLevel, p.level);
+}
+
+void Apply(Tag<morvex::CFilter>, const morvex::IdLevelParams& p, Replay& r) {
+    RunWrapper<FilterAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetIdLevel(w, p); });
+}
+
+void Apply(Tag<morvex::CSketch>, const morvex::IdLevelParams& p, Replay& r) {
+    RunWrapper<EffectAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetIdLevel(w, p); });
+}
+
+void Apply(Tag<morvex::CFrame>, const morvex::FrameParams& f, Replay& r) {
+    RunWrapper<FrameAlgorithmWrapper>(r, [&](AlgorithmW& w) {
+        if (f.imageWidth != 0) {
+            double rx = 1.0, ry = 1.0;
+            Ratios(r.image, f.imageWidth, f.imageHeight, rx, ry);
+            SetScaledRect(w, keys::kCrop, f, rx, ry);
+            SetParam(w, keys::kBlurRadius, float(rx * f.blurRadius));
+            SetParam(w, keys::kPictureAngle, f.pictureAngle);
+        }
+        SetParam(w, keys::kEffectId, f.id);
+    });
+}
+
+void Apply(Tag<morvex::CActionSet>, const morvex::ActionSetParams& p, Replay& r) {
+    RunWrapper<ActionSetAlgorithmWrapper>(
+        r, [&](AlgorithmW& w) { SetParam(w, keys::kXml, p.xml); }, ActionSetAlgorithmWrapper(r.page));
+}
+
+void Apply(Tag<morvex::COpArray>, const morvex::OperationListParams& p, Replay& r) {
+    for (const OperationPtr& record : p.operations) RunOperationSync(r.page, r.image, record, nullptr);
+    if (r.handler) r.handler->OnComplete();
+}
+
+void Apply(Tag<morvex::CAutoLevels>, const morvex::CropParams& c, Replay& r) {
+    RunWrapper<AutoLevelsAlgorithmWrapper>(r, [&](AlgorithmW& w) {
+        if (c.imageWidth == 0) return;
+        const double rx = Ratio(r.width, c.imageWidth);
+        SetScaledRect(w, keys::kCrop, c, rx, rx);
+    });
+}
+
+void Apply(Tag<morvex::CBlur>, const morvex::BlurParams& b, Replay& r) {
+    RunWrapper<QuillBlurWrapper>(r, [&](AlgorithmW& w) {
+        SetParam(w, keys::kRadius, float(Ratio(r.width, b.imageWidth) * b.radius));
+        SetParam(w, keys::kIsDirectional, b.isDirectional ? 1 : 0);
+        SetParam(w, keys::kAngle, b.angle);
+    });
+}
+
+void Apply(Tag<morvex::CSharpen>, const morvex::OneValue<int32_t>& p, Replay& r) {
+    RunWrapper<SharpenAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetParam(w, keys::kSharpenRadius, p.value); });
+}
+
+void Apply(Tag<morvex::CLensBoost>, const morvex::LensBoostParams& p, Replay& r) {
+    RunWrapper<LensCorrection2AlgorithmWrapper>(r, [&](AlgorithmW& w) {
+        const double rx = Ratio(r.width, p.imageWidth);
+        SetParam(w, keys::lens::kImageWidth, Trunc(p.imageWidth));
+        SetParam(w, keys::lens::kImageHeight, Trunc(p.imageHeight));
+        SetParam(w, keys::lens::kX, RoundScaled(rx, p.x));
+        SetParam(w, keys::lens::kY, RoundScaled(rx, p.y));
+        SetParam(w, keys::lens::kInternalRadius, RoundScaled(rx, p.internalRadius));
+        SetParam(w, keys::lens::kExternalRadius, RoundScaled(rx, p.externalRadius));
+        SetParam(w, keys::lens::kBlurRadius, Trunc(p.blurRadius));
+    });
+}
+
+void Apply(Tag<morvex::CTiltShift>, const morvex::TiltShiftParams& p, Replay& r) {
+    RunWrapper<TiltShiftAlgorithmWrapper>(r, [&](AlgorithmW& w) {
+        // Fractions of the stored size; a stored size of 0 passes the values as they stand.
+        const bool sized = p.imageWidth > 0.0f && p.imageHeight > 0.0f && std::isfinite(p.imageWidth) &&
+                           std::isfinite(p.imageHeight);
+        const float sw = sized ? p.imageWidth : 1.0f, sh = sized ? p.imageHeight : 1.0f;
+        SetParam(w, keys::tilt::kImageWidth, p.imageWidth);
+        SetParam(w, keys::tilt::kImageHeight, p.imageHeight);
+        SetParam(w, keys::tilt::kX, p.x / sw);
+        SetParam(w, keys::tilt::kY, p.y / sh);
+        SetParam(w, keys::tilt::kInternalRadius, p.internalRadius / sw);
+        SetParam(w, keys::tilt::kExternalRadius, p.externalRadius / sw);
+        SetParam(w, keys::kBlurRadius, p.blurRadius);
+        SetParam(w, keys::kAngle, p.angle);
+    });
+}
+
+void Apply(Tag<morvex::CStickerInfo>, const morvex::StickerParams& p, Replay& r) {
+    if (p.items.empty()) return;
+    const morvex::StickerItem& item = p.items.front();
+    RunWrapper<StickerAlgorithmWrapper>(r, [&](AlgorithmW& w) {
+        SetParam(w, keys::kData, item.data);
+        SetPlacement(w, item, Ratio(r.width, item.imageWidth));
+    });
+}
+
+void Apply(Tag<morvex::CTextInfo>, const morvex::TextParams& p, Replay& r) {
+    if (p.items.empty()) return;
+    const morvex::TextItem& item = p.items.front();
+    RunWrapper<TextAlgorithmWrapper>(r, [&](AlgorithmW& w) {
+        const double rx = Ratio(r.width, item.imageWidth);
+        SetPlacement(w, item, rx);
+        SetParam(w, keys::kText, item.text);
+        SetParam(w, keys::kFontFileName, item.fontFileName);
+        SetParam(w, keys::kFontName, item.fontName);
+        SetParam(w, keys::kFontFamilyName, item.fontFamilyName);
+        SetParam(w, keys::kFontSize, float(rx * item.fontSize));
+        SetParam(w, keys::kIsBold, item.isBold ? 1 : 0);
+        SetParam(w, keys::kIsItalic, item.isItalic ? 1 : 0);
+        SetParam(w, keys::kAlignment, item.alignment);
+    });
+}
+
+template <class W>
+void RunStrokes(const morvex::BrushParams& p, Replay& r) {
+    W w;
+    w.strokes = ScaledStrokes(p.items, Ratio(r.width, p.imageWidth));
+    w.Run(r.image, 0, r.handler);
+}
+
+void Apply(Tag<morvex::CColorSplashInfo>, const morvex::BrushParams& p, Replay& r) {
+    RunStrokes<ColorSplashAlgorithmWrapper>(p, r);
+}
+
+void Apply(Tag<morvex::CPaintInfo>, const morvex::BrushParams& p, Replay& r) {
+    RunStrokes<PaintAlgorithmWrapper>(p, r);
+}
+
+void Apply(Tag<morvex::CFreeRotate>, const morvex::OneValue<float>& p, Replay& r) {
+    RunWrapper<FreeRotateAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetParam(w, keys::kAngle, p.value); });
+}
+
+void Apply(Tag<morvex::CLight>, const morvex::LightParams& p, Replay& r) {
+    RunWrapper<LightAlgorithmWrapper>(r, [&](AlgorithmW& w) {
+        SetParam(w, keys::kHighlights, p.highlights);
+        SetParam(w, keys::kMidtones, p.midtones);
+        SetParam(w, keys::kShadows, p.shadows);
+    });
+}
+
+void Apply(Tag<morvex::CSelectiveColor>, const morvex::SelectiveColorParams& p, Replay& r) {
+    RunWrapper<SelectiveColorAlgorithmWrapper>(r, [&](AlgorithmW& w) {
+        SetParam(w, keys::kCyan, p.cyan);
+        SetParam(w, keys::kMagenta, p.magenta);
+        SetParam(w, keys::kYellow, p.yellow);
+        SetParam(w, keys::kBlack, p.black);
+    });
+}
+
+float Flag(bool value) { return value ? 1.0f : 0.0f; }
+
+void Apply(Tag<morvex::CPip>, const morvex::PipParams& p, Replay& r) {
+    RunWrapper<PipAlgorithmWrapper>(r, [&](AlgorithmW& w) {
+        if (p.imageWidth != 0) {
+            double rx = 1.0, ry = 1.0;
+            Ratios(r.image, p.imageWidth, p.imageHeight, rx, ry);
+            SetScaledRect(w, keys::kBackgroundPictureRect, p.background, rx, ry);
+            SetScaledRect(w, keys::kPictureRect, p.picture, rx, ry);
+            SetScaledRect(w, keys::kMaskRect, p.mask, rx, ry);
+            SetParam(w, keys::kBackgroundBlurRadius, float(rx * p.blurRadius));
+        }
+        SetParam(w, keys::kEffectId, p.id);
+        SetParam(w, keys::kBackgroundPictureAngle, p.background.angle);
+        SetParam(w, keys::kPictureAngle, p.picture.angle);
+        SetParam(w, keys::kMaskAngle, p.mask.angle);
+        SetParam(w, keys::kBackgroundPictureFlipH, Flag(p.background.flipH));
+        SetParam(w, keys::kBackgroundPictureFlipV, Flag(p.background.flipV));
+        SetParam(w, keys::kPictureInPictureFlipH, Flag(p.picture.flipH));
+        SetParam(w, keys::kPictureInPictureFlipV, Flag(p.picture.flipV));
+        SetParam(w, keys::kMaskFlipH, Flag(p.mask.flipH));
+        SetParam(w, keys::kMaskFlipV, Flag(p.mask.flipV));
+        SetParam(w, keys::kBackgroundFilePath, p.backgroundPath);
+    });
 }
 
 }  // namespace
@@ -118,292 +357,8 @@ bool IsRendererDrawnType(int32_t type) {
 
 void RunOperation(const DispatcherPtr& page, OperationPtr record, PixelBuffer* image, IOnCompleteHandler* handler) {
     if (!record) return;
-    const int32_t width = image ? image->width : 0;
-    switch (record->GetType()) {
-        case morvex::kOpBrightness: {
-            BrightnessAlgorithmWrapper w;
-            SetInt(w, L"delta", Trunc(record->GetBrightness()));
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpContrast: {
-            ContrastAlgorithmWrapper w;
-            SetInt(w, L"delta", Trunc(record->GetContrast()));
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpColor: {
-            ChangeColorAlgorithmWrapper w;
-            int32_t d0 = 0, d1 = 0, d2 = 0;
-            record->GetChangeColor(d0, d1, d2);
-            SetInt(w, L"delta0", d0);
-            SetInt(w, L"delta1", d1);
-            SetInt(w, L"delta2", d2);
-            SetInt(w, L"max", 100);
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpHue: {
-            HueSaturationAlgorithmWrapper w;
-            SetInt(w, L"hue", Trunc(record->GetHue()));
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpSaturation: {
-            HueSaturationAlgorithmWrapper w;
-            SetInt(w, L"saturation", Trunc(record->GetSaturation()));
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpRotate: {
-            RotateAlgorithmWrapper w;
-            morvex::RotationMatrix m;
-            bool exchanged = false;
-            record->GetRotation(m, exchanged);
-            w.Param(L"isOrientationChanged") = CVariantBool::Create(exchanged);
-            w.Param(L"matrix") = CVariantFloatVector::Create({m._11, m._12, m._21, m._22, m._31, m._32});
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpCrop: {
-            CropAlgorithmWrapper w;
-            const morvex::CropParams c = record->GetCrop();
-            const double rx = Ratio(width, c.imageWidth);
-            SetScaledRect(w, L"crop", c, rx, rx);
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpScale: {
-            ScaleAlgorithmWrapper w;
-            SetFloat(w, L"scalex", record->GetScale());
-            SetFloat(w, L"scaley", record->GetScale());
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpEffect: {
-            EffectAlgorithmWrapper w;
-            int32_t id = 0;
-            morvex::EffectLevelFlip lf;
-            record->GetEffect(id, &lf);
-            SetInt(w, L"effectId", id);
-            SetInt(w, L"level", lf.level);
-            SetInt(w, L"flip", lf.flip);
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpFilter: {
-            FilterAlgorithmWrapper w;
-            int32_t id = 0, level = 0;
-            record->GetFilter(id, level);
-            SetInt(w, L"effectId", id);
-            SetInt(w, L"level", level);
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpSketch: {
-            EffectAlgorithmWrapper w;
-            int32_t id = 0, level = 0;
-            record->GetSketch(id, level);
-            SetInt(w, L"effectId", id);
-            SetInt(w, L"level", level);
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpFrame: {
-            FrameAlgorithmWrapper w;
-            morvex::FrameParams f;
-            record->GetFrame(f);
-            if (f.imageWidth != 0) {
-                double rx = 1.0, ry = 1.0;
-                Ratios(image, f.imageWidth, f.imageHeight, rx, ry);
-                SetScaledRect(w, L"crop", f, rx, ry);
-                SetFloat(w, L"blurRadius", float(rx * f.blurRadius));
-                SetFloat(w, L"pictureAngle", f.pictureAngle);
-            }
-            SetInt(w, L"effectId", f.id);
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpActionSet: {
-            ActionSetAlgorithmWrapper w(page);
-            SetString(w, L"xml", record->GetWString());
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpArray: {
-            for (const OperationPtr& r : record->GetOperations()) RunOperationSync(page, image, r, nullptr);
-            if (handler) handler->OnComplete();
-            break;
-        }
-        case morvex::kOpAutoLevels: {
-            AutoLevelsAlgorithmWrapper w;
-            const morvex::CropParams c = record->GetAutoLevels();
-            if (c.imageWidth != 0) {
-                const double rx = Ratio(width, c.imageWidth);
-                SetScaledRect(w, L"crop", c, rx, rx);
-            }
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpBlur: {
-            QuillBlurWrapper w;
-            const morvex::BlurParams b = record->GetBlur();
-            SetFloat(w, L"radius", float(Ratio(width, b.imageWidth) * b.radius));
-            SetInt(w, L"isDirectional", b.isDirectional ? 1 : 0);
-            SetFloat(w, L"angle", b.angle);
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpSharpen: {
-            SharpenAlgorithmWrapper w;
-            SetInt(w, L"radius", record->GetSharpen());
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpLensBoost: {
-            LensCorrection2AlgorithmWrapper w;
-            const morvex::LensBoostParams p = record->GetLensBoost();
-            const double rx = Ratio(width, p.imageWidth);
-            SetInt(w, L"imageWidth", Trunc(p.imageWidth));
-            SetInt(w, L"imageHeight", Trunc(p.imageHeight));
-            SetInt(w, L"x", RoundScaled(rx, p.x));
-            SetInt(w, L"y", RoundScaled(rx, p.y));
-            SetInt(w, L"internalRadius", RoundScaled(rx, p.internalRadius));
-            SetInt(w, L"externalRadius", RoundScaled(rx, p.externalRadius));
-            SetInt(w, L"blurRadius", Trunc(p.blurRadius));
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpTiltShift: {
-            TiltShiftAlgorithmWrapper w;
-            const morvex::TiltShiftParams p = record->GetTiltShift();
-            // Fractions of the stored size; a stored size of 0 passes the values as they stand.
-            const bool sized = p.imageWidth > 0.0f && p.imageHeight > 0.0f && std::isfinite(p.imageWidth) &&
-                               std::isfinite(p.imageHeight);
-            const float sw = sized ? p.imageWidth : 1.0f, sh = sized ? p.imageHeight : 1.0f;
-            SetFloat(w, L"imageWidth", p.imageWidth);
-            SetFloat(w, L"imageHeight", p.imageHeight);
-            SetFloat(w, L"x", p.x / sw);
-            SetFloat(w, L"y", p.y / sh);
-            SetFloat(w, L"internalRadius", p.internalRadius / sw);
-            SetFloat(w, L"externalRadius", p.externalRadius / sw);
-            SetFloat(w, L"blurRadius", p.blurRadius);
-            SetFloat(w, L"angle", p.angle);
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpSticker: {
-            std::vector<morvex::StickerItem> items;
-            float iw = 0.0f, ih = 0.0f;
-            record->GetStickers(items, iw, ih);
-            if (items.empty()) break;
-            const morvex::StickerItem& item = items.front();
-            StickerAlgorithmWrapper w;
-            const double rx = Ratio(width, item.imageWidth);
-            SetString(w, L"data", item.data);
-            SetPlacement(w, item, rx);
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpText: {
-            std::vector<morvex::TextItem> items;
-            float iw = 0.0f, ih = 0.0f;
-            record->GetTexts(items, iw, ih);
-            if (items.empty()) break;
-            const morvex::TextItem& item = items.front();
-            TextAlgorithmWrapper w;
-            const double rx = Ratio(width, item.imageWidth);
-            SetPlacement(w, item, rx);
-            SetString(w, L"text", item.text);
-            SetString(w, L"fontFileName", item.fontFileName);
-            SetString(w, L"fontName", item.fontName);
-            SetString(w, L"fontFamilyName", item.fontFamilyName);
-            SetFloat(w, L"fontSize", float(rx * item.fontSize));
-            SetInt(w, L"isBold", item.isBold ? 1 : 0);
-            SetInt(w, L"isItalic", item.isItalic ? 1 : 0);
-            SetInt(w, L"alignment", item.alignment);
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpColorSplash: {
-            std::vector<morvex::BrushStroke> strokes;
-            float iw = 0.0f, ih = 0.0f;
-            record->GetColorSplash(strokes, iw, ih);
-            ColorSplashAlgorithmWrapper w;
-            w.strokes = ScaledStrokes(std::move(strokes), Ratio(width, iw));
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpFreeRotate: {
-            FreeRotateAlgorithmWrapper w;
-            SetFloat(w, L"angle", record->GetFreeRotate());
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpTemperature: {
-            TemperatureAlgorithmWrapper w;
-            SetInt(w, L"delta", Trunc(record->GetTemperature()));
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpPaint: {
-            std::vector<morvex::BrushStroke> strokes;
-            float iw = 0.0f, ih = 0.0f;
-            record->GetPaint(strokes, iw, ih);
-            PaintAlgorithmWrapper w;
-            w.strokes = ScaledStrokes(std::move(strokes), Ratio(width, iw));
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpLight: {
-            LightAlgorithmWrapper w;
-            int32_t hi = 0, mid = 0, sh = 0;
-            record->GetLight(hi, mid, sh);
-            SetInt(w, L"highlights", hi);
-            SetInt(w, L"midtones", mid);
-            SetInt(w, L"shadows", sh);
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpSelectiveColor: {
-            SelectiveColorAlgorithmWrapper w;
-            int32_t c = 0, m = 0, y = 0, k = 0;
-            record->GetSelectiveColor(c, m, y, k);
-            SetInt(w, L"cyan", c);
-            SetInt(w, L"magenta", m);
-            SetInt(w, L"yellow", y);
-            SetInt(w, L"black", k);
-            w.Run(image, 0, handler);
-            break;
-        }
-        case morvex::kOpPip: {
-            PipAlgorithmWrapper w;
-            const morvex::PipParams p = record->GetPip();
-            if (p.imageWidth != 0) {
-                double rx = 1.0, ry = 1.0;
-                Ratios(image, p.imageWidth, p.imageHeight, rx, ry);
-                SetScaledRect(w, L"backgroundPictureRect", p.background, rx, ry);
-                SetScaledRect(w, L"pictureRect", p.picture, rx, ry);
-                SetScaledRect(w, L"maskRect", p.mask, rx, ry);
-                SetFloat(w, L"backgroundBlurRadius", float(rx * p.blurRadius));
-            }
-            SetInt(w, L"effectId", p.id);
-            SetFloat(w, L"backgroundPictureAngle", p.background.angle);
-            SetFloat(w, L"pictureAngle", p.picture.angle);
-            SetFloat(w, L"maskAngle", p.mask.angle);
-            SetFloat(w, L"backgroundPictureFlipH", p.background.flipH ? 1.0f : 0.0f);
-            SetFloat(w, L"backgroundPictureFlipV", p.background.flipV ? 1.0f : 0.0f);
-            SetFloat(w, L"pictureInPictureFlipH", p.picture.flipH ? 1.0f : 0.0f);
-            SetFloat(w, L"pictureInPictureFlipV", p.picture.flipV ? 1.0f : 0.0f);
-            SetFloat(w, L"maskFlipH", p.mask.flipH ? 1.0f : 0.0f);
-            SetFloat(w, L"maskFlipV", p.mask.flipV ? 1.0f : 0.0f);
-            SetString(w, L"backgroundFilePath", p.backgroundPath);
-            w.Run(image, 0, handler);
-            break;
-        }
-        default:
-            break;
-    }
+    Replay replay{page, image, handler, image ? image->width : 0};
+    morvex::VisitRecord(*record, [&](auto tag, const auto& payload) { Apply(tag, payload, replay); });
 }
 
 void RunOperationSync(const DispatcherPtr& page, PixelBuffer* image, OperationPtr record, IOnCompleteHandler* handler) {

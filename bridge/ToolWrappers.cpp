@@ -20,22 +20,6 @@
 
 namespace Velmora_ {
 
-int32_t IntParam(AlgorithmW& w, const wchar_t* key, int32_t def) {
-    return w.HasParam(key) ? w.Param(key)->GetInt() : def;
-}
-
-float FloatParam(AlgorithmW& w, const wchar_t* key, float def) {
-    return w.HasParam(key) ? w.Param(key)->GetFloat() : def;
-}
-
-std::wstring StringParam(AlgorithmW& w, const wchar_t* key) {
-    return w.HasParam(key) ? w.Param(key)->GetWString() : std::wstring();
-}
-
-morvex::IntRect RectParam(AlgorithmW& w, const wchar_t* key) {
-    return w.HasParam(key) ? w.Param(key)->GetRect() : morvex::IntRect{};
-}
-
 void ReportRendererResult(AlgorithmDefaultListenter* listener, DXImageSource& renderer) {
     PixelBuffer& out = renderer.pixels;
     if (!out.pixels) return;
@@ -58,51 +42,52 @@ void RenderOverImage(AlgorithmDefaultListenter* listener, PixelBuffer* image,
 }
 
 void BrightnessAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
-    morvex::BrightnessAlgorithm a(listener, image->pixels, image->width, image->height, IntParam(*this, L"delta"));
+    morvex::BrightnessAlgorithm a(listener, image->pixels, image->width, image->height, IntParam(*this, keys::kDelta));
     a.Run();
 }
 
 void ContrastAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
-    morvex::ContrastAlgorithm a(listener, image->pixels, image->width, image->height, IntParam(*this, L"delta"));
+    morvex::ContrastAlgorithm a(listener, image->pixels, image->width, image->height, IntParam(*this, keys::kDelta));
     a.Run();
 }
 
 void HueSaturationAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
-    if (HasParam(L"hue")) {
-        const float hue = float(IntParam(*this, L"hue"));
+    if (HasValue(*this, keys::kHue)) {
+        const float hue = float(IntParam(*this, keys::kHue));
         RenderOverImage(listener, image, [hue](DXImageSource& r) { r.HueRotation(hue); });
     }
-    if (HasParam(L"saturation")) {
-        const int32_t pair[2] = {0, IntParam(*this, L"saturation")};
+    if (HasValue(*this, keys::kSaturation)) {
+        const int32_t pair[2] = {0, IntParam(*this, keys::kSaturation)};
         morvex::HueSaturationAlgorithm a(listener, image->pixels, image->width, image->height, pair);
         a.Run();
     }
 }
 
 void TemperatureAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
-    morvex::TemperatureAlgorithm a(listener, image->pixels, image->width, image->height, IntParam(*this, L"delta"));
+    morvex::TemperatureAlgorithm a(listener, image->pixels, image->width, image->height,
+                                   IntParam(*this, keys::kDelta, 0));
     a.ApplyChannelTables(a.redTable, a.greenTable, a.blueTable);
     a.ReportFinished(image->pixels, image->width, image->height);
 }
 
 void ChangeColorAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
-    const int32_t attributes[3] = {IntParam(*this, L"delta0"), IntParam(*this, L"delta1"),
-                                   IntParam(*this, L"delta2")};
+    const int32_t attributes[3] = {IntParam(*this, keys::kDelta0), IntParam(*this, keys::kDelta1),
+                                   IntParam(*this, keys::kDelta2)};
     morvex::ChangeColorAlgorithm a(listener, image->pixels, image->width, image->height, attributes,
-                                   IntParam(*this, L"max"));
+                                   IntParam(*this, keys::kMax));
     a.Run();
 }
 
 void LightAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
-    morvex::LightAlgorithm a(listener, image->pixels, image->width, image->height, IntParam(*this, L"highlights"),
-                             IntParam(*this, L"midtones"), IntParam(*this, L"shadows"));
+    morvex::LightAlgorithm a(listener, image->pixels, image->width, image->height, IntParam(*this, keys::kHighlights),
+                             IntParam(*this, keys::kMidtones), IntParam(*this, keys::kShadows));
     a.Run();
 }
 
 void SelectiveColorAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
     // One set of shifts for the tool: every colour range takes it.
-    const int32_t values[4] = {IntParam(*this, L"cyan"), IntParam(*this, L"magenta"), IntParam(*this, L"yellow"),
-                               IntParam(*this, L"black")};
+    const int32_t values[4] = {IntParam(*this, keys::kCyan), IntParam(*this, keys::kMagenta),
+                               IntParam(*this, keys::kYellow), IntParam(*this, keys::kBlack)};
     std::vector<std::array<int32_t, 4>> rows(morvex::SelectiveColorAlgorithm::kRangeCount);
     std::vector<int32_t*> table(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -115,15 +100,15 @@ void SelectiveColorAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener
 }
 
 void SharpenAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
-    const int32_t level = IntParam(*this, L"radius", 5);
+    const int32_t level = IntParam(*this, keys::kSharpenRadius, 5);
     morvex::QuillSharpen a(listener, image->pixels, image->width, image->height, level, level, level);
     a.Run();
 }
 
 void QuillBlurWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
-    const float radius = FloatParam(*this, L"radius");
-    const float angle = FloatParam(*this, L"angle", 0.0f);
-    const bool directional = IntParam(*this, L"isDirectional", 0) == 1;
+    const float radius = FloatParam(*this, keys::kRadius);
+    const float angle = FloatParam(*this, keys::kAngle, 0.0f);
+    const bool directional = IntParam(*this, keys::kIsDirectional, 0) == 1;
     RenderOverImage(listener, image, [=](DXImageSource& r) {
         if (directional) r.DirectionalBlur(radius, angle);
         else r.GaussianBlur(radius);
@@ -134,8 +119,8 @@ void AutoLevelsAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, Pi
     const int32_t w = image->width, h = image->height;
     int32_t area[4];
     const int32_t* region = nullptr;
-    if (HasParam(L"crop")) {
-        const morvex::IntRect c = RectParam(*this, L"crop");
+    if (HasValue(*this, keys::kCrop)) {
+        const morvex::IntRect c = RectParam(*this, keys::kCrop);
         int64_t left = c.left, top = c.top, right = int64_t(c.left) + c.width, bottom = int64_t(c.top) + c.height;
         if (left < 0) left = 0;
         if (top < 0) top = 0;
@@ -153,7 +138,7 @@ void AutoLevelsAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, Pi
 }
 
 void CropAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
-    const morvex::IntRect c = RectParam(*this, L"crop");
+    const morvex::IntRect c = RectParam(*this, keys::kCrop);
     const int32_t w = image->width, h = image->height;
     int32_t left = c.left, top = c.top, width = c.width, height = c.height;
     if (left < 0) left = 0;
@@ -169,14 +154,14 @@ void CropAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuf
 }
 
 void FreeRotateAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
-    const float angle = FloatParam(*this, L"angle");
+    const float angle = FloatParam(*this, keys::kAngle);
     RenderOverImage(listener, image, [angle](DXImageSource& r) { r.DrawRotated(angle); });
 }
 
 void RotateAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
     if (!image->pixels || image->width < 1 || image->height < 1) return;
-    const bool exchanged = HasParam(L"isOrientationChanged") && Param(L"isOrientationChanged")->GetBool();
-    std::vector<float> m = HasParam(L"matrix") ? Param(L"matrix")->GetFloatVector() : std::vector<float>();
+    const bool exchanged = BoolParam(*this, keys::kIsOrientationChanged);
+    std::vector<float> m = FloatVectorParam(*this, keys::kMatrix);
     if (m.size() < 6) m = {1, 0, 0, 1, 0, 0};
     const int32_t w = image->width, h = image->height;
     const int32_t outW = exchanged ? h : w, outH = exchanged ? w : h;
@@ -193,7 +178,7 @@ void RotateAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelB
 }
 
 void ScaleAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
-    const float sx = FloatParam(*this, L"scalex"), sy = FloatParam(*this, L"scaley");
+    const float sx = FloatParam(*this, keys::kScaleX), sy = FloatParam(*this, keys::kScaleY);
     const float fw = float(image->width) * sx, fh = float(image->height) * sy;
     // Out-of-range products make no size.
     const int32_t nw = (fw >= 1.0f && fw < 2147483648.0f) ? int32_t(fw) : 0;
@@ -207,20 +192,20 @@ void ScaleAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBu
 }
 
 void LensCorrection2AlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
-    const int32_t params[morvex::kLensParamCount] = {IntParam(*this, L"x"), IntParam(*this, L"y"),
-                                                     IntParam(*this, L"internalRadius"),
-                                                     IntParam(*this, L"externalRadius"), IntParam(*this, L"blurRadius")};
+    const int32_t params[morvex::kLensParamCount] = {
+        IntParam(*this, keys::lens::kX), IntParam(*this, keys::lens::kY), IntParam(*this, keys::lens::kInternalRadius),
+        IntParam(*this, keys::lens::kExternalRadius), IntParam(*this, keys::lens::kBlurRadius)};
     morvex::LensCorrection2 a(listener, image->pixels, image->width, image->height, params);
     a.Run();
 }
 
 void TiltShiftAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
-    const morvex::TiltShiftValues values{FloatParam(*this, L"x"),
-                                         FloatParam(*this, L"y"),
-                                         FloatParam(*this, L"internalRadius"),
-                                         FloatParam(*this, L"externalRadius"),
-                                         FloatParam(*this, L"blurRadius"),
-                                         FloatParam(*this, L"angle"),
+    const morvex::TiltShiftValues values{FloatParam(*this, keys::tilt::kX),
+                                         FloatParam(*this, keys::tilt::kY),
+                                         FloatParam(*this, keys::tilt::kInternalRadius),
+                                         FloatParam(*this, keys::tilt::kExternalRadius),
+                                         FloatParam(*this, keys::kBlurRadius),
+                                         FloatParam(*this, keys::kAngle),
                                          0.0f};
     morvex::TiltShiftAlgorithm a(listener, image->pixels, image->width, image->height, values);
     a.Run();
@@ -233,9 +218,9 @@ std::shared_ptr<morvex::Algorithm> MakeEffect(AlgorithmW& w, AlgorithmDefaultLis
     std::shared_ptr<morvex::Algorithm> algorithm;
     if (!image->pixels) return algorithm;
     morvex::EffectParams params;
-    params.level = IntParam(w, L"level", 0);
-    params.flip = IntParam(w, L"flip", 0);
-    morvex::EffectsCatalog::GetInstance().CreateEffectAlgorithm(algorithm, IntParam(w, L"effectId"), listener,
+    params.level = IntParam(w, keys::kLevel, 0);
+    params.flip = IntParam(w, keys::kFlip, 0);
+    morvex::EffectsCatalog::GetInstance().CreateEffectAlgorithm(algorithm, IntParam(w, keys::kEffectId), listener,
                                                                 image->pixels, image->width, image->height, params);
     return algorithm;
 }
@@ -250,9 +235,9 @@ void FilterAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelB
     auto algorithm = MakeEffect(*this, listener, image);
     if (!algorithm) return;
     algorithm->Run();
-    if (morvex::EffectsCatalog::ClassifyId(IntParam(*this, L"effectId")) != 0) return;
+    if (morvex::EffectsCatalog::ClassifyId(IntParam(*this, keys::kEffectId)) != 0) return;
     int32_t red[256], green[256], blue[256];
-    morvex::BuildLevelTables(red, green, blue, IntParam(*this, L"level", 0), true);
+    morvex::BuildLevelTables(red, green, blue, IntParam(*this, keys::kLevel, 0), true);
     // The pass goes over the filter's result, which may be a block of its own.
     if (int32_t* result = listener->GetResultPixels(); result && result != algorithm->pixels) {
         algorithm->pixels = result;
@@ -263,7 +248,7 @@ void FilterAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelB
 }
 
 void ActionSetAlgorithmWrapper::Process(AlgorithmDefaultListenter*, PixelBuffer* image) {
-    ActionSetAlgorithm algorithm(page_, StringParam(*this, L"xml"), image);
+    ActionSetAlgorithm algorithm(page_, StringParam(*this, keys::kXml), image);
     algorithm.Run();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bridge/AlgorithmW.h"
+#include "bridge/WrapperParams.h"
 #include "platform/Threading.h"
 
 namespace Velmora_ {
@@ -14,12 +15,6 @@ class DXImageSource;
 
 // The UI dispatcher that serves renderer-drawn records; may be null.
 using DispatcherPtr = std::shared_ptr<platform::CoreDispatcher>;
-
-// Parameter readers: a value that is absent reads as def.
-int32_t IntParam(AlgorithmW& w, const wchar_t* key, int32_t def = 0);
-float FloatParam(AlgorithmW& w, const wchar_t* key, float def = 0.0f);
-std::wstring StringParam(AlgorithmW& w, const wchar_t* key);
-morvex::IntRect RectParam(AlgorithmW& w, const wchar_t* key);
 
 // A renderer of the image's size with the image as source: draw runs inside
 // the bracket; the read-back block is reported to listener.

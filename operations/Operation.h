@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "operations/InstalledContent.h"
 #include "operations/OperationParams.h"
 
 namespace morvex {
@@ -51,46 +53,16 @@ using OperationList = std::vector<OperationPtr>;
 
 // Records are created only through the Create functions, whose shared
 // pointers destroy the concrete class, so the destructor is not virtual.
+// The payload is reached through PayloadIf with the record class, which
+// checks the type id first.
 class IOperation {
 public:
     virtual int32_t GetType() const = 0;
     virtual OperationPtr Clone() const = 0;
-    virtual CropParams GetAutoLevels() const = 0;
-    virtual BlurParams GetBlur() const = 0;
-    virtual int32_t GetSharpen() const = 0;
-    virtual float GetBrightness() const = 0;
-    virtual float GetContrast() const = 0;
-    virtual void GetChangeColor(int32_t& delta0, int32_t& delta1, int32_t& delta2) const = 0;
-    virtual float GetHue() const = 0;
-    virtual float GetSaturation() const = 0;
-    virtual float GetTemperature() const = 0;
-    virtual void GetRotation(RotationMatrix& matrix, bool& isOrientationChanged) const = 0;
-    virtual CropParams GetCrop() const = 0;
-    virtual float GetScale() const = 0;
-    // Writes level and flip only when levelFlip is given and the record has them.
-    virtual void GetEffect(int32_t& id, EffectLevelFlip* levelFlip = nullptr) const = 0;
-    virtual void GetFilter(int32_t& id, int32_t& level) const = 0;
-    virtual void GetSketch(int32_t& id, int32_t& level) const = 0;
-    virtual void GetFrame(FrameParams& params) const = 0;
-    virtual std::wstring GetWString() const = 0;
-    // The list's own records, shared, not cloned.
-    virtual OperationList GetOperations() const = 0;
-    virtual LensBoostParams GetLensBoost() const = 0;
-    virtual TiltShiftParams GetTiltShift() const = 0;
-    virtual void GetStickers(std::vector<StickerItem>& items, float& imageWidth, float& imageHeight) const = 0;
-    virtual void GetTexts(std::vector<TextItem>& items, float& imageWidth, float& imageHeight) const = 0;
-    virtual void GetColorSplash(std::vector<BrushStroke>& strokes, float& imageWidth, float& imageHeight) const = 0;
-    virtual void GetPaint(std::vector<BrushStroke>& strokes, float& imageWidth, float& imageHeight) const = 0;
-    virtual void GetReservedA() const = 0;
-    virtual void GetReservedB() const = 0;
-    virtual float GetFreeRotate() const = 0;
-    virtual TiltShiftParams GetTiltShiftB() const = 0;
-    virtual TiltShiftParams GetTiltShiftC() const = 0;
-    virtual void GetLight(int32_t& highlights, int32_t& midtones, int32_t& shadows) const = 0;
-    virtual void GetSelectiveColor(int32_t& cyan, int32_t& magenta, int32_t& yellow, int32_t& black) const = 0;
-    virtual PipParams GetPip() const = 0;
     virtual bool IsEqual(const IOperation& other) const = 0;
-    virtual bool IsNotEqual(const IOperation& other) const = 0;
+    bool IsNotEqual(const IOperation& other) const { return !IsEqual(other); }
+    // The payload structure of the record's class.
+    virtual const void* PayloadData() const = 0;
 
 protected:
     IOperation() = default;
@@ -99,460 +71,452 @@ protected:
     ~IOperation() = default;
 };
 
-// Defaults for every payload getter; out-parameters are left untouched
-// unless noted.
-class COperationBase : public IOperation {
+// The payload of record when it is of class R, else null.
+template <class R>
+const typename R::Payload* PayloadIf(const IOperation& record) {
+    if (record.GetType() != R::kType) return nullptr;
+    return static_cast<const typename R::Payload*>(record.PayloadData());
+}
+
+// What every record class declares beside its payload:
+//   kType, kXmlName (null: no XML form of its own) and kFields (the table
+//   the XML reader and writer walk);
+//   optionally kFirstChildWins (the reader takes the first element of a
+//   name rather than the last), kIsGeometry, IsApplicable (payload,
+//   installed content) and UpdateResultSize (payload, size).
+template <class Derived, class P>
+class Record : public IOperation {
 public:
-    CropParams GetAutoLevels() const override { return {}; }
-    BlurParams GetBlur() const override { return {}; }
-    int32_t GetSharpen() const override { return 0; }
-    float GetBrightness() const override { return 0.0f; }
-    float GetContrast() const override { return 0.0f; }
-    void GetChangeColor(int32_t& delta0, int32_t& delta1, int32_t& delta2) const override;
-    float GetHue() const override { return 0.0f; }
-    float GetSaturation() const override { return 0.0f; }
-    float GetTemperature() const override { return 0.0f; }
-    void GetRotation(RotationMatrix&, bool&) const override {}
-    CropParams GetCrop() const override { return {}; }
-    float GetScale() const override { return 0.0f; }
-    void GetEffect(int32_t& id, EffectLevelFlip* levelFlip = nullptr) const override;
-    void GetFilter(int32_t& id, int32_t& level) const override;
-    void GetSketch(int32_t& id, int32_t& level) const override;
-    void GetFrame(FrameParams& params) const override;
-    std::wstring GetWString() const override { return {}; }
-    OperationList GetOperations() const override { return {}; }
-    LensBoostParams GetLensBoost() const override { return {}; }
-    TiltShiftParams GetTiltShift() const override { return {}; }
-    void GetStickers(std::vector<StickerItem>&, float&, float&) const override {}
-    void GetTexts(std::vector<TextItem>&, float&, float&) const override {}
-    void GetColorSplash(std::vector<BrushStroke>&, float&, float&) const override {}
-    void GetPaint(std::vector<BrushStroke>&, float&, float&) const override {}
-    void GetReservedA() const override {}
-    void GetReservedB() const override {}
-    float GetFreeRotate() const override { return 0.0f; }
-    TiltShiftParams GetTiltShiftB() const override { return {}; }
-    TiltShiftParams GetTiltShiftC() const override { return {}; }
-    void GetLight(int32_t& highlights, int32_t& midtones, int32_t& shadows) const override;
-    void GetSelectiveColor(int32_t& cyan, int32_t& magenta, int32_t& yellow, int32_t& black) const override;
-    PipParams GetPip() const override { return {}; }
-    bool IsNotEqual(const IOperation& other) const override { return !IsEqual(other); }
+    using Payload = P;
+    explicit Record(P payload) : payload_(std::move(payload)) {}
+    static OperationPtr Make(P payload) { return std::make_shared<Derived>(std::move(payload)); }
 
-protected:
-    COperationBase() = default;
-    COperationBase(const COperationBase&) = default;
-    COperationBase& operator=(const COperationBase&) = default;
-    ~COperationBase() = default;
-};
-
-// ---- Single-value adjustments -------------------------------------------
-
-class CBrightness final : public COperationBase {
-public:
-    explicit CBrightness(float delta) : delta_(delta) {}
-    static OperationPtr Create(float delta);
-    int32_t GetType() const override { return kOpBrightness; }
-    OperationPtr Clone() const override;
-    float GetBrightness() const override { return delta_; }
-    bool IsEqual(const IOperation& other) const override;
+    int32_t GetType() const override { return Derived::kType; }
+    OperationPtr Clone() const override { return std::make_shared<Derived>(static_cast<const Derived&>(*this)); }
+    bool IsEqual(const IOperation& other) const override {
+        const P* theirs = PayloadIf<Derived>(other);
+        return theirs && *theirs == payload_;
+    }
+    const void* PayloadData() const override { return &payload_; }
+    const P& payload() const { return payload_; }
 
 private:
-    float delta_;
+    P payload_;
 };
 
-class CContrast final : public COperationBase {
+// Records with a single value.
+template <class Derived, class T>
+class OneValueRecord : public Record<Derived, OneValue<T>> {
 public:
-    explicit CContrast(float delta) : delta_(delta) {}
-    static OperationPtr Create(float delta);
-    int32_t GetType() const override { return kOpContrast; }
-    OperationPtr Clone() const override;
-    float GetContrast() const override { return delta_; }
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    float delta_;
+    using Record<Derived, OneValue<T>>::Record;
+    static OperationPtr Create(T value) { return Record<Derived, OneValue<T>>::Make({value}); }
 };
 
-class CHue final : public COperationBase {
+// Records of items placed on an image of imageWidth x imageHeight.
+template <class Derived, class Item>
+class ItemsRecord : public Record<Derived, ItemsParams<Item>> {
 public:
-    explicit CHue(float hue) : hue_(hue) {}
-    static OperationPtr Create(float hue);
-    int32_t GetType() const override { return kOpHue; }
-    OperationPtr Clone() const override;
-    float GetHue() const override { return hue_; }
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    float hue_;
+    using Record<Derived, ItemsParams<Item>>::Record;
+    static OperationPtr Create(const std::vector<Item>& items, float imageWidth, float imageHeight) {
+        return Record<Derived, ItemsParams<Item>>::Make({items, imageWidth, imageHeight});
+    }
 };
 
-class CSaturation final : public COperationBase {
-public:
-    explicit CSaturation(float saturation) : saturation_(saturation) {}
-    static OperationPtr Create(float saturation);
-    int32_t GetType() const override { return kOpSaturation; }
-    OperationPtr Clone() const override;
-    float GetSaturation() const override { return saturation_; }
-    bool IsEqual(const IOperation& other) const override;
+// An effect, filter, sketch, frame or design id that the catalogs list (27 always is).
+bool IsEffectAvailable(int32_t id, const IInstalledContent& content);
 
-private:
-    float saturation_;
+// ---- Single-value adjustments ---------------------------------------------
+
+class CBrightness final : public OneValueRecord<CBrightness, float> {
+public:
+    static constexpr int32_t kType = kOpBrightness;
+    static constexpr const char* kXmlName = "brightness";
+    static constexpr auto kFields = Fields(Field("delta", &OneValue<float>::value, kFieldWhole));
+    static constexpr bool kFirstChildWins = true;
+    using OneValueRecord::OneValueRecord;
 };
 
-class CTemperature final : public COperationBase {
+class CContrast final : public OneValueRecord<CContrast, float> {
 public:
-    explicit CTemperature(float delta) : delta_(delta) {}
-    static OperationPtr Create(float delta);
-    int32_t GetType() const override { return kOpTemperature; }
-    OperationPtr Clone() const override;
-    float GetTemperature() const override { return delta_; }
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    float delta_;
+    static constexpr int32_t kType = kOpContrast;
+    static constexpr const char* kXmlName = "contrast";
+    static constexpr auto kFields = CBrightness::kFields;
+    static constexpr bool kFirstChildWins = true;
+    using OneValueRecord::OneValueRecord;
 };
 
-class CScale final : public COperationBase {
+class CTemperature final : public OneValueRecord<CTemperature, float> {
 public:
-    explicit CScale(float multiplier) : multiplier_(multiplier) {}
-    static OperationPtr Create(float multiplier);
-    int32_t GetType() const override { return kOpScale; }
-    OperationPtr Clone() const override;
-    float GetScale() const override { return multiplier_; }
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    float multiplier_;
+    static constexpr int32_t kType = kOpTemperature;
+    static constexpr const char* kXmlName = "temperature";
+    static constexpr auto kFields = CBrightness::kFields;
+    static constexpr bool kFirstChildWins = true;
+    using OneValueRecord::OneValueRecord;
 };
 
-class CFreeRotate final : public COperationBase {
+class CHue final : public OneValueRecord<CHue, float> {
 public:
-    explicit CFreeRotate(float angle) : angle_(angle) {}
-    static OperationPtr Create(float angle);
-    int32_t GetType() const override { return kOpFreeRotate; }
-    OperationPtr Clone() const override;
-    float GetFreeRotate() const override { return angle_; }
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    float angle_;
+    static constexpr int32_t kType = kOpHue;
+    static constexpr const char* kXmlName = "hue";
+    static constexpr auto kFields = Fields(Field("hue", &OneValue<float>::value, kFieldWhole));
+    static constexpr bool kFirstChildWins = true;
+    using OneValueRecord::OneValueRecord;
 };
 
-class CSharpen final : public COperationBase {
+class CSaturation final : public OneValueRecord<CSaturation, float> {
 public:
-    explicit CSharpen(int32_t radius) : radius_(radius) {}
-    static OperationPtr Create(int32_t radius);
-    int32_t GetType() const override { return kOpSharpen; }
-    OperationPtr Clone() const override;
-    int32_t GetSharpen() const override { return radius_; }
-    bool IsEqual(const IOperation& other) const override;
+    static constexpr int32_t kType = kOpSaturation;
+    static constexpr const char* kXmlName = "saturation";
+    static constexpr auto kFields = Fields(Field("saturation", &OneValue<float>::value, kFieldWhole));
+    static constexpr bool kFirstChildWins = true;
+    using OneValueRecord::OneValueRecord;
+};
 
-private:
-    int32_t radius_;
+class CScale final : public OneValueRecord<CScale, float> {
+public:
+    static constexpr int32_t kType = kOpScale;
+    static constexpr const char* kXmlName = "scale";
+    static constexpr auto kFields = Fields(Field("multiplier", &OneValue<float>::value));
+    static constexpr bool kFirstChildWins = true;
+    static constexpr bool kIsGeometry = true;
+    using OneValueRecord::OneValueRecord;
+    static void UpdateResultSize(const OneValue<float>& p, std::pair<int32_t, int32_t>& size);
+};
+
+class CFreeRotate final : public OneValueRecord<CFreeRotate, float> {
+public:
+    static constexpr int32_t kType = kOpFreeRotate;
+    static constexpr const char* kXmlName = "freeRotation";
+    static constexpr auto kFields = Fields(Field("angle", &OneValue<float>::value));
+    static constexpr bool kFirstChildWins = true;
+    using OneValueRecord::OneValueRecord;
+};
+
+class CSharpen final : public OneValueRecord<CSharpen, int32_t> {
+public:
+    static constexpr int32_t kType = kOpSharpen;
+    static constexpr const char* kXmlName = "sharpen";
+    static constexpr auto kFields = Fields(Field("radius", &OneValue<int32_t>::value));
+    static constexpr bool kFirstChildWins = true;
+    using OneValueRecord::OneValueRecord;
 };
 
 // ---- Multi-value adjustments ----------------------------------------------
 
-class CColor final : public COperationBase {
+class CColor final : public Record<CColor, ColorParams> {
 public:
-    CColor(int32_t delta0, int32_t delta1, int32_t delta2) : delta0_(delta0), delta1_(delta1), delta2_(delta2) {}
-    static OperationPtr Create(int32_t delta0, int32_t delta1, int32_t delta2);
-    int32_t GetType() const override { return kOpColor; }
-    OperationPtr Clone() const override;
-    void GetChangeColor(int32_t& delta0, int32_t& delta1, int32_t& delta2) const override;
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    int32_t delta0_;
-    int32_t delta1_;
-    int32_t delta2_;
+    static constexpr int32_t kType = kOpColor;
+    static constexpr const char* kXmlName = "changeColor";
+    static constexpr auto kFields = Fields(Field("delta0", &ColorParams::delta0), Field("delta1", &ColorParams::delta1),
+                                           Field("delta2", &ColorParams::delta2));
+    using Record::Record;
+    static OperationPtr Create(int32_t delta0, int32_t delta1, int32_t delta2) {
+        return Make({delta0, delta1, delta2});
+    }
 };
 
-class CLight final : public COperationBase {
+class CLight final : public Record<CLight, LightParams> {
 public:
-    CLight(int32_t highlights, int32_t midtones, int32_t shadows)
-        : highlights_(highlights), midtones_(midtones), shadows_(shadows) {}
-    static OperationPtr Create(int32_t highlights, int32_t midtones, int32_t shadows);
-    int32_t GetType() const override { return kOpLight; }
-    OperationPtr Clone() const override;
-    void GetLight(int32_t& highlights, int32_t& midtones, int32_t& shadows) const override;
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    int32_t highlights_;
-    int32_t midtones_;
-    int32_t shadows_;
+    static constexpr int32_t kType = kOpLight;
+    static constexpr const char* kXmlName = "light";
+    static constexpr auto kFields = Fields(Field("highlights", &LightParams::highlights),
+                                           Field("midtones", &LightParams::midtones),
+                                           Field("shadows", &LightParams::shadows));
+    static constexpr bool kFirstChildWins = true;
+    using Record::Record;
+    static OperationPtr Create(int32_t highlights, int32_t midtones, int32_t shadows) {
+        return Make({highlights, midtones, shadows});
+    }
 };
 
-class CSelectiveColor final : public COperationBase {
+class CSelectiveColor final : public Record<CSelectiveColor, SelectiveColorParams> {
 public:
-    CSelectiveColor(int32_t cyan, int32_t magenta, int32_t yellow, int32_t black)
-        : cyan_(cyan), magenta_(magenta), yellow_(yellow), black_(black) {}
-    static OperationPtr Create(int32_t cyan, int32_t magenta, int32_t yellow, int32_t black);
-    int32_t GetType() const override { return kOpSelectiveColor; }
-    OperationPtr Clone() const override;
-    void GetSelectiveColor(int32_t& cyan, int32_t& magenta, int32_t& yellow, int32_t& black) const override;
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    int32_t cyan_;
-    int32_t magenta_;
-    int32_t yellow_;
-    int32_t black_;
+    static constexpr int32_t kType = kOpSelectiveColor;
+    static constexpr const char* kXmlName = "selectiveColor";
+    static constexpr auto kFields =
+        Fields(Field("cyan", &SelectiveColorParams::cyan), Field("magenta", &SelectiveColorParams::magenta),
+               Field("yellow", &SelectiveColorParams::yellow), Field("black", &SelectiveColorParams::black));
+    static constexpr bool kFirstChildWins = true;
+    using Record::Record;
+    static OperationPtr Create(int32_t cyan, int32_t magenta, int32_t yellow, int32_t black) {
+        return Make({cyan, magenta, yellow, black});
+    }
 };
 
 // ---- Geometry ----------------------------------------------------------------
 
-class CRotate final : public COperationBase {
+// The reader also takes the older "rop" form (OperationXml.cpp).
+class CRotate final : public Record<CRotate, RotateParams> {
 public:
-    CRotate(const RotationMatrix& matrix, bool isOrientationChanged)
-        : matrix_(matrix), isOrientationChanged_(isOrientationChanged) {}
+    static constexpr int32_t kType = kOpRotate;
+    static constexpr const char* kXmlName = "rotation";
+    static constexpr auto kFields = Fields(Field("isOrientationChanged", &RotateParams::isOrientationChanged),
+                                           Group("", &RotateParams::matrix, kMatrixFields));
+    static constexpr bool kIsGeometry = true;
+    using Record::Record;
     static OperationPtr Create(float _11, float _12, float _21, float _22, float _31, float _32,
-                               bool isOrientationChanged);
-    static OperationPtr Create(const RotationMatrix& matrix, bool isOrientationChanged);
-    int32_t GetType() const override { return kOpRotate; }
-    OperationPtr Clone() const override;
-    void GetRotation(RotationMatrix& matrix, bool& isOrientationChanged) const override;
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    RotationMatrix matrix_;
-    bool isOrientationChanged_;
+                               bool isOrientationChanged) {
+        return Make({{_11, _12, _21, _22, _31, _32}, isOrientationChanged});
+    }
+    static OperationPtr Create(const RotationMatrix& matrix, bool isOrientationChanged) {
+        return Make({matrix, isOrientationChanged});
+    }
+    static void UpdateResultSize(const RotateParams& p, std::pair<int32_t, int32_t>& size);
 };
 
-class CCrop final : public COperationBase {
+class CCrop final : public Record<CCrop, CropParams> {
 public:
-    explicit CCrop(const CropParams& params) : params_(params) {}
-    static OperationPtr Create(const CropParams& params);
-    int32_t GetType() const override { return kOpCrop; }
-    OperationPtr Clone() const override;
-    CropParams GetCrop() const override { return params_; }
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    CropParams params_;
+    static constexpr int32_t kType = kOpCrop;
+    static constexpr const char* kXmlName = "crop";
+    static constexpr auto kFields = kCropFields;
+    static constexpr bool kIsGeometry = true;
+    using Record::Record;
+    static OperationPtr Create(const CropParams& params) { return Make(params); }
+    static void UpdateResultSize(const CropParams& p, std::pair<int32_t, int32_t>& size);
 };
 
 // Auto levels over a region; all zeros means the whole image.
-class CAutoLevels final : public COperationBase {
+class CAutoLevels final : public Record<CAutoLevels, CropParams> {
 public:
-    explicit CAutoLevels(const CropParams& params) : params_(params) {}
-    static OperationPtr Create(const CropParams& params);
-    int32_t GetType() const override { return kOpAutoLevels; }
-    OperationPtr Clone() const override;
-    CropParams GetAutoLevels() const override { return params_; }
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    CropParams params_;
+    static constexpr int32_t kType = kOpAutoLevels;
+    static constexpr const char* kXmlName = "autoLevels";
+    static constexpr auto kFields = Fields(WhenSized(kCropFields));
+    using Record::Record;
+    static OperationPtr Create(const CropParams& params) { return Make(params); }
+    static bool IsApplicable(const CropParams& p, const IInstalledContent& content);
 };
 
 // ---- Effects -------------------------------------------------------------------
 
-class CEffect final : public COperationBase {
+class CEffect final : public Record<CEffect, EffectRecordParams> {
 public:
+    static constexpr int32_t kType = kOpEffect;
+    static constexpr const char* kXmlName = "effect";
+    static constexpr auto kFields = Fields(Field("id", &EffectRecordParams::id),
+                                           Field("level", &EffectRecordParams::level),
+                                           Field("flip", &EffectRecordParams::flip));
+    static constexpr bool kFirstChildWins = true;
+    // A record read back always carries level and flip.
+    static constexpr EffectRecordParams kReadStart{0, 0, 0, 2};
+    using Record::Record;
     // Without levelFlip the record has parameter count 0 and level and flip 0.
-    CEffect(int32_t id, const EffectLevelFlip* levelFlip);
-    static OperationPtr Create(int32_t id, const EffectLevelFlip* levelFlip = nullptr);
-    int32_t GetType() const override { return kOpEffect; }
-    OperationPtr Clone() const override;
-    void GetEffect(int32_t& id, EffectLevelFlip* levelFlip = nullptr) const override;
-    bool IsEqual(const IOperation& other) const override;
-    int32_t GetParameterCount() const { return parameterCount_; }
-
-private:
-    int32_t id_;
-    int32_t level_ = 0;
-    int32_t flip_ = 0;
-    int32_t parameterCount_ = 0;
+    static OperationPtr Create(int32_t id, const EffectLevelFlip* levelFlip = nullptr) {
+        return levelFlip ? Make({id, levelFlip->level, levelFlip->flip, 2}) : Make({id, 0, 0, 0});
+    }
+    static bool IsApplicable(const EffectRecordParams& p, const IInstalledContent& content) {
+        return IsEffectAvailable(p.id, content);
+    }
 };
 
-class CFilter final : public COperationBase {
+class CFilter final : public Record<CFilter, IdLevelParams> {
 public:
-    CFilter(int32_t id, int32_t level) : id_(id), level_(level) {}
-    static OperationPtr Create(int32_t id, int32_t level);
-    int32_t GetType() const override { return kOpFilter; }
-    OperationPtr Clone() const override;
-    void GetFilter(int32_t& id, int32_t& level) const override;
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    int32_t id_;
-    int32_t level_;
+    static constexpr int32_t kType = kOpFilter;
+    static constexpr const char* kXmlName = "filter";
+    static constexpr auto kFields = Fields(Field("id", &IdLevelParams::id), Field("level", &IdLevelParams::level));
+    static constexpr bool kFirstChildWins = true;
+    using Record::Record;
+    static OperationPtr Create(int32_t id, int32_t level) { return Make({id, level}); }
+    static bool IsApplicable(const IdLevelParams& p, const IInstalledContent& content) {
+        return IsEffectAvailable(p.id, content);
+    }
 };
 
-class CSketch final : public COperationBase {
+class CSketch final : public Record<CSketch, IdLevelParams> {
 public:
-    CSketch(int32_t id, int32_t level) : id_(id), level_(level) {}
-    static OperationPtr Create(int32_t id, int32_t level);
-    int32_t GetType() const override { return kOpSketch; }
-    OperationPtr Clone() const override;
-    void GetSketch(int32_t& id, int32_t& level) const override;
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    int32_t id_;
-    int32_t level_;
+    static constexpr int32_t kType = kOpSketch;
+    static constexpr const char* kXmlName = "sketch";
+    static constexpr auto kFields = CFilter::kFields;
+    static constexpr bool kFirstChildWins = true;
+    using Record::Record;
+    static OperationPtr Create(int32_t id, int32_t level) { return Make({id, level}); }
+    static bool IsApplicable(const IdLevelParams& p, const IInstalledContent& content) {
+        return IsEffectAvailable(p.id, content);
+    }
 };
 
-class CFrame final : public COperationBase {
+class CFrame final : public Record<CFrame, FrameParams> {
 public:
-    explicit CFrame(const FrameParams& params) : params_(params) {}
-    static OperationPtr Create(const FrameParams& params);
-    int32_t GetType() const override { return kOpFrame; }
-    OperationPtr Clone() const override;
-    void GetFrame(FrameParams& params) const override { params = params_; }
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    FrameParams params_;
+    static constexpr int32_t kType = kOpFrame;
+    static constexpr const char* kXmlName = "frame";
+    static constexpr auto kFields = Fields(
+        Field("id", &FrameParams::id),
+        WhenSized(Fields(Field("imageWidth", &FrameParams::imageWidth), Field("imageHeight", &FrameParams::imageHeight),
+                         Field("left", &FrameParams::left), Field("top", &FrameParams::top),
+                         Field("width", &FrameParams::width), Field("height", &FrameParams::height),
+                         Field("blurRadius", &FrameParams::blurRadius),
+                         Field("pictureAngle", &FrameParams::pictureAngle))));
+    using Record::Record;
+    static OperationPtr Create(const FrameParams& params) { return Make(params); }
+    static bool IsApplicable(const FrameParams& p, const IInstalledContent& content) {
+        return IsEffectAvailable(p.id, content);
+    }
 };
 
-class CBlur final : public COperationBase {
+class CBlur final : public Record<CBlur, BlurParams> {
 public:
-    explicit CBlur(const BlurParams& params) : params_(params) {}
-    static OperationPtr Create(const BlurParams& params);
-    int32_t GetType() const override { return kOpBlur; }
-    OperationPtr Clone() const override;
-    BlurParams GetBlur() const override { return params_; }
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    BlurParams params_;
+    static constexpr int32_t kType = kOpBlur;
+    static constexpr const char* kXmlName = "blur";
+    static constexpr auto kFields =
+        Fields(Field("imageWidth", &BlurParams::imageWidth), Field("imageHeight", &BlurParams::imageHeight),
+               Field("radius", &BlurParams::radius), Field("isDirectional", &BlurParams::isDirectional, kFieldOnlyOne),
+               Field("angle", &BlurParams::angle));
+    using Record::Record;
+    static OperationPtr Create(const BlurParams& params) { return Make(params); }
 };
 
-class CLensBoost final : public COperationBase {
+class CLensBoost final : public Record<CLensBoost, LensBoostParams> {
 public:
-    explicit CLensBoost(const LensBoostParams& params) : params_(params) {}
-    static OperationPtr Create(const LensBoostParams& params);
-    int32_t GetType() const override { return kOpLensBoost; }
-    OperationPtr Clone() const override;
-    LensBoostParams GetLensBoost() const override { return params_; }
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    LensBoostParams params_;
+    static constexpr int32_t kType = kOpLensBoost;
+    static constexpr const char* kXmlName = "lens";
+    static constexpr auto kFields = Fields(
+        Field("imageWidth", &LensBoostParams::imageWidth), Field("imageHeight", &LensBoostParams::imageHeight),
+        Field("x", &LensBoostParams::x), Field("y", &LensBoostParams::y),
+        Field("internalRadius", &LensBoostParams::internalRadius),
+        Field("externalRadius", &LensBoostParams::externalRadius), Field("blurRadius", &LensBoostParams::blurRadius));
+    using Record::Record;
+    static OperationPtr Create(const LensBoostParams& params) { return Make(params); }
+    static bool IsApplicable(const LensBoostParams&, const IInstalledContent& content) {
+        return content.IsKnownEffectId(kOpLensBoost);
+    }
 };
 
-class CTiltShift final : public COperationBase {
+class CTiltShift final : public Record<CTiltShift, TiltShiftParams> {
 public:
-    explicit CTiltShift(const TiltShiftParams& params) : params_(params) {}
-    static OperationPtr Create(const TiltShiftParams& params);
-    int32_t GetType() const override { return kOpTiltShift; }
-    OperationPtr Clone() const override;
-    TiltShiftParams GetTiltShift() const override { return params_; }
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    TiltShiftParams params_;
+    static constexpr int32_t kType = kOpTiltShift;
+    static constexpr const char* kXmlName = "tiltShift";
+    static constexpr auto kFields = Fields(
+        Field("imageWidth", &TiltShiftParams::imageWidth), Field("imageHeight", &TiltShiftParams::imageHeight),
+        Field("x", &TiltShiftParams::x), Field("y", &TiltShiftParams::y),
+        Field("internalRadius", &TiltShiftParams::internalRadius),
+        Field("externalRadius", &TiltShiftParams::externalRadius), Field("blurRadius", &TiltShiftParams::blurRadius),
+        Field("angle", &TiltShiftParams::angle));
+    using Record::Record;
+    static OperationPtr Create(const TiltShiftParams& params) { return Make(params); }
+    static bool IsApplicable(const TiltShiftParams&, const IInstalledContent& content) {
+        return content.IsKnownEffectId(kOpTiltShift);
+    }
 };
 
-class CPip final : public COperationBase {
+class CPip final : public Record<CPip, PipParams> {
 public:
-    explicit CPip(PipParams params) : params_(std::move(params)) {}
-    static OperationPtr Create(const PipParams& params);
-    int32_t GetType() const override { return kOpPip; }
-    OperationPtr Clone() const override;
-    PipParams GetPip() const override { return params_; }
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    PipParams params_;
+    static constexpr int32_t kType = kOpPip;
+    static constexpr const char* kXmlName = "pip";
+    static constexpr auto kFields =
+        Fields(Field("id", &PipParams::id), Field("imageWidth", &PipParams::imageWidth),
+               Field("imageHeight", &PipParams::imageHeight),
+               Group("background", &PipParams::background, kPipPlacementFields),
+               Group("picture", &PipParams::picture, kPipPlacementFields),
+               Group("mask", &PipParams::mask, kPipPlacementFields),
+               Field("backgroundPath", &PipParams::backgroundPath), Field("blurRadius", &PipParams::blurRadius));
+    using Record::Record;
+    static OperationPtr Create(const PipParams& params) { return Make(params); }
+    static bool IsApplicable(const PipParams& p, const IInstalledContent& content) {
+        return IsEffectAvailable(p.id, content);
+    }
 };
 
 // ---- Drawing -------------------------------------------------------------------
+// The XML keeps the first item only and no record-level size.
 
-class CStickerInfo final : public COperationBase {
+class CStickerInfo final : public ItemsRecord<CStickerInfo, StickerItem> {
 public:
-    CStickerInfo(std::vector<StickerItem> items, float imageWidth, float imageHeight)
-        : items_(std::move(items)), imageWidth_(imageWidth), imageHeight_(imageHeight) {}
-    static OperationPtr Create(const std::vector<StickerItem>& items, float imageWidth, float imageHeight);
-    int32_t GetType() const override { return kOpSticker; }
-    OperationPtr Clone() const override;
-    void GetStickers(std::vector<StickerItem>& items, float& imageWidth, float& imageHeight) const override;
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    std::vector<StickerItem> items_;
-    float imageWidth_;
-    float imageHeight_;
+    static constexpr int32_t kType = kOpSticker;
+    static constexpr const char* kXmlName = "sticker";
+    static constexpr auto kFields = Fields(FirstItem(&StickerParams::items, kStickerItemFields));
+    using ItemsRecord::ItemsRecord;
+    static bool IsApplicable(const StickerParams& p, const IInstalledContent& content);
 };
 
-class CTextInfo final : public COperationBase {
+class CTextInfo final : public ItemsRecord<CTextInfo, TextItem> {
 public:
-    CTextInfo(std::vector<TextItem> items, float imageWidth, float imageHeight)
-        : items_(std::move(items)), imageWidth_(imageWidth), imageHeight_(imageHeight) {}
-    static OperationPtr Create(const std::vector<TextItem>& items, float imageWidth, float imageHeight);
-    int32_t GetType() const override { return kOpText; }
-    OperationPtr Clone() const override;
-    void GetTexts(std::vector<TextItem>& items, float& imageWidth, float& imageHeight) const override;
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    std::vector<TextItem> items_;
-    float imageWidth_;
-    float imageHeight_;
+    static constexpr int32_t kType = kOpText;
+    static constexpr const char* kXmlName = "text";
+    static constexpr auto kFields = Fields(FirstItem(&TextParams::items, kTextItemFields));
+    using ItemsRecord::ItemsRecord;
 };
 
-class CColorSplashInfo final : public COperationBase {
+class CColorSplashInfo final : public ItemsRecord<CColorSplashInfo, BrushStroke> {
 public:
-    CColorSplashInfo(std::vector<BrushStroke> strokes, float imageWidth, float imageHeight)
-        : strokes_(std::move(strokes)), imageWidth_(imageWidth), imageHeight_(imageHeight) {}
-    static OperationPtr Create(const std::vector<BrushStroke>& strokes, float imageWidth, float imageHeight);
-    int32_t GetType() const override { return kOpColorSplash; }
-    OperationPtr Clone() const override;
-    void GetColorSplash(std::vector<BrushStroke>& strokes, float& imageWidth, float& imageHeight) const override;
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    std::vector<BrushStroke> strokes_;
-    float imageWidth_;
-    float imageHeight_;
+    static constexpr int32_t kType = kOpColorSplash;
+    static constexpr const char* kXmlName = "colorSplash";
+    static constexpr auto kFields = kBrushFields;
+    static constexpr uint32_t kWriterSkips = kFieldPaintOnly;
+    using ItemsRecord::ItemsRecord;
 };
 
-class CPaintInfo final : public COperationBase {
+class CPaintInfo final : public ItemsRecord<CPaintInfo, BrushStroke> {
 public:
-    CPaintInfo(std::vector<BrushStroke> strokes, float imageWidth, float imageHeight)
-        : strokes_(std::move(strokes)), imageWidth_(imageWidth), imageHeight_(imageHeight) {}
-    static OperationPtr Create(const std::vector<BrushStroke>& strokes, float imageWidth, float imageHeight);
-    int32_t GetType() const override { return kOpPaint; }
-    OperationPtr Clone() const override;
-    void GetPaint(std::vector<BrushStroke>& strokes, float& imageWidth, float& imageHeight) const override;
-    bool IsEqual(const IOperation& other) const override;
-
-private:
-    std::vector<BrushStroke> strokes_;
-    float imageWidth_;
-    float imageHeight_;
+    static constexpr int32_t kType = kOpPaint;
+    static constexpr const char* kXmlName = "paint";
+    static constexpr auto kFields = kBrushFields;
+    using ItemsRecord::ItemsRecord;
+    static bool IsApplicable(const BrushParams& p, const IInstalledContent& content);
 };
 
 // ---- Lists -------------------------------------------------------------------
+// The XML, applicability and result-size code treat the two list records
+// themselves (their content is records).
 
-// A saved action set, carried as its XML text. Never equal to any record.
-class CActionSet final : public COperationBase {
+// A saved action set, carried as its XML text. Never equal to any record;
+// written as an operation list.
+class CActionSet final : public Record<CActionSet, ActionSetParams> {
 public:
-    explicit CActionSet(std::wstring xml) : xml_(std::move(xml)) {}
-    static OperationPtr Create(const std::wstring& xml);
-    int32_t GetType() const override { return kOpActionSet; }
-    OperationPtr Clone() const override;
-    std::wstring GetWString() const override { return xml_; }
-    bool IsEqual(const IOperation&) const override { return false; }
+    static constexpr int32_t kType = kOpActionSet;
+    static constexpr const char* kXmlName = nullptr;
+    using Record::Record;
+    static OperationPtr Create(const std::wstring& xml) { return Make({xml}); }
+};
 
-private:
-    std::wstring xml_;
+// Never equal, not even to itself.
+struct OperationListParams {
+    OperationList operations;
+    bool operator==(const OperationListParams&) const { return false; }
 };
 
 // A list of records. Clone is deep; never equal to any record.
-class COpArray final : public COperationBase {
+class COpArray final : public Record<COpArray, OperationListParams> {
 public:
-    explicit COpArray(OperationList operations) : operations_(std::move(operations)) {}
-    static OperationPtr Create(const OperationList& operations);
-    int32_t GetType() const override { return kOpArray; }
+    static constexpr int32_t kType = kOpArray;
+    static constexpr const char* kXmlName = "operationList";
+    using Record::Record;
+    static OperationPtr Create(const OperationList& operations) { return Make({operations}); }
     OperationPtr Clone() const override;
-    OperationList GetOperations() const override { return operations_; }
-    bool IsEqual(const IOperation&) const override { return false; }
-
-private:
-    OperationList operations_;
 };
+
+// The list's own records (shared, not cloned); empty for other records.
+OperationList ListedOperations(const IOperation& record);
+
+// ---- Registration ------------------------------------------------------------
+
+template <class... R>
+struct RecordTypeList {};
+
+// Every record class, once.
+using RecordClasses =
+    RecordTypeList<CBrightness, CContrast, CColor, CHue, CSaturation, CRotate, CCrop, CScale, CEffect, CFilter,
+                   CSketch, CFrame, CActionSet, COpArray, CAutoLevels, CBlur, CSharpen, CLensBoost, CTiltShift,
+                   CStickerInfo, CTextInfo, CColorSplashInfo, CFreeRotate, CTemperature, CPaintInfo, CLight,
+                   CSelectiveColor, CPip>;
+
+// Calls fn (std::type_identity<R>) for every record class R in turn.
+template <class Fn>
+void ForEachRecordClass(Fn&& fn) {
+    [&]<class... R>(RecordTypeList<R...>) { (fn(std::type_identity<R>{}), ...); }(RecordClasses{});
+}
+
+// Calls fn (std::type_identity<R>, payload) for the class R of record;
+// returns false (fn not called) for a type id without a class.
+template <class Fn>
+bool VisitRecord(const IOperation& record, Fn&& fn) {
+    bool found = false;
+    ForEachRecordClass([&]<class R>(std::type_identity<R> tag) {
+        if (found) return;
+        if (const auto* payload = PayloadIf<R>(record)) {
+            found = true;
+            fn(tag, *payload);
+        }
+    });
+    return found;
+}
 
 }  // namespace morvex

@@ -11,85 +11,29 @@ namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-constexpr int32_t kAlwaysAvailableId = 27;
-constexpr int32_t kAutoLevelsId = -10;
-
-// Nearest integer, halves away from zero, kept inside the int32 range.
-int32_t RoundToInt(double x) { return TruncateToInt(RoundHalfAway(x)); }
-
 // Count of records 0 .. current index that the list holds.
 size_t RecordsInForce(const OperationList& records, int32_t currentIndex) {
     if (currentIndex < 0) return 0;
     return std::min(records.size(), static_cast<size_t>(currentIndex) + 1);
 }
 
-bool IsEffectAvailable(int32_t id, const IInstalledContent& content) {
-    return id == kAlwaysAvailableId || content.IsKnownEffectId(id);
-}
-
 bool IsRecordApplicable(const IOperation& op, const IInstalledContent& content, const ActionSetLoader& loader) {
-    switch (op.GetType()) {
-    case kOpArray:
-        return AreOperationsApplicable(op.GetOperations(), content, loader);
-    case kOpActionSet: {
+    if (const auto* list = PayloadIf<COpArray>(op)) return AreOperationsApplicable(list->operations, content, loader);
+    if (const auto* set = PayloadIf<CActionSet>(op)) {
         if (!loader) return true;
         OperationList inner;
         try {
-            loader(op.GetWString(), inner);
+            loader(set->xml, inner);
         } catch (...) {
             return false;  // a set that cannot be read cannot be applied
         }
         return AreOperationsApplicable(inner, content, loader);
     }
-    case kOpEffect: {
-        int32_t id = 0;
-        op.GetEffect(id);
-        return IsEffectAvailable(id, content);
-    }
-    case kOpFilter: {
-        int32_t id = 0, level = 0;
-        op.GetFilter(id, level);
-        return IsEffectAvailable(id, content);
-    }
-    case kOpSketch: {
-        int32_t id = 0, level = 0;
-        op.GetSketch(id, level);
-        return IsEffectAvailable(id, content);
-    }
-    case kOpFrame: {
-        FrameParams params;
-        op.GetFrame(params);
-        return IsEffectAvailable(params.id, content);
-    }
-    case kOpPip:
-        return IsEffectAvailable(op.GetPip().id, content);
-    case kOpAutoLevels:
-        return content.IsKnownEffectId(kAutoLevelsId);
-    case kOpLensBoost:
-        return content.IsKnownEffectId(kOpLensBoost);
-    case kOpTiltShift:
-        return content.IsKnownEffectId(kOpTiltShift);
-    case kOpPaint: {
-        std::vector<BrushStroke> strokes;
-        float w = 0.0f, h = 0.0f;
-        op.GetPaint(strokes, w, h);
-        for (const auto& stroke : strokes) {
-            if (stroke.brushType == kBrushFilter && !IsEffectAvailable(stroke.effectId, content)) return false;
-        }
-        return true;
-    }
-    case kOpSticker: {
-        std::vector<StickerItem> items;
-        float w = 0.0f, h = 0.0f;
-        op.GetStickers(items, w, h);
-        for (const auto& item : items) {
-            if (!content.HasStickerShape(item.filePath)) return false;
-        }
-        return true;
-    }
-    default:
-        return true;
-    }
+    bool applicable = true;
+    VisitRecord(op, [&]<class R>(std::type_identity<R>, const typename R::Payload& payload) {
+        if constexpr (requires { R::IsApplicable(payload, content); }) applicable = R::IsApplicable(payload, content);
+    });
+    return applicable;
 }
 
 }  // namespace
@@ -270,34 +214,10 @@ bool AreOperationsApplicable(const OperationList& records, const IInstalledConte
 void ComputeResultSize(std::pair<int32_t, int32_t>& size, const OperationList& records) {
     for (const auto& op : records) {
         if (!op) continue;
-        switch (op->GetType()) {
-        case kOpRotate: {
-            RotationMatrix m;
-            bool changed = false;
-            op->GetRotation(m, changed);
-            if (changed) std::swap(size.first, size.second);
-            break;
-        }
-        case kOpScale: {
-            const double m = op->GetScale();
-            size.first = RoundToInt(size.first * m);
-            size.second = RoundToInt(size.second * m);
-            break;
-        }
-        case kOpCrop: {
-            const CropParams crop = op->GetCrop();
-            if (crop.imageWidth == 0) break;  // no reference size: nothing to scale by
-            const double f = static_cast<double>(size.first) / static_cast<double>(crop.imageWidth);
-            size.first = RoundToInt(crop.width * f);
-            size.second = RoundToInt(crop.height * f);
-            break;
-        }
-        case kOpArray:
-            ComputeResultSize(size, op->GetOperations());
-            break;
-        default:
-            break;
-        }
+        VisitRecord(*op, [&]<class R>(std::type_identity<R>, const typename R::Payload& payload) {
+            if constexpr (std::is_same_v<R, COpArray>) ComputeResultSize(size, payload.operations);
+            else if constexpr (requires { R::UpdateResultSize(payload, size); }) R::UpdateResultSize(payload, size);
+        });
     }
 }
 

@@ -1,10 +1,13 @@
-// Payload structures of the operation records. Floats compare exactly.
+// Payload structures of the operation records, with the field tables of
+// the structures that records share. Floats compare exactly.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "operations/RecordFields.h"
 
 namespace morvex {
 
@@ -233,5 +236,143 @@ struct EffectLevelFlip {
 
     bool operator==(const EffectLevelFlip&) const = default;
 };
+
+// ---- Payloads of the records with a few values of their own -----------------
+
+// The payload of a record with a single value; the record's type says
+// what the value is.
+template <class T>
+struct OneValue {
+    T value{};
+    bool operator==(const OneValue&) const = default;
+};
+
+struct ColorParams {
+    int32_t delta0 = 0;
+    int32_t delta1 = 0;
+    int32_t delta2 = 0;
+    bool operator==(const ColorParams&) const = default;
+};
+
+struct LightParams {
+    int32_t highlights = 0;
+    int32_t midtones = 0;
+    int32_t shadows = 0;
+    bool operator==(const LightParams&) const = default;
+};
+
+struct SelectiveColorParams {
+    int32_t cyan = 0;
+    int32_t magenta = 0;
+    int32_t yellow = 0;
+    int32_t black = 0;
+    bool operator==(const SelectiveColorParams&) const = default;
+};
+
+struct RotateParams {
+    RotationMatrix matrix;
+    bool isOrientationChanged = false;
+    bool operator==(const RotateParams&) const = default;
+};
+
+// An effect record; parameterCount 2 when it carries level and flip.
+struct EffectRecordParams {
+    int32_t id = 0;
+    int32_t level = 0;
+    int32_t flip = 0;
+    int32_t parameterCount = 0;
+    // The count is not compared: a record without level and flip has 0 for both.
+    bool operator==(const EffectRecordParams& o) const { return id == o.id && level == o.level && flip == o.flip; }
+};
+
+// Filter and sketch records.
+struct IdLevelParams {
+    int32_t id = 0;
+    int32_t level = 0;
+    bool operator==(const IdLevelParams&) const = default;
+};
+
+// Sticker, text, colour-splash and paint records: the items and the size
+// of the image they were placed on.
+template <class Item>
+struct ItemsParams {
+    std::vector<Item> items;
+    float imageWidth = 0.0f;
+    float imageHeight = 0.0f;
+    bool operator==(const ItemsParams&) const = default;
+};
+
+using StickerParams = ItemsParams<StickerItem>;
+using TextParams = ItemsParams<TextItem>;
+using BrushParams = ItemsParams<BrushStroke>;  // brush strokes
+
+// Never equal, not even to itself.
+struct ActionSetParams {
+    std::wstring xml;  // the action-set document
+    bool operator==(const ActionSetParams&) const { return false; }
+};
+
+// ---- Field tables of the shared structures ------------------------------------
+
+inline constexpr auto kCropFields =
+    Fields(Field("imageWidth", &CropParams::imageWidth), Field("imageHeight", &CropParams::imageHeight),
+           Field("left", &CropParams::left), Field("top", &CropParams::top), Field("width", &CropParams::width),
+           Field("height", &CropParams::height));
+
+inline constexpr auto kMatrixFields =
+    Fields(Field("_11", &RotationMatrix::_11), Field("_12", &RotationMatrix::_12), Field("_21", &RotationMatrix::_21),
+           Field("_22", &RotationMatrix::_22), Field("_31", &RotationMatrix::_31), Field("_32", &RotationMatrix::_32));
+
+inline constexpr auto kShadowFields = Fields(
+    Field("shadowIsValid", &ShadowParams::shadowIsValid), Field("shadowIsEnabled", &ShadowParams::shadowIsEnabled),
+    Field("shadowLeft", &ShadowParams::shadowLeft), Field("shadowTop", &ShadowParams::shadowTop),
+    Field("shadowWidth", &ShadowParams::shadowWidth), Field("shadowHeight", &ShadowParams::shadowHeight),
+    Field("shadowColorIndex", &ShadowParams::shadowColorIndex),
+    Field("shadowTransparency", &ShadowParams::shadowTransparency, kFieldStream),
+    Field("shadowBlurRadius", &ShadowParams::shadowBlurRadius, kFieldStream));
+
+// Placement, colours and shadow of a sticker or text item.
+template <class Item>
+inline constexpr auto kItemPlacementFields = Fields(
+    Field("imageWidth", &Item::imageWidth), Field("imageHeight", &Item::imageHeight), Field("left", &Item::left),
+    Field("top", &Item::top), Field("width", &Item::width), Field("height", &Item::height),
+    Field("angle", &Item::angle), Field("fillColorIndex", &Item::fillColorIndex),
+    Field("strokeColorIndex", &Item::strokeColorIndex),
+    Field("fillTransparency", &Item::fillTransparency, kFieldStream, "transparency"),
+    Field("strokeTransparency", &Item::strokeTransparency, kFieldStream), Field("flipH", &Item::flipH),
+    Field("flipV", &Item::flipV), Field("invert", &Item::invert), Group("", &Item::shadow, kShadowFields));
+
+inline constexpr auto kStickerItemFields = std::tuple_cat(
+    Fields(Field("filePath", &StickerItem::filePath), Field("data", &StickerItem::data)),
+    kItemPlacementFields<StickerItem>);
+
+inline constexpr auto kTextItemFields = std::tuple_cat(
+    Fields(Field("text", &TextItem::text), Field("fontFileName", &TextItem::fontFileName),
+           Field("fontName", &TextItem::fontName), Field("fontFamilyName", &TextItem::fontFamilyName),
+           Field("fontSize", &TextItem::fontSize, kFieldStream), Field("alignment", &TextItem::alignment),
+           Field("isBold", &TextItem::isBold), Field("isItalic", &TextItem::isItalic)),
+    kItemPlacementFields<TextItem>);
+
+inline constexpr auto kPointFields = Fields(Field("x", &BrushPoint::x), Field("y", &BrushPoint::y));
+
+inline constexpr auto kStrokeFields = Fields(
+    Field("brushType", &BrushStroke::brushType), Field("effectId", &BrushStroke::effectId),
+    Field("level", &BrushStroke::level), Field("imagePath", &BrushStroke::imagePath, kFieldPaintOnly),
+    Field("imageXOffset", &BrushStroke::imageXOffset, kFieldPaintOnly),
+    Field("imageYOffset", &BrushStroke::imageYOffset, kFieldPaintOnly),
+    Field("imageXScale", &BrushStroke::imageXScale, kFieldPaintOnly),
+    Field("imageYScale", &BrushStroke::imageYScale, kFieldPaintOnly),
+    Field("imageAngle", &BrushStroke::imageAngle, kFieldPaintOnly), Field("color", &BrushStroke::color),
+    Field("brushRadius", &BrushStroke::brushRadius), List("pointList", "point", &BrushStroke::points, kPointFields));
+
+inline constexpr auto kBrushFields =
+    Fields(Field("imageWidth", &BrushParams::imageWidth), Field("imageHeight", &BrushParams::imageHeight),
+           List("brushStrokeList", "brushStroke", &BrushParams::items, kStrokeFields));
+
+inline constexpr auto kPipPlacementFields =
+    Fields(Field("Left", &PipPlacement::left), Field("Top", &PipPlacement::top), Field("Width", &PipPlacement::width),
+           Field("Height", &PipPlacement::height), Field("Scale", &PipPlacement::scale),
+           Field("Angle", &PipPlacement::angle), Field("FlipH", &PipPlacement::flipH),
+           Field("FlipV", &PipPlacement::flipV));
 
 }  // namespace morvex

@@ -5,20 +5,18 @@ namespace morvex {
 namespace {
 
 bool IsGeometryAtDepth(const IOperation& record, int depth) {
-    switch (record.GetType()) {
-        case kOpRotate:
-        case kOpCrop:
-        case kOpScale:
-            return true;
-        case kOpArray:
-            if (depth > 256) return false;
-            for (const OperationPtr& inner : record.GetOperations()) {
-                if (inner && IsGeometryAtDepth(*inner, depth + 1)) return true;
-            }
-            return false;
-        default:
-            return false;
+    if (const auto* list = PayloadIf<COpArray>(record)) {
+        if (depth > 256) return false;
+        for (const OperationPtr& inner : list->operations) {
+            if (inner && IsGeometryAtDepth(*inner, depth + 1)) return true;
+        }
+        return false;
     }
+    bool geometry = false;
+    VisitRecord(record, [&]<class R>(std::type_identity<R>, const auto&) {
+        if constexpr (requires { R::kIsGeometry; }) geometry = R::kIsGeometry;
+    });
+    return geometry;
 }
 
 }  // namespace

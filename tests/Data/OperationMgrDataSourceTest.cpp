@@ -120,10 +120,11 @@ TEST_F(OperationList, LooksFollowTheCurrentIndex) {
 }
 
 TEST_F(OperationList, AnUnknownTypeHasNoTitle) {
-    struct Unlisted final : morvex::COperationBase {
+    struct Unlisted final : morvex::IOperation {
         int32_t GetType() const override { return 23; }
         morvex::OperationPtr Clone() const override { return std::make_shared<Unlisted>(); }
         bool IsEqual(const morvex::IOperation& other) const override { return other.GetType() == 23; }
+        const void* PayloadData() const override { return nullptr; }
     };
     auto item = source->AddOperationItem(std::make_shared<Unlisted>(), nullptr, false, true, 0);
     EXPECT_TRUE(item->Title().empty());
@@ -151,8 +152,8 @@ TEST_F(OperationList, ReorderRenumberAndRebuild) {
     source->RebuildHistory(history);
     ASSERT_EQ(history.GetCount(), 3u);
     EXPECT_EQ(history.GetCurrentIndex(), 2);
-    EXPECT_FLOAT_EQ(history.GetAt(0)->GetBrightness(), 2.0f);
-    EXPECT_FLOAT_EQ(history.GetAt(2)->GetBrightness(), 1.0f);
+    EXPECT_FLOAT_EQ(morvex::PayloadIf<morvex::CBrightness>(*history.GetAt(0))->value, 2.0f);
+    EXPECT_FLOAT_EQ(morvex::PayloadIf<morvex::CBrightness>(*history.GetAt(2))->value, 1.0f);
 
     // The photo entry dragged down goes back to the top.
     source->AllOperations()->Move(0, 2);

@@ -231,7 +231,7 @@ TEST_F(RecentsFixture, HistoryFiles) {
     ASSERT_EQ(back.GetCount(), 2u);
     EXPECT_EQ(back.GetCurrentIndex(), 1);
     FrameParams f;
-    back.GetAt(1)->GetFrame(f);
+    f = *PayloadIf<CFrame>(*back.GetAt(1));
     EXPECT_EQ(f.id, 10016);
     EXPECT_EQ(f.blurRadius, 10.0f);
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 
 #include "BridgeTestSupport.h"
@@ -10,6 +12,7 @@
 #include "bridge/ComposingWrappers.h"
 #include "content/PipTemplates.h"
 #include "operations/ActionSet.h"
+#include "operations/TextUtils.h"
 
 using namespace Velmora_;
 using namespace morvex;
@@ -157,6 +160,82 @@ TEST(RecordRunner, EveryRecordTypeReplaysAtItsSizeAndAtTwiceTheSize) {
     }
 }
 
+namespace {
+
+std::mutex missingLock;
+std::set<std::wstring> missing;
+
+void NoteMissing(const wchar_t* name) {
+    std::lock_guard<std::mutex> lock(missingLock);
+    missing.insert(name);
+}
+
+}  // namespace
+
+// Every parameter a wrapper requires is one the runner sets from the record:
+// a key read that nobody wrote is reported by name.
+TEST(RecordRunner, WrappersReadOnlyParametersTheRunnerSets) {
+    PipPackage package;
+    std::vector<std::pair<std::string, OperationPtr>> records;
+    for (const RecordCase& c : AllRecordTypes()) records.emplace_back(c.name, c.make());
+    // The optional parts too: a placed frame, shadows, a directional blur.
+    records.emplace_back("placedFrame", CFrame::Create({10000, kW, kH, 4, 4, 40, 30, 3.0f, 5.0f}));
+    StickerItem sticker;
+    sticker.imageWidth = kW;
+    sticker.data = L"M0,0 L10,0 L10,10 L0,10 Z";
+    sticker.width = sticker.height = 20;
+    sticker.shadow.shadowIsEnabled = true;
+    sticker.shadow.shadowWidth = sticker.shadow.shadowHeight = 20;
+    records.emplace_back("shadowedSticker", CStickerInfo::Create({sticker}, kW, kH));
+    TextItem text;
+    text.imageWidth = kW;
+    text.text = L"Hi";
+    text.fontSize = 20;
+    text.width = text.height = 30;
+    text.shadow.shadowIsEnabled = true;
+    text.shadow.shadowWidth = text.shadow.shadowHeight = 30;
+    records.emplace_back("shadowedText", CTextInfo::Create({text}, kW, kH));
+    records.emplace_back("directionalBlur", CBlur::Create({kW, kH, 3.0f, true, 30.0f}));
+    const EffectLevelFlip lf{20, 1};
+    records.emplace_back("effectWithLevel", CEffect::Create(2, &lf));
+
+    std::set<int32_t> covered;
+    SetMissingParamHook(&NoteMissing);
+    for (const auto& [name, record] : records) {
+        SCOPED_TRACE(name);
+        covered.insert(record->GetType());
+        {
+            std::lock_guard<std::mutex> lock(missingLock);
+            missing.clear();
+        }
+        PixelBuffer image = Photo(kW, kH);
+        RunOperation(nullptr, record, &image, nullptr);
+        std::lock_guard<std::mutex> lock(missingLock);
+        for (const std::wstring& key : missing) ADD_FAILURE() << "read but not set: " << WideToUtf8(key);
+    }
+    SetMissingParamHook(nullptr);
+    ForEachRecordClass([&]<class R>(std::type_identity<R>) {
+        EXPECT_TRUE(covered.count(R::kType)) << "no case for type " << R::kType;
+    });
+}
+
+// The hook sees a required parameter that is absent, and only that.
+TEST(RecordRunner, MissingParameterHookNamesTheKey) {
+    SetMissingParamHook(&NoteMissing);
+    {
+        std::lock_guard<std::mutex> lock(missingLock);
+        missing.clear();
+    }
+    CropAlgorithmWrapper crop;  // "crop" is required
+    PixelBuffer image = Photo(8, 8);
+    crop.Run(&image, 0, nullptr);
+    SharpenAlgorithmWrapper sharpen;  // "radius" has a default
+    sharpen.Run(&image, 0, nullptr);
+    SetMissingParamHook(nullptr);
+    std::lock_guard<std::mutex> lock(missingLock);
+    EXPECT_EQ(missing, (std::set<std::wstring>{L"crop"}));
+}
+
 TEST(RecordRunner, GeometryFollowsTheImageBeingProcessed) {
     // A crop made at width 1000 (left 100, width 500) over width 2000.
     PixelBuffer wide = Photo(2000, 20);
@@ -214,11 +293,12 @@ TEST(RecordRunner, StoredSizesOfZeroLeaveTheGeometryUnscaled) {
 }
 
 TEST(RecordRunner, TypesWithoutWrapperAndEmptyItemsDoNothing) {
-    struct Unknown final : COperationBase {
+    struct Unknown final : IOperation {
         explicit Unknown(int32_t t) : type(t) {}
         int32_t GetType() const override { return type; }
         OperationPtr Clone() const override { return std::make_shared<Unknown>(type); }
         bool IsEqual(const IOperation&) const override { return false; }
+        const void* PayloadData() const override { return nullptr; }
         int32_t type;
     };
     for (int32_t type : {0, 23, 24, 26, 27, 33, 1000}) {

@@ -46,7 +46,7 @@ TEST_F(CatalogWiringTest, HistoryApplicabilityFollowsTheCatalogs) {
     EffectsCatalog::GetInstance().Rebuild();
     morvex::OperationHistory history;
     const morvex::EffectLevelFlip pair{10, 0};
-    history.Add(std::make_shared<morvex::CEffect>(1013, &pair));
+    history.Add(morvex::CEffect::Create(1013, &pair));
     EXPECT_FALSE(history.IsApplicable(content));
     mgr.SetInstalled("seffects1", true);
     EffectsCatalog::GetInstance().Rebuild();

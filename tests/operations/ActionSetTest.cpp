@@ -37,9 +37,9 @@ TEST(ActionSet, SkipsUnknownTypesAndAppends) {
                                     L"<operation><type>sharpen</type><radius>2</radius></operation>"),
                                 records);
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0]->GetSharpen(), 9);
+    EXPECT_EQ(PayloadIf<CSharpen>(*records[0])->value, 9);
     EXPECT_EQ(records[1]->GetType(), kOpSharpen);
-    EXPECT_EQ(records[1]->GetSharpen(), 2);
+    EXPECT_EQ(PayloadIf<CSharpen>(*records[1])->value, 2);
 }
 
 TEST(ActionSet, DocumentsWithoutRecords) {

@@ -17,7 +17,7 @@ OperationPtr Bright(float v) { return CBrightness::Create(v); }
 
 float BrightnessAt(const OperationHistory& h, uint32_t i) {
     const OperationPtr op = h.GetAt(i);
-    return op ? op->GetBrightness() : std::nanf("");
+    return op ? PayloadIf<CBrightness>(*op)->value : std::nanf("");
 }
 
 // A history holding brightness records 1, 2, ..., n, all in force.
@@ -28,7 +28,7 @@ protected:
     }
     std::vector<float> Values(const OperationList& list) {
         std::vector<float> out;
-        for (const auto& op : list) out.push_back(op->GetBrightness());
+        for (const auto& op : list) out.push_back(PayloadIf<CBrightness>(*op)->value);
         return out;
     }
     OperationHistory history;

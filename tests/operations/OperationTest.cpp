@@ -368,16 +368,17 @@ TEST(OperationRecords, DifferentTypesAreNeverEqual) {
 
 namespace {
 
-// A record of type 17 that counts reads of its blur payload.
-class BlurSpy final : public COperationBase {
+// A record of type 17 that counts reads of its payload.
+class BlurSpy final : public IOperation {
 public:
     int32_t GetType() const override { return kOpSharpen; }
     OperationPtr Clone() const override { return nullptr; }
-    BlurParams GetBlur() const override {
+    const void* PayloadData() const override {
         ++reads;
-        return {};
+        return &payload;
     }
     bool IsEqual(const IOperation&) const override { return false; }
+    BlurParams payload;
     mutable int reads = 0;
 };
 
@@ -418,50 +419,46 @@ TEST(OperationRecords, OpArrayClonesDeeplyButHandsOutItsOwnRecords) {
     const OperationPtr second = CFilter::Create(60, 2);
     const OperationPtr list = COpArray::Create({first, second});
 
-    const OperationList own = list->GetOperations();
+    const OperationList own = ListedOperations(*list);
     ASSERT_EQ(own.size(), 2u);
     EXPECT_EQ(own[0].get(), first.get());
     EXPECT_EQ(own[1].get(), second.get());
 
     const OperationPtr copy = list->Clone();
-    OperationList copied = copy->GetOperations();
+    OperationList copied = ListedOperations(*copy);
     ASSERT_EQ(copied.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_NE(copied[i].get(), own[i].get());
         EXPECT_TRUE(copied[i]->IsEqual(*own[i]));
     }
     copied.push_back(CSharpen::Create(1));
-    EXPECT_EQ(copy->GetOperations().size(), 2u);
-    EXPECT_EQ(list->GetOperations().size(), 2u);
+    EXPECT_EQ(ListedOperations(*copy).size(), 2u);
+    EXPECT_EQ(ListedOperations(*list).size(), 2u);
 }
 
 TEST(OperationRecords, ItemsAreCopiedWithTheRecord) {
     std::vector<StickerItem> items{SampleSticker()};
     const OperationPtr r = CStickerInfo::Create(items, 800.0f, 600.0f);
     items[0].filePath = L"changed";
-    std::vector<StickerItem> got;
-    float w = 0, h = 0;
-    r->GetStickers(got, w, h);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].filePath, SampleSticker().filePath);
-    EXPECT_EQ(w, 800.0f);
-    EXPECT_EQ(h, 600.0f);
+    const StickerParams& got = *PayloadIf<CStickerInfo>(*r);
+    ASSERT_EQ(got.items.size(), 1u);
+    EXPECT_EQ(got.items[0].filePath, SampleSticker().filePath);
+    EXPECT_EQ(got.imageWidth, 800.0f);
+    EXPECT_EQ(got.imageHeight, 600.0f);
 }
 
 TEST(OperationRecords, EffectLevelAndFlipOnlyWhenCarried) {
-    int32_t id = -1;
-    EffectLevelFlip lf{7, 8};
-    CEffect::Create(105)->GetEffect(id, &lf);
-    EXPECT_EQ(id, 105);
-    EXPECT_EQ(lf, (EffectLevelFlip{7, 8}));
+    const EffectRecordParams bare = *PayloadIf<CEffect>(*CEffect::Create(105));
+    EXPECT_EQ(bare.id, 105);
+    EXPECT_EQ(bare.parameterCount, 0);
+    EXPECT_EQ(bare.level, 0);
+    EXPECT_EQ(bare.flip, 0);
 
     const EffectLevelFlip given{3, 1};
-    const OperationPtr withParams = CEffect::Create(106, &given);
-    withParams->GetEffect(id, &lf);
-    EXPECT_EQ(id, 106);
-    EXPECT_EQ(lf, given);
-    withParams->GetEffect(id);  // no second out-parameter
-    EXPECT_EQ(id, 106);
+    const EffectRecordParams carried = *PayloadIf<CEffect>(*CEffect::Create(106, &given));
+    EXPECT_EQ(carried.id, 106);
+    EXPECT_EQ(carried.parameterCount, 2);
+    EXPECT_EQ((EffectLevelFlip{carried.level, carried.flip}), given);
 
     // A record without parameters compares as level 0, flip 0.
     const EffectLevelFlip zeros{0, 0};
@@ -469,86 +466,48 @@ TEST(OperationRecords, EffectLevelAndFlipOnlyWhenCarried) {
     EXPECT_TRUE(CEffect::Create(5, &zeros)->IsEqual(*CEffect::Create(5)));
 }
 
-TEST(OperationRecords, BaseGettersGiveTheirDefaults) {
+// A record hands out only the payload of its own class.
+TEST(OperationRecords, PayloadOnlyThroughTheRecordsOwnClass) {
     const OperationPtr r = CBrightness::Create(3.0f);
-    EXPECT_EQ(r->GetAutoLevels(), CropParams{});
-    EXPECT_EQ(r->GetCrop(), CropParams{});
-    EXPECT_EQ(r->GetBlur(), (BlurParams{0, 0, 1.0f, false, 0.0f}));
-    EXPECT_EQ(r->GetSharpen(), 0);
-    EXPECT_EQ(r->GetContrast(), 0.0f);
-    EXPECT_EQ(r->GetHue(), 0.0f);
-    EXPECT_EQ(r->GetSaturation(), 0.0f);
-    EXPECT_EQ(r->GetTemperature(), 0.0f);
-    EXPECT_EQ(r->GetScale(), 0.0f);
-    EXPECT_EQ(r->GetFreeRotate(), 0.0f);
-    EXPECT_TRUE(r->GetWString().empty());
-    EXPECT_TRUE(r->GetOperations().empty());
-    EXPECT_EQ(r->GetLensBoost(), (LensBoostParams{0, 0, 0, 0, 50, 100, 3}));
-    const TiltShiftParams tilt{0, 0, 0, 0, 50, 100, 3, 0, 1};
-    EXPECT_EQ(r->GetTiltShift(), tilt);
-    EXPECT_EQ(r->GetTiltShiftB(), tilt);
-    EXPECT_EQ(r->GetTiltShiftC(), tilt);
-    EXPECT_EQ(r->GetPip(), PipParams{});
-    EXPECT_EQ(r->GetPip().blurRadius, 10.0f);
-    EXPECT_EQ(r->GetPip().picture.scale, 1.0f);
-    r->GetReservedA();
-    r->GetReservedB();
+    EXPECT_EQ(PayloadIf<CBrightness>(*r)->value, 3.0f);
+    EXPECT_FALSE(PayloadIf<CContrast>(*r));
+    EXPECT_FALSE(PayloadIf<CCrop>(*r));
+    EXPECT_FALSE(PayloadIf<COpArray>(*r));
+    EXPECT_TRUE(ListedOperations(*r).empty());
 
-    int32_t a = 9, b = 9, c = 9, d = 9;
-    r->GetChangeColor(a, b, c);
-    EXPECT_EQ(a + b + c, 0);
-    a = b = c = 9;
-    r->GetLight(a, b, c);
-    EXPECT_EQ(a + b + c, 0);
-    a = b = c = d = 9;
-    r->GetSelectiveColor(a, b, c, d);
-    EXPECT_EQ(a + b + c + d, 0);
-
-    // Id getters set the id to 0 and leave the rest untouched.
-    int32_t id = 5, level = 6;
-    EffectLevelFlip lf{7, 8};
-    r->GetEffect(id, &lf);
-    EXPECT_EQ(id, 0);
-    EXPECT_EQ(lf, (EffectLevelFlip{7, 8}));
-    id = 5;
-    r->GetFilter(id, level);
-    EXPECT_EQ(id, 0);
-    EXPECT_EQ(level, 6);
-    id = 5;
-    r->GetSketch(id, level);
-    EXPECT_EQ(id, 0);
-    EXPECT_EQ(level, 6);
-    FrameParams frame{5, 1, 2, 3, 4, 5, 6, 7.0f, 8.0f};
-    r->GetFrame(frame);
-    EXPECT_EQ(frame, (FrameParams{0, 1, 2, 3, 4, 5, 6, 7.0f, 8.0f}));
-
-    // Out-parameter getters leave their outputs untouched.
-    RotationMatrix m{2, 2, 2, 2, 2, 2};
-    bool changed = true;
-    r->GetRotation(m, changed);
-    EXPECT_EQ(m, (RotationMatrix{2, 2, 2, 2, 2, 2}));
-    EXPECT_TRUE(changed);
-    std::vector<StickerItem> stickers(2);
-    std::vector<TextItem> texts(3);
-    std::vector<BrushStroke> strokes(1);
-    float w = 4.0f, h = 5.0f;
-    r->GetStickers(stickers, w, h);
-    r->GetTexts(texts, w, h);
-    r->GetColorSplash(strokes, w, h);
-    r->GetPaint(strokes, w, h);
-    EXPECT_EQ(stickers.size(), 2u);
-    EXPECT_EQ(texts.size(), 3u);
-    EXPECT_EQ(strokes.size(), 1u);
-    EXPECT_EQ(w, 4.0f);
-    EXPECT_EQ(h, 5.0f);
+    const CropParams region{800, 600, 1, 2, 3, 4};
+    const OperationPtr levels = CAutoLevels::Create(region);
+    EXPECT_EQ(*PayloadIf<CAutoLevels>(*levels), region);
+    EXPECT_FALSE(PayloadIf<CCrop>(*levels));
+    EXPECT_FALSE(PayloadIf<CAutoLevels>(*CCrop::Create(region)));
 }
 
-TEST(OperationRecords, AutoLevelsCarriesItsRegionOnlyThroughItsOwnGetter) {
-    const CropParams region{800, 600, 1, 2, 3, 4};
-    const OperationPtr r = CAutoLevels::Create(region);
-    EXPECT_EQ(r->GetAutoLevels(), region);
-    EXPECT_EQ(r->GetCrop(), CropParams{});
-    EXPECT_EQ(CCrop::Create(region)->GetAutoLevels(), CropParams{});
+TEST(OperationPayloads, DefaultsOfTheRecordPayloads) {
+    EXPECT_EQ(CropParams{}, (CropParams{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(BlurParams{}, (BlurParams{0, 0, 1.0f, false, 0.0f}));
+    EXPECT_EQ(LensBoostParams{}, (LensBoostParams{0, 0, 0, 0, 50, 100, 3}));
+    EXPECT_EQ(TiltShiftParams{}, (TiltShiftParams{0, 0, 0, 0, 50, 100, 3, 0, 1}));
+    EXPECT_EQ(PipParams{}.blurRadius, 10.0f);
+    EXPECT_EQ(PipParams{}.picture.scale, 1.0f);
+    EXPECT_EQ(FrameParams{}, (FrameParams{0, 0, 0, 0, 0, 0, 0, 10.0f, 0.0f}));
+    EXPECT_EQ(RotateParams{}, (RotateParams{{1, 0, 0, 1, 0, 0}, false}));
+    EXPECT_EQ(EffectRecordParams{}.parameterCount, 0);
+}
+
+// Every record class is registered once, under its own type id.
+TEST(OperationRecords, RegistrationListsEveryClassOnce) {
+    std::set<int32_t> types;
+    std::set<std::string> names;
+    size_t classes = 0;
+    ForEachRecordClass([&]<class R>(std::type_identity<R>) {
+        ++classes;
+        types.insert(R::kType);
+        if (R::kXmlName) names.insert(R::kXmlName);
+    });
+    EXPECT_EQ(classes, 28u);
+    EXPECT_EQ(types.size(), 28u);
+    EXPECT_EQ(names.size(), 27u);  // an action set has no XML name of its own
+    for (const auto& c : AllRecordCases()) EXPECT_TRUE(types.count(c.type)) << c.name;
 }
 
 TEST(OperationPayloads, DefaultsOfTheItemStructures) {
@@ -600,20 +559,19 @@ TEST(OperationPayloads, GeometryFieldsKeepFractions) {
     LensBoostParams lens;
     lens.x = 100.75f;
     lens.internalRadius = 50.5f;
-    EXPECT_EQ(CLensBoost::Create(lens)->GetLensBoost().x, 100.75f);
-    EXPECT_EQ(CLensBoost::Create(lens)->GetLensBoost().internalRadius, 50.5f);
+    EXPECT_EQ(PayloadIf<CLensBoost>(*CLensBoost::Create(lens))->x, 100.75f);
+    EXPECT_EQ(PayloadIf<CLensBoost>(*CLensBoost::Create(lens))->internalRadius, 50.5f);
 
     TiltShiftParams tilt;
     tilt.y = 20.25f;
     tilt.externalRadius = 99.5f;
-    EXPECT_EQ(CTiltShift::Create(tilt)->GetTiltShift().y, 20.25f);
-    EXPECT_EQ(CTiltShift::Create(tilt)->GetTiltShift().externalRadius, 99.5f);
+    EXPECT_EQ(PayloadIf<CTiltShift>(*CTiltShift::Create(tilt))->y, 20.25f);
+    EXPECT_EQ(PayloadIf<CTiltShift>(*CTiltShift::Create(tilt))->externalRadius, 99.5f);
 
-    std::vector<TextItem> texts;
-    float w = 0, h = 0;
-    CTextInfo::Create({SampleText()}, 800.5f, 600.25f)->GetTexts(texts, w, h);
-    EXPECT_EQ(w, 800.5f);
-    EXPECT_EQ(h, 600.25f);
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].left, 12.5f);
+    const OperationPtr text = CTextInfo::Create({SampleText()}, 800.5f, 600.25f);
+    const TextParams& texts = *PayloadIf<CTextInfo>(*text);
+    EXPECT_EQ(texts.imageWidth, 800.5f);
+    EXPECT_EQ(texts.imageHeight, 600.25f);
+    ASSERT_EQ(texts.items.size(), 1u);
+    EXPECT_EQ(texts.items[0].left, 12.5f);
 }

@@ -1,6 +1,10 @@
 #include "operations/OperationXml.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,8 +12,10 @@
 
 #include "LocaleGuard.h"
 #include "operations/ActionSet.h"
+#include "operations/TextUtils.h"
 
 using namespace morvex;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -72,7 +78,7 @@ std::string WrittenText(const OperationPtr& record) {
 bool SameRecord(const OperationPtr& a, const OperationPtr& b) {
     if (!a || !b) return !a && !b;
     if (a->GetType() == kOpArray && b->GetType() == kOpArray) {
-        const OperationList la = a->GetOperations(), lb = b->GetOperations();
+        const OperationList la = ListedOperations(*a), lb = ListedOperations(*b);
         if (la.size() != lb.size()) return false;
         for (size_t i = 0; i < la.size(); ++i) {
             if (!SameRecord(la[i], lb[i])) return false;
@@ -327,7 +333,7 @@ TEST(OperationXml, ValueForms) {
 TEST(OperationXml, LossyFormsReadBackAsThePartSays) {
     const OperationPtr b = RoundTripOne(CBrightness::Create(10.9f));
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->GetBrightness(), 10.0f);
+    EXPECT_EQ(PayloadIf<CBrightness>(*b)->value, 10.0f);
 
     // Only the first item is kept; unstored item fields take their defaults.
     TextItem first = SomeText();
@@ -338,18 +344,16 @@ TEST(OperationXml, LossyFormsReadBackAsThePartSays) {
     second.text = L"second";
     const OperationPtr t = RoundTripOne(CTextInfo::Create({first, second}, 640, 480));
     ASSERT_TRUE(t);
-    std::vector<TextItem> items;
-    float w = -1, h = -1;
-    t->GetTexts(items, w, h);
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0], SomeText());
-    EXPECT_EQ(w, 0.0f);
-    EXPECT_EQ(h, 0.0f);
+    const TextParams& texts = *PayloadIf<CTextInfo>(*t);
+    ASSERT_EQ(texts.items.size(), 1u);
+    EXPECT_EQ(texts.items[0], SomeText());
+    EXPECT_EQ(texts.imageWidth, 0.0f);
+    EXPECT_EQ(texts.imageHeight, 0.0f);
 
     // The tilt-shift flag is not stored.
     const OperationPtr ts = RoundTripOne(CTiltShift::Create({100, 100, 1, 2, 3, 4, 5, 6, 0}));
     ASSERT_TRUE(ts);
-    EXPECT_EQ(ts->GetTiltShift().flag, 1);
+    EXPECT_EQ(PayloadIf<CTiltShift>(*ts)->flag, 1);
 }
 
 TEST(OperationXml, RealFieldsReadBackAsReals) {
@@ -360,9 +364,7 @@ TEST(OperationXml, RealFieldsReadBackAsReals) {
     text.shadow.shadowLeft = 0.5f;
     const OperationPtr t = RoundTripOne(CTextInfo::Create({text}, 0, 0));
     ASSERT_TRUE(t);
-    std::vector<TextItem> items;
-    float w = 0, h = 0;
-    t->GetTexts(items, w, h);
+    const std::vector<TextItem>& items = PayloadIf<CTextInfo>(*t)->items;
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].left, 12.5f);
     EXPECT_EQ(items[0].fontSize, 12.5f);
@@ -371,12 +373,12 @@ TEST(OperationXml, RealFieldsReadBackAsReals) {
 
     const OperationPtr lens = RoundTripOne(CLensBoost::Create({1000, 800, 100.75f, 0, 50, 100, 3}));
     ASSERT_TRUE(lens);
-    EXPECT_EQ(lens->GetLensBoost().x, 100.75f);
+    EXPECT_EQ(PayloadIf<CLensBoost>(*lens)->x, 100.75f);
 
     // Integer fields stay integers, as before.
     const OperationPtr crop = ReadOne(L"<operation><type>crop</type><left>12.75</left></operation>");
     ASSERT_TRUE(crop);
-    EXPECT_EQ(crop->GetCrop().left, 12);
+    EXPECT_EQ(PayloadIf<CCrop>(*crop)->left, 12);
 }
 
 TEST(OperationXml, OldFilesReadAsBefore) {
@@ -386,9 +388,7 @@ TEST(OperationXml, OldFilesReadAsBefore) {
         L"<operation><type>text</type><text>hi</text><left>12</left><top>-3</top><transparency>0.5</transparency>"
         L"<isBold>2</isBold><unknown>9</unknown></operation>");
     ASSERT_TRUE(t);
-    std::vector<TextItem> items;
-    float w = 0, h = 0;
-    t->GetTexts(items, w, h);
+    const std::vector<TextItem>& items = PayloadIf<CTextInfo>(*t)->items;
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].text, L"hi");
     EXPECT_EQ(items[0].left, 12.0f);
@@ -406,12 +406,12 @@ TEST(OperationXml, OldFilesReadAsBefore) {
     expected.id = 20001;
     expected.imageWidth = 640;
     expected.imageHeight = 480;
-    EXPECT_EQ(pip->GetPip(), expected);
-    EXPECT_EQ(pip->GetPip().blurRadius, 10.0f);
+    EXPECT_EQ(*PayloadIf<CPip>(*pip), expected);
+    EXPECT_EQ(PayloadIf<CPip>(*pip)->blurRadius, 10.0f);
 
     const OperationPtr lens = ReadOne(L"<operation><type>lens</type><x>100</x><imageWidth>1000</imageWidth></operation>");
     ASSERT_TRUE(lens);
-    EXPECT_EQ(lens->GetLensBoost(), (LensBoostParams{1000, 0, 100, 0, 50, 100, 3}));
+    EXPECT_EQ(*PayloadIf<CLensBoost>(*lens), (LensBoostParams{1000, 0, 100, 0, 50, 100, 3}));
 }
 
 TEST(OperationXml, SkipsUnknownTypes) {
@@ -423,7 +423,7 @@ TEST(OperationXml, SkipsUnknownTypes) {
         L"<operation><other/><type>sharpen</type><type>blur</type><radius>4</radius></operation>");
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]->GetType(), kOpSharpen);
-    EXPECT_EQ(records[0]->GetSharpen(), 4);
+    EXPECT_EQ(PayloadIf<CSharpen>(*records[0])->value, 4);
 }
 
 TEST(OperationXml, OperationTypeFromXml) {
@@ -458,11 +458,8 @@ TEST(OperationXml, RotationRop) {
         const OperationPtr r =
             ReadOne((std::wstring(L"<operation><type>rotation</type>") + c.xml + L"</operation>").c_str());
         ASSERT_TRUE(r);
-        RotationMatrix m;
-        bool changed = !c.changed;
-        r->GetRotation(m, changed);
-        EXPECT_EQ(m, c.matrix);
-        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(PayloadIf<CRotate>(*r)->matrix, c.matrix);
+        EXPECT_EQ(PayloadIf<CRotate>(*r)->isOrientationChanged, c.changed);
     }
 }
 
@@ -470,25 +467,23 @@ TEST(OperationXml, ReadingRules) {
     // Walking records take the last of a repeated key; simple records the first.
     const OperationPtr crop = ReadOne(L"<operation><type>crop</type><left>1</left><left>2</left></operation>");
     ASSERT_TRUE(crop);
-    EXPECT_EQ(crop->GetCrop().left, 2);
+    EXPECT_EQ(PayloadIf<CCrop>(*crop)->left, 2);
     const OperationPtr br = ReadOne(L"<operation><type>brightness</type><delta>1</delta><delta>2</delta></operation>");
     ASSERT_TRUE(br);
-    EXPECT_EQ(br->GetBrightness(), 1.0f);
+    EXPECT_EQ(PayloadIf<CBrightness>(*br)->value, 1.0f);
 
     // Empty children keep the defaults; blur is directional only for 1.
     const OperationPtr blur =
         ReadOne(L"<operation><type>blur</type><radius></radius><isDirectional>2</isDirectional></operation>");
     ASSERT_TRUE(blur);
-    EXPECT_EQ(blur->GetBlur(), BlurParams{});
+    EXPECT_EQ(*PayloadIf<CBlur>(*blur), BlurParams{});
 
     // A stroke is every child of the list, whatever its name, with defaults.
     const OperationPtr paint = ReadOne(
         L"<operation><type>paint</type><brushStrokeList><s><pointList><p><x>1.5</x></p><q/></pointList></s>"
         L"</brushStrokeList></operation>");
     ASSERT_TRUE(paint);
-    std::vector<BrushStroke> strokes;
-    float w = 0, h = 0;
-    paint->GetPaint(strokes, w, h);
+    const std::vector<BrushStroke>& strokes = PayloadIf<CPaintInfo>(*paint)->items;
     ASSERT_EQ(strokes.size(), 1u);
     EXPECT_EQ(strokes[0].brushType, 3);
     EXPECT_EQ(strokes[0].imageXScale, 1.0f);
@@ -498,9 +493,7 @@ TEST(OperationXml, ReadingRules) {
     // A text element without item fields has no items.
     const OperationPtr empty = ReadOne(L"<operation><type>sticker</type></operation>");
     ASSERT_TRUE(empty);
-    std::vector<StickerItem> items{StickerItem{}};
-    empty->GetStickers(items, w, h);
-    EXPECT_TRUE(items.empty());
+    EXPECT_TRUE(PayloadIf<CStickerInfo>(*empty)->items.empty());
 }
 
 TEST(OperationXml, HistoryEndsOnTheLastRecordRead) {
@@ -535,8 +528,8 @@ TEST(OperationXml, DeeplyNestedListsDoNotExhaustTheStack) {
     EXPECT_EQ(records[0]->GetType(), kOpArray);
     OperationPtr inner = records[0];
     int levels = 0;
-    while (inner && !inner->GetOperations().empty()) {
-        inner = inner->GetOperations()[0];
+    while (inner && !ListedOperations(*inner).empty()) {
+        inner = ListedOperations(*inner)[0];
         ++levels;
     }
     EXPECT_LT(levels, depth);
@@ -563,7 +556,7 @@ TEST(OperationXml, RoundTripUnderCommaDecimalLocale) {
         const OperationPtr scale = RoundTripOne(CScale::Create(1234567.0f), &text);
         EXPECT_NE(text.find(L"1.23457e+006"), std::wstring::npos);
         ASSERT_TRUE(scale);
-        EXPECT_EQ(scale->GetScale(), 1234570.0f);
+        EXPECT_EQ(PayloadIf<CScale>(*scale)->value, 1234570.0f);
     };
     {
         testsupport::LocaleGuard guard(testsupport::CommaDecimalFacetLocale());
@@ -573,4 +566,173 @@ TEST(OperationXml, RoundTripUnderCommaDecimalLocale) {
         testsupport::LocaleGuard guard{std::locale(named)};
         check();
     }
+}
+
+namespace {
+
+
+// Every record type with a value other than its default in every field,
+// written and compared byte for byte with the stored form in golden/.
+fs::path GoldenDir() {
+    const char* source = std::getenv("VELMORA_SOURCE_DIR");
+    return fs::path(source ? source : ".") / "tests" / "operations" / "golden";
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+ShadowParams FullShadow(float base) {
+    return {true, true, base + 1.5f, base + 2.25f, base + 30.5f, base + 40.75f, 5, 0.625f, 3.5f};
+}
+
+ItemAux FullAux() { return {"aux", false, {1.5f, 2.5f, 3.5f, 4.5f, 5.5f}, {6.5f, 7.5f}}; }
+
+// Fields that stickers and texts share, none of them at its default.
+template <typename Item>
+void PlaceFully(Item& item, float base) {
+    item.imageX = base + 1.5f;
+    item.imageY = base + 2.5f;
+    item.imageWidth = base + 1000.5f;
+    item.imageHeight = base + 750.25f;
+    item.aux = FullAux();
+    item.flipH = item.flipV = item.invert = true;
+    item.itemFlag = false;
+    item.left = base + 12.5f;
+    item.top = base + 20.75f;
+    item.width = base + 300.5f;
+    item.height = base + 120.125f;
+    item.shadow = FullShadow(base);
+}
+
+StickerItem FullSticker(float base) {
+    StickerItem s;
+    PlaceFully(s, base);
+    s.filePath = L"Assets\\stickers\\star & <moon>.txt";
+    s.data = L"M 0 0 L 10 10 Z";
+    s.fillColorIndex = 11;
+    s.strokeColorIndex = 22;
+    s.fillTransparency = 0.75f;
+    s.strokeTransparency = 0.25f;
+    s.angle = -33.5f;
+    return s;
+}
+
+TextItem FullText(float base) {
+    TextItem t = SomeText();  // its text fields
+    PlaceFully(t, base);
+    t.fillColorIndex = 13;
+    t.strokeColorIndex = 24;
+    t.fillTransparency = 0.5f;
+    t.strokeTransparency = 0.875f;
+    t.angle = 17.25f;
+    return t;
+}
+
+// Two strokes with every field set; the second of another brush type.
+std::vector<BrushStroke> FullStrokes() {
+    const BrushStroke a = SomeStrokes(true)[0];
+    BrushStroke b = a;
+    b.points = {{7.0f, 8.0f}};
+    b.brushType = 4;
+    b.effectId = 101;
+    return {a, b};
+}
+
+// SomePip with every flip set.
+PipParams FullPip() {
+    PipParams p = SomePip();
+    p.background.flipV = true;
+    p.picture.flipH = true;
+    return p;
+}
+
+OperationList SetRecords() { return {CBrightness::Create(10.0f), CBlur::Create({800, 600, 4.5f, true, 12.0f})}; }
+
+struct GoldenCase {
+    const char* name;
+    OperationPtr record;
+};
+
+std::vector<GoldenCase> GoldenCases() {
+    const EffectLevelFlip lf{30, 1};
+    const std::wstring set = GetXmlText(*BuildActionSetDocument(L"test000", SetRecords()));
+    return {
+        {"brightness", CBrightness::Create(12.75f)},
+        {"contrast", CContrast::Create(-33.5f)},
+        {"changeColor", CColor::Create(4, -5, 6)},
+        {"hue", CHue::Create(45.9f)},
+        {"saturation", CSaturation::Create(-17.2f)},
+        {"rotation", CRotate::Create(0.5f, -0.25f, 0.75f, 1.5f, 10.5f, -20.25f, true)},
+        {"crop", CCrop::Create({2000, 1500, 10, 20, 300, 400})},
+        {"scale", CScale::Create(0.625f)},
+        {"effect", CEffect::Create(5, &lf)},
+        {"filter", CFilter::Create(101, 40)},
+        {"sketch", CSketch::Create(201, 60)},
+        {"frame", CFrame::Create({10005, 1000, 800, 10, 20, 500, 400, 12.5f, 3.5f})},
+        {"actionSet", CActionSet::Create(set)},
+        {"operationList",
+         COpArray::Create({CSharpen::Create(2), COpArray::Create({CCrop::Create({100, 90, 1, 2, 3, 4})})})},
+        {"autoLevels", CAutoLevels::Create({1000, 800, 1, 2, 3, 4})},
+        {"blur", CBlur::Create({1000, 800, 12.5f, true, 45.5f})},
+        {"sharpen", CSharpen::Create(3)},
+        {"lens", CLensBoost::Create({1000.5f, 800.25f, 100.75f, 200.5f, 50.5f, 120.25f, 3.5f})},
+        {"tiltShift", CTiltShift::Create({1000.5f, 800.25f, 100.75f, 200.5f, 50.5f, 120.25f, 3.5f, 30.5f, 0})},
+        {"sticker", CStickerInfo::Create({FullSticker(0.0f), FullSticker(5.0f)}, 640.5f, 480.5f)},
+        {"text", CTextInfo::Create({FullText(0.0f), FullText(5.0f)}, 640.5f, 480.5f)},
+        {"colorSplash", CColorSplashInfo::Create(FullStrokes(), 1000.5f, 750.5f)},
+        {"freeRotation", CFreeRotate::Create(12.5f)},
+        {"temperature", CTemperature::Create(21.5f)},
+        {"paint", CPaintInfo::Create(FullStrokes(), 1000.5f, 750.5f)},
+        {"light", CLight::Create(10, -20, 30)},
+        {"selectiveColor", CSelectiveColor::Create(1, 2, -3, 4)},
+        {"pip", CPip::Create(FullPip())},
+    };
+}
+
+// The written element as UTF-8, as the stored files hold it.
+std::string WrittenUtf8(const OperationPtr& record) {
+    XmlDocumentPtr doc = NewXmlDocument();
+    XmlNode root = AppendElement(*doc, "root");
+    WriteOperationXml(record, *doc, root);
+    return WideToUtf8(GetXmlText(root.child("operation")));
+}
+
+}  // namespace
+
+TEST(RecordXmlGolden, EveryRecordTypeWritesTheStoredBytes) {
+    std::set<int32_t> covered;
+    for (const GoldenCase& c : GoldenCases()) {
+        SCOPED_TRACE(c.name);
+        covered.insert(c.record->GetType());
+        const std::string text = WrittenUtf8(c.record);
+        const std::string golden = ReadFile(GoldenDir() / (std::string(c.name) + ".xml"));
+        EXPECT_EQ(text, golden);
+        // What the file holds reads back to a record that writes the same bytes.
+        const OperationPtr back = ReadOne(Utf8ToWide(golden).c_str());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(WrittenUtf8(back), golden);
+    }
+    for (int32_t type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 25, 28, 29,
+                         30, 31, 32}) {
+        EXPECT_TRUE(covered.count(type)) << "type " << type << " has no golden case";
+    }
+}
+
+// A stored action set, as the editor saved it, reads back to its records.
+TEST(RecordXmlGolden, StoredActionSetReadsBack) {
+    const std::string stored = ReadFile(GoldenDir() / "actionSetDocument.xml");
+    ASSERT_FALSE(stored.empty());
+    OperationList records;
+    ActionSetAlgorithm::LoadXml(Utf8ToWide(stored), records);
+    const std::vector<GoldenCase> cases = GoldenCases();
+    ASSERT_EQ(records.size(), cases.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(WrittenUtf8(records[i]), ReadFile(GoldenDir() / (std::string(cases[i].name) + ".xml")));
+    }
+    EXPECT_EQ(WideToUtf8(GetXmlText(*BuildActionSetDocument(L"test000", records))), stored);
 }
