@@ -14,13 +14,21 @@
 
 namespace Velmora_::codecs {
 
-// Frames larger than this are refused before any pixel is decoded.
+// Largest buffer a decoder delivers or holds whole.
 constexpr int64_t kMaxDecodePixels = int64_t(1) << 28;
 constexpr int32_t kMaxDecodeSide = 65535;
+// Headers past these are corrupt or absurd and refused; frames between the
+// two limits are decoded row by row into a smaller buffer.
+constexpr int64_t kMaxHeaderPixels = int64_t(1) << 34;
+constexpr int32_t kMaxHeaderSide = 1000000;
 
-// True when a frame of w x h may be decoded whole.
+// True when a buffer of w x h may be held whole.
 inline bool FrameSizeAllowed(int64_t w, int64_t h) {
     return w > 0 && h > 0 && w <= kMaxDecodeSide && h <= kMaxDecodeSide && w * h <= kMaxDecodePixels;
+}
+// True when a header of w x h names a frame we try to decode at all.
+inline bool HeaderSizeAllowed(int64_t w, int64_t h) {
+    return w > 0 && h > 0 && w <= kMaxHeaderSide && h <= kMaxHeaderSide && w * h <= kMaxHeaderPixels;
 }
 
 enum class ImageFormat { Unknown, Jpeg, Png, Tiff, Bmp, Raw };
@@ -31,6 +39,7 @@ bool IsRawExtension(const std::wstring& extension);
 bool EqualsNoCase(const std::wstring& a, const wchar_t* b);
 
 struct FrameInfo {
+    ImageFormat format = ImageFormat::Unknown;
     int32_t width = 0;   // of the stored frame
     int32_t height = 0;
     double dpiX = 96.0;

@@ -59,6 +59,42 @@ bool DeliverScaled(PixelBuffer& full, int32_t tw, int32_t th, PixelBuffer& out) 
     return true;
 }
 
+bool RowSink::Begin(int32_t sw, int32_t sh, int32_t tw, int32_t th, PixelBuffer& out, int32_t& hr) {
+    out_ = &out;
+    sw_ = sw;
+    sh_ = sh;
+    committed_ = 0;
+    scaling_ = tw != sw || th != sh;
+    if (!FrameSizeAllowed(tw, th)) {
+        hr = kCodecTooLarge;
+        return false;
+    }
+    out.Allocate(tw, th);
+    if (!out.pixels) {
+        hr = platform::E_OUTOFMEMORY_CODE;
+        return false;
+    }
+    if (scaling_) {
+        row_.assign(size_t(sw), 0);
+        if (!scaler_.Begin(sw, sh, reinterpret_cast<uint32_t*>(out.pixels), tw, th)) {
+            out.Free();
+            hr = kCodecTooLarge;
+            return false;
+        }
+    }
+    return true;
+}
+
+uint32_t* RowSink::Row(int32_t y) {
+    if (scaling_) return row_.data();
+    return reinterpret_cast<uint32_t*>(out_->pixels) + size_t(y) * sw_;
+}
+
+void RowSink::Commit() {
+    if (scaling_) scaler_.PushRow(row_.data());
+    ++committed_;
+}
+
 bool DeliverChosen(PixelBuffer& full, const SizeChooser& choose, PixelBuffer& out, int32_t& hr) {
     int32_t tw, th;
     ChooseSize(choose, full.width, full.height, tw, th);
@@ -73,6 +109,7 @@ bool DeliverChosen(PixelBuffer& full, const SizeChooser& choose, PixelBuffer& ou
 bool DecodeImage(const uint8_t* data, std::size_t size, const std::wstring& ext, const SizeChooser& choose,
                  PixelBuffer& out, FrameInfo& info, int32_t& hr) {
     info = FrameInfo{};
+    info.format = DetectFormat(data, size, ext);
     try {
         switch (DetectFormat(data, size, ext)) {
         case ImageFormat::Jpeg: return DecodeJpeg(data, size, choose, out, info, hr);
@@ -82,7 +119,7 @@ bool DecodeImage(const uint8_t* data, std::size_t size, const std::wstring& ext,
         case ImageFormat::Raw: return DecodeRaw(data, size, choose, out, info, hr);
         case ImageFormat::Unknown: break;
         }
-        hr = kCodecUnknownFormat;
+        hr = size == 0 ? kCodecTruncated : kCodecUnknownFormat;
     } catch (const std::bad_alloc&) {
         hr = platform::E_OUTOFMEMORY_CODE;
     } catch (...) {
