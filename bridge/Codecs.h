@@ -31,6 +31,11 @@ inline bool HeaderSizeAllowed(int64_t w, int64_t h) {
     return w > 0 && h > 0 && w <= kMaxHeaderSide && h <= kMaxHeaderSide && w * h <= kMaxHeaderPixels;
 }
 
+// Result codes of the decoders that callers tell apart.
+constexpr int32_t kCodecTooLargeCode = static_cast<int32_t>(0x88982F62u);
+constexpr int32_t kCodecTruncatedCode = static_cast<int32_t>(0x88982F81u);
+constexpr int32_t kCodecUnsupportedCode = static_cast<int32_t>(0x88982F8Bu);
+
 enum class ImageFormat { Unknown, Jpeg, Png, Tiff, Bmp, Raw };
 
 // Format of the bytes by their signature; RAW only by a RAW extension.

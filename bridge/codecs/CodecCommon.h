@@ -13,9 +13,9 @@ namespace Velmora_::codecs {
 
 constexpr int32_t kCodecBadImage = static_cast<int32_t>(0x88982F60u);   // corrupt image
 constexpr int32_t kCodecUnknownFormat = platform::E_BAD_FORMAT_CODE;
-constexpr int32_t kCodecTooLarge = static_cast<int32_t>(0x88982F62u);
-constexpr int32_t kCodecTruncated = static_cast<int32_t>(0x88982F81u);
-constexpr int32_t kCodecUnsupported = static_cast<int32_t>(0x88982F8Bu);  // a kind of file we do not decode
+constexpr int32_t kCodecTooLarge = kCodecTooLargeCode;
+constexpr int32_t kCodecTruncated = kCodecTruncatedCode;
+constexpr int32_t kCodecUnsupported = kCodecUnsupportedCode;  // a kind of file we do not decode
 
 // The size to deliver for a frame, with 0 meaning the frame's own side.
 void ChooseSize(const SizeChooser& choose, int32_t w, int32_t h, int32_t& tw, int32_t& th);

@@ -112,7 +112,7 @@ bool ReadPng(const uint8_t* data, std::size_t size, const SizeChooser& choose, P
         return false;
     }
     png_set_read_fn(png, &src, ReadFromMemory);
-    png_set_user_limits(png, kMaxHeaderSide, kMaxHeaderSide);
+    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);  // our own limit follows, with its reason
     png_set_chunk_malloc_max(png, 64u << 20);
     png_read_info(png, pinfo);
     png_uint_32 w = 0, h = 0;

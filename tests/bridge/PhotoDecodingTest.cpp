@@ -34,15 +34,6 @@ struct PngForm {
 // so that rounding and truncation to 8 bits differ.
 uint16_t Sample16(int x, int y, int c) { return uint16_t((x * 977 + y * 331 + c * 12345 + 200) * 37 % 65536); }
 
-uint32_t Crc32(const uint8_t* p, size_t n) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
 uint8_t Round8(uint16_t v) { return uint8_t((v * 255u + 32767u) / 65535u); }
 
 void WriteOnePng(const fs::path& path, int w, int h, const PngForm& f) {
@@ -234,23 +225,14 @@ TEST_F(PhotoDecodingTest, FramesPastTheBufferLimitOpenScaledToTheCapInBoundedMem
 }
 
 TEST_F(PhotoDecodingTest, AbsurdHeadersAreRefusedAsTooLarge) {
-    // A JPEG header may name up to 65535 x 65535; a PNG one claims 2000000 wide.
+    // A PNG header claiming 2000000 pixels a row.
     fs::create_directories(Local());
-    std::vector<uint8_t> png;
-    {
-        PixelBuffer one;
-        one.Allocate(1, 1);
-        one.pixels[0] = int32_t(0xFF102030u);
-        ASSERT_TRUE(codecs::EncodePng(one.pixels, 1, 1, {}, png));
-    }
-    const uint8_t wide[4] = {0x00, 0x1E, 0x84, 0x80};  // 2000000
-    std::memcpy(&png[16], wide, 4);
-    const uint32_t crc = Crc32(&png[12], 17);
-    const uint8_t crcBytes[4] = {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)};
-    std::memcpy(&png[29], crcBytes, 4);
+    const std::vector<uint8_t> png = PngClaimingSize(2000000, 10);
     WriteBytes(Local() / "wide.png", png);
     PixelBuffer img;
     int32_t hr = 0;
-    EXPECT_FALSE(LoadImageFile(File(L"wide.png"), img, nullptr, &hr));
+    ImageOutcome outcome;
+    EXPECT_FALSE(LoadImageFile(File(L"wide.png"), img, nullptr, &hr, &outcome));
     EXPECT_NE(hr, 0);
+    EXPECT_EQ(outcome.Describe(), "PNG too large");
 }

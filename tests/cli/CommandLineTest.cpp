@@ -1,6 +1,7 @@
 // The velmora executable, end to end.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -259,4 +260,116 @@ TEST_F(CommandLine, FailedRunKeepsAnEarlierOutput) {
     std::ifstream in(out);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "earlier result");
+}
+
+TEST_F(CommandLine, UnsafeEditListsAndOutputOverTheInputAreRefusedAtOnce) {
+    const std::string edits = (dir / "bright.xml").string(), photo = (dir / "photo.jpg").string();
+    const std::vector<uint8_t> original = testsupport::ReadBytes(dir / "photo.jpg");
+    ASSERT_EQ(mkfifo((dir / "fifo.xml").c_str(), 0600), 0);
+    {
+        std::ofstream big(dir / "big.xml", std::ios::binary);
+        big.seekp((int64_t(64) << 20) + 1);
+        big.put('>');
+    }
+    WriteFile(dir / "two.xml", std::string(kBrightness) + kBrightness);
+    fs::create_symlink(dir / "photo.jpg", dir / "link.jpg");
+    fs::create_hard_link(dir / "photo.jpg", dir / "hard.jpg");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {{"apply", "/dev/zero", photo, (dir / "o.jpg").string()}, 1, "is not a regular file"},
+        {{"apply", (dir / "fifo.xml").string(), photo, (dir / "o.jpg").string()}, 1, "is not a regular file"},
+        {{"apply", (dir / "big.xml").string(), photo, (dir / "o.jpg").string()}, 1, "larger than 64 MiB"},
+        {{"apply", (dir / "two.xml").string(), photo, (dir / "o.jpg").string()}, 1, "more than one root"},
+        {{"apply", edits, photo, photo}, 2, "is the photo INPUT itself"},
+        {{"apply", edits, photo, (dir / "." / "photo.jpg").string()}, 2, "is the photo INPUT itself"},
+        {{"apply", edits, photo, (dir / "link.jpg").string()}, 2, "is the photo INPUT itself"},
+        {{"apply", edits, (dir / "link.jpg").string(), (dir / "hard.jpg").string()}, 2, "is the photo INPUT itself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args[3]);
+        const Result r = Velmora(c.args, dir);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(testsupport::ReadBytes(dir / "photo.jpg"), original);
+        EXPECT_FALSE(fs::exists(dir / "o.jpg"));
+    }
+}
+
+TEST_F(CommandLine, FailuresSayWhy) {
+    const std::vector<uint8_t> jpeg = testsupport::ReadBytes(dir / "photo.jpg");
+    testsupport::WriteBytes(dir / "cut.jpg", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
+    WriteFile(dir / "empty.png", "");
+    WriteFile(dir / "text.jpg", "plain text, no photo");
+    testsupport::WriteBytes(dir / "huge.png", testsupport::PngClaimingSize(2000000, 2000000));
+    const std::string edits = (dir / "bright.xml").string(), photo = (dir / "photo.jpg").string();
+    struct Case {
+        std::string input, output;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {(dir / "missing.jpg").string(), "o.jpg", ": no such file"},
+        {(dir / "cut.jpg").string(), "o.jpg", ": truncated JPEG"},
+        {(dir / "empty.png").string(), "o.jpg", ": empty file"},
+        {(dir / "text.jpg").string(), "o.jpg", ": not a photo"},
+        {(dir / "huge.png").string(), "o.jpg", ": PNG too large"},
+        {photo, (dir / "nofolder" / "o.jpg").string(), ": no such folder"},
+        {photo, (dir / "empty.png" / "o.jpg").string(), "cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input + " -> " + c.output);
+        const Result r = Velmora({"apply", edits, c.input, c.output == "o.jpg" ? (dir / "o.jpg").string() : c.output}, dir);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "o.jpg"));
+    }
+}
+
+TEST_F(CommandLine, UsersOwnPathsAreTakenAsGiven) {
+    // A photo reached through a link into another folder opens.
+    fs::create_directories(dir / "album");
+    fs::create_symlink(dir / "photo.jpg", dir / "album" / "linked.jpg");
+    const fs::path out = dir / "album" / "result.png";
+    const Result r = Velmora({"apply", (dir / "bright.xml").string(), (dir / "album" / "linked.jpg").string(),
+                              out.string()},
+                             dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    Velmora_::PixelBuffer result;
+    ASSERT_TRUE(Decode(out, result));
+    EXPECT_EQ(result.width, 96);
+
+    // "help" is a command, and elsewhere just a name.
+    EXPECT_NE(Velmora({"help"}, dir).out.find("velmora apply EDITS INPUT OUTPUT"), std::string::npos);
+    const Result named = Velmora({"apply", (dir / "bright.xml").string(), "help", (dir / "o.jpg").string()}, dir);
+    EXPECT_EQ(named.status, 1);
+    EXPECT_NE(named.err.find("cannot read the photo help: no such file"), std::string::npos) << named.err;
+    EXPECT_TRUE(named.out.empty());
+
+    // A missing folder is reported as a missing input before the output is looked at.
+    const Result missing = Velmora({"apply", (dir / "bright.xml").string(), "nosuchdir", "out"}, dir);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("cannot read the photo nosuchdir: no such file"), std::string::npos) << missing.err;
+}
+
+TEST_F(CommandLine, RecordsThatDoNothingAreNamedOnStandardError) {
+    std::string nested = "<operation><type>brightness</type><delta>5</delta></operation>";
+    for (int i = 0; i < 66; ++i) nested = "<operation><type>operationList</type><operationList>" + nested + "</operationList></operation>";
+    WriteFile(dir / "idle.xml",
+              "<actionSet><operationList>"
+              "<operation><type>brightness</type><delta>20</delta></operation>"
+              "<operation><type>warp</type></operation>"
+              "<operation><type>filter</type><id>999999</id><level>3</level></operation>"
+              "<operation><type>effect</type><id>1800</id></operation>" +
+                  nested + "</operationList></actionSet>");
+    const Result r =
+        Velmora({"apply", (dir / "idle.xml").string(), (dir / "photo.jpg").string(), (dir / "o.jpg").string()}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("record 2 has the unknown type 'warp'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("record 3 names the id 999999"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nested deeper than 64"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "o.jpg"));
 }
