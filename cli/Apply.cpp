@@ -1,5 +1,7 @@
 #include "cli/Apply.h"
 
+#include "cli/Packs.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -21,6 +23,7 @@
 
 #include "bridge/ImageLoading.h"
 #include "content/EffectsListing.h"
+#include "content/PipTemplates.h"
 #include "effects/EffectsCatalog.h"
 #include "bridge/ImageSaving.h"
 #include "bridge/RecentsStore.h"
@@ -219,8 +222,13 @@ void WarnIdleRecords(const morvex::XmlNodeList& nodes, const std::string& where,
                 WarnIdleRecords(morvex::SelectNodes(node, "operationList/operation"), label + ".", depth + 1, err);
             continue;
         }
-        if (type == morvex::kOpEffect || type == morvex::kOpFilter || type == morvex::kOpSketch ||
-            type == morvex::kOpFrame || type == morvex::kOpPip) {
+        if (type == morvex::kOpPip) {
+            const int32_t id = morvex::GetChildInt(node, "id");
+            if (morvex::PipTemplates::GetInstance().FindById(id).id == 0)
+                err << "velmora: warning: record " << label << " names the picture-in-picture design " << id
+                    << ", which no installed template has; it does nothing\n";
+        } else if (type == morvex::kOpEffect || type == morvex::kOpFilter || type == morvex::kOpSketch ||
+                   type == morvex::kOpFrame) {
             const int32_t id = morvex::GetChildInt(node, "id");
             if (catalog.FindById(id).id == 0 && !catalog.IsAvailable(id))
                 err << "velmora: warning: record " << label << " names the id " << id
@@ -490,6 +498,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         out << kHelp;
         return 0;
     }
+    LearnInstalledPacks();
     if (args[0] == "effects") {
         if (args.size() != 1) {
             err << "velmora: effects takes no arguments (see velmora --help)\n";

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -372,4 +373,73 @@ TEST_F(CommandLine, RecordsThatDoNothingAreNamedOnStandardError) {
     EXPECT_NE(r.err.find("nested deeper than 64"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;
     EXPECT_TRUE(fs::exists(dir / "o.jpg"));
+}
+
+namespace {
+
+// The build folder: the generated package assets and content packs.
+fs::path BuildFolder() { return fs::path(VELMORA_EXE).parent_path().parent_path(); }
+
+std::vector<int32_t> ListedPipIds(const fs::path& dir) {
+    std::vector<int32_t> ids;
+    std::istringstream lines(Velmora({"effects"}, dir).out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const int32_t id = std::atoi(line.c_str());
+        if (id >= 20000 && id < 21000) ids.push_back(id);
+    }
+    return ids;
+}
+
+}  // namespace
+
+TEST_F(CommandLine, EveryListedPictureInPictureDesignChangesThePhoto) {
+    setenv("VELMORA_PACKAGE_DIR", BuildFolder().c_str(), 1);
+    Velmora_::PixelBuffer original;
+    ASSERT_TRUE(Decode(dir / "photo.jpg", original));
+    const auto changes = [&](int32_t id, std::string& err) {
+        WriteFile(dir / "pip.xml", "<actionSet><operationList><operation><type>pip</type><id>" +
+                                       std::to_string(id) + "</id></operation></operationList></actionSet>");
+        const fs::path out = dir / "pip.bmp";
+        fs::remove(out);
+        const Result r = Velmora({"apply", (dir / "pip.xml").string(), (dir / "photo.jpg").string(), out.string()}, dir);
+        err = r.err;
+        Velmora_::PixelBuffer result;
+        if (r.status != 0 || !Decode(out, result)) return false;
+        if (result.width != original.width || result.height != original.height) return true;
+        return std::memcmp(result.pixels, original.pixels, size_t(result.width) * result.height * 4) != 0;
+    };
+    const fs::path addons = home.Home() / "LocalState" / "Addons";
+    const char* const kPipPacks[] = {"seffects11", "seffects13", "seffects14", "seffects15", "seffects17hr",
+                                     "seffects18hr"};
+    for (int stage = 0; stage < 3; ++stage) {
+        SCOPED_TRACE(stage == 0 ? "no pack" : stage == 1 ? "every pack folder copied" : "addons.xml names one");
+        if (stage == 1) {
+            fs::create_directories(addons);
+            for (const char* key : kPipPacks)
+                fs::copy(BuildFolder() / "content" / "Addons" / key, addons / key, fs::copy_options::recursive);
+            // A folder missing a file of its list is not an installed pack.
+            fs::remove(addons / "seffects15" / "1_mask.svg");
+        }
+        if (stage == 2)
+            WriteFile(addons / "addons.xml",
+                      "<addonList><version>1.0</version><addon><id>seffects11</id><isInstalled>true</isInstalled>"
+                      "</addon><addon><id>seffects13</id><isInstalled>false</isInstalled></addon></addonList>");
+        const std::vector<int32_t> ids = ListedPipIds(dir);
+        // Built-in 11 less 4 with a second picture; the packs add 12, 10, 10 and
+        // 14 - 4 and 16 - 5 of theirs, less seffects15's 10 while it lacks a file.
+        const size_t expected[] = {7, 7 + 12 + 10 + 10 + 10 + 11, 7 + 12};
+        EXPECT_EQ(ids.size(), expected[stage]);
+        for (int32_t id : ids) {
+            std::string err;
+            EXPECT_TRUE(changes(id, err)) << id << ": " << err;
+            EXPECT_TRUE(err.empty()) << id << ": " << err;
+        }
+        // Designs with a second picture are not listed, yet draw.
+        std::string err;
+        EXPECT_TRUE(changes(20003, err)) << err;
+        const bool pack13 = stage == 1;
+        EXPECT_EQ(changes(20133, err), pack13) << err;
+        EXPECT_EQ(err.find("does nothing") != std::string::npos, !pack13) << err;
+    }
 }
