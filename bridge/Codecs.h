@@ -59,6 +59,12 @@ using SizeChooser = std::function<void(int32_t frameWidth, int32_t frameHeight, 
 bool DecodeImage(const uint8_t* data, std::size_t size, const std::wstring& extension, const SizeChooser& choose,
                  PixelBuffer& out, FrameInfo& info, int32_t& hresult);
 
+// The stored frame size from the header alone (JPEG, PNG and BMP from their
+// first bytes, TIFF from the whole file). False when it cannot be told.
+bool PeekFrameSize(const uint8_t* data, std::size_t size, const std::wstring& extension, int32_t& width,
+                   int32_t& height);
+bool PeekTiffSize(const uint8_t* data, std::size_t size, int32_t& width, int32_t& height);
+
 // EXIF orientation 1..8 of a JPEG (APP1) or TIFF (IFD0) file; 1 when the tag
 // is absent or not an unsigned 16-bit value.
 int32_t ReadJpegOrientation(const uint8_t* data, std::size_t size);

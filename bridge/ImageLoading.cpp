@@ -175,6 +175,43 @@ int32_t GetMaxBitmapSize() {
 
 void SetMaxBitmapSizeForTesting(int32_t cap) { gCapOverride = cap < -1 ? kNoOverride : cap; }
 
+bool PeekPhotoSize(const std::shared_ptr<platform::StorageFile>& file, int32_t& width, int32_t& height) {
+    width = height = 0;
+    if (!file) return false;
+    try {
+        const auto stream = file->OpenRead();
+        constexpr std::size_t kHead = std::size_t(1) << 20;
+        std::vector<uint8_t> head(std::min<uint64_t>(stream->Size(), kHead));
+        std::size_t got = 0;
+        while (got < head.size()) {
+            const std::size_t n = stream->ReadAt(got, head.data() + got, head.size() - got);
+            if (n == 0) break;
+            got += n;
+        }
+        head.resize(got);
+        const std::wstring ext = FileExtensionOf(file->Name());
+        bool known = codecs::PeekFrameSize(head.data(), head.size(), ext, width, height);
+        // A TIFF's directory may lie anywhere in the file.
+        if (!known && codecs::DetectFormat(head.data(), head.size(), ext) == codecs::ImageFormat::Tiff &&
+            stream->Size() > head.size() && stream->Size() <= kMaxImageFileBytes) {
+            std::vector<uint8_t> whole;
+            known = platform::ReadStreamWhole(*stream, whole) &&
+                    codecs::PeekFrameSize(whole.data(), whole.size(), ext, width, height);
+        }
+        if (!known) return false;
+        const int32_t cap = GetMaxBitmapSize();
+        if (cap > 0 && (width > cap || height > cap)) {
+            int32_t fw = 0, fh = 0;
+            FitSize(width, height, cap, cap, &fw, &fh, true);
+            width = fw;
+            height = fh;
+        }
+        return width > 0 && height > 0;
+    } catch (...) {
+        return false;
+    }
+}
+
 std::wstring FileExtensionOf(const std::wstring& name) {
     const auto dot = name.rfind(L'.');
     return dot == std::wstring::npos ? name : name.substr(dot + 1);

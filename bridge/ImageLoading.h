@@ -64,6 +64,10 @@ bool LoadOrientedImage(const std::shared_ptr<platform::StorageFile>& file, Pixel
 bool DecodeImageFile(const std::shared_ptr<platform::StorageFile>& file, PixelBuffer& out, int32_t* width,
                      int32_t* height, bool stretch);
 
+// The size a photo would load at (its stored frame fitted under the cap,
+// before orientation) from its header; false when the header cannot tell.
+bool PeekPhotoSize(const std::shared_ptr<platform::StorageFile>& file, int32_t& width, int32_t& height);
+
 // The text after the last "." of a name; the whole name without one.
 std::wstring FileExtensionOf(const std::wstring& name);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -346,6 +348,89 @@ std::string ProcessPhoto(const Job& job, const fs::path& input, const fs::path& 
     }
 }
 
+// Memory for the photos in flight in the folder form. A photo waits until
+// its share fits beside the others; one larger than the whole budget runs alone.
+class MemoryAdmission {
+public:
+    explicit MemoryAdmission(uint64_t budget) : budget_(budget) {}
+    void Acquire(uint64_t bytes) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        freed_.wait(lock, [&] { return inFlight_ == 0 || inFlight_ + bytes <= budget_; });
+        inFlight_ += bytes;
+    }
+    void Release(uint64_t bytes) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            inFlight_ -= bytes;
+        }
+        freed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    uint64_t budget_;
+    uint64_t inFlight_ = 0;
+};
+
+uint64_t ReadMemInfoKiB(const char* field) {
+    std::ifstream in("/proc/meminfo");
+    std::string name;
+    uint64_t value = 0;
+    std::string unit;
+    while (in >> name >> value >> unit)
+        if (name == field) return value;
+    return 0;
+}
+
+uint64_t ReadNumberFile(const char* path) {
+    std::ifstream in(path);
+    std::string text;
+    if (!(in >> text) || text == "max") return UINT64_MAX;
+    try {
+        return std::stoull(text);
+    } catch (...) {
+        return UINT64_MAX;
+    }
+}
+
+// Bytes the photos in flight may take: most of what the machine, the
+// process's address-space limit and its control group leave free.
+uint64_t PhotoMemoryBudget(size_t workers) {
+    uint64_t free = UINT64_MAX;
+    if (const uint64_t kib = ReadMemInfoKiB("MemAvailable:")) free = kib * 1024;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        std::ifstream statm("/proc/self/statm");
+        uint64_t pages = 0;
+        statm >> pages;
+        const uint64_t used = pages * uint64_t(sysconf(_SC_PAGESIZE));
+        // Each worker's stack and allocator arena take address space of their own.
+        const uint64_t reserved = used + uint64_t(workers + 1) * (uint64_t(72) << 20);
+        free = std::min<uint64_t>(free, limit.rlim_cur > reserved ? limit.rlim_cur - reserved : 0);
+    }
+    const uint64_t groupMax = ReadNumberFile("/sys/fs/cgroup/memory.max");
+    if (groupMax != UINT64_MAX) {
+        const uint64_t current = ReadNumberFile("/sys/fs/cgroup/memory.current");
+        free = std::min<uint64_t>(free, current != UINT64_MAX && groupMax > current ? groupMax - current : 0);
+    }
+    if (free == UINT64_MAX) return free;
+    return free / 10 * 7;
+}
+
+// What one photo takes while it is edited and written: its decoded pixels a
+// few times over (the photo, the renderer's surface and read-back, the
+// encoder's copy). Photos whose header tells nothing count by their file size.
+uint64_t PhotoMemoryNeed(const fs::path& photo) {
+    constexpr uint64_t kCopies = 4;
+    int32_t w = 0, h = 0;
+    auto file = std::make_shared<platform::StorageFile>(UserPath(photo), kUserRoot, true);
+    if (Velmora_::PeekPhotoSize(file, w, h)) return uint64_t(w) * uint64_t(h) * 4 * kCopies;
+    std::error_code ec;
+    const uint64_t size = fs::file_size(photo, ec);
+    return std::max<uint64_t>(ec ? 0 : size * 10, uint64_t(64) << 20) * kCopies;
+}
+
 // Runs work on a thread of its own while the calling thread serves the
 // renderer-drawn records.
 int ServeWhile(const Velmora_::PagePtr& ui, const std::function<int()>& work) {
@@ -458,12 +543,16 @@ int ApplyFolder(const Options& o, const morvex::OperationList& records, std::ost
     std::atomic<size_t> next{0}, done{0}, failed{0};
     const size_t workers =
         std::max<size_t>(1, std::min<size_t>(photos.size(), std::max(1u, std::thread::hardware_concurrency())));
+    MemoryAdmission admission(PhotoMemoryBudget(workers));
     const int status = ServeWhile(ui, [&] {
         std::vector<std::thread> pool;
         for (size_t w = 0; w < workers; ++w) {
             pool.emplace_back([&] {
                 for (size_t i = next++; i < photos.size(); i = next++) {
+                    const uint64_t need = PhotoMemoryNeed(photos[i]);
+                    admission.Acquire(need);
                     const std::string error = ProcessPhoto(job, photos[i], targets[i], format);
+                    admission.Release(need);
                     std::lock_guard<std::mutex> lock(report);
                     const size_t k = ++done;
                     if (error.empty()) {

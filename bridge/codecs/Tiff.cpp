@@ -155,6 +155,21 @@ bool ReadThroughRgba(TIFF* tif, int32_t w, int32_t h, RowSink& sink, int32_t& hr
 
 }  // namespace
 
+bool PeekTiffSize(const uint8_t* data, std::size_t size, int32_t& width, int32_t& height) {
+    MemoryFile f;
+    f.data = data;
+    f.size = size;
+    TIFF* tif = OpenMemory(f, "rm");
+    if (!tif) return false;
+    uint32_t w = 0, h = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    TIFFClose(tif);
+    width = static_cast<int32_t>(std::min<uint32_t>(w, INT32_MAX));
+    height = static_cast<int32_t>(std::min<uint32_t>(h, INT32_MAX));
+    return width > 0 && height > 0;
+}
+
 bool DecodeTiff(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
                 int32_t& hr) {
     MemoryFile f;

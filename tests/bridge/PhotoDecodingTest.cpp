@@ -16,6 +16,7 @@
 #include "ImageFixtures.h"
 #include "TempHome.h"
 #include "bridge/ImageLoading.h"
+#include "bridge/ImageSaving.h"
 
 using namespace Velmora_;
 using namespace testsupport;
@@ -235,4 +236,31 @@ TEST_F(PhotoDecodingTest, AbsurdHeadersAreRefusedAsTooLarge) {
     EXPECT_FALSE(LoadImageFile(File(L"wide.png"), img, nullptr, &hr, &outcome));
     EXPECT_NE(hr, 0);
     EXPECT_EQ(outcome.Describe(), "PNG too large");
+}
+
+TEST_F(PhotoDecodingTest, HeadersTellTheSizeAPhotoLoadsAt) {
+    using namespace platform::BitmapEncoder;
+    const std::pair<std::wstring, platform::Guid> formats[] = {
+        {L"s.jpg", JpegEncoderId}, {L"s.png", PngEncoderId}, {L"s.tif", TiffEncoderId}, {L"s.bmp", BmpEncoderId}};
+    const auto px = BlockPattern(300, 200);
+    for (const auto& [name, id] : formats) {
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        auto file = platform::ApplicationData::Current().LocalFolder()->CreateFile(
+            name, platform::CreationCollisionOption::ReplaceExisting);
+        ASSERT_TRUE(EncodeToFile(*file, id, px.data(), 300, 200, 1.0f, 96, 96, nullptr));
+        int32_t w = 0, h = 0;
+        SetMaxBitmapSizeForTesting(-1);
+        ASSERT_TRUE(PeekPhotoSize(file, w, h));
+        EXPECT_EQ(w, 300);
+        EXPECT_EQ(h, 200);
+        SetMaxBitmapSizeForTesting(150);
+        ASSERT_TRUE(PeekPhotoSize(file, w, h));
+        EXPECT_EQ(w, 150);
+        EXPECT_EQ(h, 100);
+    }
+    auto text = platform::ApplicationData::Current().LocalFolder()->CreateFile(
+        L"t.jpg", platform::CreationCollisionOption::ReplaceExisting);
+    text->WriteAll(std::vector<uint8_t>{'n', 'o'});
+    int32_t w = 0, h = 0;
+    EXPECT_FALSE(PeekPhotoSize(text, w, h));
 }

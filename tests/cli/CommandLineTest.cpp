@@ -35,8 +35,9 @@ std::string Quote(const std::string& s) {
     return q + "'";
 }
 
-Result Velmora(const std::vector<std::string>& args, const fs::path& dir) {
-    std::string cmd = Quote(VELMORA_EXE);
+// shell: commands run before velmora in the same shell ("ulimit -v N; ").
+Result Velmora(const std::vector<std::string>& args, const fs::path& dir, const std::string& shell = "") {
+    std::string cmd = shell + Quote(VELMORA_EXE);
     for (const auto& a : args) cmd += " " + Quote(a);
     const fs::path errFile = dir / "stderr.txt";
     cmd += " 2>" + Quote(errFile.string());
@@ -443,3 +444,18 @@ TEST_F(CommandLine, EveryListedPictureInPictureDesignChangesThePhoto) {
         EXPECT_EQ(err.find("does nothing") != std::string::npos, !pack13) << err;
     }
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST_F(CommandLine, FolderFormAdmitsPhotosByTheirSizeUnderAMemoryLimit) {
+    // Eight 4000 x 3000 photos under 750 MB of address space: all at once
+    // they do not fit, one after another they do.
+    const fs::path in = dir / "big", out = dir / "big-out";
+    WriteJpeg(in / "p1.jpg", 4000, 3000);
+    for (int i = 2; i <= 8; ++i) fs::copy_file(in / "p1.jpg", in / ("p" + std::to_string(i) + ".jpg"));
+    const Result r = Velmora({"apply", (dir / "bright.xml").string(), in.string(), out.string()}, dir,
+                             "ulimit -v 750000; ");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("failed"), std::string::npos) << r.err;
+    EXPECT_EQ(Entries(out).size(), 8u);
+}
+#endif
