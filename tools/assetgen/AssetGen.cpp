@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < std::size(kPipMasks); ++i) {
         char rel[64];
         std::snprintf(rel, sizeof rel, "PIP/pip_mask_%02d.txt", kPipMasks[i]);
-        const std::string text = assetgen::StickerShapeFile(int(i * 5 % 59), uint32_t(9001 + kPipMasks[i]));
+        const std::string text = assetgen::StickerShapeFile(int(i * 6 % 59), uint32_t(9001 + kPipMasks[i]));
         std::string error;
         if (!assetgen::WriteFileIfChanged(root / rel, {text.begin(), text.end()}, error)) {
             std::fprintf(stderr, "assetgen: %s\n", error.c_str());

@@ -55,6 +55,9 @@ void PaintPipFront(Image& img) {
                     a = std::max(a, bead);
                 }
             }
+            // Clear pixels hold black, so a reader that takes the words as
+            // premultiplied adds nothing there.
+            if (a <= 0.0f) c = Rgb{0, 0, 0};
             img.Set(x, y, c, 255.0f * Clamp01(a));
         }
 }
