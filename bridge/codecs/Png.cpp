@@ -90,17 +90,19 @@ bool ReadPng(const uint8_t* data, std::size_t size, const SizeChooser& choose, P
     volatile int32_t failure = kCodecBadImage;
     volatile int passesSeen = 1;
     volatile bool rowsDone = false;  // a fault in the chunks after the pixels leaves them intact
-    if (setjmp(png_jmpbuf(png))) {
+    // The one way out: frees everything; with complete rows delivers them.
+    const auto finish = [&](bool complete, int32_t code) {
         png_destroy_read_struct(&png, &pinfo, nullptr);
         delete rows;
         delete sink;
         delete tableHeld;
         delete wideHeld;
         bool ok = false;
-        if (rowsDone) {
+        if (complete) {
             int32_t ctw, cth;
             ChooseSize(choose, info.width, info.height, ctw, cth);
             ok = passesSeen == 1 || DeliverScaled(*full, ctw, cth, out);
+            if (!ok) code = kCodecTooLarge;
         }
         delete full;
         if (ok) {
@@ -108,9 +110,10 @@ bool ReadPng(const uint8_t* data, std::size_t size, const SizeChooser& choose, P
             return true;
         }
         out.Free();
-        hr = src.truncated ? kCodecTruncated : failure;
+        hr = code;
         return false;
-    }
+    };
+    if (setjmp(png_jmpbuf(png))) return finish(rowsDone, src.truncated ? kCodecTruncated : failure);
     png_set_read_fn(png, &src, ReadFromMemory);
     png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);  // our own limit follows, with its reason
     png_set_chunk_malloc_max(png, 64u << 20);
@@ -209,19 +212,7 @@ bool ReadPng(const uint8_t* data, std::size_t size, const SizeChooser& choose, P
         rowsDone = true;
     }
     png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &pinfo, nullptr);
-    delete rows;
-    delete sink;
-    delete table;
-    delete wideRows;
-    bool ok = true;
-    if (passes > 1) {
-        ok = DeliverScaled(*full, tw, th, out);
-        if (!ok) hr = kCodecTooLarge;
-    }
-    delete full;
-    if (ok) hr = 0;
-    return ok;
+    return finish(true, 0);
 }
 
 }  // namespace
