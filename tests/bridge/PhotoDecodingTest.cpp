@@ -11,6 +11,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <jpeglib.h>
 
 #include "ImageFixtures.h"
@@ -122,6 +123,68 @@ TEST_F(PhotoDecodingTest, SixteenBitAndInterlacedPngsMatchTheirEightBitForms) {
                         }
                     EXPECT_LE(worst, 1);
                 }
+}
+
+TEST_F(PhotoDecodingTest, PalettedAndLowBitGreyPngsOpenExactlyInterlacedOrNot) {
+    constexpr int w = 13, h = 11;
+    fs::create_directories(Local());
+    const auto write = [&](int colour, int depth, bool interlaced, const std::function<int(int, int)>& sample) {
+        FILE* fp = std::fopen((Local() / "q.png").c_str(), "wb");
+        ASSERT_NE(fp, nullptr);
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_init_io(png, fp);
+        png_set_IHDR(png, info, w, h, depth, colour, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        if (colour == PNG_COLOR_TYPE_PALETTE) {
+            png_color palette[16];
+            png_byte alpha[16];
+            for (int i = 0; i < 16; ++i) {
+                palette[i] = {png_byte(i * 16), png_byte(255 - i * 16), png_byte(i * 7)};
+                alpha[i] = png_byte(255 - i * 8);
+            }
+            png_set_PLTE(png, info, palette, 16);
+            png_set_tRNS(png, info, alpha, 16, nullptr);
+        }
+        png_write_info(png, info);
+        png_set_packing(png);  // one sample a byte below
+        std::vector<std::vector<png_byte>> rows(h, std::vector<png_byte>(w));
+        std::vector<png_bytep> pointers;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) rows[y][x] = png_byte(sample(x, y));
+            pointers.push_back(rows[y].data());
+        }
+        png_write_image(png, pointers.data());
+        png_write_end(png, info);
+        png_destroy_write_struct(&png, &info);
+        std::fclose(fp);
+    };
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+        const auto index = [](int x, int y) { return (x * 3 + y * 5) % 16; };
+        write(PNG_COLOR_TYPE_PALETTE, 4, interlaced, index);
+        PixelBuffer img;
+        ASSERT_TRUE(LoadImageFile(File(L"q.png"), img, nullptr, nullptr));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int i = index(x, y);
+                const uint32_t want = (uint32_t(255 - i * 8) << 24) | (uint32_t(i * 16) << 16) |
+                                      (uint32_t(255 - i * 16) << 8) | uint32_t(i * 7);
+                ASSERT_EQ(uint32_t(img.pixels[y * w + x]), want) << x << "," << y;
+            }
+        for (const int depth : {1, 2, 4}) {
+            SCOPED_TRACE(depth);
+            const int levels = (1 << depth) - 1;
+            const auto grey = [levels](int x, int y) { return (x + 2 * y) % (levels + 1); };
+            write(PNG_COLOR_TYPE_GRAY, depth, interlaced, grey);
+            ASSERT_TRUE(LoadImageFile(File(L"q.png"), img, nullptr, nullptr));
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t v = uint32_t(grey(x, y) * 255 / levels);
+                    ASSERT_EQ(uint32_t(img.pixels[y * w + x]), 0xFF000000u | v << 16 | v << 8 | v) << x << "," << y;
+                }
+        }
+    }
 }
 
 TEST_F(PhotoDecodingTest, CmykTiffOpensThroughTheRgbaReader) {
