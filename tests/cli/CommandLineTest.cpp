@@ -307,6 +307,21 @@ TEST_F(CommandLine, FailuresSayWhy) {
     WriteFile(dir / "empty.png", "");
     WriteFile(dir / "text.jpg", "plain text, no photo");
     testsupport::WriteBytes(dir / "huge.png", testsupport::PngClaimingSize(2000000, 2000000));
+    {
+        // Five inks of a multi-ink press: no RGB reading of it exists.
+        TIFF* tif = TIFFOpen((dir / "inks.tif").c_str(), "w");
+        ASSERT_NE(tif, nullptr);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 4);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 2);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 5);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+        TIFFSetField(tif, TIFFTAG_INKSET, INKSET_MULTIINK);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        std::vector<uint8_t> row(4 * 5, 100);
+        for (int y = 0; y < 2; ++y) TIFFWriteScanline(tif, row.data(), y, 0);
+        TIFFClose(tif);
+    }
     const std::string edits = (dir / "bright.xml").string(), photo = (dir / "photo.jpg").string();
     struct Case {
         std::string input, output;
@@ -318,6 +333,7 @@ TEST_F(CommandLine, FailuresSayWhy) {
         {(dir / "empty.png").string(), "o.jpg", ": empty file"},
         {(dir / "text.jpg").string(), "o.jpg", ": not a photo"},
         {(dir / "huge.png").string(), "o.jpg", ": PNG too large"},
+        {(dir / "inks.tif").string(), "o.jpg", ": unsupported kind of TIFF"},
         {photo, (dir / "nofolder" / "o.jpg").string(), ": no such folder"},
         {photo, (dir / "empty.png" / "o.jpg").string(), "cannot write"},
     };
