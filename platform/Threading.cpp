@@ -22,10 +22,10 @@ public:
 }  // namespace
 
 void Event::Set() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        set_ = true;
-    }
+    // Notified under the lock: a waiter that sees the event set may destroy
+    // it at once, so Set must be done with it before the lock is free.
+    std::lock_guard<std::mutex> lock(mutex_);
+    set_ = true;
     cv_.notify_all();
 }
 
