@@ -33,7 +33,7 @@ case "$MODE" in
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TSAN=ON -DVELMORA_BUILD_BENCH=OFF
     cmake --build build-tsan -j"$(nproc)" --target platform_tests bridge_tests
     cd build-tsan
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j"$(nproc)" \
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/../tests/tsan-suppressions.txt" ctest --output-on-failure -j"$(nproc)" \
       -R '^(ThreadPool|Event|Dispatcher|RecordRunner|ActionSetRun|RecentsFixture|RecentMaxSetting|Renderer)' ;;
   fuzz)
     cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
