@@ -22,8 +22,6 @@ void ChooseSize(const SizeChooser& choose, int32_t w, int32_t h, int32_t& tw, in
 
 // Moves or scales a decoded full frame into out at tw x th.
 bool DeliverScaled(PixelBuffer& full, int32_t tw, int32_t th, PixelBuffer& out);
-// DeliverScaled at the size chosen for full; hr is 0, or kCodecTooLarge on failure.
-bool DeliverChosen(PixelBuffer& full, const SizeChooser& choose, PixelBuffer& out, int32_t& hr);
 
 // Rows of a sw x sh frame, top to bottom, into out at tw x th: directly when
 // the sizes match, else through a row scaler holding only a few rows.

@@ -95,17 +95,6 @@ void RowSink::Commit() {
     ++committed_;
 }
 
-bool DeliverChosen(PixelBuffer& full, const SizeChooser& choose, PixelBuffer& out, int32_t& hr) {
-    int32_t tw, th;
-    ChooseSize(choose, full.width, full.height, tw, th);
-    if (!DeliverScaled(full, tw, th, out)) {
-        hr = kCodecTooLarge;
-        return false;
-    }
-    hr = 0;
-    return true;
-}
-
 bool PeekFrameSize(const uint8_t* d, std::size_t n, const std::wstring& ext, int32_t& w, int32_t& h) {
     w = h = 0;
     switch (DetectFormat(d, n, ext)) {
