@@ -14,14 +14,27 @@
 
 namespace Velmora_::codecs {
 
-// Frames larger than this are refused before any pixel is decoded.
+// Largest buffer a decoder delivers or holds whole.
 constexpr int64_t kMaxDecodePixels = int64_t(1) << 28;
 constexpr int32_t kMaxDecodeSide = 65535;
+// Headers past these are corrupt or absurd and refused; frames between the
+// two limits are decoded row by row into a smaller buffer.
+constexpr int64_t kMaxHeaderPixels = int64_t(1) << 34;
+constexpr int32_t kMaxHeaderSide = 1000000;
 
-// True when a frame of w x h may be decoded whole.
+// True when a buffer of w x h may be held whole.
 inline bool FrameSizeAllowed(int64_t w, int64_t h) {
     return w > 0 && h > 0 && w <= kMaxDecodeSide && h <= kMaxDecodeSide && w * h <= kMaxDecodePixels;
 }
+// True when a header of w x h names a frame we try to decode at all.
+inline bool HeaderSizeAllowed(int64_t w, int64_t h) {
+    return w > 0 && h > 0 && w <= kMaxHeaderSide && h <= kMaxHeaderSide && w * h <= kMaxHeaderPixels;
+}
+
+// Result codes of the decoders that callers tell apart.
+constexpr int32_t kCodecTooLargeCode = static_cast<int32_t>(0x88982F62u);
+constexpr int32_t kCodecTruncatedCode = static_cast<int32_t>(0x88982F81u);
+constexpr int32_t kCodecUnsupportedCode = static_cast<int32_t>(0x88982F8Bu);
 
 enum class ImageFormat { Unknown, Jpeg, Png, Tiff, Bmp, Raw };
 
@@ -31,6 +44,7 @@ bool IsRawExtension(const std::wstring& extension);
 bool EqualsNoCase(const std::wstring& a, const wchar_t* b);
 
 struct FrameInfo {
+    ImageFormat format = ImageFormat::Unknown;
     int32_t width = 0;   // of the stored frame
     int32_t height = 0;
     double dpiX = 96.0;
@@ -44,6 +58,12 @@ using SizeChooser = std::function<void(int32_t frameWidth, int32_t frameHeight, 
 // shrinking averages. hresult receives the result code. False on any failure.
 bool DecodeImage(const uint8_t* data, std::size_t size, const std::wstring& extension, const SizeChooser& choose,
                  PixelBuffer& out, FrameInfo& info, int32_t& hresult);
+
+// The stored frame size from the header alone (JPEG, PNG and BMP from their
+// first bytes, TIFF from the whole file). False when it cannot be told.
+bool PeekFrameSize(const uint8_t* data, std::size_t size, const std::wstring& extension, int32_t& width,
+                   int32_t& height);
+bool PeekTiffSize(const uint8_t* data, std::size_t size, int32_t& width, int32_t& height);
 
 // EXIF orientation 1..8 of a JPEG (APP1) or TIFF (IFD0) file; 1 when the tag
 // is absent or not an unsigned 16-bit value.

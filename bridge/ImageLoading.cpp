@@ -9,6 +9,7 @@
 
 #include "bridge/AlgorithmW.h"
 #include "bridge/Codecs.h"
+#include "platform/Errors.h"
 #include "bridge/Orientation.h"
 #include "bridge/WrapperParams.h"
 #include "imagecore/Geometry.h"
@@ -33,20 +34,70 @@ int32_t ProbeMaxBitmapSize() {
     return static_cast<int32_t>(v);
 }
 
-bool ReadWhole(const std::shared_ptr<platform::RandomAccessStream>& stream, std::vector<uint8_t>& bytes) {
-    if (!stream || stream->Size() == 0 || stream->Size() > kMaxImageFileBytes) return false;
-    return platform::ReadStreamWhole(*stream, bytes);
+bool ReadWhole(const std::shared_ptr<platform::RandomAccessStream>& stream, std::vector<uint8_t>& bytes,
+               ImageOutcome& outcome) {
+    if (!stream) return false;
+    if (stream->Size() == 0) {
+        outcome.failure = ImageFailure::Empty;
+        return false;
+    }
+    if (stream->Size() > kMaxImageFileBytes) {
+        outcome.failure = ImageFailure::TooLarge;
+        return false;
+    }
+    if (!platform::ReadStreamWhole(*stream, bytes)) {
+        outcome.failure = ImageFailure::Truncated;
+        return false;
+    }
+    return true;
+}
+
+const char* FormatName(codecs::ImageFormat f) {
+    switch (f) {
+    case codecs::ImageFormat::Jpeg: return "JPEG";
+    case codecs::ImageFormat::Png: return "PNG";
+    case codecs::ImageFormat::Tiff: return "TIFF";
+    case codecs::ImageFormat::Bmp: return "BMP";
+    case codecs::ImageFormat::Raw: return "RAW";
+    case codecs::ImageFormat::Unknown: break;
+    }
+    return "";
+}
+
+void NoteDecodeFailure(int32_t hr, const codecs::FrameInfo& info, ImageOutcome& outcome) {
+    outcome.format = FormatName(info.format);
+    outcome.failure = FailureOfCode(hr);
+    if (outcome.failure == ImageFailure::None || outcome.failure == ImageFailure::WriteFailed)
+        outcome.failure = ImageFailure::Corrupt;
+}
+
+void NoteOpenFailure(ImageOutcome& outcome) {
+    try {
+        throw;
+    } catch (const platform::PlatformException& e) {
+        outcome.failure = FailureOfCode(e.HResult());
+        if (outcome.failure == ImageFailure::None || outcome.failure == ImageFailure::WriteFailed)
+            outcome.failure = ImageFailure::NotFound;
+    } catch (const std::bad_alloc&) {
+        outcome.failure = ImageFailure::OutOfMemory;
+    } catch (...) {
+        outcome.failure = ImageFailure::NotFound;
+    }
 }
 
 // Decodes a photo bounded by bound (-1: no bound) and turns it upright.
 bool DecodeOriented(const std::vector<uint8_t>& bytes, const std::wstring& ext, int32_t bound, PixelBuffer& out,
-                    ImageResolution* resolution, int32_t& hr) {
+                    ImageResolution* resolution, int32_t& hr, ImageOutcome& outcome) {
     codecs::FrameInfo info;
     const auto choose = [bound](int32_t w, int32_t h, int32_t& tw, int32_t& th) {
         tw = th = 0;
         if (bound > 0 && (w > bound || h > bound)) FitSize(w, h, bound, bound, &tw, &th, true);
     };
-    if (!codecs::DecodeImage(bytes.data(), bytes.size(), ext, choose, out, info, hr)) return false;
+    if (!codecs::DecodeImage(bytes.data(), bytes.size(), ext, choose, out, info, hr)) {
+        NoteDecodeFailure(hr, info, outcome);
+        return false;
+    }
+    outcome.format = FormatName(info.format);
     if (resolution) {
         resolution->dpiX = static_cast<int32_t>(info.dpiX);
         resolution->dpiY = static_cast<int32_t>(info.dpiY);
@@ -69,14 +120,52 @@ bool DecodeOriented(const std::vector<uint8_t>& bytes, const std::wstring& ext, 
 }
 
 bool ReadFileBytes(const std::shared_ptr<platform::StorageFile>& file, std::vector<uint8_t>& bytes) {
+    ImageOutcome ignored;
     try {
-        return ReadWhole(file->OpenRead(), bytes);
+        return ReadWhole(file->OpenRead(), bytes, ignored);
     } catch (...) {
         return false;
     }
 }
 
 }  // namespace
+
+ImageFailure FailureOfCode(int32_t code) {
+    switch (code) {
+    case 0: return ImageFailure::None;
+    case platform::E_FILE_NOT_FOUND_CODE:
+    case platform::E_PATH_NOT_FOUND_CODE: return ImageFailure::NotFound;
+    case platform::E_ACCESSDENIED_CODE: return ImageFailure::PermissionDenied;
+    case platform::E_OUTOFMEMORY_CODE: return ImageFailure::OutOfMemory;
+    case platform::E_DISK_FULL_CODE: return ImageFailure::DiskFull;
+    case platform::E_WRITE_FAULT_CODE: return ImageFailure::WriteFailed;
+    case platform::E_BAD_FORMAT_CODE: return ImageFailure::NotAPhoto;
+    case codecs::kCodecTruncatedCode: return ImageFailure::Truncated;
+    case codecs::kCodecUnsupportedCode: return ImageFailure::Unsupported;
+    case codecs::kCodecTooLargeCode: return ImageFailure::TooLarge;
+    default: return ImageFailure::Corrupt;
+    }
+}
+
+std::string ImageOutcome::Describe() const {
+    const std::string of = format.empty() ? "" : " " + format;
+    switch (failure) {
+    case ImageFailure::None: return {};
+    case ImageFailure::NotFound: return "no such file";
+    case ImageFailure::PermissionDenied: return "permission denied";
+    case ImageFailure::NotAFile: return "not a regular file";
+    case ImageFailure::Empty: return "empty file";
+    case ImageFailure::NotAPhoto: return "not a photo";
+    case ImageFailure::Truncated: return "truncated" + (of.empty() ? std::string(" file") : of);
+    case ImageFailure::Corrupt: return "corrupt" + (of.empty() ? std::string(" file") : of);
+    case ImageFailure::Unsupported: return "unsupported kind of" + (of.empty() ? std::string(" image") : of);
+    case ImageFailure::TooLarge: return format.empty() ? "too large" : format + " too large";
+    case ImageFailure::OutOfMemory: return "not enough memory";
+    case ImageFailure::DiskFull: return "disk full";
+    case ImageFailure::WriteFailed: return "write failed";
+    }
+    return {};
+}
 
 int32_t GetMaxBitmapSize() {
     const int32_t forced = gCapOverride.load();
@@ -87,6 +176,43 @@ int32_t GetMaxBitmapSize() {
 
 void SetMaxBitmapSizeForTesting(int32_t cap) { gCapOverride = cap < -1 ? kNoOverride : cap; }
 
+bool PeekPhotoSize(const std::shared_ptr<platform::StorageFile>& file, int32_t& width, int32_t& height) {
+    width = height = 0;
+    if (!file) return false;
+    try {
+        const auto stream = file->OpenRead();
+        constexpr std::size_t kHead = std::size_t(1) << 20;
+        std::vector<uint8_t> head(std::min<uint64_t>(stream->Size(), kHead));
+        std::size_t got = 0;
+        while (got < head.size()) {
+            const std::size_t n = stream->ReadAt(got, head.data() + got, head.size() - got);
+            if (n == 0) break;
+            got += n;
+        }
+        head.resize(got);
+        const std::wstring ext = FileExtensionOf(file->Name());
+        bool known = codecs::PeekFrameSize(head.data(), head.size(), ext, width, height);
+        // A TIFF's directory may lie anywhere in the file.
+        if (!known && codecs::DetectFormat(head.data(), head.size(), ext) == codecs::ImageFormat::Tiff &&
+            stream->Size() > head.size() && stream->Size() <= kMaxImageFileBytes) {
+            std::vector<uint8_t> whole;
+            known = platform::ReadStreamWhole(*stream, whole) &&
+                    codecs::PeekFrameSize(whole.data(), whole.size(), ext, width, height);
+        }
+        if (!known) return false;
+        const int32_t cap = GetMaxBitmapSize();
+        if (cap > 0 && (width > cap || height > cap)) {
+            int32_t fw = 0, fh = 0;
+            FitSize(width, height, cap, cap, &fw, &fh, true);
+            width = fw;
+            height = fh;
+        }
+        return width > 0 && height > 0;
+    } catch (...) {
+        return false;
+    }
+}
+
 std::wstring FileExtensionOf(const std::wstring& name) {
     const auto dot = name.rfind(L'.');
     return dot == std::wstring::npos ? name : name.substr(dot + 1);
@@ -94,29 +220,44 @@ std::wstring FileExtensionOf(const std::wstring& name) {
 
 bool DecodeOrientedImageStream(const std::shared_ptr<platform::RandomAccessStream>& stream,
                                const std::wstring& extension, PixelBuffer& out, ImageResolution* resolution,
-                               int32_t* hresult) {
-    if (!stream) return false;
+                               int32_t* hresult, ImageOutcome* outcome) {
+    ImageOutcome localOutcome;
+    ImageOutcome& why = outcome ? *outcome : localOutcome;
+    why = {};
+    if (!stream) {
+        why.failure = ImageFailure::NotFound;
+        return false;
+    }
     int32_t local = 0;
     int32_t& hr = hresult ? *hresult : local;
     std::vector<uint8_t> bytes;
     try {
-        if (!ReadWhole(stream, bytes)) return false;
-        return DecodeOriented(bytes, extension, GetMaxBitmapSize(), out, resolution, hr);
+        if (!ReadWhole(stream, bytes, why)) return false;
+        return DecodeOriented(bytes, extension, GetMaxBitmapSize(), out, resolution, hr, why);
+    } catch (const std::bad_alloc&) {
+        why.failure = ImageFailure::OutOfMemory;
+        return false;
     } catch (...) {
+        why.failure = ImageFailure::Corrupt;
         return false;
     }
 }
 
 bool LoadImageFile(const std::shared_ptr<platform::StorageFile>& file, PixelBuffer& out, ImageResolution* resolution,
-                   int32_t* hresult) {
-    if (!file) return false;
+                   int32_t* hresult, ImageOutcome* outcome) {
+    if (outcome) *outcome = {};
+    if (!file) {
+        if (outcome) outcome->failure = ImageFailure::NotFound;
+        return false;
+    }
     std::shared_ptr<platform::RandomAccessStream> stream;
     try {
         stream = file->OpenRead();
     } catch (...) {
+        if (outcome) NoteOpenFailure(*outcome);
         return false;
     }
-    return DecodeOrientedImageStream(stream, FileExtensionOf(file->Name()), out, resolution, hresult);
+    return DecodeOrientedImageStream(stream, FileExtensionOf(file->Name()), out, resolution, hresult, outcome);
 }
 
 bool LoadOrientedImage(const std::shared_ptr<platform::StorageFile>& file, PixelBuffer& out, int32_t maxSide) {
@@ -128,8 +269,9 @@ bool LoadOrientedImage(const std::shared_ptr<platform::StorageFile>& file, Pixel
     std::vector<uint8_t> bytes;
     if (!ReadFileBytes(file, bytes)) return false;
     int32_t hr = 0;
+    ImageOutcome ignored;
     try {
-        return DecodeOriented(bytes, FileExtensionOf(file->Name()), bound, out, nullptr, hr);
+        return DecodeOriented(bytes, FileExtensionOf(file->Name()), bound, out, nullptr, hr, ignored);
     } catch (...) {
         return false;
     }

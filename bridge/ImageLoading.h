@@ -19,6 +19,33 @@ int32_t GetMaxBitmapSize();
 // Replaces the probed cap for tests; a value below -1 goes back to the probe.
 void SetMaxBitmapSizeForTesting(int32_t cap);
 
+// Why a photo could not be read or written, for the messages of callers.
+enum class ImageFailure {
+    None,
+    NotFound,
+    PermissionDenied,
+    NotAFile,
+    Empty,
+    NotAPhoto,
+    Truncated,
+    Corrupt,
+    Unsupported,
+    TooLarge,
+    OutOfMemory,
+    DiskFull,
+    WriteFailed,
+};
+
+struct ImageOutcome {
+    ImageFailure failure = ImageFailure::None;
+    std::string format;  // "JPEG", "PNG", "TIFF", "BMP", "RAW" once known
+    // "truncated JPEG", "permission denied", ...; empty without a failure.
+    std::string Describe() const;
+};
+
+// The failure a platform result code stands for.
+ImageFailure FailureOfCode(int32_t code);
+
 struct ImageResolution {
     int32_t dpiX = 0;
     int32_t dpiY = 0;
@@ -26,16 +53,20 @@ struct ImageResolution {
 
 // A photo, upright and capped. A null file gives false.
 bool LoadImageFile(const std::shared_ptr<platform::StorageFile>& file, PixelBuffer& out, ImageResolution* resolution,
-                   int32_t* hresult);
+                   int32_t* hresult, ImageOutcome* outcome = nullptr);
 // The same over an open stream; extension decides the EXIF lookup.
 bool DecodeOrientedImageStream(const std::shared_ptr<platform::RandomAccessStream>& stream,
                                const std::wstring& extension, PixelBuffer& out, ImageResolution* resolution,
-                               int32_t* hresult);
+                               int32_t* hresult, ImageOutcome* outcome = nullptr);
 // A photo, upright, bounded by maxSide (-1 or 0: no bound of the caller) and the cap.
 bool LoadOrientedImage(const std::shared_ptr<platform::StorageFile>& file, PixelBuffer& out, int32_t maxSide);
 // An asset scaled to *width x *height (see the stretch rules), no EXIF, no cap.
 bool DecodeImageFile(const std::shared_ptr<platform::StorageFile>& file, PixelBuffer& out, int32_t* width,
                      int32_t* height, bool stretch);
+
+// The size a photo would load at (its stored frame fitted under the cap,
+// before orientation) from its header; false when the header cannot tell.
+bool PeekPhotoSize(const std::shared_ptr<platform::StorageFile>& file, int32_t& width, int32_t& height);
 
 // The text after the last "." of a name; the whole name without one.
 std::wstring FileExtensionOf(const std::wstring& name);

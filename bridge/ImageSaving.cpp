@@ -5,6 +5,7 @@
 
 #include "bridge/Codecs.h"
 #include "bridge/ImageLoading.h"
+#include "platform/Errors.h"
 
 namespace Velmora_ {
 
@@ -55,7 +56,10 @@ platform::Guid ChooseEncoder(const SaveSettings& settings, const std::wstring& t
 
 bool EncodeToFile(platform::StorageFile& target, const platform::Guid& encoder, const int32_t* pixels, int32_t width,
                   int32_t height, float quality, double dpiX, double dpiY,
-                  const platform::BitmapPropertySet* properties) {
+                  const platform::BitmapPropertySet* properties, ImageOutcome* outcome) {
+    ImageOutcome ignored;
+    ImageOutcome& why = outcome ? *outcome : ignored;
+    why = {};
     codecs::EncodeOptions options;
     options.quality = quality;
     options.dpiX = dpiX;
@@ -68,10 +72,22 @@ bool EncodeToFile(platform::StorageFile& target, const platform::Guid& encoder, 
     else if (encoder == PngEncoderId) ok = codecs::EncodePng(pixels, width, height, options, bytes);
     else if (encoder == TiffEncoderId) ok = codecs::EncodeTiff(pixels, width, height, options, bytes);
     else if (encoder == BmpEncoderId) ok = codecs::EncodeBmp(pixels, width, height, options, bytes);
-    if (!ok) return false;
+    if (!ok) {
+        why.failure = ImageFailure::WriteFailed;
+        return false;
+    }
     try {
         target.WriteAll(bytes);
+    } catch (const platform::PlatformException& e) {
+        why.failure = FailureOfCode(e.HResult());
+        if (why.failure == ImageFailure::None || why.failure == ImageFailure::Corrupt)
+            why.failure = ImageFailure::WriteFailed;
+        return false;
+    } catch (const std::bad_alloc&) {
+        why.failure = ImageFailure::OutOfMemory;
+        return false;
     } catch (...) {
+        why.failure = ImageFailure::WriteFailed;
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 
 #include "bridge/AlgorithmW.h"
 #include "bridge/BridgeServices.h"
+#include "bridge/ImageLoading.h"
 #include "bridge/PixelBuffer.h"
 #include "platform/Imaging.h"
 #include "platform/Storage.h"
@@ -31,9 +32,10 @@ bool SaveBitmapToFile(std::shared_ptr<platform::StorageFile> target, PixelBuffer
 // The photo properties of source, or null when it has none or they cannot be read.
 std::shared_ptr<platform::BitmapPropertySet> CopyImageProperties(const std::shared_ptr<platform::StorageFile>& source);
 
-// Encodes pixels with encoder and writes them atomically into target.
+// Encodes pixels with encoder and writes them atomically into target;
+// outcome (may be null) says why it failed.
 bool EncodeToFile(platform::StorageFile& target, const platform::Guid& encoder, const int32_t* pixels, int32_t width,
                   int32_t height, float quality, double dpiX, double dpiY,
-                  const platform::BitmapPropertySet* properties);
+                  const platform::BitmapPropertySet* properties, ImageOutcome* outcome = nullptr);
 
 }  // namespace Velmora_

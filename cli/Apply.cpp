@@ -1,8 +1,13 @@
 #include "cli/Apply.h"
 
+#include "cli/Packs.h"
+
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -13,13 +18,20 @@
 #include <sstream>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "bridge/ImageLoading.h"
 #include "content/EffectsListing.h"
+#include "content/PipTemplates.h"
 #include "effects/EffectsCatalog.h"
 #include "bridge/ImageSaving.h"
 #include "bridge/RecentsStore.h"
 #include "bridge/RecordRunner.h"
 #include "operations/OperationXml.h"
+#include "operations/TextUtils.h"
 #include "platform/Imaging.h"
 #include "platform/Storage.h"
 #include "platform/Text.h"
@@ -44,7 +56,7 @@ constexpr const char* kHelp =
     "  velmora effects\n"
     "      Lists the effects catalog as it stands, one entry a line: id, category,\n"
     "      display name and whether it is available, separated by tabs.\n"
-    "  velmora --help\n"
+    "  velmora help, velmora --help\n"
     "      Shows this text.\n"
     "\n"
     "EDITS is an action set (root \"actionSet\") or the history file of a recent work\n"
@@ -135,30 +147,121 @@ Options ParseOptions(const std::vector<std::string>& args) {
     return o;
 }
 
+constexpr uint64_t kMaxEditsBytes = uint64_t(64) << 20;
+
+// The whole text of the edit list: a regular file under kMaxEditsBytes. A
+// FIFO or device is refused before anything is read from it.
+bool ReadEditsText(const fs::path& path, std::string& text, std::string& error) {
+    const std::string name = "the edit list " + path.string();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = "cannot read " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && !S_ISREG(st.st_mode)) {
+        error = name + " is not a regular file";
+        ok = false;
+    } else if (ok && uint64_t(st.st_size) > kMaxEditsBytes) {
+        error = name + " is larger than 64 MiB";
+        ok = false;
+    }
+    if (ok) {
+        text.clear();
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error = "cannot read " + name + ": " + std::strerror(errno);
+                ok = false;
+                break;
+            }
+            if (n == 0) break;
+            text.append(buffer, size_t(n));
+            if (text.size() > kMaxEditsBytes) {
+                error = name + " is larger than 64 MiB";
+                ok = false;
+                break;
+            }
+        }
+    } else if (error.empty()) {
+        error = "cannot read " + name + ": " + std::strerror(errno);
+    }
+    ::close(fd);
+    return ok;
+}
+
+size_t CountRootElements(const morvex::XmlDocument& doc) {
+    size_t roots = 0;
+    for (const pugi::xml_node& n : doc.children())
+        if (n.type() == pugi::node_element) ++roots;
+    return roots;
+}
+
+constexpr int kMaxNestedLists = 64;
+
+// Says on err, for every record of nodes that will do nothing, which and why.
+void WarnIdleRecords(const morvex::XmlNodeList& nodes, const std::string& where, int depth, std::ostream& err) {
+    const morvex::EffectsCatalog& catalog = morvex::EffectsCatalog::GetInstance();
+    size_t index = 0;
+    for (const morvex::XmlNode& node : nodes) {
+        const std::string label = where + std::to_string(++index);
+        const int32_t type = morvex::OperationTypeFromXml(node);
+        if (type == 0) {
+            const std::string name = morvex::WideToUtf8(morvex::GetChildText(node, "type"));
+            err << "velmora: warning: record " << label << " has "
+                << (name.empty() ? std::string("no type") : "the unknown type '" + name + "'")
+                << " and does nothing\n";
+            continue;
+        }
+        if (type == morvex::kOpArray) {
+            if (depth >= kMaxNestedLists)
+                err << "velmora: warning: record " << label << " is a list nested deeper than " << kMaxNestedLists
+                    << " and does nothing\n";
+            else
+                WarnIdleRecords(morvex::SelectNodes(node, "operationList/operation"), label + ".", depth + 1, err);
+            continue;
+        }
+        if (type == morvex::kOpPip) {
+            const int32_t id = morvex::GetChildInt(node, "id");
+            if (morvex::PipTemplates::GetInstance().FindById(id).id == 0)
+                err << "velmora: warning: record " << label << " names the picture-in-picture design " << id
+                    << ", which no installed template has; it does nothing\n";
+        } else if (type == morvex::kOpEffect || type == morvex::kOpFilter || type == morvex::kOpSketch ||
+                   type == morvex::kOpFrame) {
+            const int32_t id = morvex::GetChildInt(node, "id");
+            if (catalog.FindById(id).id == 0 && !catalog.IsAvailable(id))
+                err << "velmora: warning: record " << label << " names the id " << id
+                    << ", which the effects catalog does not list; it does nothing\n";
+        }
+    }
+}
+
 // The records of an action set or a history file, in replay order.
-bool LoadEdits(const fs::path& path, morvex::OperationList& records, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in || fs::is_directory(path)) {
-        error = "cannot read the edit list " + path.string();
-        return false;
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read the edit list " + path.string();
-        return false;
-    }
+bool LoadEdits(const fs::path& path, morvex::OperationList& records, std::string& error, std::ostream& err) {
+    std::string text;
+    if (!ReadEditsText(path, text, error)) return false;
     morvex::XmlDocument doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
     if (!parsed) {
         error = "the edit list " + path.string() + " is not well-formed XML (" + parsed.description() + ")";
         return false;
     }
+    if (CountRootElements(doc) > 1) {
+        error = "the edit list " + path.string() + " has more than one root element";
+        return false;
+    }
     const std::string root = doc.document_element().name();
     morvex::OperationHistory history;
     if (root == "actionSet") {
-        morvex::ParseOperationXml(morvex::SelectNodes(doc, "actionSet/operationList/operation"), history);
+        const auto nodes = morvex::SelectNodes(doc, "actionSet/operationList/operation");
+        WarnIdleRecords(nodes, "", 0, err);
+        morvex::ParseOperationXml(nodes, history);
         history.GetOperations(records);
     } else if (root == "history") {
+        WarnIdleRecords(morvex::SelectNodes(doc, "history/operationList/operation"), "", 0, err);
         Velmora_::RecentsStore::ReadHistory(doc, history);
         history.GetOperationsFromFirst(records);
     } else {
@@ -167,6 +270,27 @@ bool LoadEdits(const fs::path& path, morvex::OperationList& records, std::string
         return false;
     }
     return true;
+}
+
+// Paths typed on the command line are the user's own: taken as given, links
+// and all, under a root that bounds nothing.
+const fs::path kUserRoot = "/";
+
+fs::path UserPath(const fs::path& p) { return fs::absolute(p); }
+
+// Opens a photo the user named; the reason it cannot be read, or empty.
+std::string OpenUserPhoto(const fs::path& input, PixelBuffer& image, Velmora_::ImageResolution& resolution) {
+    const fs::path in = UserPath(input);
+    std::error_code ec;
+    const fs::file_status st = fs::status(in, ec);
+    if (!fs::exists(st)) return ec && ec != std::errc::no_such_file_or_directory ? ec.message() : "no such file";
+    if (!fs::is_regular_file(st)) return fs::is_directory(st) ? "a folder" : "not a regular file";
+    auto file = std::make_shared<platform::StorageFile>(in, kUserRoot, true);
+    Velmora_::ImageOutcome outcome;
+    int32_t hr = 0;
+    if (Velmora_::LoadImageFile(file, image, &resolution, &hr, &outcome) && image.pixels) return {};
+    const std::string why = outcome.Describe();
+    return why.empty() ? "not a photo" : why;
 }
 
 struct Job {
@@ -179,13 +303,10 @@ struct Job {
 // Opens, edits and writes one photo; the error text, empty on success.
 std::string ProcessPhotoUnguarded(const Job& job, const fs::path& input, const fs::path& output,
                                   const Format& format) {
-    const fs::path in = fs::absolute(input);
-    auto file = std::make_shared<platform::StorageFile>(in, in.parent_path(), true);
     PixelBuffer image;
     Velmora_::ImageResolution resolution;
-    int32_t hr = 0;
-    if (!fs::is_regular_file(in) || !Velmora_::LoadImageFile(file, image, &resolution, &hr) || !image.pixels)
-        return "cannot read the photo " + input.string();
+    const std::string unreadable = OpenUserPhoto(input, image, resolution);
+    if (!unreadable.empty()) return "cannot read the photo " + input.string() + ": " + unreadable;
     try {
         for (const morvex::OperationPtr& record : *job.records)
             Velmora_::RunOperationSync(job.ui, &image, record->Clone(), nullptr);
@@ -200,16 +321,19 @@ std::string ProcessPhotoUnguarded(const Job& job, const fs::path& input, const f
         dpiX = resolution.dpiX > 0 ? resolution.dpiX : 96;
         dpiY = resolution.dpiY > 0 ? resolution.dpiY : 96;
     }
+    Velmora_::ImageOutcome outcome;
     try {
-        const fs::path out = fs::absolute(output);
-        // The encoder writes a temporary file beside out and renames it over.
-        platform::StorageFile target(out, out.parent_path(), false);
+        // The encoder writes a temporary file beside the output and renames it over.
+        platform::StorageFile target(UserPath(output), kUserRoot, false);
         if (Velmora_::EncodeToFile(target, format.encoder, image.pixels, image.width, image.height, job.quality, dpiX,
-                                   dpiY, nullptr))
+                                   dpiY, nullptr, &outcome))
             return {};
     } catch (...) {
+        outcome.failure = Velmora_::ImageFailure::WriteFailed;
     }
-    return "cannot write " + output.string();
+    const std::string why =
+        outcome.failure == Velmora_::ImageFailure::NotFound ? "no such folder" : outcome.Describe();
+    return "cannot write " + output.string() + (why.empty() ? "" : ": " + why);
 }
 
 // As ProcessPhotoUnguarded; a failure of the file system (a path that cannot
@@ -222,6 +346,89 @@ std::string ProcessPhoto(const Job& job, const fs::path& input, const fs::path& 
     } catch (...) {
         return "cannot process the photo " + input.string();
     }
+}
+
+// Memory for the photos in flight in the folder form. A photo waits until
+// its share fits beside the others; one larger than the whole budget runs alone.
+class MemoryAdmission {
+public:
+    explicit MemoryAdmission(uint64_t budget) : budget_(budget) {}
+    void Acquire(uint64_t bytes) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        freed_.wait(lock, [&] { return inFlight_ == 0 || inFlight_ + bytes <= budget_; });
+        inFlight_ += bytes;
+    }
+    void Release(uint64_t bytes) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            inFlight_ -= bytes;
+        }
+        freed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    uint64_t budget_;
+    uint64_t inFlight_ = 0;
+};
+
+uint64_t ReadMemInfoKiB(const char* field) {
+    std::ifstream in("/proc/meminfo");
+    std::string name;
+    uint64_t value = 0;
+    std::string unit;
+    while (in >> name >> value >> unit)
+        if (name == field) return value;
+    return 0;
+}
+
+uint64_t ReadNumberFile(const char* path) {
+    std::ifstream in(path);
+    std::string text;
+    if (!(in >> text) || text == "max") return UINT64_MAX;
+    try {
+        return std::stoull(text);
+    } catch (...) {
+        return UINT64_MAX;
+    }
+}
+
+// Bytes the photos in flight may take: most of what the machine, the
+// process's address-space limit and its control group leave free.
+uint64_t PhotoMemoryBudget(size_t workers) {
+    uint64_t free = UINT64_MAX;
+    if (const uint64_t kib = ReadMemInfoKiB("MemAvailable:")) free = kib * 1024;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        std::ifstream statm("/proc/self/statm");
+        uint64_t pages = 0;
+        statm >> pages;
+        const uint64_t used = pages * uint64_t(sysconf(_SC_PAGESIZE));
+        // Each worker's stack and allocator arena take address space of their own.
+        const uint64_t reserved = used + uint64_t(workers + 1) * (uint64_t(72) << 20);
+        free = std::min<uint64_t>(free, limit.rlim_cur > reserved ? limit.rlim_cur - reserved : 0);
+    }
+    const uint64_t groupMax = ReadNumberFile("/sys/fs/cgroup/memory.max");
+    if (groupMax != UINT64_MAX) {
+        const uint64_t current = ReadNumberFile("/sys/fs/cgroup/memory.current");
+        free = std::min<uint64_t>(free, current != UINT64_MAX && groupMax > current ? groupMax - current : 0);
+    }
+    if (free == UINT64_MAX) return free;
+    return free / 10 * 7;
+}
+
+// What one photo takes while it is edited and written: its decoded pixels a
+// few times over (the photo, the renderer's surface and read-back, the
+// encoder's copy). Photos whose header tells nothing count by their file size.
+uint64_t PhotoMemoryNeed(const fs::path& photo) {
+    constexpr uint64_t kCopies = 4;
+    int32_t w = 0, h = 0;
+    auto file = std::make_shared<platform::StorageFile>(UserPath(photo), kUserRoot, true);
+    if (Velmora_::PeekPhotoSize(file, w, h)) return uint64_t(w) * uint64_t(h) * 4 * kCopies;
+    std::error_code ec;
+    const uint64_t size = fs::file_size(photo, ec);
+    return std::max<uint64_t>(ec ? 0 : size * 10, uint64_t(64) << 20) * kCopies;
 }
 
 // Runs work on a thread of its own while the calling thread serves the
@@ -242,8 +449,25 @@ int ServeWhile(const Velmora_::DispatcherPtr& ui, const std::function<int()>& wo
     return status;
 }
 
+// True when output names input's file, by another path or through a link.
+bool SameFile(const fs::path& input, const fs::path& output) {
+    std::error_code ec;
+    return fs::exists(output, ec) && fs::equivalent(input, output, ec);
+}
+
 int ApplyOne(const Options& o, const morvex::OperationList& records, std::ostream& out, std::ostream& err) {
     const fs::path input = o.positional[1], output = o.positional[2];
+    {
+        std::error_code ec;
+        if (!fs::exists(input, ec)) {
+            err << "velmora: cannot read the photo " << input.string() << ": no such file\n";
+            return 1;
+        }
+    }
+    if (SameFile(input, output)) {
+        err << "velmora: OUTPUT " << output.string() << " is the photo INPUT itself; the original is kept\n";
+        return 2;
+    }
     const auto format = FormatForExtension(output.extension().string());
     if (!format) {
         err << "velmora: unknown output extension '" << output.extension().string() << "' of " << output.string()
@@ -319,12 +543,16 @@ int ApplyFolder(const Options& o, const morvex::OperationList& records, std::ost
     std::atomic<size_t> next{0}, done{0}, failed{0};
     const size_t workers =
         std::max<size_t>(1, std::min<size_t>(photos.size(), std::max(1u, std::thread::hardware_concurrency())));
+    MemoryAdmission admission(PhotoMemoryBudget(workers));
     const int status = ServeWhile(ui, [&] {
         std::vector<std::thread> pool;
         for (size_t w = 0; w < workers; ++w) {
             pool.emplace_back([&] {
                 for (size_t i = next++; i < photos.size(); i = next++) {
+                    const uint64_t need = PhotoMemoryNeed(photos[i]);
+                    admission.Acquire(need);
                     const std::string error = ProcessPhoto(job, photos[i], targets[i], format);
+                    admission.Release(need);
                     std::lock_guard<std::mutex> lock(report);
                     const size_t k = ++done;
                     if (error.empty()) {
@@ -352,12 +580,14 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         err << kHelp;
         return 2;
     }
-    for (const std::string& a : args) {
-        if (a == "--help" || a == "-h" || a == "help") {
-            out << kHelp;
-            return 0;
-        }
+    // "help" is a command; as an argument it may be a file's name.
+    bool help = args[0] == "help";
+    for (const std::string& a : args) help = help || a == "--help" || a == "-h";
+    if (help) {
+        out << kHelp;
+        return 0;
     }
+    LearnInstalledPacks();
     if (args[0] == "effects") {
         if (args.size() != 1) {
             err << "velmora: effects takes no arguments (see velmora --help)\n";
@@ -379,7 +609,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     }
     morvex::OperationList records;
     std::string error;
-    if (!LoadEdits(o.positional[0], records, error)) {
+    if (!LoadEdits(o.positional[0], records, error, err)) {
         err << "velmora: " << error << "\n";
         return 1;
     }

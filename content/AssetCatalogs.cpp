@@ -55,7 +55,7 @@ void AssetCatalog::RebuildFrom(const std::vector<std::string>& builtIn, const st
     for (const std::string& name : builtIn) items_.push_back(AssetCatalogItem{name, builtInGroup, true});
     for (auto& [name, key] : PackFiles(packKeys)) {
         const bool skipped = std::any_of(skip.begin(), skip.end(),
-                                         [&name](const std::string& word) { return name.find(word) != std::string::npos; });
+                                         [&n = name](const std::string& word) { return n.find(word) != std::string::npos; });
         if (!skipped) items_.push_back(AssetCatalogItem{name, key, true});
     }
 }

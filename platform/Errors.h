@@ -17,6 +17,7 @@ constexpr int32_t E_PATH_NOT_FOUND_CODE = static_cast<int32_t>(0x80070003u);
 constexpr int32_t E_ALREADY_EXISTS_CODE = static_cast<int32_t>(0x800700B7u);
 constexpr int32_t E_BAD_FORMAT_CODE = static_cast<int32_t>(0x88982F50u);  // unknown image format
 constexpr int32_t E_WRITE_FAULT_CODE = static_cast<int32_t>(0x8007001Du);
+constexpr int32_t E_DISK_FULL_CODE = static_cast<int32_t>(0x80070070u);
 
 class PlatformException : public std::runtime_error {
 public:

@@ -74,59 +74,96 @@ void BuildTaps(int32_t srcLen, int32_t dstLen, std::vector<Taps>& taps, std::vec
 bool ScaleBgraArea(const uint32_t* src, int32_t sw, int32_t sh, uint32_t* dst, int32_t dw, int32_t dh) {
     if (!src || !dst || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return false;
     constexpr int64_t kMaxPixels = int64_t(1) << 30;
-    if (int64_t(sw) * sh > kMaxPixels || int64_t(dw) * dh > kMaxPixels || int64_t(dw) * sh * 4 > kMaxPixels * 4)
-        return false;
+    if (int64_t(sw) * sh > kMaxPixels) return false;
     if (sw == dw && sh == dh) {
         std::memcpy(dst, src, size_t(sw) * sh * 4);
         return true;
     }
-    std::vector<Taps> xt, yt;
-    std::vector<int32_t> xw, yw;
-    BuildTaps(sw, dw, xt, xw);
-    BuildTaps(sh, dh, yt, yw);
+    BgraRowScaler scaler;
+    if (!scaler.Begin(sw, sh, dst, dw, dh)) return false;
+    for (int32_t y = 0; y < sh; ++y) scaler.PushRow(src + size_t(y) * sw);
+    return scaler.Done();
+}
 
-    // Horizontal pass: sh rows of dw pixels, 4 channels of 16 bits (value x 256).
-    std::vector<uint16_t> mid(size_t(dw) * sh * 4);
-    for (int32_t y = 0; y < sh; ++y) {
-        const uint32_t* row = src + size_t(y) * sw;
-        uint16_t* out = mid.data() + size_t(y) * dw * 4;
-        for (int32_t x = 0; x < dw; ++x) {
-            const Taps& t = xt[x];
-            const int32_t* w = xw.data() + t.offset;
-            uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-            for (int32_t k = 0; k < t.count; ++k) {
-                const uint32_t p = row[t.first + k];
-                const uint32_t wk = static_cast<uint32_t>(w[k]);
-                c0 += (p & 0xFF) * wk;
-                c1 += ((p >> 8) & 0xFF) * wk;
-                c2 += ((p >> 16) & 0xFF) * wk;
-                c3 += (p >> 24) * wk;
-            }
-            out[x * 4 + 0] = static_cast<uint16_t>((c0 + 8) >> 4);
-            out[x * 4 + 1] = static_cast<uint16_t>((c1 + 8) >> 4);
-            out[x * 4 + 2] = static_cast<uint16_t>((c2 + 8) >> 4);
-            out[x * 4 + 3] = static_cast<uint16_t>((c3 + 8) >> 4);
-        }
+bool BgraRowScaler::Begin(int32_t sw, int32_t sh, uint32_t* dst, int32_t dw, int32_t dh) {
+    constexpr int64_t kMaxPixels = int64_t(1) << 30;
+    if (!dst || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || int64_t(dw) * dh > kMaxPixels) return false;
+    sw_ = sw;
+    sh_ = sh;
+    dw_ = dw;
+    dh_ = dh;
+    dst_ = dst;
+    std::vector<platform::Taps> xt, yt;
+    platform::BuildTaps(sw, dw, xt, xw_);
+    platform::BuildTaps(sh, dh, yt, yw_);
+    xt_.clear();
+    yt_.clear();
+    for (const auto& t : xt) xt_.push_back({t.first, t.count, t.offset});
+    capacityRows_ = 1;
+    for (const auto& t : yt) {
+        yt_.push_back({t.first, t.count, t.offset});
+        capacityRows_ = std::max(capacityRows_, t.count + 1);
     }
-    // Vertical pass.
-    std::vector<uint32_t> acc(size_t(dw) * 4);
-    for (int32_t y = 0; y < dh; ++y) {
-        const Taps& t = yt[y];
-        const int32_t* w = yw.data() + t.offset;
-        std::fill(acc.begin(), acc.end(), 1u << 19);
+    window_.assign(size_t(capacityRows_) * dw * 4, 0);
+    windowFirst_ = 0;
+    windowRows_ = 0;
+    received_ = 0;
+    nextOut_ = 0;
+    acc_.assign(size_t(dw) * 4, 0);
+    return true;
+}
+
+void BgraRowScaler::PushRow(const uint32_t* row) {
+    if (!dst_ || received_ >= sh_) return;
+    // Drop the rows no destination row still needs.
+    const int32_t keepFrom = nextOut_ < dh_ ? yt_[nextOut_].first : received_;
+    while (windowRows_ > 0 && windowFirst_ < keepFrom) {
+        ++windowFirst_;
+        --windowRows_;
+    }
+    if (windowRows_ == 0) windowFirst_ = received_;
+    uint16_t* out = window_.data() + size_t(received_ % capacityRows_) * dw_ * 4;
+    for (int32_t x = 0; x < dw_; ++x) {
+        const Taps& t = xt_[x];
+        const int32_t* w = xw_.data() + t.offset;
+        uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
         for (int32_t k = 0; k < t.count; ++k) {
-            const uint16_t* in = mid.data() + size_t(t.first + k) * dw * 4;
+            const uint32_t p = row[t.first + k];
             const uint32_t wk = static_cast<uint32_t>(w[k]);
-            for (int32_t i = 0; i < dw * 4; ++i) acc[i] += in[i] * wk;
+            c0 += (p & 0xFF) * wk;
+            c1 += ((p >> 8) & 0xFF) * wk;
+            c2 += ((p >> 16) & 0xFF) * wk;
+            c3 += (p >> 24) * wk;
         }
-        uint32_t* out = dst + size_t(y) * dw;
-        for (int32_t x = 0; x < dw; ++x) {
+        out[x * 4 + 0] = static_cast<uint16_t>((c0 + 8) >> 4);
+        out[x * 4 + 1] = static_cast<uint16_t>((c1 + 8) >> 4);
+        out[x * 4 + 2] = static_cast<uint16_t>((c2 + 8) >> 4);
+        out[x * 4 + 3] = static_cast<uint16_t>((c3 + 8) >> 4);
+    }
+    ++windowRows_;
+    ++received_;
+    EmitReady();
+}
+
+void BgraRowScaler::EmitReady() {
+    while (nextOut_ < dh_) {
+        const Taps& t = yt_[nextOut_];
+        if (t.first + t.count > received_) return;
+        const int32_t* w = yw_.data() + t.offset;
+        std::fill(acc_.begin(), acc_.end(), 1u << 19);
+        for (int32_t k = 0; k < t.count; ++k) {
+            const uint16_t* in = window_.data() + size_t((t.first + k) % capacityRows_) * dw_ * 4;
+            const uint32_t wk = static_cast<uint32_t>(w[k]);
+            for (int32_t i = 0; i < dw_ * 4; ++i) acc_[i] += in[i] * wk;
+        }
+        uint32_t* out = dst_ + size_t(nextOut_) * dw_;
+        for (int32_t x = 0; x < dw_; ++x) {
             uint32_t c[4];
-            for (int k = 0; k < 4; ++k) c[k] = std::min<uint32_t>(acc[x * 4 + k] >> 20, 255);
+            for (int k = 0; k < 4; ++k) c[k] = std::min<uint32_t>(acc_[x * 4 + k] >> 20, 255);
             out[x] = c[0] | (c[1] << 8) | (c[2] << 16) | (c[3] << 24);
         }
+        ++nextOut_;
     }
-    return true;
 }
 
 }  // namespace platform

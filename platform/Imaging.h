@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -10,6 +11,37 @@ namespace platform {
 // interpolates linearly between pixel centres. Each of the four bytes is
 // scaled on its own. False when a size is not positive or too large.
 bool ScaleBgraArea(const uint32_t* src, int32_t sw, int32_t sh, uint32_t* dst, int32_t dw, int32_t dh);
+
+// ScaleBgraArea fed one source row at a time, top to bottom, holding only the
+// few rows a destination row needs; the result is the same.
+class BgraRowScaler {
+public:
+    // False when a size is not positive or too large.
+    bool Begin(int32_t sw, int32_t sh, uint32_t* dst, int32_t dw, int32_t dh);
+    void PushRow(const uint32_t* row);
+    // True once every destination row is written.
+    bool Done() const { return nextOut_ >= dh_; }
+
+private:
+    struct Taps {
+        int32_t first = 0;
+        int32_t count = 0;
+        int32_t offset = 0;
+    };
+    void EmitReady();
+
+    int32_t sw_ = 0, sh_ = 0, dw_ = 0, dh_ = 0;
+    uint32_t* dst_ = nullptr;
+    std::vector<Taps> xt_, yt_;
+    std::vector<int32_t> xw_, yw_;
+    std::vector<uint16_t> window_;  // horizontally scaled rows windowFirst_ ..
+    int32_t windowFirst_ = 0;
+    int32_t windowRows_ = 0;
+    int32_t capacityRows_ = 0;
+    int32_t received_ = 0;
+    int32_t nextOut_ = 0;
+    std::vector<uint32_t> acc_;
+};
 
 }  // namespace platform
 

@@ -33,7 +33,8 @@ fs::path EnsureDir(const fs::path& p) {
     if (err == ENOENT || err == ENOTDIR) code = E_FILE_NOT_FOUND_CODE;
     else if (err == EACCES || err == EPERM || err == EROFS) code = E_ACCESSDENIED_CODE;
     else if (err == EEXIST) code = E_ALREADY_EXISTS_CODE;
-    else if (err == ENOSPC || err == EIO) code = E_WRITE_FAULT_CODE;
+    else if (err == ENOSPC || err == EDQUOT) code = E_DISK_FULL_CODE;
+    else if (err == EIO) code = E_WRITE_FAULT_CODE;
     Throw(code, what + " " + Utf8Path(p) + ": " + std::strerror(err));
 }
 

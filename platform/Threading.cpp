@@ -1,15 +1,31 @@
 #include "platform/Threading.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <system_error>
 
 namespace platform {
 
+namespace {
+// The pool whose worker the current thread is, if any.
+thread_local ThreadPool* tPool = nullptr;
+
+// Marks the current pool worker blocked for its lifetime.
+class BlockingScope {
+public:
+    explicit BlockingScope(ThreadPool* pool) : pool_(pool) {}
+    ~BlockingScope();
+    BlockingScope(const BlockingScope&) = delete;
+    BlockingScope& operator=(const BlockingScope&) = delete;
+    ThreadPool* pool_;
+};
+}  // namespace
+
 void Event::Set() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        set_ = true;
-    }
+    // Notified under the lock: a waiter that sees the event set may destroy
+    // it at once, so Set must be done with it before the lock is free.
+    std::lock_guard<std::mutex> lock(mutex_);
+    set_ = true;
     cv_.notify_all();
 }
 
@@ -19,11 +35,19 @@ bool Event::IsSet() const {
 }
 
 void Event::Wait() const {
+    if (IsSet()) return;
+    ThreadPool* pool = tPool;
+    if (pool) pool->EnterBlocking();
+    BlockingScope scope(pool);
     std::unique_lock<std::mutex> lock(mutex_);
     cv_.wait(lock, [this] { return set_; });
 }
 
 bool Event::WaitFor(std::chrono::milliseconds timeout) const {
+    if (IsSet()) return true;
+    ThreadPool* pool = tPool;
+    if (pool) pool->EnterBlocking();
+    BlockingScope scope(pool);
     std::unique_lock<std::mutex> lock(mutex_);
     return cv_.wait_for(lock, timeout, [this] { return set_; });
 }
@@ -67,6 +91,53 @@ constexpr auto kIdleExit = std::chrono::seconds(20);
 
 }  // namespace
 
+namespace {
+BlockingScope::~BlockingScope() {
+    if (pool_) pool_->LeaveBlocking();
+}
+}  // namespace
+
+std::size_t ThreadPool::MaxActiveWorkers() {
+    static const std::size_t bound = std::max<std::size_t>(8, 4 * std::max(1u, std::thread::hardware_concurrency()));
+    return bound;
+}
+
+bool ThreadPool::WantsWorkerLocked() const {
+    return queue_.size() > idleWorkers_ && workers_ - blocked_ < MaxActiveWorkers() && workers_ < kMaxThreads;
+}
+
+bool ThreadPool::StartWorker() {
+    try {
+        std::thread(&ThreadPool::WorkerLoop, this).detach();
+        return true;
+    } catch (const std::system_error&) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --workers_;
+        return false;
+    }
+}
+
+void ThreadPool::EnterBlocking() {
+    bool spawn = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++blocked_;
+        if (queue_.empty()) return;
+        if (idleWorkers_ > 0) {
+            workCv_.notify_one();
+        } else if (WantsWorkerLocked()) {
+            ++workers_;
+            spawn = true;
+        }
+    }
+    if (spawn) StartWorker();
+}
+
+void ThreadPool::LeaveBlocking() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --blocked_;
+}
+
 ThreadPool& ThreadPool::Instance() {
     // Never destroyed: workers may still be parked when the process exits.
     static ThreadPool* pool = new ThreadPool();
@@ -79,9 +150,9 @@ AsyncAction ThreadPool::RunAsync(std::function<void()> work) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back({std::move(work), state});
-        // Every queued item gets a worker of its own, so items that block on
-        // other items cannot starve them.
-        if (queue_.size() > idleWorkers_) {
+        // A worker for each queued item up to the bound; beyond it items
+        // wait for the next free worker.
+        if (WantsWorkerLocked()) {
             ++workers_;
             spawn = true;
         }
@@ -90,14 +161,16 @@ AsyncAction ThreadPool::RunAsync(std::function<void()> work) {
         workCv_.notify_one();
         return AsyncAction(state);
     }
-    try {
-        std::thread(&ThreadPool::WorkerLoop, this).detach();
-    } catch (const std::system_error&) {
-        // No thread to be had: run the item here unless a worker took it.
+    if (!StartWorker()) {
+        // No thread to be had: with no worker at all, run the item here
+        // unless one took it meanwhile.
         Item inline_;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            --workers_;
+            if (workers_ - blocked_ > 0) {
+                workCv_.notify_one();
+                return AsyncAction(state);
+            }
             for (auto it = queue_.begin(); it != queue_.end(); ++it) {
                 if (it->state == state) {
                     inline_ = std::move(*it);
@@ -112,11 +185,14 @@ AsyncAction ThreadPool::RunAsync(std::function<void()> work) {
 }
 
 void ThreadPool::WorkerLoop() {
+    tPool = this;
     std::unique_lock<std::mutex> lock(mutex_);
+    // An item is taken only while fewer than the bound run unblocked.
+    const auto mayTake = [this] { return !queue_.empty() && running_ - blocked_ < MaxActiveWorkers(); };
     for (;;) {
-        while (queue_.empty()) {
+        while (!mayTake()) {
             ++idleWorkers_;
-            const bool woke = workCv_.wait_for(lock, kIdleExit, [this] { return !queue_.empty(); });
+            const bool woke = workCv_.wait_for(lock, kIdleExit, mayTake);
             --idleWorkers_;
             if (!woke && workers_ > kKeptWorkers) {
                 --workers_;

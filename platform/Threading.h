@@ -54,14 +54,24 @@ private:
     std::shared_ptr<State> state_;
 };
 
-// Process-wide thread pool. A work item may block on other work items: when
-// every worker is busy, a new worker is started, so a blocked item never keeps
-// the items it waits for from running.
+// Process-wide thread pool. At most MaxActiveWorkers (a small multiple of the
+// cores) run at once; further items queue. A work item may block on other
+// work items: a worker waiting on an Event or AsyncAction does not count, and
+// another worker takes the queue meanwhile, so a blocked item never keeps the
+// items it waits for from running.
 class ThreadPool {
 public:
     static ThreadPool& Instance();
 
     AsyncAction RunAsync(std::function<void()> work);
+
+    static std::size_t MaxActiveWorkers();
+    // Workers of any pool, blocked ones included, never exceed this.
+    static constexpr std::size_t kMaxThreads = 512;
+
+    // Called by the waits of Event on a worker of this pool, around the wait.
+    void EnterBlocking();
+    void LeaveBlocking();
 
     // No queued and no running work items.
     bool IsIdle() const;
@@ -79,6 +89,10 @@ private:
         std::shared_ptr<AsyncAction::State> state;
     };
     void WorkerLoop();
+    // With the lock held: whether queued work wants another worker.
+    bool WantsWorkerLocked() const;
+    // Starts a worker counted already in workers_; false when none could be had.
+    bool StartWorker();
 
     mutable std::mutex mutex_;
     std::condition_variable workCv_;
@@ -87,6 +101,7 @@ private:
     std::size_t workers_ = 0;
     std::size_t idleWorkers_ = 0;
     std::size_t running_ = 0;
+    std::size_t blocked_ = 0;
 };
 
 // Starts work on the process thread pool.

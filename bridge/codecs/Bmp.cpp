@@ -89,7 +89,7 @@ bool DecodeBmp(const uint8_t* d, std::size_t n, const SizeChooser& choose, Pixel
     info.width = static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX));
     info.height = static_cast<int32_t>(std::min<int64_t>(h, INT32_MAX));
     if (w <= 0 || h <= 0) return false;
-    if (!FrameSizeAllowed(w, h)) {
+    if (!HeaderSizeAllowed(w, h)) {
         hr = kCodecTooLarge;
         return false;
     }
@@ -121,17 +121,18 @@ bool DecodeBmp(const uint8_t* d, std::size_t n, const SizeChooser& choose, Pixel
         }
     }
     const std::size_t stride = ((std::size_t(w) * bpp + 31) / 32) * 4;
-    if (dataOffset > n || stride * std::size_t(h) > n - dataOffset) return false;  // truncated
-    PixelBuffer full;
-    full.Allocate(static_cast<int32_t>(w), static_cast<int32_t>(h));
-    if (!full.pixels) {
-        hr = kCodecTooLarge;
+    if (dataOffset > n || stride * std::size_t(h) > n - dataOffset) {
+        hr = kCodecTruncated;
         return false;
     }
+    int32_t tw, th;
+    ChooseSize(choose, info.width, info.height, tw, th);
+    RowSink sink;
+    if (!sink.Begin(info.width, info.height, tw, th, out, hr)) return false;
     const Channel cr(rMask), cg(gMask), cb(bMask), ca(aMask);
     for (int64_t y = 0; y < h; ++y) {
         const uint8_t* row = d + dataOffset + stride * std::size_t(topDown ? y : h - 1 - y);
-        auto* dst = reinterpret_cast<uint32_t*>(full.pixels) + std::size_t(y) * w;
+        uint32_t* dst = sink.Row(static_cast<int32_t>(y));
         for (int64_t x = 0; x < w; ++x) {
             uint32_t px;
             if (paletted) {
@@ -148,8 +149,10 @@ bool DecodeBmp(const uint8_t* d, std::size_t n, const SizeChooser& choose, Pixel
             }
             dst[x] = px;
         }
+        sink.Commit();
     }
-    return DeliverChosen(full, choose, out, hr);
+    hr = 0;
+    return true;
 }
 
 bool EncodeBmp(const int32_t* pixels, int32_t width, int32_t height, const EncodeOptions& options,

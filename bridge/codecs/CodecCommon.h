@@ -3,23 +3,46 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bridge/Codecs.h"
 #include "platform/Errors.h"
+#include "platform/Imaging.h"
 
 namespace Velmora_::codecs {
 
 constexpr int32_t kCodecBadImage = static_cast<int32_t>(0x88982F60u);   // corrupt image
 constexpr int32_t kCodecUnknownFormat = platform::E_BAD_FORMAT_CODE;
-constexpr int32_t kCodecTooLarge = static_cast<int32_t>(0x88982F62u);
+constexpr int32_t kCodecTooLarge = kCodecTooLargeCode;
+constexpr int32_t kCodecTruncated = kCodecTruncatedCode;
+constexpr int32_t kCodecUnsupported = kCodecUnsupportedCode;  // a kind of file we do not decode
 
 // The size to deliver for a frame, with 0 meaning the frame's own side.
 void ChooseSize(const SizeChooser& choose, int32_t w, int32_t h, int32_t& tw, int32_t& th);
 
 // Moves or scales a decoded full frame into out at tw x th.
 bool DeliverScaled(PixelBuffer& full, int32_t tw, int32_t th, PixelBuffer& out);
-// DeliverScaled at the size chosen for full; hr is 0, or kCodecTooLarge on failure.
-bool DeliverChosen(PixelBuffer& full, const SizeChooser& choose, PixelBuffer& out, int32_t& hr);
+
+// Rows of a sw x sh frame, top to bottom, into out at tw x th: directly when
+// the sizes match, else through a row scaler holding only a few rows.
+class RowSink {
+public:
+    // False (hr set) when the target cannot be allocated.
+    bool Begin(int32_t sw, int32_t sh, int32_t tw, int32_t th, PixelBuffer& out, int32_t& hr);
+    // Where source row y goes; Commit once it is filled.
+    uint32_t* Row(int32_t y);
+    void Commit();
+    bool Done() const { return committed_ >= sh_; }
+    bool Scaling() const { return scaling_; }
+
+private:
+    PixelBuffer* out_ = nullptr;
+    int32_t sw_ = 0, sh_ = 0;
+    int32_t committed_ = 0;
+    bool scaling_ = false;
+    std::vector<uint32_t> row_;
+    platform::BgraRowScaler scaler_;
+};
 
 bool DecodeJpeg(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
                 int32_t& hr);

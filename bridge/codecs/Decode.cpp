@@ -59,20 +59,99 @@ bool DeliverScaled(PixelBuffer& full, int32_t tw, int32_t th, PixelBuffer& out) 
     return true;
 }
 
-bool DeliverChosen(PixelBuffer& full, const SizeChooser& choose, PixelBuffer& out, int32_t& hr) {
-    int32_t tw, th;
-    ChooseSize(choose, full.width, full.height, tw, th);
-    if (!DeliverScaled(full, tw, th, out)) {
+bool RowSink::Begin(int32_t sw, int32_t sh, int32_t tw, int32_t th, PixelBuffer& out, int32_t& hr) {
+    out_ = &out;
+    sw_ = sw;
+    sh_ = sh;
+    committed_ = 0;
+    scaling_ = tw != sw || th != sh;
+    if (!FrameSizeAllowed(tw, th)) {
         hr = kCodecTooLarge;
         return false;
     }
-    hr = 0;
+    out.Allocate(tw, th);
+    if (!out.pixels) {
+        hr = platform::E_OUTOFMEMORY_CODE;
+        return false;
+    }
+    if (scaling_) {
+        row_.assign(size_t(sw), 0);
+        if (!scaler_.Begin(sw, sh, reinterpret_cast<uint32_t*>(out.pixels), tw, th)) {
+            out.Free();
+            hr = kCodecTooLarge;
+            return false;
+        }
+    }
     return true;
+}
+
+uint32_t* RowSink::Row(int32_t y) {
+    if (scaling_) return row_.data();
+    return reinterpret_cast<uint32_t*>(out_->pixels) + size_t(y) * sw_;
+}
+
+void RowSink::Commit() {
+    if (scaling_) scaler_.PushRow(row_.data());
+    ++committed_;
+}
+
+bool PeekFrameSize(const uint8_t* d, std::size_t n, const std::wstring& ext, int32_t& w, int32_t& h) {
+    w = h = 0;
+    switch (DetectFormat(d, n, ext)) {
+    case ImageFormat::Png:
+        if (n < 24 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
+        w = static_cast<int32_t>(std::min<uint32_t>(Rd32Be(d + 16), INT32_MAX));
+        h = static_cast<int32_t>(std::min<uint32_t>(Rd32Be(d + 20), INT32_MAX));
+        break;
+    case ImageFormat::Jpeg: {
+        // The first start-of-frame marker.
+        std::size_t pos = 2;
+        while (pos + 4 <= n) {
+            if (d[pos] != 0xFF) return false;
+            const uint8_t marker = d[pos + 1];
+            if (marker == 0xFF) {
+                ++pos;
+                continue;
+            }
+            const std::size_t len = (std::size_t(d[pos + 2]) << 8) | d[pos + 3];
+            const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (sof) {
+                if (pos + 9 > n) return false;
+                h = (int32_t(d[pos + 5]) << 8) | d[pos + 6];
+                w = (int32_t(d[pos + 7]) << 8) | d[pos + 8];
+                break;
+            }
+            if (len < 2) return false;
+            pos += 2 + len;
+        }
+        break;
+    }
+    case ImageFormat::Bmp: {
+        if (n < 26) return false;
+        const auto le32 = [d](std::size_t at) {
+            return uint32_t(d[at]) | (uint32_t(d[at + 1]) << 8) | (uint32_t(d[at + 2]) << 16) | (uint32_t(d[at + 3]) << 24);
+        };
+        if (le32(14) == 12) {
+            w = d[18] | (d[19] << 8);
+            h = int16_t(d[20] | (d[21] << 8));
+        } else {
+            w = static_cast<int32_t>(le32(18));
+            h = static_cast<int32_t>(le32(22));
+        }
+        if (h < 0 && h != INT32_MIN) h = -h;
+        break;
+    }
+    case ImageFormat::Tiff: return PeekTiffSize(d, n, w, h);
+    case ImageFormat::Raw:
+    case ImageFormat::Unknown: return false;
+    }
+    return w > 0 && h > 0;
 }
 
 bool DecodeImage(const uint8_t* data, std::size_t size, const std::wstring& ext, const SizeChooser& choose,
                  PixelBuffer& out, FrameInfo& info, int32_t& hr) {
     info = FrameInfo{};
+    info.format = DetectFormat(data, size, ext);
     try {
         switch (DetectFormat(data, size, ext)) {
         case ImageFormat::Jpeg: return DecodeJpeg(data, size, choose, out, info, hr);
@@ -82,7 +161,7 @@ bool DecodeImage(const uint8_t* data, std::size_t size, const std::wstring& ext,
         case ImageFormat::Raw: return DecodeRaw(data, size, choose, out, info, hr);
         case ImageFormat::Unknown: break;
         }
-        hr = kCodecUnknownFormat;
+        hr = size == 0 ? kCodecTruncated : kCodecUnknownFormat;
     } catch (const std::bad_alloc&) {
         hr = platform::E_OUTOFMEMORY_CODE;
     } catch (...) {

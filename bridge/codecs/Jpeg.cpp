@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cmath>
+#include <algorithm>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -48,18 +49,19 @@ bool DecodeJpeg(const uint8_t* data, std::size_t size, const SizeChooser& choose
     err.pub.error_exit = OnError;
     err.pub.emit_message = OnMessage;
     err.truncated = false;
-    PixelBuffer full;
+    RowSink sink;
     std::vector<uint8_t> cmykRow;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        hr = kCodecBadImage;
+        out.Free();
+        hr = err.truncated ? kCodecTruncated : kCodecBadImage;
         return false;
     }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
         jpeg_destroy_decompress(&cinfo);
-        hr = kCodecBadImage;
+        hr = kCodecTruncated;
         return false;
     }
     const int32_t w = static_cast<int32_t>(cinfo.image_width);
@@ -89,25 +91,23 @@ bool DecodeJpeg(const uint8_t* data, std::size_t size, const SizeChooser& choose
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     jpeg_calc_output_dimensions(&cinfo);
-    if (!FrameSizeAllowed(cinfo.output_width, cinfo.output_height)) {
+    if (!HeaderSizeAllowed(w, h)) {
         jpeg_destroy_decompress(&cinfo);
         hr = kCodecTooLarge;
+        return false;
+    }
+    const int32_t ow = static_cast<int32_t>(cinfo.output_width);
+    const int32_t oh = static_cast<int32_t>(cinfo.output_height);
+    if (!sink.Begin(ow, oh, tw, th, out, hr)) {
+        jpeg_destroy_decompress(&cinfo);
         return false;
     }
     jpeg_start_decompress(&cinfo);
-    const int32_t ow = static_cast<int32_t>(cinfo.output_width);
-    const int32_t oh = static_cast<int32_t>(cinfo.output_height);
-    full.Allocate(ow, oh);
-    if (!full.pixels) {
-        jpeg_destroy_decompress(&cinfo);
-        hr = kCodecTooLarge;
-        return false;
-    }
     if (cmyk) cmykRow.resize(size_t(ow) * 4);
     const bool inverted = cinfo.saw_Adobe_marker;
     while (cinfo.output_scanline < cinfo.output_height) {
         const int32_t y = static_cast<int32_t>(cinfo.output_scanline);
-        uint8_t* dst = reinterpret_cast<uint8_t*>(full.pixels + size_t(y) * ow);
+        uint8_t* dst = reinterpret_cast<uint8_t*>(sink.Row(y));
         JSAMPROW row = cmyk ? cmykRow.data() : dst;
         if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
         if (cmyk) {
@@ -126,17 +126,15 @@ bool DecodeJpeg(const uint8_t* data, std::size_t size, const SizeChooser& choose
             }
         }
         if (err.truncated) break;
+        sink.Commit();
     }
     const bool complete = cinfo.output_scanline == cinfo.output_height && !err.truncated;
     if (complete) jpeg_finish_decompress(&cinfo);
     const bool truncated = err.truncated;
     jpeg_destroy_decompress(&cinfo);
     if (!complete || truncated) {
-        hr = kCodecBadImage;
-        return false;
-    }
-    if (!DeliverScaled(full, tw, th, out)) {
-        hr = kCodecTooLarge;
+        out.Free();
+        hr = kCodecTruncated;
         return false;
     }
     hr = 0;

@@ -83,12 +83,12 @@ void ReadDpi(TIFF* tif, FrameInfo& info) {
 
 // Straight 8-bit RGB(A) in one plane, read row by row without libtiff's
 // RGBA conversion (which premultiplies and may reorient).
-bool ReadContigRgb(TIFF* tif, int32_t w, int32_t h, uint16_t spp, bool alpha, PixelBuffer& full) {
+bool ReadContigRgb(TIFF* tif, int32_t w, int32_t h, uint16_t spp, bool alpha, RowSink& sink) {
     std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize(tif)));
     if (row.size() < size_t(w) * spp) return false;
     for (int32_t y = 0; y < h; ++y) {
         if (TIFFReadScanline(tif, row.data(), static_cast<uint32_t>(y), 0) < 0) return false;
-        auto* dst = reinterpret_cast<uint8_t*>(full.pixels + size_t(y) * w);
+        auto* dst = reinterpret_cast<uint8_t*>(sink.Row(y));
         for (int32_t x = 0; x < w; ++x) {
             const uint8_t* s = row.data() + size_t(x) * spp;
             dst[x * 4 + 0] = s[2];
@@ -96,37 +96,79 @@ bool ReadContigRgb(TIFF* tif, int32_t w, int32_t h, uint16_t spp, bool alpha, Pi
             dst[x * 4 + 2] = s[0];
             dst[x * 4 + 3] = alpha ? s[3] : 255;
         }
+        sink.Commit();
     }
     return true;
 }
 
-bool ReadThroughRgba(TIFF* tif, int32_t w, int32_t h, PixelBuffer& full) {
+// Every other layout (CMYK, palette, grey, YCbCr, 16-bit, planes, tiles)
+// through libtiff's RGBA reader, a band of rows at a time.
+bool ReadThroughRgba(TIFF* tif, int32_t w, int32_t h, RowSink& sink, int32_t& hr) {
     char message[1024] = {};
     TIFFRGBAImage img;
-    if (!TIFFRGBAImageOK(tif, message) || !TIFFRGBAImageBegin(&img, tif, 1, message)) return false;
+    if (!TIFFRGBAImageOK(tif, message)) {
+        hr = kCodecUnsupported;
+        return false;
+    }
+    if (!TIFFRGBAImageBegin(&img, tif, 1, message)) return false;
     // Keep the stored orientation; the loader turns the image itself.
     img.req_orientation = img.orientation;
-    std::vector<uint32_t> raster(size_t(w) * h);
-    const int ok = TIFFRGBAImageGet(&img, raster.data(), static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+    // libtiff hands both kinds of alpha back premultiplied.
     const bool premultiplied = img.alpha == EXTRASAMPLE_UNASSALPHA || img.alpha == EXTRASAMPLE_ASSOCALPHA;
-    TIFFRGBAImageEnd(&img);
-    if (!ok) return false;
-    auto* dst = reinterpret_cast<uint32_t*>(full.pixels);
-    for (size_t i = 0; i < raster.size(); ++i) {
-        const uint32_t p = raster[i];
-        uint32_t r = TIFFGetR(p), g = TIFFGetG(p), b = TIFFGetB(p);
-        const uint32_t a = TIFFGetA(p);
-        if (premultiplied && a != 0 && a != 255) {
-            r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
-            g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
-            b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);
-        }
-        dst[i] = (a << 24) | (r << 16) | (g << 8) | b;
+    // A band for images stored top-down; the whole frame for the others.
+    const bool topDown = img.orientation == ORIENTATION_TOPLEFT || img.orientation == ORIENTATION_TOPRIGHT ||
+                         img.orientation == ORIENTATION_LEFTTOP || img.orientation == ORIENTATION_RIGHTTOP;
+    int32_t band = topDown ? std::max<int32_t>(1, std::min<int32_t>(h, int32_t((size_t(16) << 20) / (size_t(w) * 4))))
+                           : h;
+    if (!topDown && !FrameSizeAllowed(w, h)) {
+        TIFFRGBAImageEnd(&img);
+        hr = kCodecTooLarge;
+        return false;
     }
-    return true;
+    std::vector<uint32_t> raster(size_t(w) * band);
+    bool ok = true;
+    for (int32_t top = 0; top < h && ok; top += band) {
+        const int32_t rows = std::min(band, h - top);
+        img.row_offset = top;
+        img.col_offset = 0;
+        ok = TIFFRGBAImageGet(&img, raster.data(), static_cast<uint32_t>(w), static_cast<uint32_t>(rows)) == 1;
+        for (int32_t r = 0; r < rows && ok; ++r) {
+            const uint32_t* src = raster.data() + size_t(r) * w;
+            uint32_t* dst = sink.Row(top + r);
+            for (int32_t x = 0; x < w; ++x) {
+                const uint32_t p = src[x];
+                uint32_t red = TIFFGetR(p), g = TIFFGetG(p), b = TIFFGetB(p);
+                const uint32_t a = TIFFGetA(p);
+                if (premultiplied && a != 0 && a != 255) {
+                    red = std::min<uint32_t>(255, (red * 255 + a / 2) / a);
+                    g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
+                    b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);
+                }
+                dst[x] = (a << 24) | (red << 16) | (g << 8) | b;
+            }
+            sink.Commit();
+        }
+    }
+    TIFFRGBAImageEnd(&img);
+    return ok;
 }
 
 }  // namespace
+
+bool PeekTiffSize(const uint8_t* data, std::size_t size, int32_t& width, int32_t& height) {
+    MemoryFile f;
+    f.data = data;
+    f.size = size;
+    TIFF* tif = OpenMemory(f, "rm");
+    if (!tif) return false;
+    uint32_t w = 0, h = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    TIFFClose(tif);
+    width = static_cast<int32_t>(std::min<uint32_t>(w, INT32_MAX));
+    height = static_cast<int32_t>(std::min<uint32_t>(h, INT32_MAX));
+    return width > 0 && height > 0;
+}
 
 bool DecodeTiff(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
                 int32_t& hr) {
@@ -143,7 +185,7 @@ bool DecodeTiff(const uint8_t* data, std::size_t size, const SizeChooser& choose
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
     info.width = static_cast<int32_t>(std::min<uint32_t>(w, INT32_MAX));
     info.height = static_cast<int32_t>(std::min<uint32_t>(h, INT32_MAX));
-    if (!FrameSizeAllowed(w, h)) {
+    if (!HeaderSizeAllowed(w, h)) {
         TIFFClose(tif);
         hr = w == 0 || h == 0 ? kCodecBadImage : kCodecTooLarge;
         return false;
@@ -156,20 +198,27 @@ bool DecodeTiff(const uint8_t* data, std::size_t size, const SizeChooser& choose
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
     TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
-    PixelBuffer full;
-    full.Allocate(info.width, info.height);
-    bool ok = full.pixels != nullptr;
+    int32_t tw, th;
+    ChooseSize(choose, info.width, info.height, tw, th);
+    RowSink sink;
+    if (!sink.Begin(info.width, info.height, tw, th, out, hr)) {
+        TIFFClose(tif);
+        return false;
+    }
     const bool simple = bps == 8 && planar == PLANARCONFIG_CONTIG && photometric == PHOTOMETRIC_RGB &&
                         (spp == 3 || (spp == 4 && extraCount == 1 && extra && extra[0] == EXTRASAMPLE_UNASSALPHA)) &&
                         !TIFFIsTiled(tif);
-    if (ok) ok = simple ? ReadContigRgb(tif, info.width, info.height, spp, spp == 4, full)
-                        : ReadThroughRgba(tif, info.width, info.height, full);
+    int32_t code = kCodecBadImage;
+    const bool ok = simple ? ReadContigRgb(tif, info.width, info.height, spp, spp == 4, sink)
+                           : ReadThroughRgba(tif, info.width, info.height, sink, code);
     TIFFClose(tif);
-    if (!ok) {
-        hr = kCodecBadImage;
+    if (!ok || !sink.Done()) {
+        out.Free();
+        hr = code;
         return false;
     }
-    return DeliverChosen(full, choose, out, hr);
+    hr = 0;
+    return true;
 }
 
 namespace {

@@ -1,11 +1,13 @@
 // The velmora executable, end to end.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,8 +35,9 @@ std::string Quote(const std::string& s) {
     return q + "'";
 }
 
-Result Velmora(const std::vector<std::string>& args, const fs::path& dir) {
-    std::string cmd = Quote(VELMORA_EXE);
+// shell: commands run before velmora in the same shell ("ulimit -v N; ").
+Result Velmora(const std::vector<std::string>& args, const fs::path& dir, const std::string& shell = "") {
+    std::string cmd = shell + Quote(VELMORA_EXE);
     for (const auto& a : args) cmd += " " + Quote(a);
     const fs::path errFile = dir / "stderr.txt";
     cmd += " 2>" + Quote(errFile.string());
@@ -260,3 +263,215 @@ TEST_F(CommandLine, FailedRunKeepsAnEarlierOutput) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "earlier result");
 }
+
+TEST_F(CommandLine, UnsafeEditListsAndOutputOverTheInputAreRefusedAtOnce) {
+    const std::string edits = (dir / "bright.xml").string(), photo = (dir / "photo.jpg").string();
+    const std::vector<uint8_t> original = testsupport::ReadBytes(dir / "photo.jpg");
+    ASSERT_EQ(mkfifo((dir / "fifo.xml").c_str(), 0600), 0);
+    {
+        std::ofstream big(dir / "big.xml", std::ios::binary);
+        big.seekp((int64_t(64) << 20) + 1);
+        big.put('>');
+    }
+    WriteFile(dir / "two.xml", std::string(kBrightness) + kBrightness);
+    fs::create_symlink(dir / "photo.jpg", dir / "link.jpg");
+    fs::create_hard_link(dir / "photo.jpg", dir / "hard.jpg");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {{"apply", "/dev/zero", photo, (dir / "o.jpg").string()}, 1, "is not a regular file"},
+        {{"apply", (dir / "fifo.xml").string(), photo, (dir / "o.jpg").string()}, 1, "is not a regular file"},
+        {{"apply", (dir / "big.xml").string(), photo, (dir / "o.jpg").string()}, 1, "larger than 64 MiB"},
+        {{"apply", (dir / "two.xml").string(), photo, (dir / "o.jpg").string()}, 1, "more than one root"},
+        {{"apply", edits, photo, photo}, 2, "is the photo INPUT itself"},
+        {{"apply", edits, photo, (dir / "." / "photo.jpg").string()}, 2, "is the photo INPUT itself"},
+        {{"apply", edits, photo, (dir / "link.jpg").string()}, 2, "is the photo INPUT itself"},
+        {{"apply", edits, (dir / "link.jpg").string(), (dir / "hard.jpg").string()}, 2, "is the photo INPUT itself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args[3]);
+        const Result r = Velmora(c.args, dir);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(testsupport::ReadBytes(dir / "photo.jpg"), original);
+        EXPECT_FALSE(fs::exists(dir / "o.jpg"));
+    }
+}
+
+TEST_F(CommandLine, FailuresSayWhy) {
+    const std::vector<uint8_t> jpeg = testsupport::ReadBytes(dir / "photo.jpg");
+    testsupport::WriteBytes(dir / "cut.jpg", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
+    WriteFile(dir / "empty.png", "");
+    WriteFile(dir / "text.jpg", "plain text, no photo");
+    testsupport::WriteBytes(dir / "huge.png", testsupport::PngClaimingSize(2000000, 2000000));
+    {
+        // Five inks of a multi-ink press: no RGB reading of it exists.
+        TIFF* tif = TIFFOpen((dir / "inks.tif").c_str(), "w");
+        ASSERT_NE(tif, nullptr);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 4);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 2);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 5);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+        TIFFSetField(tif, TIFFTAG_INKSET, INKSET_MULTIINK);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        std::vector<uint8_t> row(4 * 5, 100);
+        for (int y = 0; y < 2; ++y) TIFFWriteScanline(tif, row.data(), y, 0);
+        TIFFClose(tif);
+    }
+    const std::string edits = (dir / "bright.xml").string(), photo = (dir / "photo.jpg").string();
+    struct Case {
+        std::string input, output;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {(dir / "missing.jpg").string(), "o.jpg", ": no such file"},
+        {(dir / "cut.jpg").string(), "o.jpg", ": truncated JPEG"},
+        {(dir / "empty.png").string(), "o.jpg", ": empty file"},
+        {(dir / "text.jpg").string(), "o.jpg", ": not a photo"},
+        {(dir / "huge.png").string(), "o.jpg", ": PNG too large"},
+        {(dir / "inks.tif").string(), "o.jpg", ": unsupported kind of TIFF"},
+        {photo, (dir / "nofolder" / "o.jpg").string(), ": no such folder"},
+        {photo, (dir / "empty.png" / "o.jpg").string(), "cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input + " -> " + c.output);
+        const Result r = Velmora({"apply", edits, c.input, c.output == "o.jpg" ? (dir / "o.jpg").string() : c.output}, dir);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "o.jpg"));
+    }
+}
+
+TEST_F(CommandLine, UsersOwnPathsAreTakenAsGiven) {
+    // A photo reached through a link into another folder opens.
+    fs::create_directories(dir / "album");
+    fs::create_symlink(dir / "photo.jpg", dir / "album" / "linked.jpg");
+    const fs::path out = dir / "album" / "result.png";
+    const Result r = Velmora({"apply", (dir / "bright.xml").string(), (dir / "album" / "linked.jpg").string(),
+                              out.string()},
+                             dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    Velmora_::PixelBuffer result;
+    ASSERT_TRUE(Decode(out, result));
+    EXPECT_EQ(result.width, 96);
+
+    // "help" is a command, and elsewhere just a name.
+    EXPECT_NE(Velmora({"help"}, dir).out.find("velmora apply EDITS INPUT OUTPUT"), std::string::npos);
+    const Result named = Velmora({"apply", (dir / "bright.xml").string(), "help", (dir / "o.jpg").string()}, dir);
+    EXPECT_EQ(named.status, 1);
+    EXPECT_NE(named.err.find("cannot read the photo help: no such file"), std::string::npos) << named.err;
+    EXPECT_TRUE(named.out.empty());
+
+    // A missing folder is reported as a missing input before the output is looked at.
+    const Result missing = Velmora({"apply", (dir / "bright.xml").string(), "nosuchdir", "out"}, dir);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("cannot read the photo nosuchdir: no such file"), std::string::npos) << missing.err;
+}
+
+TEST_F(CommandLine, RecordsThatDoNothingAreNamedOnStandardError) {
+    std::string nested = "<operation><type>brightness</type><delta>5</delta></operation>";
+    for (int i = 0; i < 66; ++i) nested = "<operation><type>operationList</type><operationList>" + nested + "</operationList></operation>";
+    WriteFile(dir / "idle.xml",
+              "<actionSet><operationList>"
+              "<operation><type>brightness</type><delta>20</delta></operation>"
+              "<operation><type>warp</type></operation>"
+              "<operation><type>filter</type><id>999999</id><level>3</level></operation>"
+              "<operation><type>effect</type><id>1800</id></operation>" +
+                  nested + "</operationList></actionSet>");
+    const Result r =
+        Velmora({"apply", (dir / "idle.xml").string(), (dir / "photo.jpg").string(), (dir / "o.jpg").string()}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("record 2 has the unknown type 'warp'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("record 3 names the id 999999"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nested deeper than 64"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "o.jpg"));
+}
+
+namespace {
+
+// The build folder: the generated package assets and content packs.
+fs::path BuildFolder() { return fs::path(VELMORA_EXE).parent_path().parent_path(); }
+
+std::vector<int32_t> ListedPipIds(const fs::path& dir) {
+    std::vector<int32_t> ids;
+    std::istringstream lines(Velmora({"effects"}, dir).out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const int32_t id = std::atoi(line.c_str());
+        if (id >= 20000 && id < 21000) ids.push_back(id);
+    }
+    return ids;
+}
+
+}  // namespace
+
+TEST_F(CommandLine, EveryListedPictureInPictureDesignChangesThePhoto) {
+    setenv("VELMORA_PACKAGE_DIR", BuildFolder().c_str(), 1);
+    Velmora_::PixelBuffer original;
+    ASSERT_TRUE(Decode(dir / "photo.jpg", original));
+    const auto changes = [&](int32_t id, std::string& err) {
+        WriteFile(dir / "pip.xml", "<actionSet><operationList><operation><type>pip</type><id>" +
+                                       std::to_string(id) + "</id></operation></operationList></actionSet>");
+        const fs::path out = dir / "pip.bmp";
+        fs::remove(out);
+        const Result r = Velmora({"apply", (dir / "pip.xml").string(), (dir / "photo.jpg").string(), out.string()}, dir);
+        err = r.err;
+        Velmora_::PixelBuffer result;
+        if (r.status != 0 || !Decode(out, result)) return false;
+        if (result.width != original.width || result.height != original.height) return true;
+        return std::memcmp(result.pixels, original.pixels, size_t(result.width) * result.height * 4) != 0;
+    };
+    const fs::path addons = home.Home() / "LocalState" / "Addons";
+    const char* const kPipPacks[] = {"seffects11", "seffects13", "seffects14", "seffects15", "seffects17hr",
+                                     "seffects18hr"};
+    for (int stage = 0; stage < 3; ++stage) {
+        SCOPED_TRACE(stage == 0 ? "no pack" : stage == 1 ? "every pack folder copied" : "addons.xml names one");
+        if (stage == 1) {
+            fs::create_directories(addons);
+            for (const char* key : kPipPacks)
+                fs::copy(BuildFolder() / "content" / "Addons" / key, addons / key, fs::copy_options::recursive);
+            // A folder missing a file of its list is not an installed pack.
+            fs::remove(addons / "seffects15" / "1_mask.svg");
+        }
+        if (stage == 2)
+            WriteFile(addons / "addons.xml",
+                      "<addonList><version>1.0</version><addon><id>seffects11</id><isInstalled>true</isInstalled>"
+                      "</addon><addon><id>seffects13</id><isInstalled>false</isInstalled></addon></addonList>");
+        const std::vector<int32_t> ids = ListedPipIds(dir);
+        // Built-in 11 less 4 with a second picture; the packs add 12, 10, 10 and
+        // 14 - 4 and 16 - 5 of theirs, less seffects15's 10 while it lacks a file.
+        const size_t expected[] = {7, 7 + 12 + 10 + 10 + 10 + 11, 7 + 12};
+        EXPECT_EQ(ids.size(), expected[stage]);
+        for (int32_t id : ids) {
+            std::string err;
+            EXPECT_TRUE(changes(id, err)) << id << ": " << err;
+            EXPECT_TRUE(err.empty()) << id << ": " << err;
+        }
+        // Designs with a second picture are not listed, yet draw.
+        std::string err;
+        EXPECT_TRUE(changes(20003, err)) << err;
+        const bool pack13 = stage == 1;
+        EXPECT_EQ(changes(20133, err), pack13) << err;
+        EXPECT_EQ(err.find("does nothing") != std::string::npos, !pack13) << err;
+    }
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST_F(CommandLine, FolderFormAdmitsPhotosByTheirSizeUnderAMemoryLimit) {
+    // Eight 4000 x 3000 photos under 750 MB of address space: all at once
+    // they do not fit, one after another they do.
+    const fs::path in = dir / "big", out = dir / "big-out";
+    WriteJpeg(in / "p1.jpg", 4000, 3000);
+    for (int i = 2; i <= 8; ++i) fs::copy_file(in / "p1.jpg", in / ("p" + std::to_string(i) + ".jpg"));
+    const Result r = Velmora({"apply", (dir / "bright.xml").string(), in.string(), out.string()}, dir,
+                             "ulimit -v 750000; ");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("failed"), std::string::npos) << r.err;
+    EXPECT_EQ(Entries(out).size(), 8u);
+}
+#endif

@@ -23,14 +23,14 @@ namespace {
 uint32_t U(int32_t v) { return uint32_t(v); }
 uint32_t Chan(uint32_t w, int shift) { return (w >> shift) & 0xFF; }
 
-struct PartSize {
+struct TableSize {
     const char* name;
     const overlay::Table& (*table)();
     int ids;
     int layers;  // layer steps, the auto-levels ones included
 };
 
-const PartSize kParts[] = {
+const TableSize kTables[] = {
     {"1401", overlay::Table1401, 49, 51}, {"1642", overlay::Table1642, 39, 29}, {"1704", overlay::Table1704, 42, 15},
     {"1046", overlay::Table1046, 59, 83}, {"1105", overlay::Table1105, 116, 73}, {"1341", overlay::Table1341, 20, 16},
 };
@@ -39,7 +39,7 @@ const PartSize kParts[] = {
 // as its recipes name.
 TEST(NoisesPackTables, IdsAndLayersPerTable) {
     std::set<int32_t> all;
-    for (const PartSize& part : kParts) {
+    for (const TableSize& part : kTables) {
         SCOPED_TRACE(part.name);
         int ids = 0, layers = 0, span = 0;
         for (const overlay::Pack& pack : part.table()) {

@@ -330,7 +330,7 @@ TEST(OperationXml, ValueForms) {
     for (const auto& c : cases) EXPECT_EQ(WrittenText(c.record), c.xml);
 }
 
-TEST(OperationXml, LossyFormsReadBackAsThePartSays) {
+TEST(OperationXml, LossyFieldsReadBackInTheirStoredForm) {
     const OperationPtr b = RoundTripOne(CBrightness::Create(10.9f));
     ASSERT_TRUE(b);
     EXPECT_EQ(PayloadIf<CBrightness>(*b)->value, 10.0f);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "platform/Threading.h"
@@ -27,6 +28,41 @@ TEST(ThreadPool, NestedBlockingWorkItemsDoNotDeadlock) {
     for (int i = 0; i < 8; ++i) roots.push_back(RunOnThreadPool([&] { spawn(5); }));
     for (auto& r : roots) ASSERT_TRUE(r.WaitFor(60s));
     EXPECT_EQ(leaves.load(), 8 * 32);
+}
+
+TEST(ThreadPool, RunsAtMostItsBoundAtOnceAndQueuesTheRest) {
+    const std::size_t bound = ThreadPool::MaxActiveWorkers();
+    std::atomic<int> running{0}, most{0}, finished{0};
+    std::vector<AsyncAction> items;
+    for (std::size_t i = 0; i < bound * 6; ++i)
+        items.push_back(RunOnThreadPool([&] {
+            const int now = ++running;
+            for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+            }
+            std::this_thread::sleep_for(5ms);
+            --running;
+            ++finished;
+        }));
+    for (auto& a : items) ASSERT_TRUE(a.WaitFor(60s));
+    EXPECT_EQ(finished.load(), int(bound * 6));
+    EXPECT_LE(std::size_t(most.load()), bound);
+    EXPECT_LE(ThreadPool::Instance().WorkerCount(), ThreadPool::kMaxThreads);
+}
+
+TEST(ThreadPool, ItemsPastTheBoundStillRunWhileEarlierOnesWaitForThem) {
+    // Twice the bound of items, each waiting on a child queued after all of them.
+    const std::size_t n = ThreadPool::MaxActiveWorkers() * 2;
+    std::vector<Event> released(n);
+    std::vector<AsyncAction> parents;
+    std::atomic<int> ready{0};
+    for (std::size_t i = 0; i < n; ++i)
+        parents.push_back(RunOnThreadPool([&, i] {
+            ++ready;
+            ASSERT_TRUE(released[i].WaitFor(60s));
+        }));
+    for (std::size_t i = 0; i < n; ++i) RunOnThreadPool([&, i] { released[i].Set(); });
+    for (auto& p : parents) ASSERT_TRUE(p.WaitFor(60s));
+    EXPECT_EQ(ready.load(), int(n));
 }
 
 TEST(ThreadPool, ExceptionIsKeptInTheAction) {

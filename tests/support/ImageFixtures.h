@@ -167,6 +167,27 @@ inline void WritePng(const std::filesystem::path& path, const Velmora_::PixelBuf
     WriteBytes(path, bytes);
 }
 
+// A 1 x 1 PNG whose header claims w x h, with a valid checksum.
+inline std::vector<uint8_t> PngClaimingSize(uint32_t w, uint32_t h) {
+    Velmora_::PixelBuffer one;
+    one.Allocate(1, 1);
+    one.pixels[0] = int32_t(0xFF102030u);
+    std::vector<uint8_t> png;
+    Velmora_::codecs::EncodePng(one.pixels, 1, 1, {}, png);
+    const uint8_t dims[8] = {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w),
+                             uint8_t(h >> 24), uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h)};
+    std::memcpy(&png[16], dims, 8);
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 12; i < 29; ++i) {
+        c ^= png[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    c = ~c;
+    const uint8_t crc[4] = {uint8_t(c >> 24), uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+    std::memcpy(&png[29], crc, 4);
+    return png;
+}
+
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
     std::vector<uint8_t> out;
     FILE* f = std::fopen(path.c_str(), "rb");

@@ -2,6 +2,7 @@
 // then a stamp file for the build.
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "AssetTable.h"
@@ -55,6 +56,18 @@ int main(int argc, char** argv) {
         char rel[64];
         std::snprintf(rel, sizeof rel, "stickers/art_%03d.txt", n);
         const std::string text = assetgen::StickerShapeFile(n - 1, uint32_t(n));
+        std::string error;
+        if (!assetgen::WriteFileIfChanged(root / rel, {text.begin(), text.end()}, error)) {
+            std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+            ++failures;
+        }
+    }
+    // Picture-in-picture mask shapes, one path-data file per built-in design.
+    const int kPipMasks[] = {0, 1, 2, 4, 6, 9, 11, 12, 17, 24, 25};
+    for (size_t i = 0; i < std::size(kPipMasks); ++i) {
+        char rel[64];
+        std::snprintf(rel, sizeof rel, "PIP/pip_mask_%02d.txt", kPipMasks[i]);
+        const std::string text = assetgen::StickerShapeFile(int(i * 6 % 59), uint32_t(9001 + kPipMasks[i]));
         std::string error;
         if (!assetgen::WriteFileIfChanged(root / rel, {text.begin(), text.end()}, error)) {
             std::fprintf(stderr, "assetgen: %s\n", error.c_str());

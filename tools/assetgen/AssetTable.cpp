@@ -3,6 +3,7 @@
 // alpha-over layers are transparent where the picture shows through.
 #include "AssetTable.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ListAssets.h"
@@ -18,6 +19,50 @@ namespace {
 constexpr Rgb kWhite = {255, 255, 255};
 
 // Round lomo vignette: clean centre, corners down to about a quarter.
+// A picture-in-picture front: clear, with a thin rounded border near the
+// edges, a soft inner shadow and a few beads in one of six tints.
+template <uint32_t Seed>
+void PaintPipFront(Image& img) {
+    static const Rgb kTints[] = {{250, 250, 246}, {236, 206, 150}, {190, 214, 236},
+                                 {232, 180, 196}, {196, 226, 190}, {60, 52, 48}};
+    const Rgb tint = kTints[Seed % 6];
+    const float w = float(img.width), h = float(img.height);
+    const float inset = 0.04f * w, band = 0.022f * w, radius = 0.08f * w;
+    Rng rng(Seed);
+    float beads[6][3];
+    for (auto& b : beads) {
+        const bool vertical = rng.Next() & 1;
+        const float t = rng.Uniform(0.1f, 0.9f);
+        const float edge = (rng.Next() & 1) ? inset + band / 2 : w - inset - band / 2;
+        b[0] = vertical ? edge : t * w;
+        b[1] = vertical ? t * h : edge * h / w;
+        b[2] = rng.Uniform(0.012f, 0.025f) * w;
+    }
+    for (int32_t y = 0; y < img.height; ++y)
+        for (int32_t x = 0; x < img.width; ++x) {
+            // Distance outside the rounded rectangle of the border's centre line.
+            const float cx = std::clamp(float(x) + 0.5f, inset + radius, w - inset - radius);
+            const float cy = std::clamp(float(y) + 0.5f, inset + radius, h - inset - radius);
+            const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy) - radius;
+            const float line = 1.0f - SmoothStep(band * 0.35f, band * 0.6f, std::fabs(d));
+            const float shadow = d < 0 ? 0.35f * (1.0f - SmoothStep(0.0f, band * 1.5f, -d)) : 0.0f;
+            float a = std::max(line, shadow);
+            Rgb c = line >= shadow ? tint : Rgb{0, 0, 0};
+            for (const auto& b : beads) {
+                const float r = std::hypot(float(x) + 0.5f - b[0], float(y) + 0.5f - b[1]);
+                const float bead = 1.0f - SmoothStep(b[2] * 0.8f, b[2], r);
+                if (bead > 0) {
+                    c = Mix(c, Mix(tint, Rgb{255, 255, 255}, 0.5f * (1.0f - r / b[2])), bead);
+                    a = std::max(a, bead);
+                }
+            }
+            // Clear pixels hold black, so a reader that takes the words as
+            // premultiplied adds nothing there.
+            if (a <= 0.0f) c = Rgb{0, 0, 0};
+            img.Set(x, y, c, 255.0f * Clamp01(a));
+        }
+}
+
 void PaintLomoVignette(Image& img) {
     Fill(img, kWhite);
     Vignette(img, 0.30f, 1.05f, 0.22f, kWhite);
@@ -330,6 +375,23 @@ const std::vector<AssetRow>& AssetTable() {
         {"masks/s1803_1.jpg", 512, 512, false, PaintCrossHatch},
         {"masks/s1803_4.jpg", 512, 512, false, PaintDrawingPaper},
         {"masks/s1804_1.jpg", 512, 512, false, PaintDrawingPaper},
+        // Picture-in-picture designs: fronts are borders with a clear middle
+        // laid over the picture; the second pictures are textures blended into it.
+        {"PIP/pip_front_00.png", 512, 512, true, PaintPipFront<13001u>},
+        {"PIP/pip_front_01.png", 512, 512, true, PaintPipFront<13002u>},
+        {"PIP/pip_front_02.png", 512, 512, true, PaintPipFront<13003u>},
+        {"PIP/pip_front_04.png", 512, 512, true, PaintPipFront<13004u>},
+        {"PIP/pip_front_06.png", 512, 512, true, PaintPipFront<13005u>},
+        {"PIP/pip_front_09.png", 512, 512, true, PaintPipFront<13006u>},
+        {"PIP/pip_front_11.png", 512, 512, true, PaintPipFront<13007u>},
+        {"PIP/pip_front_12.png", 512, 512, true, PaintPipFront<13008u>},
+        {"PIP/pip_front_17.png", 512, 512, true, PaintPipFront<13009u>},
+        {"PIP/pip_front_24.png", 512, 512, true, PaintPipFront<13010u>},
+        {"PIP/pip_front_25.png", 512, 512, true, PaintPipFront<13011u>},
+        {"PIP/pip_front_04_1.jpg", 512, 512, false, PaintTextureRow<Ground::Dark, Placement::Full, 13021u>},
+        {"PIP/pip_front_06_1.jpg", 512, 512, false, PaintTextureRow<Ground::Dark, Placement::Full, 13022u>},
+        {"PIP/pip_front_09_1.jpg", 512, 512, false, PaintTextureRow<Ground::Dark, Placement::Full, 13023u>},
+        {"PIP/pip_front_11_1.jpg", 512, 512, false, PaintTextureRow<Ground::Dark, Placement::Full, 13024u>},
         // Lomo, old book and ink-wash looks.
         {"masks/lomo2.jpg", 512, 512, false, PaintTunnelVignette},
         {"masks/oldbook.jpg", 512, 512, false, PaintBookPage},
