@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -242,6 +243,24 @@ int ServeWhile(const Velmora_::PagePtr& ui, const std::function<int()>& work) {
     return status;
 }
 
+// Runs work on `workers` threads at once, each with a renderer thread of its
+// own serving that worker's renderer-drawn records, so the workers never
+// queue behind one another.
+void RunWithOwnRenderers(size_t workers, const std::function<void(const Velmora_::PagePtr&)>& work) {
+    std::vector<std::thread> pool;
+    pool.reserve(workers);
+    for (size_t w = 0; w < workers; ++w) {
+        pool.emplace_back([&work] {
+            auto renderer = std::make_shared<platform::CoreDispatcher>();
+            ServeWhile(renderer, [&] {
+                work(renderer);
+                return 0;
+            });
+        });
+    }
+    for (auto& t : pool) t.join();
+}
+
 int ApplyOne(const Options& o, const morvex::OperationList& records, std::ostream& out, std::ostream& err) {
     const fs::path input = o.positional[1], output = o.positional[2];
     const auto format = FormatForExtension(output.extension().string());
@@ -313,33 +332,26 @@ int ApplyFolder(const Options& o, const morvex::OperationList& records, std::ost
         targets.push_back(outDir / name);
     }
 
-    auto ui = std::make_shared<platform::CoreDispatcher>();
-    const Job job{&records, ui, o.quality, o.dpi};
     std::mutex report;
     std::atomic<size_t> next{0}, done{0}, failed{0};
     const size_t workers =
         std::max<size_t>(1, std::min<size_t>(photos.size(), std::max(1u, std::thread::hardware_concurrency())));
-    const int status = ServeWhile(ui, [&] {
-        std::vector<std::thread> pool;
-        for (size_t w = 0; w < workers; ++w) {
-            pool.emplace_back([&] {
-                for (size_t i = next++; i < photos.size(); i = next++) {
-                    const std::string error = ProcessPhoto(job, photos[i], targets[i], format);
-                    std::lock_guard<std::mutex> lock(report);
-                    const size_t k = ++done;
-                    if (error.empty()) {
-                        err << "velmora: [" << k << "/" << photos.size() << "] " << photos[i].filename().string()
-                            << " -> " << targets[i].string() << "\n";
-                    } else {
-                        ++failed;
-                        err << "velmora: [" << k << "/" << photos.size() << "] " << error << "\n";
-                    }
-                }
-            });
+    RunWithOwnRenderers(workers, [&](const Velmora_::PagePtr& renderer) {
+        const Job job{&records, renderer, o.quality, o.dpi};
+        for (size_t i = next++; i < photos.size(); i = next++) {
+            const std::string error = ProcessPhoto(job, photos[i], targets[i], format);
+            std::lock_guard<std::mutex> lock(report);
+            const size_t k = ++done;
+            if (error.empty()) {
+                err << "velmora: [" << k << "/" << photos.size() << "] " << photos[i].filename().string() << " -> "
+                    << targets[i].string() << "\n";
+            } else {
+                ++failed;
+                err << "velmora: [" << k << "/" << photos.size() << "] " << error << "\n";
+            }
         }
-        for (auto& t : pool) t.join();
-        return failed == 0 ? 0 : 1;
     });
+    const int status = failed == 0 ? 0 : 1;
     out << outDir.string() << "\n";
     if (failed) err << "velmora: " << failed << " of " << photos.size() << " photos failed\n";
     return status;
