@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cmath>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -281,6 +282,68 @@ void FreeRotateSample(float angle, const int32_t* src, int32_t width, int32_t he
         int32_t* out = dst + size_t(y) * width;
         for (int32_t x = 0; x < width; ++x) out[x] = src[index[x]] & keep[x];
     }
+}
+
+namespace {
+
+// Round to nearest, ties to even, as a 16.16 fixed-point number.
+int64_t ToFixed(double v) { return std::llrint(v * 65536.0); }
+
+// (m int + round(m frac / 65536)) of a fixed-point coordinate, as the
+// renderer transforms a point.
+int64_t FixedProduct(int64_t m, int64_t v) {
+    const int64_t whole = v >> 16, frac = v & 0xFFFF;
+    return m * whole + ((m * frac + 0x8000) >> 16);
+}
+
+}  // namespace
+
+void BilinearAffine(const int32_t* src, int32_t width, int32_t height, const double m[6], int32_t* dst,
+                    int32_t dstWidth, int32_t dstHeight, unsigned threads) {
+    if (!src || !dst || width < 1 || height < 1 || dstWidth < 1 || dstHeight < 1) return;
+    for (int i = 0; i < 6; ++i)
+        if (!std::isfinite(m[i]) || std::fabs(m[i]) > 32767.0) {
+            std::fill(dst, dst + size_t(dstWidth) * size_t(dstHeight), 0);
+            return;
+        }
+    const int64_t a = ToFixed(m[0]), b = ToFixed(m[1]), c = ToFixed(m[2]), d = ToFixed(m[3]);
+    // Translations that make the fixed-point map agree with the exact one at
+    // the middle of the destination.
+    const double xc = dstWidth / 2.0, yc = dstHeight / 2.0;
+    const int64_t fxc = ToFixed(xc), fyc = ToFixed(yc);
+    const int64_t e = ToFixed(m[0] * xc + m[2] * yc + m[4]) - (FixedProduct(a, fxc) + FixedProduct(c, fyc));
+    const int64_t f = ToFixed(m[1] * xc + m[3] * yc + m[5]) - (FixedProduct(b, fxc) + FixedProduct(d, fyc));
+    const uint32_t* s = reinterpret_cast<const uint32_t*>(src);
+    const int64_t lastX = width - 1, lastY = height - 1;
+    auto rows = [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            const int64_t py = (int64_t(y) << 16) + 0x8000, px = 0x8000;
+            int64_t ux = FixedProduct(a, px) + FixedProduct(c, py) + e;
+            int64_t uy = FixedProduct(b, px) + FixedProduct(d, py) + f;
+            uint32_t* out = reinterpret_cast<uint32_t*>(dst) + size_t(y) * dstWidth;
+            for (int32_t x = 0; x < dstWidth; ++x, ux += a, uy += b) {
+                const int64_t x1 = (ux - 0x8000) >> 16, y1 = (uy - 0x8000) >> 16;
+                const uint32_t wx = uint32_t((ux - 0x8000) >> 9) & 0x7F, wy = uint32_t((uy - 0x8000) >> 9) & 0x7F;
+                const int64_t xa = std::clamp<int64_t>(x1, 0, lastX), xb = std::clamp<int64_t>(x1 + 1, 0, lastX);
+                const uint32_t* ra = s + size_t(std::clamp<int64_t>(y1, 0, lastY)) * width;
+                const uint32_t* rb = s + size_t(std::clamp<int64_t>(y1 + 1, 0, lastY)) * width;
+                const uint32_t tl = ra[xa], tr = ra[xb], bl = rb[xa], br = rb[xb];
+                uint32_t v = 0;
+                for (int k = 0; k < 32; k += 8) {
+                    const uint32_t left = ((tl >> k) & 0xFF) * (128 - wy) + ((bl >> k) & 0xFF) * wy;
+                    const uint32_t right = ((tr >> k) & 0xFF) * (128 - wy) + ((br >> k) & 0xFF) * wy;
+                    v |= ((left * (128 - wx) + right * wx) >> 14) << k;
+                }
+                out[x] = v;
+            }
+        }
+    };
+    const unsigned parts = std::max(1u, std::min<unsigned>(threads, unsigned(dstHeight / 64 + 1)));
+    std::vector<std::thread> pool;
+    for (unsigned p = 1; p < parts; ++p)
+        pool.emplace_back(rows, int32_t(int64_t(dstHeight) * p / parts), int32_t(int64_t(dstHeight) * (p + 1) / parts));
+    rows(0, int32_t(int64_t(dstHeight) / parts));
+    for (auto& t : pool) t.join();
 }
 
 }  // namespace morvex
