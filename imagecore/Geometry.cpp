@@ -323,17 +323,36 @@ void BilinearAffine(const int32_t* src, int32_t width, int32_t height, const dou
             uint32_t* out = reinterpret_cast<uint32_t*>(dst) + size_t(y) * dstWidth;
             for (int32_t x = 0; x < dstWidth; ++x, ux += a, uy += b) {
                 const int64_t x1 = (ux - 0x8000) >> 16, y1 = (uy - 0x8000) >> 16;
-                const uint32_t wx = uint32_t((ux - 0x8000) >> 9) & 0x7F, wy = uint32_t((uy - 0x8000) >> 9) & 0x7F;
-                const int64_t xa = std::clamp<int64_t>(x1, 0, lastX), xb = std::clamp<int64_t>(x1 + 1, 0, lastX);
-                const uint32_t* ra = s + size_t(std::clamp<int64_t>(y1, 0, lastY)) * width;
-                const uint32_t* rb = s + size_t(std::clamp<int64_t>(y1 + 1, 0, lastY)) * width;
-                const uint32_t tl = ra[xa], tr = ra[xb], bl = rb[xa], br = rb[xb];
+                const uint64_t wx = uint64_t((ux - 0x8000) >> 9) & 0x7F, wy = uint64_t((uy - 0x8000) >> 9) & 0x7F;
+                uint32_t tl, tr, bl, br;
+                if (uint64_t(x1) < uint64_t(lastX) && uint64_t(y1) < uint64_t(lastY)) {
+                    const uint32_t* p = s + size_t(y1) * width + size_t(x1);
+                    tl = p[0], tr = p[1], bl = p[width], br = p[width + 1];
+                } else {
+                    const int64_t xa = std::clamp<int64_t>(x1, 0, lastX), xb = std::clamp<int64_t>(x1 + 1, 0, lastX);
+                    const uint32_t* ra = s + size_t(std::clamp<int64_t>(y1, 0, lastY)) * width;
+                    const uint32_t* rb = s + size_t(std::clamp<int64_t>(y1 + 1, 0, lastY)) * width;
+                    tl = ra[xa], tr = ra[xb], bl = rb[xa], br = rb[xb];
+                }
+#if defined(__SSE2__)
+                // Channels of the left and right samples side by side in 16 bits.
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(tl)), _mm_cvtsi32_si128(int(tr))), zero);
+                const __m128i bottom =
+                    _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(bl)), _mm_cvtsi32_si128(int(br))), zero);
+                const __m128i column = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(int16_t(128 - wy))),
+                                                     _mm_mullo_epi16(bottom, _mm_set1_epi16(int16_t(wy))));
+                const __m128i across = _mm_madd_epi16(column, _mm_set1_epi32(int32_t((wx << 16) | (128 - wx))));
+                const __m128i packed = _mm_packs_epi32(_mm_srli_epi32(across, 14), zero);
+                const uint32_t v = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(packed, zero)));
+#else
                 uint32_t v = 0;
                 for (int k = 0; k < 32; k += 8) {
-                    const uint32_t left = ((tl >> k) & 0xFF) * (128 - wy) + ((bl >> k) & 0xFF) * wy;
-                    const uint32_t right = ((tr >> k) & 0xFF) * (128 - wy) + ((br >> k) & 0xFF) * wy;
-                    v |= ((left * (128 - wx) + right * wx) >> 14) << k;
+                    const uint32_t left = ((tl >> k) & 0xFF) * uint32_t(128 - wy) + ((bl >> k) & 0xFF) * uint32_t(wy);
+                    const uint32_t right = ((tr >> k) & 0xFF) * uint32_t(128 - wy) + ((br >> k) & 0xFF) * uint32_t(wy);
+                    v |= ((left * uint32_t(128 - wx) + right * uint32_t(wx)) >> 14) << k;
                 }
+#endif
                 out[x] = v;
             }
         }
