@@ -2,6 +2,10 @@
 
 #include "imagecore/CpuFeatures.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 
 #include <algorithm>
 #include <atomic>
@@ -185,41 +189,46 @@ struct Recursive {
     // float is the same for both.
     template <class V, int M>
     [[gnu::always_inline]] inline void Run(V* ext, int64_t N, V* acc, bool meanStart) const {
-        const Section &p = s[0], &q = s[1];
+        // Locals, so that stores through ext and acc cannot be taken to change them.
+        const float pc0 = s[0].c0, pc1 = s[0].c1, pa1 = s[0].a1, pa2 = s[0].a2, pd1 = s[0].d1, pd2 = s[0].d2;
+        const float qc0 = s[1].c0, qc1 = s[1].c1, qa1 = s[1].a1, qa2 = s[1].a2, qd1 = s[1].d1, qd2 = s[1].d2;
+        const float k = norm;
         V first[M], last[M];
         for (int c = 0; c < M; ++c) first[c] = ext[c], last[c] = ext[(N - 1) * M + c];
         if (meanStart) {
             for (int c = 0; c < M; ++c) first[c] = V{} * 0.0f;
-            for (int64_t k = 0; k < N; ++k)
-                for (int c = 0; c < M; ++c) first[c] += ext[k * M + c];
+            for (int64_t i = 0; i < N; ++i)
+                for (int c = 0; c < M; ++c) first[c] += ext[i * M + c];
             for (int c = 0; c < M; ++c) first[c] = last[c] = first[c] / float(N);
         }
         {
             V px1[M], py1[M], py2[M], qy1[M], qy2[M];
             for (int c = 0; c < M; ++c)
-                px1[c] = first[c], py1[c] = py2[c] = p.gc * first[c], qy1[c] = qy2[c] = q.gc * first[c];
-            for (int64_t k = 0; k < N; ++k) {
-                const V* x = ext + k * M;
-                V* o = acc + k * M;
+                px1[c] = first[c], py1[c] = py2[c] = s[0].gc * first[c], qy1[c] = qy2[c] = s[1].gc * first[c];
+            for (int64_t i = 0; i < N; ++i) {
+                const V* x = ext + i * M;
+                V* o = acc + i * M;
                 for (int c = 0; c < M; ++c) {
-                    const V yp = p.c0 * x[c] + p.c1 * px1[c] - p.d1 * py1[c] - p.d2 * py2[c];
-                    const V yq = q.c0 * x[c] + q.c1 * px1[c] - q.d1 * qy1[c] - q.d2 * qy2[c];
-                    py2[c] = py1[c], py1[c] = yp, qy2[c] = qy1[c], qy1[c] = yq, px1[c] = x[c];
+                    const V xc = x[c];
+                    const V yp = pc0 * xc + pc1 * px1[c] - pd1 * py1[c] - pd2 * py2[c];
+                    const V yq = qc0 * xc + qc1 * px1[c] - qd1 * qy1[c] - qd2 * qy2[c];
+                    py2[c] = py1[c], py1[c] = yp, qy2[c] = qy1[c], qy1[c] = yq, px1[c] = xc;
                     o[c] = yp + yq;
                 }
             }
         }
         V x1[M], x2[M], py1[M], py2[M], qy1[M], qy2[M];
         for (int c = 0; c < M; ++c)
-            x1[c] = x2[c] = last[c], py1[c] = py2[c] = p.ga * last[c], qy1[c] = qy2[c] = q.ga * last[c];
-        for (int64_t k = N - 1; k >= 0; --k) {
-            V* x = ext + k * M;
-            const V* o = acc + k * M;
+            x1[c] = x2[c] = last[c], py1[c] = py2[c] = s[0].ga * last[c], qy1[c] = qy2[c] = s[1].ga * last[c];
+        for (int64_t i = N - 1; i >= 0; --i) {
+            V* x = ext + i * M;
+            const V* o = acc + i * M;
             for (int c = 0; c < M; ++c) {
-                const V yp = p.a1 * x1[c] + p.a2 * x2[c] - p.d1 * py1[c] - p.d2 * py2[c];
-                const V yq = q.a1 * x1[c] + q.a2 * x2[c] - q.d1 * qy1[c] - q.d2 * qy2[c];
-                py2[c] = py1[c], py1[c] = yp, qy2[c] = qy1[c], qy1[c] = yq, x2[c] = x1[c], x1[c] = x[c];
-                x[c] = (o[c] + yp + yq) * norm;
+                const V xc = x[c];
+                const V yp = pa1 * x1[c] + pa2 * x2[c] - pd1 * py1[c] - pd2 * py2[c];
+                const V yq = qa1 * x1[c] + qa2 * x2[c] - qd1 * qy1[c] - qd2 * qy2[c];
+                py2[c] = py1[c], py1[c] = yp, qy2[c] = qy1[c], qy1[c] = yq, x2[c] = x1[c], x1[c] = xc;
+                x[c] = (o[c] + yp + yq) * k;
             }
         }
     }
@@ -303,48 +312,44 @@ inline uint32_t PackVector(VF v) {
     return uint32_t(i[0]) | uint32_t(i[1]) << 8 | uint32_t(i[2]) << 16 | uint32_t(std::min(i[3], 255)) << 24;
 }
 
-typedef uint8_t VB __attribute__((vector_size(4)));
-typedef uint8_t VB8 __attribute__((vector_size(8)));
-typedef int32_t VI8 __attribute__((vector_size(32)));
-
-// Pixel conversions of the blur's loads and stores (4 floats per pixel),
-// written once; each caller's target picks the instructions.
+// Pixel conversions of the blur's loads and stores (4 floats per pixel).
+#if defined(__SSE2__)
 __attribute__((always_inline)) inline void LoadPixel(uint32_t p, float* d) {
-    VB b;
-    std::memcpy(&b, &p, 4);
-    const VF v = __builtin_convertvector(b, VF);
-    std::memcpy(d, &v, sizeof v);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i b = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(p)), zero), zero);
+    _mm_storeu_ps(d, _mm_cvtepi32_ps(b));
 }
 __attribute__((always_inline)) inline void LoadPixels2(const uint32_t* p, float* d) {
-    VB8 b;
-    std::memcpy(&b, p, 8);
-    const VF8 v = __builtin_convertvector(__builtin_convertvector(b, VI8), VF8);
-    std::memcpy(d, &v, sizeof v);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i w = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    _mm_storeu_ps(d, _mm_cvtepi32_ps(_mm_unpacklo_epi16(w, zero)));
+    _mm_storeu_ps(d + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(w, zero)));
 }
 // Rounded to 0..255 per channel.
-__attribute__((always_inline)) inline VI RoundedLevels(const float* p) {
-    VF v;
-    std::memcpy(&v, p, sizeof v);
-    v = v + 0.5f;
-    v = v < 0.0f ? 0.0f : v;
-    v = v > 255.0f ? 255.0f : v;
-    return __builtin_convertvector(v, VI);
+__attribute__((always_inline)) inline __m128i RoundedLevels(const float* p) {
+    __m128 v = _mm_add_ps(_mm_loadu_ps(p), _mm_set1_ps(0.5f));
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    return _mm_cvttps_epi32(v);
 }
-__attribute__((always_inline)) inline uint32_t PackBytes(VI i) {
-    const VB b = __builtin_convertvector(i, VB);
-    uint32_t out;
-    std::memcpy(&out, &b, 4);
-    return out;
+__attribute__((always_inline)) inline uint32_t PackBytes(__m128i i) {
+    const __m128i w = _mm_packs_epi32(i, i);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(w, w)));
 }
 // Alpha not applied.
 __attribute__((always_inline)) inline uint32_t StoreLevels(const float* p) { return PackBytes(RoundedLevels(p)); }
 // Colours at most alpha (premultiplied).
 __attribute__((always_inline)) inline uint32_t StorePremultiplied(const float* p) {
-    VI i = RoundedLevels(p);
-    const VI a = {i[3], i[3], i[3], i[3]};
-    i = i > a ? a : i;
-    return PackBytes(i);
+    const __m128i i = RoundedLevels(p);
+    const __m128i a = _mm_shuffle_epi32(i, 0xFF);
+    const __m128i over = _mm_cmpgt_epi32(i, a);
+    return PackBytes(_mm_or_si128(_mm_and_si128(over, a), _mm_andnot_si128(over, i)));
 }
+#else
+inline void LoadPixel(uint32_t p, float* d) { Unpack8(p, d); }
+inline void LoadPixels2(const uint32_t* p, float* d) { Unpack8(p[0], d), Unpack8(p[1], d + 4); }
+inline uint32_t StoreLevels(const float* p) { return PackLevels(p); }
+inline uint32_t StorePremultiplied(const float* p) { return PackPremultiplied(p); }
+#endif
 
 constexpr int kBlurRows = 4;     // rows filtered at once
 constexpr int kBlurColumns = 8;  // columns filtered at once
