@@ -470,11 +470,12 @@ void LineBlur(const uint32_t* src, uint32_t* dst, int64_t A, int64_t B, int64_t 
                 const int64_t bFirst = c0 + int64_t(fl);
                 const uint32_t* col = src + mirror(a, A) * sa;
                 VF samples[L + 1];
+                float* sampled = reinterpret_cast<float*>(samples);
                 if (bFirst >= 0 && bFirst + L < B) {
                     const uint32_t* p = col + bFirst * sb;
-                    for (int j = 0; j <= L; ++j) samples[j] = Load8(p[j * sb]);
+                    for (int j = 0; j <= L; ++j) LoadPixel(p[j * sb], sampled + j * 4);
                 } else {
-                    for (int j = 0; j <= L; ++j) samples[j] = Load8(col[mirror(bFirst + j, B) * sb]);
+                    for (int j = 0; j <= L; ++j) LoadPixel(col[mirror(bFirst + j, B) * sb], sampled + j * 4);
                 }
                 VF* e = lines + k * L;
                 for (int j = 0; j < L; ++j) e[j] = samples[j] + fb * (samples[j + 1] - samples[j]);
@@ -488,8 +489,10 @@ void LineBlur(const uint32_t* src, uint32_t* dst, int64_t A, int64_t B, int64_t 
                 const int64_t lane0 = std::max<int64_t>(0, -bStart), lane1 = std::min<int64_t>(Owned, B - bStart);
                 const VF* line = lines + (a + pad) * L;
                 uint32_t* d = dst + a * sa;
-                for (int64_t lane = lane0; lane < lane1; ++lane)
-                    d[(bStart + lane) * sb] = PackVector(line[lane] + t * (line[lane + 1] - line[lane]));
+                for (int64_t lane = lane0; lane < lane1; ++lane) {
+                    const VF v = line[lane] + t * (line[lane + 1] - line[lane]);
+                    d[(bStart + lane) * sb] = StorePremultiplied(reinterpret_cast<const float*>(&v));
+                }
             }
         }
     });

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "imagecore/Parallel.h"
+
 namespace morvex {
 
 namespace {
@@ -26,11 +28,12 @@ void FilterLine(const uint32_t* in, int32_t inStride, int32_t n, uint32_t* out, 
             if (k < 0 || k >= n) k = j;
             const uint32_t w = in[int64_t(k) * inStride];
             const int32_t v[3] = {int32_t((w >> 16) & 0xFF), int32_t((w >> 8) & 0xFF), int32_t(w & 0xFF)};
+            // Without branches: a tap outside the threshold adds +0, which
+            // leaves the non-negative sums as they are.
             for (int ch = 0; ch < 3; ++ch) {
-                if (std::abs(c[ch] - v[ch]) <= threshold) {
-                    sum[ch] += tap.weight * v[ch];
-                    weights[ch] += tap.weight;
-                }
+                const bool near = std::abs(c[ch] - v[ch]) <= threshold;
+                sum[ch] += near ? tap.weight * float(v[ch]) : 0.0f;
+                weights[ch] += near ? tap.weight : 0.0f;
             }
         }
         uint32_t result = 0xFF000000u;
@@ -92,10 +95,15 @@ void GouacheFilter::Run() {
         }
         std::unique_ptr<uint32_t[]> scratch(new uint32_t[size_t(n)]);
         uint32_t* p = reinterpret_cast<uint32_t*>(pixels);
-        for (int32_t y = 0; y < height; ++y)
-            FilterLine(p + int64_t(y) * width, 1, width, scratch.get() + y, height, taps, r);
-        for (int32_t x = 0; x < width; ++x)
-            FilterLine(scratch.get() + int64_t(x) * height, 1, height, p + x, width, taps, r);
+        // Rows, then columns, each line on its own: split across threads.
+        ForEachPart(height, 16, 0, [&](int64_t y0, int64_t y1) {
+            for (int64_t y = y0; y < y1; ++y)
+                FilterLine(p + y * width, 1, width, scratch.get() + y, height, taps, r);
+        });
+        ForEachPart(width, 16, 0, [&](int64_t x0, int64_t x1) {
+            for (int64_t x = x0; x < x1; ++x)
+                FilterLine(scratch.get() + x * height, 1, height, p + x, width, taps, r);
+        });
     }
     ReportFinished(pixels, width, height);
 }

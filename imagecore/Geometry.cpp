@@ -4,13 +4,13 @@
 #include <cstddef>
 #include <cmath>
 #include <numbers>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "imagecore/Parallel.h"
 #include "imagecore/PixelRect.h"
 #include "imagecore/Scaling.h"
 
@@ -357,12 +357,7 @@ void BilinearAffine(const int32_t* src, int32_t width, int32_t height, const dou
             }
         }
     };
-    const unsigned parts = std::max(1u, std::min<unsigned>(threads, unsigned(dstHeight / 64 + 1)));
-    std::vector<std::thread> pool;
-    for (unsigned p = 1; p < parts; ++p)
-        pool.emplace_back(rows, int32_t(int64_t(dstHeight) * p / parts), int32_t(int64_t(dstHeight) * (p + 1) / parts));
-    rows(0, int32_t(int64_t(dstHeight) / parts));
-    for (auto& t : pool) t.join();
+    ForEachPart(dstHeight, 64, std::max(1u, threads), [&](int64_t y0, int64_t y1) { rows(int32_t(y0), int32_t(y1)); });
 }
 
 }  // namespace morvex
