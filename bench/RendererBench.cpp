@@ -11,14 +11,15 @@
 #include "bridge/DXImageSource.h"
 #include "bridge/ImageEffects.h"
 #include "bridge/RecordRunner.h"
+#include "imagecore/Parallel.h"
 #include "operations/ActionSet.h"
 
 namespace {
 
 // Threads the blur may use: the second argument, 0 for every worker of the host.
 struct EffectThreadsScope {
-    explicit EffectThreadsScope(int64_t n) { Velmora_::effects::SetEffectThreads(unsigned(n)); }
-    ~EffectThreadsScope() { Velmora_::effects::SetEffectThreads(0); }
+    explicit EffectThreadsScope(int64_t n) { morvex::WorkerThreadLimit() = unsigned(n); }
+    ~EffectThreadsScope() { morvex::WorkerThreadLimit() = 0; }
 };
 
 void BlurThreadArgs(benchmark::internal::Benchmark* b) {
@@ -32,7 +33,7 @@ void BM_RendererGaussianBlur(benchmark::State& state) {
     std::vector<uint32_t> out(src.size());
     const float sd = float(state.range(0));
     EffectThreadsScope threads(state.range(1));
-    state.SetLabel(std::to_string(Velmora_::effects::EffectThreads()) + " threads");
+    state.SetLabel(std::to_string(morvex::WorkerThreads()) + " threads");
     for (auto _ : state) {
         Velmora_::effects::GaussianBlur(reinterpret_cast<const uint32_t*>(src.data()), bench::kWidth, bench::kHeight,
                                         out.data(), sd);
@@ -47,7 +48,7 @@ void BM_RendererDirectionalBlur(benchmark::State& state) {
     std::vector<uint32_t> out(src.size());
     const float sd = float(state.range(0));
     EffectThreadsScope threads(state.range(1));
-    state.SetLabel(std::to_string(Velmora_::effects::EffectThreads()) + " threads");
+    state.SetLabel(std::to_string(morvex::WorkerThreads()) + " threads");
     for (auto _ : state) {
         Velmora_::effects::DirectionalBlur(reinterpret_cast<const uint32_t*>(src.data()), bench::kWidth,
                                            bench::kHeight, out.data(), sd, 30.0f);
@@ -62,7 +63,7 @@ BENCHMARK(BM_RendererDirectionalBlur)->Apply(BlurThreadArgs)->Unit(benchmark::kM
 template <class Make>
 void TimeRecord(benchmark::State& state, Make make) {
     EffectThreadsScope threads(state.range(0));
-    state.SetLabel(std::to_string(Velmora_::effects::EffectThreads()) + " threads");
+    state.SetLabel(std::to_string(morvex::WorkerThreads()) + " threads");
     for (auto _ : state) {
         state.PauseTiming();
         Velmora_::PixelBuffer photo;

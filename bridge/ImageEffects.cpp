@@ -1,6 +1,7 @@
 #include "bridge/ImageEffects.h"
 
 #include "imagecore/CpuFeatures.h"
+#include "imagecore/Parallel.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -8,36 +9,21 @@
 
 
 #include <algorithm>
-#include <atomic>
 #include <complex>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <numbers>
-#include <thread>
 #include <vector>
 
 namespace Velmora_::effects {
 
 namespace {
 
-std::atomic<unsigned> gThreadLimit{0};
-
-// Runs fn(begin, end) over [0, n) on a few threads.
+// Runs fn(begin, end) over [0, n) on the threads the core allows.
 template <class Fn>
 void ParallelFor(int64_t n, int64_t minChunk, Fn fn) {
-    const unsigned hw = EffectThreads();
-    const int64_t parts = std::max<int64_t>(1, std::min<int64_t>(hw, n / std::max<int64_t>(1, minChunk)));
-    if (parts <= 1) {
-        fn(int64_t(0), n);
-        return;
-    }
-    std::vector<std::thread> threads;
-    threads.reserve(size_t(parts - 1));
-    for (int64_t p = 1; p < parts; ++p)
-        threads.emplace_back([=, &fn] { fn(n * p / parts, n * (p + 1) / parts); });
-    fn(0, n / parts);
-    for (auto& t : threads) t.join();
+    morvex::ForEachPart(n, minChunk, 0, fn);
 }
 
 // Mirrored index: ... 2 1 0 | 0 1 2 ... n-1 | n-1 n-2 ...
@@ -510,14 +496,6 @@ inline void Unpack(uint32_t p, float* v) {
 }
 
 }  // namespace
-
-void SetEffectThreads(unsigned n) { gThreadLimit = n; }
-
-unsigned EffectThreads() {
-    const unsigned host = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned limit = gThreadLimit;
-    return limit == 0 ? host : std::min(limit, host);
-}
 
 void GaussianBlurExact(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd) {
     if (w < 1 || h < 1 || CopiedUnblurred(src, w, h, dst, sd)) return;

@@ -10,10 +10,6 @@ namespace Velmora_::effects {
 // Deviations above this (the built-in effects' own limit) are taken as it.
 constexpr float kMaxStandardDeviation = 250.0f;
 
-// Threads the effects split their rows over: 0 (the default) for the host's
-// workers, else at most n. Results do not depend on it.
-void SetEffectThreads(unsigned n);
-unsigned EffectThreads();
 
 // Gaussian blur. Below a deviation of 3 the exact kernel is applied; from 3
 // on a fourth-order recursive filter (within a level of the exact kernel,

@@ -194,7 +194,7 @@ void FreeRotateAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, Pi
     out.Allocate(image->width, image->height);
     if (!out.pixels) return;
     morvex::BilinearAffine(image->pixels, image->width, image->height, inverse, out.pixels, out.width, out.height,
-                           effects::EffectThreads());
+                           0);
     int32_t* block = out.pixels;
     out.pixels = nullptr;
     listener->OnAlgorithmFinished(block, image->width, image->height);

@@ -357,7 +357,7 @@ void BilinearAffine(const int32_t* src, int32_t width, int32_t height, const dou
             }
         }
     };
-    ForEachPart(dstHeight, 64, std::max(1u, threads), [&](int64_t y0, int64_t y1) { rows(int32_t(y0), int32_t(y1)); });
+    ForEachPart(dstHeight, 64, threads, [&](int64_t y0, int64_t y1) { rows(int32_t(y0), int32_t(y1)); });
 }
 
 }  // namespace morvex

@@ -76,7 +76,8 @@ void FreeRotateSample(float angle, const int32_t* src, int32_t width, int32_t he
 // pixel centres. Samples beyond the edges repeat the edge pixels. Positions
 // run in 16.16 fixed point, stepped along each row from a start fixed at the
 // middle of the destination, and the weights have 7 bits, as a 2D vector
-// renderer samples an image. Rows run on up to `threads` threads.
+// renderer samples an image. Rows run on up to `threads` threads (0: as
+// many as the core allows).
 void BilinearAffine(const int32_t* src, int32_t width, int32_t height, const double m[6], int32_t* dst,
                     int32_t dstWidth, int32_t dstHeight, unsigned threads);
 

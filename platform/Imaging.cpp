@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -71,6 +73,20 @@ void BuildTaps(int32_t srcLen, int32_t dstLen, std::vector<Taps>& taps, std::vec
 
 }  // namespace
 
+namespace {
+
+// Calls rows(first, last) for bands of [0, count) on the host's cores.
+void InBands(int32_t count, const std::function<void(int32_t, int32_t)>& rows) {
+    const int32_t bands = std::clamp<int32_t>(count / 32, 1, int32_t(std::max(1u, std::thread::hardware_concurrency())));
+    std::vector<std::thread> helpers;
+    for (int32_t b = 1; b < bands; ++b)
+        helpers.emplace_back(rows, int32_t(int64_t(count) * b / bands), int32_t(int64_t(count) * (b + 1) / bands));
+    rows(0, int32_t(int64_t(count) / bands));
+    for (auto& h : helpers) h.join();
+}
+
+}  // namespace
+
 bool ScaleBgraArea(const uint32_t* src, int32_t sw, int32_t sh, uint32_t* dst, int32_t dw, int32_t dh) {
     if (!src || !dst || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return false;
     constexpr int64_t kMaxPixels = int64_t(1) << 30;
@@ -87,45 +103,49 @@ bool ScaleBgraArea(const uint32_t* src, int32_t sw, int32_t sh, uint32_t* dst, i
 
     // Horizontal pass: sh rows of dw pixels, 4 channels of 16 bits (value x 256).
     std::vector<uint16_t> mid(size_t(dw) * sh * 4);
-    for (int32_t y = 0; y < sh; ++y) {
-        const uint32_t* row = src + size_t(y) * sw;
-        uint16_t* out = mid.data() + size_t(y) * dw * 4;
-        for (int32_t x = 0; x < dw; ++x) {
-            const Taps& t = xt[x];
-            const int32_t* w = xw.data() + t.offset;
-            uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-            for (int32_t k = 0; k < t.count; ++k) {
-                const uint32_t p = row[t.first + k];
-                const uint32_t wk = static_cast<uint32_t>(w[k]);
-                c0 += (p & 0xFF) * wk;
-                c1 += ((p >> 8) & 0xFF) * wk;
-                c2 += ((p >> 16) & 0xFF) * wk;
-                c3 += (p >> 24) * wk;
+    InBands(sh, [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            const uint32_t* row = src + size_t(y) * sw;
+            uint16_t* out = mid.data() + size_t(y) * dw * 4;
+            for (int32_t x = 0; x < dw; ++x) {
+                const Taps& t = xt[x];
+                const int32_t* w = xw.data() + t.offset;
+                uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+                for (int32_t k = 0; k < t.count; ++k) {
+                    const uint32_t p = row[t.first + k];
+                    const uint32_t wk = static_cast<uint32_t>(w[k]);
+                    c0 += (p & 0xFF) * wk;
+                    c1 += ((p >> 8) & 0xFF) * wk;
+                    c2 += ((p >> 16) & 0xFF) * wk;
+                    c3 += (p >> 24) * wk;
+                }
+                out[x * 4 + 0] = static_cast<uint16_t>((c0 + 8) >> 4);
+                out[x * 4 + 1] = static_cast<uint16_t>((c1 + 8) >> 4);
+                out[x * 4 + 2] = static_cast<uint16_t>((c2 + 8) >> 4);
+                out[x * 4 + 3] = static_cast<uint16_t>((c3 + 8) >> 4);
             }
-            out[x * 4 + 0] = static_cast<uint16_t>((c0 + 8) >> 4);
-            out[x * 4 + 1] = static_cast<uint16_t>((c1 + 8) >> 4);
-            out[x * 4 + 2] = static_cast<uint16_t>((c2 + 8) >> 4);
-            out[x * 4 + 3] = static_cast<uint16_t>((c3 + 8) >> 4);
         }
-    }
+    });
     // Vertical pass.
-    std::vector<uint32_t> acc(size_t(dw) * 4);
-    for (int32_t y = 0; y < dh; ++y) {
-        const Taps& t = yt[y];
-        const int32_t* w = yw.data() + t.offset;
-        std::fill(acc.begin(), acc.end(), 1u << 19);
-        for (int32_t k = 0; k < t.count; ++k) {
-            const uint16_t* in = mid.data() + size_t(t.first + k) * dw * 4;
-            const uint32_t wk = static_cast<uint32_t>(w[k]);
-            for (int32_t i = 0; i < dw * 4; ++i) acc[i] += in[i] * wk;
+    InBands(dh, [&](int32_t y0, int32_t y1) {
+        std::vector<uint32_t> acc(size_t(dw) * 4);
+        for (int32_t y = y0; y < y1; ++y) {
+            const Taps& t = yt[y];
+            const int32_t* w = yw.data() + t.offset;
+            std::fill(acc.begin(), acc.end(), 1u << 19);
+            for (int32_t k = 0; k < t.count; ++k) {
+                const uint16_t* in = mid.data() + size_t(t.first + k) * dw * 4;
+                const uint32_t wk = static_cast<uint32_t>(w[k]);
+                for (int32_t i = 0; i < dw * 4; ++i) acc[i] += in[i] * wk;
+            }
+            uint32_t* out = dst + size_t(y) * dw;
+            for (int32_t x = 0; x < dw; ++x) {
+                uint32_t c[4];
+                for (int k = 0; k < 4; ++k) c[k] = std::min<uint32_t>(acc[x * 4 + k] >> 20, 255);
+                out[x] = c[0] | (c[1] << 8) | (c[2] << 16) | (c[3] << 24);
+            }
         }
-        uint32_t* out = dst + size_t(y) * dw;
-        for (int32_t x = 0; x < dw; ++x) {
-            uint32_t c[4];
-            for (int k = 0; k < 4; ++k) c[k] = std::min<uint32_t>(acc[x * 4 + k] >> 20, 255);
-            out[x] = c[0] | (c[1] << 8) | (c[2] << 16) | (c[3] << 24);
-        }
-    }
+    });
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "bridge/RecordRunner.h"
 #include "content/PipTemplates.h"
 #include "effects/EffectsCatalog.h"
+#include "imagecore/Parallel.h"
 #include "operations/ActionSet.h"
 
 using namespace Velmora_;
@@ -278,5 +279,37 @@ TEST(RecordPixels, EveryRecordTypeAndCatalogIdDrawsAsStored) {
             EXPECT_LE(MaxLevelDifference(b, it->second.hex), 1);
         else
             ADD_FAILURE() << "the pixels differ from the stored result";
+    }
+}
+
+// The records and looks that split their rows over threads draw the same
+// pixels on one thread as on every worker of the host.
+TEST(RecordPixels, ResultsDoNotDependOnTheThreadCount) {
+    testsupport::TempHome home;
+    const std::filesystem::path build = packtest::BuildDir("masks");
+    ASSERT_FALSE(build.empty()) << "generated assets not found";
+    setenv("VELMORA_PACKAGE_DIR", build.c_str(), 1);
+    constexpr int32_t w = 480, h = 360;
+    const std::vector<std::pair<std::string, std::function<OperationPtr()>>> cases = {
+        {"blur", [] { return CBlur::Create({w, h, 9.0f, false, 0}); }},
+        {"directional", [] { return CBlur::Create({w, h, 9.0f, true, 30}); }},
+        {"freeRotation", [] { return CFreeRotate::Create(7); }},
+        {"gouache", [] { return CSketch::Create(1951, 0); }},
+        {"curves", [] { return CFilter::Create(123, 10); }},
+        {"pencil", [] { return CSketch::Create(1800, 0); }},
+        {"paper", [] { return CFilter::Create(155, 10); }},
+        {"colorSketch", [] { return CSketch::Create(89, 0); }},
+    };
+    struct LimitScope {
+        ~LimitScope() { morvex::WorkerThreadLimit() = 0; }
+    } restore;
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        PixelBuffer one = bridgetest::Photo(w, h), all = bridgetest::Photo(w, h);
+        morvex::WorkerThreadLimit() = 1;
+        RunOperation(nullptr, make(), &one, nullptr);
+        morvex::WorkerThreadLimit() = 0;
+        RunOperation(nullptr, make(), &all, nullptr);
+        EXPECT_TRUE(bridgetest::SamePixels(one, all));
     }
 }
