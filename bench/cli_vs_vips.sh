@@ -4,6 +4,8 @@
 # empty edit list, and peak memory against the decoded photo (45.8 MiB).
 # Installs vips (libvips-tools) for itself. Times are the best of three runs.
 #   bench/cli_vs_vips.sh [PHOTOS]   PHOTOS: photos of the folder cases (default 64)
+# VELMORA_EXE names another build of velmora to time (it reads this build's
+# package assets).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PHOTOS="${1:-64}"
@@ -19,7 +21,9 @@ fi
 ./setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j4 --target velmora >/dev/null
-VELMORA=build/cli/velmora
+VELMORA="${VELMORA_EXE:-build/cli/velmora}"
+cmake --build build -j4 --target velmora_assets >/dev/null 2>&1 || true
+export VELMORA_PACKAGE_DIR="${VELMORA_PACKAGE_DIR:-$PWD/build}"
 CORES=$(nproc)
 
 WORK="$(mktemp -d)"
