@@ -101,19 +101,19 @@ printf '%-48s %9ss %9ss %s (velmora on %s cores)\n' "folder, $PHOTOS photos, Gau
 best fc "$VELMORA" apply "$WORK/cropturn.xml" "$WORK/in" "$WORK/out-fc" --quality 0.9
 printf '%-48s %9ss %10s cores used %s of %s\n' "folder, $PHOTOS photos, crop + quarter turn" "$fc_wall" "-" "$fc_cores" "$CORES"
 
-best g apply gauss
-best vg vips gaussblur "$WORK/photo.jpg" "$WORK/vg.jpg[Q=90]" 10
-rss g apply gauss
-rss vg vips gaussblur "$WORK/photo.jpg" "$WORK/vg.jpg[Q=90]" 10
-printf '%-48s %9ss %9ss %s\n' "one photo, Gaussian 10 / vips" "$g_wall" "$vg_wall" "$(ratio "$g_wall" "$vg_wall")"
-printf '%-48s %8sMiB %8sMiB %s of decoded\n' "  peak memory / vips" "$g_rss" "$vg_rss" "$(ratio "$g_rss" "$DECODED")"
-
-best r apply rotate
-best vr vips rotate "$WORK/photo.jpg" "$WORK/vr.jpg[Q=90]" 7
-rss r apply rotate
-rss vr vips rotate "$WORK/photo.jpg" "$WORK/vr.jpg[Q=90]" 7
-printf '%-48s %9ss %9ss %s\n' "one photo, free rotation 7 / vips" "$r_wall" "$vr_wall" "$(ratio "$r_wall" "$vr_wall")"
-printf '%-48s %8sMiB %8sMiB %s of decoded\n' "  peak memory / vips" "$r_rss" "$vr_rss" "$(ratio "$r_rss" "$DECODED")"
+# versus NAME LABEL VIPS-ARGS...: one photo through edit list NAME against vips.
+versus() {
+  local name=$1 label=$2
+  shift 2
+  best mine apply "$name"
+  best theirs vips "$@"
+  rss mine apply "$name"
+  rss theirs vips "$@"
+  printf '%-48s %9ss %9ss %s\n' "one photo, $label / vips" "$mine_wall" "$theirs_wall" "$(ratio "$mine_wall" "$theirs_wall")"
+  printf '%-48s %8sMiB %8sMiB %s of decoded\n' "  peak memory / vips" "$mine_rss" "$theirs_rss" "$(ratio "$mine_rss" "$DECODED")"
+}
+versus gauss "Gaussian 10" gaussblur "$WORK/photo.jpg" "$WORK/vg.jpg[Q=90]" 10
+versus rotate "free rotation 7" rotate "$WORK/photo.jpg" "$WORK/vr.jpg[Q=90]" 7
 
 best e apply empty
 rss e apply empty

@@ -77,31 +77,25 @@ struct Case {
 };
 
 BrushStroke Stroke(int32_t type, int32_t color) {
-    BrushStroke s;
-    s.brushType = type;
-    s.color = color;
-    s.effectId = 1;
-    s.brushRadius = 5.0f;
-    s.points = {{6, 6}, {20, 14}, {34, 24}};
-    return s;
+    return bridgetest::Stroke(type, color, 5.0f, {{6, 6}, {20, 14}, {34, 24}});
 }
 
 std::vector<Case> RecordCases() {
     const CropParams crop{kW, kH, 4, 3, 24, 18};
-    StickerItem sticker;
-    sticker.imageWidth = kW;
-    sticker.imageHeight = kH;
+    // An item made on the photo, placed and coloured.
+    auto place = [](auto item, float left, float top, float width, float height, int32_t fill) {
+        item.imageWidth = kW, item.imageHeight = kH;
+        item.left = left, item.top = top, item.width = width, item.height = height;
+        item.fillColorIndex = fill;
+        return item;
+    };
+    StickerItem sticker = place(StickerItem{}, 6, 5, 16, 14, 3);
     sticker.data = L"M0,0 L10,0 L10,10 L0,10 Z";
-    sticker.left = 6, sticker.top = 5, sticker.width = 16, sticker.height = 14, sticker.angle = 20;
-    sticker.fillColorIndex = 3;
-    TextItem text;
-    text.imageWidth = kW;
-    text.imageHeight = kH;
+    sticker.angle = 20;
+    TextItem text = place(TextItem{}, 2, 2, 36, 26, 1);
     text.text = L"Hi";
     text.fontName = L"DejaVu Sans";
     text.fontSize = 16;
-    text.left = 2, text.top = 2, text.width = 36, text.height = 26;
-    text.fillColorIndex = 1;
     FrameParams placed;
     placed.id = 10000;
     placed.imageWidth = kW;
