@@ -7,6 +7,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -85,6 +89,25 @@ void InBands(int32_t count, const std::function<void(int32_t, int32_t)>& rows) {
     for (auto& h : helpers) h.join();
 }
 
+// acc[i] += in[i] * weight for count values, eight at a time where the
+// weight has 16 bits.
+void AccumulateRow(uint32_t* acc, const uint16_t* in, int32_t count, uint32_t weight) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    if (weight <= 0xFFFF) {
+        const __m128i w = _mm_set1_epi16(static_cast<int16_t>(weight));
+        for (; i + 8 <= count; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128i lo = _mm_mullo_epi16(v, w), hi = _mm_mulhi_epu16(v, w);
+            __m128i* a = reinterpret_cast<__m128i*>(acc + i);
+            _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), _mm_unpacklo_epi16(lo, hi)));
+            _mm_storeu_si128(a + 1, _mm_add_epi32(_mm_loadu_si128(a + 1), _mm_unpackhi_epi16(lo, hi)));
+        }
+    }
+#endif
+    for (; i < count; ++i) acc[i] += in[i] * weight;
+}
+
 }  // namespace
 
 bool ScaleBgraArea(const uint32_t* src, int32_t sw, int32_t sh, uint32_t* dst, int32_t dw, int32_t dh) {
@@ -135,8 +158,7 @@ bool ScaleBgraArea(const uint32_t* src, int32_t sw, int32_t sh, uint32_t* dst, i
             std::fill(acc.begin(), acc.end(), 1u << 19);
             for (int32_t k = 0; k < t.count; ++k) {
                 const uint16_t* in = mid.data() + size_t(t.first + k) * dw * 4;
-                const uint32_t wk = static_cast<uint32_t>(w[k]);
-                for (int32_t i = 0; i < dw * 4; ++i) acc[i] += in[i] * wk;
+                AccumulateRow(acc.data(), in, dw * 4, static_cast<uint32_t>(w[k]));
             }
             uint32_t* out = dst + size_t(y) * dw;
             for (int32_t x = 0; x < dw; ++x) {
