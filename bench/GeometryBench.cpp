@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 #include "BenchCommon.h"
 #include "imagecore/Algorithm.h"
@@ -57,6 +58,24 @@ void BM_FreeRotate7(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FreeRotate7)->Unit(benchmark::kMillisecond);
+
+// The bilinear turn of 7 degrees the free-rotation record draws, into a
+// buffer kept between runs, on the given number of threads.
+void BM_FreeRotateBilinear7(benchmark::State& state) {
+    const auto& src = bench::SourceImage();
+    std::vector<int32_t> out(src.size());
+    const double a = 7.0 * M_PI / 180.0, k = 1.2;
+    const double cx = bench::kWidth / 2.0, cy = bench::kHeight / 2.0;
+    const double c = std::cos(a) / k, s = std::sin(a) / k;
+    const double m[6] = {c, -s, s, c, cx - c * cx - s * cy, cy + s * cx - c * cy};
+    for (auto _ : state) {
+        morvex::BilinearAffine(src.data(), bench::kWidth, bench::kHeight, m, out.data(), bench::kWidth,
+                               bench::kHeight, unsigned(state.range(0)));
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FreeRotateBilinear7)->ArgName("threads")->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ResizeHalf(benchmark::State& state) {
     bench::WorkImage img;

@@ -4,18 +4,36 @@
 #ifdef VELMORA_HAVE_BRIDGE
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "BenchCommon.h"
 #include "bridge/DXImageSource.h"
 #include "bridge/ImageEffects.h"
+#include "bridge/RecordRunner.h"
+#include "imagecore/Parallel.h"
+#include "operations/ActionSet.h"
 
 namespace {
+
+// Threads the blur may use: the second argument, 0 for every worker of the host.
+struct EffectThreadsScope {
+    explicit EffectThreadsScope(int64_t n) { morvex::WorkerThreadLimit() = unsigned(n); }
+    ~EffectThreadsScope() { morvex::WorkerThreadLimit() = 0; }
+};
+
+void BlurThreadArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"sd", "threads"});
+    for (int sd : {10, 40})
+        for (int threads : {1, 0}) b->Args({sd, threads});
+}
 
 void BM_RendererGaussianBlur(benchmark::State& state) {
     const auto& src = bench::SourceImage();
     std::vector<uint32_t> out(src.size());
     const float sd = float(state.range(0));
+    EffectThreadsScope threads(state.range(1));
+    state.SetLabel(std::to_string(morvex::WorkerThreads()) + " threads");
     for (auto _ : state) {
         Velmora_::effects::GaussianBlur(reinterpret_cast<const uint32_t*>(src.data()), bench::kWidth, bench::kHeight,
                                         out.data(), sd);
@@ -23,12 +41,14 @@ void BM_RendererGaussianBlur(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_RendererGaussianBlur)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RendererGaussianBlur)->Apply(BlurThreadArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RendererDirectionalBlur(benchmark::State& state) {
     const auto& src = bench::SourceImage();
     std::vector<uint32_t> out(src.size());
     const float sd = float(state.range(0));
+    EffectThreadsScope threads(state.range(1));
+    state.SetLabel(std::to_string(morvex::WorkerThreads()) + " threads");
     for (auto _ : state) {
         Velmora_::effects::DirectionalBlur(reinterpret_cast<const uint32_t*>(src.data()), bench::kWidth,
                                            bench::kHeight, out.data(), sd, 30.0f);
@@ -36,7 +56,48 @@ void BM_RendererDirectionalBlur(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_RendererDirectionalBlur)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RendererDirectionalBlur)->Apply(BlurThreadArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Records as the record runner replays them (no dispatcher), over a fresh
+// copy of the photo each time; the copy is not timed.
+template <class Make>
+void TimeRecord(benchmark::State& state, Make make) {
+    EffectThreadsScope threads(state.range(0));
+    state.SetLabel(std::to_string(morvex::WorkerThreads()) + " threads");
+    for (auto _ : state) {
+        state.PauseTiming();
+        Velmora_::PixelBuffer photo;
+        photo.Allocate(bench::kWidth, bench::kHeight);
+        std::memcpy(photo.pixels, bench::SourceImage().data(), size_t(bench::kWidth) * bench::kHeight * 4);
+        const morvex::OperationPtr record = make();
+        state.ResumeTiming();
+        Velmora_::RunOperation(nullptr, record, &photo, nullptr);
+        benchmark::DoNotOptimize(photo.pixels);
+        state.PauseTiming();
+        photo.Free();
+        state.ResumeTiming();
+    }
+}
+
+void BM_RecordGaussianBlur10(benchmark::State& state) {
+    TimeRecord(state, [] { return morvex::CBlur::Create({bench::kWidth, bench::kHeight, 10.0f, false, 0.0f}); });
+}
+BENCHMARK(BM_RecordGaussianBlur10)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RecordFreeRotate7(benchmark::State& state) {
+    TimeRecord(state, [] { return morvex::CFreeRotate::Create(7.0f); });
+}
+BENCHMARK(BM_RecordFreeRotate7)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RecordQuarterTurn(benchmark::State& state) {
+    TimeRecord(state, [] { return morvex::CRotate::Create(0, 1, -1, 0, 0, 0, true); });
+}
+BENCHMARK(BM_RecordQuarterTurn)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RecordHue(benchmark::State& state) {
+    TimeRecord(state, [] { return morvex::CHue::Create(60); });
+}
+BENCHMARK(BM_RecordHue)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RendererHueRotation(benchmark::State& state) {
     const auto& src = bench::SourceImage();

@@ -1,33 +1,29 @@
 #include "bridge/ImageEffects.h"
 
+#include "imagecore/CpuFeatures.h"
+#include "imagecore/Parallel.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+
 #include <algorithm>
 #include <complex>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <numbers>
-#include <thread>
 #include <vector>
 
 namespace Velmora_::effects {
 
 namespace {
 
-// Runs fn(begin, end) over [0, n) on a few threads.
+// Runs fn(begin, end) over [0, n) on the threads the core allows.
 template <class Fn>
 void ParallelFor(int64_t n, int64_t minChunk, Fn fn) {
-    const unsigned hw = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    const int64_t parts = std::max<int64_t>(1, std::min<int64_t>(hw, n / std::max<int64_t>(1, minChunk)));
-    if (parts <= 1) {
-        fn(int64_t(0), n);
-        return;
-    }
-    std::vector<std::thread> threads;
-    threads.reserve(size_t(parts - 1));
-    for (int64_t p = 1; p < parts; ++p)
-        threads.emplace_back([=, &fn] { fn(n * p / parts, n * (p + 1) / parts); });
-    fn(0, n / parts);
-    for (auto& t : threads) t.join();
+    morvex::ForEachPart(n, minChunk, 0, fn);
 }
 
 // Mirrored index: ... 2 1 0 | 0 1 2 ... n-1 | n-1 n-2 ...
@@ -175,63 +171,122 @@ struct Recursive {
     // Filters N samples of M interleaved vectors in place; acc is scratch of
     // the same size. Both directions start as if the line went on flat: at
     // its end values, or at its mean when the padding was too short for the
-    // deviation.
-    template <int M>
-    void Run(VF* ext, int64_t N, VF* acc, bool meanStart) const {
-        const Section &p = s[0], &q = s[1];
-        VF first[M], last[M];
+    // deviation. V is a vector of 4 or 8 floats; the arithmetic of each
+    // float is the same for both.
+    template <class V, int M>
+    [[gnu::always_inline]] inline void Run(V* ext, int64_t N, V* acc, bool meanStart) const {
+        // Locals, so that stores through ext and acc cannot be taken to change them.
+        const float pc0 = s[0].c0, pc1 = s[0].c1, pa1 = s[0].a1, pa2 = s[0].a2, pd1 = s[0].d1, pd2 = s[0].d2;
+        const float qc0 = s[1].c0, qc1 = s[1].c1, qa1 = s[1].a1, qa2 = s[1].a2, qd1 = s[1].d1, qd2 = s[1].d2;
+        const float k = norm;
+        V first[M], last[M];
         for (int c = 0; c < M; ++c) first[c] = ext[c], last[c] = ext[(N - 1) * M + c];
         if (meanStart) {
-            for (int c = 0; c < M; ++c) first[c] = VF{0, 0, 0, 0};
-            for (int64_t k = 0; k < N; ++k)
-                for (int c = 0; c < M; ++c) first[c] += ext[k * M + c];
+            for (int c = 0; c < M; ++c) first[c] = V{} * 0.0f;
+            for (int64_t i = 0; i < N; ++i)
+                for (int c = 0; c < M; ++c) first[c] += ext[i * M + c];
             for (int c = 0; c < M; ++c) first[c] = last[c] = first[c] / float(N);
         }
         {
-            VF px1[M], py1[M], py2[M], qy1[M], qy2[M];
+            V px1[M], py1[M], py2[M], qy1[M], qy2[M];
             for (int c = 0; c < M; ++c)
-                px1[c] = first[c], py1[c] = py2[c] = p.gc * first[c], qy1[c] = qy2[c] = q.gc * first[c];
-            for (int64_t k = 0; k < N; ++k) {
-                const VF* x = ext + k * M;
-                VF* o = acc + k * M;
+                px1[c] = first[c], py1[c] = py2[c] = s[0].gc * first[c], qy1[c] = qy2[c] = s[1].gc * first[c];
+            for (int64_t i = 0; i < N; ++i) {
+                const V* x = ext + i * M;
+                V* o = acc + i * M;
                 for (int c = 0; c < M; ++c) {
-                    const VF yp = p.c0 * x[c] + p.c1 * px1[c] - p.d1 * py1[c] - p.d2 * py2[c];
-                    const VF yq = q.c0 * x[c] + q.c1 * px1[c] - q.d1 * qy1[c] - q.d2 * qy2[c];
-                    py2[c] = py1[c], py1[c] = yp, qy2[c] = qy1[c], qy1[c] = yq, px1[c] = x[c];
+                    const V xc = x[c];
+                    const V yp = pc0 * xc + pc1 * px1[c] - pd1 * py1[c] - pd2 * py2[c];
+                    const V yq = qc0 * xc + qc1 * px1[c] - qd1 * qy1[c] - qd2 * qy2[c];
+                    py2[c] = py1[c], py1[c] = yp, qy2[c] = qy1[c], qy1[c] = yq, px1[c] = xc;
                     o[c] = yp + yq;
                 }
             }
         }
-        VF x1[M], x2[M], py1[M], py2[M], qy1[M], qy2[M];
+        V x1[M], x2[M], py1[M], py2[M], qy1[M], qy2[M];
         for (int c = 0; c < M; ++c)
-            x1[c] = x2[c] = last[c], py1[c] = py2[c] = p.ga * last[c], qy1[c] = qy2[c] = q.ga * last[c];
-        for (int64_t k = N - 1; k >= 0; --k) {
-            VF* x = ext + k * M;
-            const VF* o = acc + k * M;
+            x1[c] = x2[c] = last[c], py1[c] = py2[c] = s[0].ga * last[c], qy1[c] = qy2[c] = s[1].ga * last[c];
+        for (int64_t i = N - 1; i >= 0; --i) {
+            V* x = ext + i * M;
+            const V* o = acc + i * M;
             for (int c = 0; c < M; ++c) {
-                const VF yp = p.a1 * x1[c] + p.a2 * x2[c] - p.d1 * py1[c] - p.d2 * py2[c];
-                const VF yq = q.a1 * x1[c] + q.a2 * x2[c] - q.d1 * qy1[c] - q.d2 * qy2[c];
-                py2[c] = py1[c], py1[c] = yp, qy2[c] = qy1[c], qy1[c] = yq, x2[c] = x1[c], x1[c] = x[c];
-                x[c] = (o[c] + yp + yq) * norm;
+                const V xc = x[c];
+                const V yp = pa1 * x1[c] + pa2 * x2[c] - pd1 * py1[c] - pd2 * py2[c];
+                const V yq = qa1 * x1[c] + qa2 * x2[c] - qd1 * qy1[c] - qd2 * qy2[c];
+                py2[c] = py1[c], py1[c] = yp, qy2[c] = qy1[c], qy1[c] = yq, x2[c] = x1[c], x1[c] = xc;
+                x[c] = (o[c] + yp + yq) * k;
             }
         }
     }
 };
 
+typedef float VF8 __attribute__((vector_size(32)));
+
+// Runs the filter over N positions of P pixels (4 floats each) laid out
+// position by position, on 8-wide vectors where the host has them.
+template <int P>
+void RunPortable(const Recursive& f, float* ext, int64_t N, float* acc, bool meanStart) {
+    f.Run<VF, P>(reinterpret_cast<VF*>(ext), N, reinterpret_cast<VF*>(acc), meanStart);
+}
+
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+template <int P>
+MORVEX_AVX2 void RunWide(const Recursive& f, float* ext, int64_t N, float* acc, bool meanStart) {
+    f.Run<VF8, P / 2>(reinterpret_cast<VF8*>(ext), N, reinterpret_cast<VF8*>(acc), meanStart);
+}
+#endif
+
+template <int P>
+void RunFilter(const Recursive& f, float* ext, int64_t N, float* acc, bool meanStart) {
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+    if (morvex::CpuHasAvx2()) {
+        RunWide<P>(f, ext, N, acc, meanStart);
+        return;
+    }
+#endif
+    RunPortable<P>(f, ext, N, acc, meanStart);
+}
+
+// Scratch lines of floats aligned for the widest vectors.
+struct Lines {
+    struct alignas(32) Block {
+        float f[8];
+    };
+    explicit Lines(size_t floats) : data(new Block[(floats + 7) / 8]) {}
+    float* get() { return data.get()->f; }
+    std::unique_ptr<Block[]> data;
+};
+
+inline void Unpack8(uint32_t p, float* v) {
+    v[0] = float(p & 0xFF), v[1] = float(p >> 8 & 0xFF), v[2] = float(p >> 16 & 0xFF), v[3] = float(p >> 24);
+}
+
+// Rounded to 0..255 per channel, alpha not applied.
+inline uint32_t PackLevels(const float* v) {
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c) {
+        const float t = v[c] + 0.5f;
+        const int32_t i = t <= 0.0f ? 0 : t >= 255.0f ? 255 : int32_t(t);
+        out |= uint32_t(i) << (8 * c);
+    }
+    return out;
+}
+
+// Rounded, colours at most alpha (premultiplied).
+inline uint32_t PackPremultiplied(const float* v) {
+    int32_t c[4];
+    for (int k = 0; k < 4; ++k) {
+        const float t = v[k] + 0.5f;
+        c[k] = t <= 0.0f ? 0 : t >= 255.0f ? 255 : int32_t(t);
+    }
+    const int32_t a = c[3];
+    return uint32_t(std::min(c[0], a)) | uint32_t(std::min(c[1], a)) << 8 | uint32_t(std::min(c[2], a)) << 16 |
+           uint32_t(a) << 24;
+}
+
 inline VF Load8(uint32_t p) {
     const VI i = {int32_t(p & 0xFF), int32_t(p >> 8 & 0xFF), int32_t(p >> 16 & 0xFF), int32_t(p >> 24)};
     return __builtin_convertvector(i, VF);
-}
-inline void Store16(VF v, uint16_t* d) {
-    v = v * 256.0f + 0.5f;
-    v = v < 0.0f ? 0.0f : v;
-    v = v > 65535.0f ? 65535.0f : v;
-    const VI i = __builtin_convertvector(v, VI);
-    d[0] = uint16_t(i[0]), d[1] = uint16_t(i[1]), d[2] = uint16_t(i[2]), d[3] = uint16_t(i[3]);
-}
-inline VF Load16(const uint16_t* s) {
-    const VI i = {s[0], s[1], s[2], s[3]};
-    return __builtin_convertvector(i, VF) * (1.0f / 256.0f);
 }
 inline uint32_t PackVector(VF v) {
     v = v + 0.5f;
@@ -242,53 +297,134 @@ inline uint32_t PackVector(VF v) {
     const VI i = __builtin_convertvector(v, VI);
     return uint32_t(i[0]) | uint32_t(i[1]) << 8 | uint32_t(i[2]) << 16 | uint32_t(std::min(i[3], 255)) << 24;
 }
-// Rows into a 16-bit fixed-point copy, then strips of columns into dst.
+
+// Pixel conversions of the blur's loads and stores (4 floats per pixel).
+#if defined(__SSE2__)
+__attribute__((always_inline)) inline void LoadPixel(uint32_t p, float* d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i b = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(p)), zero), zero);
+    _mm_storeu_ps(d, _mm_cvtepi32_ps(b));
+}
+__attribute__((always_inline)) inline void LoadPixels2(const uint32_t* p, float* d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i w = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    _mm_storeu_ps(d, _mm_cvtepi32_ps(_mm_unpacklo_epi16(w, zero)));
+    _mm_storeu_ps(d + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(w, zero)));
+}
+// Rounded to 0..255 per channel.
+__attribute__((always_inline)) inline __m128i RoundedLevels(const float* p) {
+    __m128 v = _mm_add_ps(_mm_loadu_ps(p), _mm_set1_ps(0.5f));
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    return _mm_cvttps_epi32(v);
+}
+__attribute__((always_inline)) inline uint32_t PackBytes(__m128i i) {
+    const __m128i w = _mm_packs_epi32(i, i);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(w, w)));
+}
+// Alpha not applied.
+__attribute__((always_inline)) inline uint32_t StoreLevels(const float* p) { return PackBytes(RoundedLevels(p)); }
+// Colours at most alpha (premultiplied).
+__attribute__((always_inline)) inline uint32_t StorePremultiplied(const float* p) {
+    const __m128i i = RoundedLevels(p);
+    const __m128i a = _mm_shuffle_epi32(i, 0xFF);
+    const __m128i over = _mm_cmpgt_epi32(i, a);
+    return PackBytes(_mm_or_si128(_mm_and_si128(over, a), _mm_andnot_si128(over, i)));
+}
+#else
+inline void LoadPixel(uint32_t p, float* d) { Unpack8(p, d); }
+inline void LoadPixels2(const uint32_t* p, float* d) { Unpack8(p[0], d), Unpack8(p[1], d + 4); }
+inline uint32_t StoreLevels(const float* p) { return PackLevels(p); }
+inline uint32_t StorePremultiplied(const float* p) { return PackPremultiplied(p); }
+#endif
+
+constexpr int kBlurRows = 4;     // rows filtered at once
+constexpr int kBlurColumns = 8;  // columns filtered at once
+
+// Rows [y0, y0 + kBlurRows) of src into dst as whole levels.
+template <class V>
+__attribute__((always_inline)) inline void BlurRows(const Recursive& f, const uint32_t* src, int32_t w, int32_t h,
+                                                    uint32_t* dst, int64_t px, int64_t y0, float* e, float* acc) {
+    constexpr int R = kBlurRows;
+    const int64_t N = w + 2 * px;
+    for (int r = 0; r < R; ++r) {
+        const uint32_t* row = src + std::min<int64_t>(y0 + r, h - 1) * w;
+        for (int64_t k = 0; k < px; ++k) LoadPixel(row[Reflect(k - px, w)], e + (k * R + r) * 4);
+        float* out = e + (px * R + r) * 4;
+        for (int64_t x = 0; x < w; ++x) LoadPixel(row[x], out + x * R * 4);
+        for (int64_t k = px + w; k < N; ++k) LoadPixel(row[Reflect(k - px, w)], e + (k * R + r) * 4);
+    }
+    f.Run<V, R * 4 * sizeof(float) / sizeof(V)>(reinterpret_cast<V*>(e), N, reinterpret_cast<V*>(acc), px < f.pad);
+    for (int r = 0; r < R && y0 + r < h; ++r) {
+        uint32_t* d = dst + (y0 + r) * w;
+        const float* in = e + (px * R + r) * 4;
+        for (int64_t x = 0; x < w; ++x) d[x] = StoreLevels(in + x * R * 4);
+    }
+}
+
+// Columns [x0, x0 + kBlurColumns) of dst in place.
+template <class V>
+__attribute__((always_inline)) inline void BlurColumns(const Recursive& f, int32_t w, int32_t h, uint32_t* dst,
+                                                       int64_t py, int64_t x0, float* e, float* acc) {
+    constexpr int S = kBlurColumns;
+    const int64_t N = h + 2 * py;
+    const int64_t cols = std::min<int64_t>(S, w - x0);
+    for (int64_t k = 0; k < N; ++k) {
+        const int64_t y = k < py || k >= py + h ? Reflect(k - py, h) : k - py;
+        const uint32_t* s = dst + y * w + x0;
+        float* line = e + k * S * 4;
+        if (cols == S) {
+            for (int c = 0; c < S; c += 2) LoadPixels2(s + c, line + c * 4);
+        } else {
+            for (int64_t c = 0; c < cols; ++c) LoadPixel(s[c], line + c * 4);
+            for (int64_t c = cols * 4; c < S * 4; ++c) line[c] = 0.0f;
+        }
+    }
+    f.Run<V, S * 4 * sizeof(float) / sizeof(V)>(reinterpret_cast<V*>(e), N, reinterpret_cast<V*>(acc), py < f.pad);
+    for (int64_t y = 0; y < h; ++y) {
+        const float* line = e + (y + py) * S * 4;
+        uint32_t* d = dst + y * w + x0;
+        for (int64_t c = 0; c < cols; ++c) d[c] = StorePremultiplied(line + c * 4);
+    }
+}
+
+void BlurRowsPortable(const Recursive& f, const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, int64_t px,
+                      int64_t y0, float* e, float* acc) {
+    BlurRows<VF>(f, src, w, h, dst, px, y0, e, acc);
+}
+void BlurColumnsPortable(const Recursive& f, int32_t w, int32_t h, uint32_t* dst, int64_t py, int64_t x0, float* e,
+                         float* acc) {
+    BlurColumns<VF>(f, w, h, dst, py, x0, e, acc);
+}
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+MORVEX_AVX2 void BlurRowsWide(const Recursive& f, const uint32_t* src, int32_t w, int32_t h, uint32_t* dst,
+                              int64_t px, int64_t y0, float* e, float* acc) {
+    BlurRows<VF8>(f, src, w, h, dst, px, y0, e, acc);
+}
+MORVEX_AVX2 void BlurColumnsWide(const Recursive& f, int32_t w, int32_t h, uint32_t* dst, int64_t py, int64_t x0,
+                                 float* e, float* acc) {
+    BlurColumns<VF8>(f, w, h, dst, py, x0, e, acc);
+}
+#endif
+
+// Rows from src into dst as whole levels, then strips of columns of dst in
+// place; src may be dst. No scratch beyond a few lines per thread.
 void RecursiveBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd) {
     const Recursive f(sd);
     const int64_t px = std::min<int64_t>(f.pad, 4 * int64_t(w)), py = std::min<int64_t>(f.pad, 4 * int64_t(h));
-    std::unique_ptr<uint16_t[]> t(new uint16_t[size_t(w) * h * 4]);
-    constexpr int R = 4;  // rows at once
-    ParallelFor((h + R - 1) / R, 4, [&](int64_t b0, int64_t b1) {
-        const int64_t N = w + 2 * px;
-        std::vector<VF> ext(size_t(N) * R), acc(ext.size());
-        for (int64_t b = b0; b < b1; ++b) {
-            const int64_t y0 = b * R;
-            for (int r = 0; r < R; ++r) {
-                const uint32_t* row = src + std::min<int64_t>(y0 + r, h - 1) * w;
-                VF* e = ext.data() + r;
-                for (int64_t k = 0; k < px; ++k) e[k * R] = Load8(row[Reflect(k - px, w)]);
-                for (int64_t x = 0; x < w; ++x) e[(x + px) * R] = Load8(row[x]);
-                for (int64_t k = px + w; k < N; ++k) e[k * R] = Load8(row[Reflect(k - px, w)]);
-            }
-            f.Run<R>(ext.data(), N, acc.data(), px < f.pad);
-            for (int r = 0; r < R && y0 + r < h; ++r) {
-                uint16_t* d = t.get() + (y0 + r) * w * 4;
-                const VF* e = ext.data() + px * R + r;
-                for (int64_t x = 0; x < w; ++x) Store16(e[x * R], d + x * 4);
-            }
-        }
+    auto rows = BlurRowsPortable;
+    auto columns = BlurColumnsPortable;
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+    if (morvex::CpuHasAvx2()) rows = BlurRowsWide, columns = BlurColumnsWide;
+#endif
+    ParallelFor((h + kBlurRows - 1) / kBlurRows, 4, [&](int64_t b0, int64_t b1) {
+        const size_t floats = size_t(w + 2 * px) * kBlurRows * 4;
+        Lines ext(floats), acc(floats);
+        for (int64_t b = b0; b < b1; ++b) rows(f, src, w, h, dst, px, b * kBlurRows, ext.get(), acc.get());
     });
-    constexpr int S = 8;  // columns at once
-    ParallelFor((w + S - 1) / S, 4, [&](int64_t b0, int64_t b1) {
-        const int64_t N = h + 2 * py;
-        std::vector<VF> ext(size_t(N) * S), acc(ext.size());
-        for (int64_t b = b0; b < b1; ++b) {
-            const int64_t x0 = b * S;
-            const int64_t cols = std::min<int64_t>(S, w - x0);
-            for (int64_t k = 0; k < N; ++k) {
-                const int64_t y = k < py || k >= py + h ? Reflect(k - py, h) : k - py;
-                const uint16_t* s = t.get() + (y * w + x0) * 4;
-                VF* e = ext.data() + k * S;
-                for (int64_t c = 0; c < cols; ++c) e[c] = Load16(s + c * 4);
-                for (int64_t c = cols; c < S; ++c) e[c] = VF{0, 0, 0, 0};
-            }
-            f.Run<S>(ext.data(), N, acc.data(), py < f.pad);
-            for (int64_t y = 0; y < h; ++y) {
-                const VF* e = ext.data() + (y + py) * S;
-                uint32_t* d = dst + y * w + x0;
-                for (int64_t c = 0; c < cols; ++c) d[c] = PackVector(e[c]);
-            }
-        }
+    ParallelFor((w + kBlurColumns - 1) / kBlurColumns, 4, [&](int64_t b0, int64_t b1) {
+        const size_t floats = size_t(h + 2 * py) * kBlurColumns * 4;
+        Lines ext(floats), acc(floats);
+        for (int64_t b = b0; b < b1; ++b) columns(f, w, h, dst, py, b * kBlurColumns, ext.get(), acc.get());
     });
 }
 
@@ -308,35 +444,40 @@ void LineBlur(const uint32_t* src, uint32_t* dst, int64_t A, int64_t B, int64_t 
     const int64_t strips = (cLast - cFirst + Owned) / Owned;
     ParallelFor(strips, 4, [&](int64_t s0, int64_t s1) {
         const int64_t N = A + 2 * pad;
-        std::vector<VF> ext(size_t(N) * L), acc(ext.size());
+        Lines ext(size_t(N) * L * 4), acc(size_t(N) * L * 4);
+        VF* lines = reinterpret_cast<VF*>(ext.get());
         for (int64_t strip = s0; strip < s1; ++strip) {
             const int64_t c0 = cFirst + strip * Owned;
+            // Lane j at a passes b = c0 + j + a m: all lanes share the fraction.
             for (int64_t k = 0; k < N; ++k) {
                 const int64_t a = k - pad;
+                const double am = double(a) * m, fl = std::floor(am);
+                const float fb = float(am - fl);
+                const int64_t bFirst = c0 + int64_t(fl);
                 const uint32_t* col = src + mirror(a, A) * sa;
-                VF* e = ext.data() + k * L;
-                for (int j = 0; j < L; ++j) {
-                    const double bf = double(c0 + j) + double(a) * m;
-                    const double b0 = std::floor(bf);
-                    const float fb = float(bf - b0);
-                    const int64_t i0 = int64_t(b0);
-                    const VF p0 = Load8(col[mirror(i0, B) * sb]), p1 = Load8(col[mirror(i0 + 1, B) * sb]);
-                    e[j] = p0 + fb * (p1 - p0);
+                VF samples[L + 1];
+                float* sampled = reinterpret_cast<float*>(samples);
+                if (bFirst >= 0 && bFirst + L < B) {
+                    const uint32_t* p = col + bFirst * sb;
+                    for (int j = 0; j <= L; ++j) LoadPixel(p[j * sb], sampled + j * 4);
+                } else {
+                    for (int j = 0; j <= L; ++j) LoadPixel(col[mirror(bFirst + j, B) * sb], sampled + j * 4);
                 }
+                VF* e = lines + k * L;
+                for (int j = 0; j < L; ++j) e[j] = samples[j] + fb * (samples[j + 1] - samples[j]);
             }
-            f.Run<L>(ext.data(), N, acc.data(), pad < f.pad);
+            RunFilter<L>(f, ext.get(), N, acc.get(), pad < f.pad);
+            // Pixel b lies between lanes floor(b - a m) - c0 and the next.
             for (int64_t a = 0; a < A; ++a) {
-                const double am = double(a) * m;
-                const int64_t bLo = std::max<int64_t>(0, int64_t(std::ceil(double(c0) + am)) - 1);
-                const int64_t bHi = std::min<int64_t>(B - 1, int64_t(std::ceil(double(c0 + Owned) + am)) + 1);
-                const VF* line = ext.data() + (a + pad) * L;
-                for (int64_t b = bLo; b <= bHi; ++b) {
-                    // The line below the pixel decides which strip writes it.
-                    const double c = double(b) - am;
-                    const int64_t lane = int64_t(std::floor(c)) - c0;
-                    if (lane < 0 || lane >= Owned) continue;
-                    const float t = float(c - std::floor(c));
-                    dst[a * sa + b * sb] = PackVector(line[lane] + t * (line[lane + 1] - line[lane]));
+                const double am = double(a) * m, fl = std::floor(am), fr = am - fl;
+                const float t = fr > 0.0 ? float(1.0 - fr) : 0.0f;
+                const int64_t bStart = c0 + int64_t(fl) + (fr > 0.0 ? 1 : 0);
+                const int64_t lane0 = std::max<int64_t>(0, -bStart), lane1 = std::min<int64_t>(Owned, B - bStart);
+                const VF* line = lines + (a + pad) * L;
+                uint32_t* d = dst + a * sa;
+                for (int64_t lane = lane0; lane < lane1; ++lane) {
+                    const VF v = line[lane] + t * (line[lane + 1] - line[lane]);
+                    d[(bStart + lane) * sb] = StorePremultiplied(reinterpret_cast<const float*>(&v));
                 }
             }
         }

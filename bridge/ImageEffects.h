@@ -10,6 +10,7 @@ namespace Velmora_::effects {
 // Deviations above this (the built-in effects' own limit) are taken as it.
 constexpr float kMaxStandardDeviation = 250.0f;
 
+
 // Gaussian blur. Below a deviation of 3 the exact kernel is applied; from 3
 // on a fourth-order recursive filter (within a level of the exact kernel,
 // cost independent of the deviation). A deviation <= 0 copies.

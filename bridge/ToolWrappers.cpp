@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "bridge/DXImageSource.h"
+#include "bridge/ImageEffects.h"
+#include "bridge/Orientation.h"
 #include "bridge/ImageLoading.h"
 #include "bridge/RecordRunner.h"
 #include "effects/EffectsCatalog.h"
@@ -105,14 +109,16 @@ void SharpenAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, Pixel
     a.Run();
 }
 
-void QuillBlurWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
+void QuillBlurWrapper::Process(AlgorithmDefaultListenter*, PixelBuffer* image) {
     const float radius = FloatParam(*this, keys::kRadius);
     const float angle = FloatParam(*this, keys::kAngle, 0.0f);
     const bool directional = IntParam(*this, keys::kIsDirectional, 0) == 1;
-    RenderOverImage(listener, image, [=](DXImageSource& r) {
-        if (directional) r.DirectionalBlur(radius, angle);
-        else r.GaussianBlur(radius);
-    });
+    if (!image->pixels || image->width < 1 || image->height < 1) return;
+    // The renderer's blur, in place: drawing its output over a clear target
+    // would copy it unchanged.
+    uint32_t* pixels = reinterpret_cast<uint32_t*>(image->pixels);
+    if (directional) effects::DirectionalBlur(pixels, image->width, image->height, pixels, radius, angle);
+    else effects::GaussianBlur(pixels, image->width, image->height, pixels, radius);
 }
 
 void AutoLevelsAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
@@ -155,8 +161,60 @@ void CropAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuf
 
 void FreeRotateAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
     const float angle = FloatParam(*this, keys::kAngle);
-    RenderOverImage(listener, image, [angle](DXImageSource& r) { r.DrawRotated(angle); });
+    if (!image->pixels || image->width < 1 || image->height < 1) return;
+    // The renderer's turn about the middle, zoomed to cover the frame, drawn
+    // by the core's resampler with the renderer's sampling.
+    const float w = float(image->width), h = float(image->height);
+    const float k = RotationFillScale(w, h, float(double(angle) * std::numbers::pi / 180.0));
+    const Matrix3x2 t = Matrix3x2::Scale(k, k, {w / 2, h / 2}) * Matrix3x2::Rotation(angle, {w / 2, h / 2});
+    const double xx = t.m11, yx = t.m12, xy = t.m21, yy = t.m22, x0 = t.dx, y0 = t.dy;
+    const double det = xx * yy - yx * xy;
+    if (!t.IsInvertible() || !std::isfinite(det) || det == 0.0) {
+        RenderOverImage(listener, image, [angle](DXImageSource& r) { r.DrawRotated(angle); });
+        return;
+    }
+    const double inverse[6] = {yy / det, -yx / det, -xy / det, xx / det, (xy * y0 - yy * x0) / det,
+                               (yx * x0 - xx * y0) / det};
+    PixelBuffer out;
+    out.Allocate(image->width, image->height);
+    if (!out.pixels) return;
+    morvex::BilinearAffine(image->pixels, image->width, image->height, inverse, out.pixels, out.width, out.height,
+                           0);
+    int32_t* block = out.pixels;
+    out.pixels = nullptr;
+    listener->OnAlgorithmFinished(block, image->width, image->height);
 }
+
+namespace {
+
+// The core's turns and mirrors for a matrix of whole quarter turns whose
+// offsets put the result exactly in its frame; false, with the image as it
+// was, for any other matrix.
+bool TurnExactly(PixelBuffer& image, const std::vector<float>& m, bool exchanged) {
+    auto unit = [](float v) { return v == 0.0f || v == 1.0f || v == -1.0f; };
+    for (int i = 0; i < 4; ++i)
+        if (!unit(m[size_t(i)])) return false;
+    const bool turns = m[0] == 0.0f && m[3] == 0.0f && m[1] != 0.0f && m[2] != 0.0f;
+    const bool straight = m[1] == 0.0f && m[2] == 0.0f && m[0] != 0.0f && m[3] != 0.0f;
+    if (!(turns ? exchanged : straight && !exchanged)) return false;
+    // A turn clockwise first, then mirrors.
+    const bool mirrorX = turns ? m[2] > 0.0f : m[0] < 0.0f;
+    const bool mirrorY = turns ? m[1] < 0.0f : m[3] < 0.0f;
+    const float outW = float(turns ? image.height : image.width), outH = float(turns ? image.width : image.height);
+    if (m[4] != (mirrorX ? outW : 0.0f) || m[5] != (mirrorY ? outH : 0.0f)) return false;
+    std::vector<int32_t> steps;
+    if (turns) steps.push_back(1);
+    if (mirrorX) steps.push_back(2);
+    if (mirrorY) steps.push_back(3);
+    for (int32_t rop : steps) {
+        RotateAlgorithm step;
+        step.Param(L"rop") = morvex::CVariantInt::Create(rop);
+        step.Run(&image, 0, nullptr);
+    }
+    return image.pixels != nullptr;
+}
+
+}  // namespace
 
 void RotateAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
     if (!image->pixels || image->width < 1 || image->height < 1) return;
@@ -169,6 +227,8 @@ void RotateAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelB
     const float farY = float(w) * m[1] + float(h) * m[3] + m[5];
     if (farX < 0) m[4] += float(outW);
     if (farY < 0) m[5] += float(outH);
+    // Turned in place (the image takes the turned block).
+    if (TurnExactly(*image, m, exchanged)) return;
     DXImageSource renderer(outW, outH, false, false);
     renderer.SetSource(image);
     renderer.BeginDrawWhole();

@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
+#include <system_error>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -396,6 +398,9 @@ uint64_t ReadNumberFile(const char* path) {
 
 // Bytes the photos in flight may take: most of what the machine, the
 // process's address-space limit and its control group leave free.
+// Address space one thread takes for its stack and its allocator arena.
+constexpr uint64_t kThreadAddressSpace = uint64_t(72) << 20;
+
 uint64_t PhotoMemoryBudget(size_t workers) {
     uint64_t free = UINT64_MAX;
     if (const uint64_t kib = ReadMemInfoKiB("MemAvailable:")) free = kib * 1024;
@@ -405,8 +410,9 @@ uint64_t PhotoMemoryBudget(size_t workers) {
         uint64_t pages = 0;
         statm >> pages;
         const uint64_t used = pages * uint64_t(sysconf(_SC_PAGESIZE));
-        // Each worker's stack and allocator arena take address space of their own.
-        const uint64_t reserved = used + uint64_t(workers + 1) * (uint64_t(72) << 20);
+        // Each thread's stack and allocator arena take address space of their
+        // own: a worker and its renderer thread each, and the main thread.
+        const uint64_t reserved = used + uint64_t(2 * workers + 1) * kThreadAddressSpace;
         free = std::min<uint64_t>(free, limit.rlim_cur > reserved ? limit.rlim_cur - reserved : 0);
     }
     const uint64_t groupMax = ReadNumberFile("/sys/fs/cgroup/memory.max");
@@ -431,6 +437,22 @@ uint64_t PhotoMemoryNeed(const fs::path& photo) {
     return std::max<uint64_t>(ec ? 0 : size * 10, uint64_t(64) << 20) * kCopies;
 }
 
+// Under an address-space limit, no more workers than their threads and the
+// largest photo each fit in; at least one.
+size_t WorkersThatFit(size_t wanted, const std::vector<fs::path>& photos) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0;
+    statm >> pages;
+    const uint64_t used = pages * uint64_t(sysconf(_SC_PAGESIZE)) + kThreadAddressSpace;
+    uint64_t largest = 0;
+    for (const auto& p : photos) largest = std::max(largest, PhotoMemoryNeed(p));
+    const uint64_t free = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+    const uint64_t each = 2 * kThreadAddressSpace + largest;
+    return std::clamp<size_t>(size_t(free / std::max<uint64_t>(each, 1)), 1, std::max<size_t>(wanted, 1));
+}
+
 // Runs work on a thread of its own while the calling thread serves the
 // renderer-drawn records.
 int ServeWhile(const Velmora_::DispatcherPtr& ui, const std::function<int()>& work) {
@@ -453,6 +475,28 @@ int ServeWhile(const Velmora_::DispatcherPtr& ui, const std::function<int()>& wo
 bool SameFile(const fs::path& input, const fs::path& output) {
     std::error_code ec;
     return fs::exists(output, ec) && fs::equivalent(input, output, ec);
+}
+
+// Runs work on `workers` threads at once, each with a renderer thread of its
+// own serving that worker's renderer-drawn records, so the workers never
+// queue behind one another.
+void RunWithOwnRenderers(size_t workers, const std::function<void(const Velmora_::DispatcherPtr&)>& work) {
+    auto run = [&work] {
+        auto renderer = std::make_shared<platform::CoreDispatcher>();
+        ServeWhile(renderer, [&] {
+            work(renderer);
+            return 0;
+        });
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(workers);
+    try {
+        for (size_t w = 0; w < workers; ++w) pool.emplace_back(run);
+    } catch (const std::system_error&) {
+        // No room for another thread: the ones made share the photos.
+    }
+    if (pool.empty()) run();
+    for (auto& t : pool) t.join();
 }
 
 int ApplyOne(const Options& o, const morvex::OperationList& records, std::ostream& out, std::ostream& err) {
@@ -537,37 +581,31 @@ int ApplyFolder(const Options& o, const morvex::OperationList& records, std::ost
         targets.push_back(outDir / name);
     }
 
-    auto ui = std::make_shared<platform::CoreDispatcher>();
-    const Job job{&records, ui, o.quality, o.dpi};
     std::mutex report;
     std::atomic<size_t> next{0}, done{0}, failed{0};
     const size_t workers =
         std::max<size_t>(1, std::min<size_t>(photos.size(), std::max(1u, std::thread::hardware_concurrency())));
-    MemoryAdmission admission(PhotoMemoryBudget(workers));
-    const int status = ServeWhile(ui, [&] {
-        std::vector<std::thread> pool;
-        for (size_t w = 0; w < workers; ++w) {
-            pool.emplace_back([&] {
-                for (size_t i = next++; i < photos.size(); i = next++) {
-                    const uint64_t need = PhotoMemoryNeed(photos[i]);
-                    admission.Acquire(need);
-                    const std::string error = ProcessPhoto(job, photos[i], targets[i], format);
-                    admission.Release(need);
-                    std::lock_guard<std::mutex> lock(report);
-                    const size_t k = ++done;
-                    if (error.empty()) {
-                        err << "velmora: [" << k << "/" << photos.size() << "] " << photos[i].filename().string()
-                            << " -> " << targets[i].string() << "\n";
-                    } else {
-                        ++failed;
-                        err << "velmora: [" << k << "/" << photos.size() << "] " << error << "\n";
-                    }
-                }
-            });
+    const size_t fitting = WorkersThatFit(workers, photos);
+    MemoryAdmission admission(PhotoMemoryBudget(fitting));
+    RunWithOwnRenderers(fitting, [&](const Velmora_::DispatcherPtr& renderer) {
+        const Job job{&records, renderer, o.quality, o.dpi};
+        for (size_t i = next++; i < photos.size(); i = next++) {
+            const uint64_t need = PhotoMemoryNeed(photos[i]);
+            admission.Acquire(need);
+            const std::string error = ProcessPhoto(job, photos[i], targets[i], format);
+            admission.Release(need);
+            std::lock_guard<std::mutex> lock(report);
+            const size_t k = ++done;
+            if (error.empty()) {
+                err << "velmora: [" << k << "/" << photos.size() << "] " << photos[i].filename().string() << " -> "
+                    << targets[i].string() << "\n";
+            } else {
+                ++failed;
+                err << "velmora: [" << k << "/" << photos.size() << "] " << error << "\n";
+            }
         }
-        for (auto& t : pool) t.join();
-        return failed == 0 ? 0 : 1;
     });
+    const int status = failed == 0 ? 0 : 1;
     out << outDir.string() << "\n";
     if (failed) err << "velmora: " << failed << " of " << photos.size() << " photos failed\n";
     return status;

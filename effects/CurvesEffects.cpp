@@ -6,6 +6,7 @@
 #include "effects/Recipe.h"
 #include "imagecore/Adjustments.h"
 #include "imagecore/LookupTables.h"
+#include "imagecore/Parallel.h"
 
 namespace morvex {
 
@@ -84,14 +85,18 @@ void CurvesEffects::PreStep(CurvesPreStep pre, int32_t v) {
             return;
         }
         case CurvesPreStep::Saturation: {
-            // The value-only tool scales saturation (a negative value fades colour).
-            HueSaturationAlgorithm saturation(v, 1);
-            for (int32_t i = 0; i < n; ++i) {
-                int32_t r, g, b;
-                SplitWord(p[i], swapRedBlue, r, g, b);
-                SplitWord(uint32_t(saturation.AdjustPixel(PackWord(r, g, b, 1))), 1, r, g, b);
-                p[i] = uint32_t(PackWord(r, g, b, swapRedBlue));
-            }
+            // The value-only tool scales saturation (a negative value fades
+            // colour); it keeps state per pixel, so one tool a thread.
+            const int32_t swap = swapRedBlue;
+            ForEachPart(n, 1 << 16, 0, [&](int64_t begin, int64_t end) {
+                HueSaturationAlgorithm saturation(v, 1);
+                for (int64_t i = begin; i < end; ++i) {
+                    int32_t r, g, b;
+                    SplitWord(p[i], swap, r, g, b);
+                    SplitWord(uint32_t(saturation.AdjustPixel(PackWord(r, g, b, 1))), 1, r, g, b);
+                    p[i] = uint32_t(PackWord(r, g, b, swap));
+                }
+            });
             return;
         }
     }
@@ -119,18 +124,22 @@ void CurvesEffects::Tail() {
             const Fade toneFade(t.tone);
             const Fade greyFade(t.grey);
             const GreyWeights weights;
-            for (int32_t i = 0; i < n; ++i) {
-                int32_t c[3], m[3];
-                SplitWord(p[i], swapRedBlue, c[0], c[1], c[2]);
-                SplitWord(mask_[i], swapRedBlueSecond, m[0], m[1], m[2]);
-                const int32_t g = weights.Grey(c[0], c[1], c[2]);
-                for (int k = 0; k < 3; ++k) {
-                    int32_t v = MultiplyChannel(toneFade(tone[k][g], c[k]), m[k]);
-                    if (t.grey > 0.0f) v = greyFade(g, v);
-                    c[k] = v;
+            const int32_t swap = swapRedBlue, swapMask = swapRedBlueSecond;
+            const uint32_t* mask = mask_;
+            ForEachPart(n, 1 << 16, 0, [&](int64_t begin, int64_t end) {
+                for (int64_t i = begin; i < end; ++i) {
+                    int32_t c[3], m[3];
+                    SplitWord(p[i], swap, c[0], c[1], c[2]);
+                    SplitWord(mask[i], swapMask, m[0], m[1], m[2]);
+                    const int32_t g = weights.Grey(c[0], c[1], c[2]);
+                    for (int k = 0; k < 3; ++k) {
+                        int32_t v = MultiplyChannel(toneFade(tone[k][g], c[k]), m[k]);
+                        if (t.grey > 0.0f) v = greyFade(g, v);
+                        c[k] = v;
+                    }
+                    p[i] = uint32_t(PackWord(c[0], c[1], c[2], swap));
                 }
-                p[i] = uint32_t(PackWord(c[0], c[1], c[2], swapRedBlue));
-            }
+            });
             break;
         }
     }

@@ -5,6 +5,7 @@
 #include "effects/CompositeSteps.h"
 #include "effects/Recipe.h"
 #include "imagecore/LookupTables.h"
+#include "imagecore/Parallel.h"
 
 namespace morvex {
 
@@ -16,12 +17,16 @@ template <class F>
 void EachPixel(Algorithm& a, F f) {
     const int32_t n = a.PixelCount();
     uint32_t* p = reinterpret_cast<uint32_t*>(a.pixels);
-    for (int32_t i = 0; i < n; ++i) {
-        int32_t c[3];
-        SplitWord(p[i], a.swapRedBlue, c[0], c[1], c[2]);
-        f(i, c);
-        p[i] = uint32_t(Algorithm::PackWord(c[0], c[1], c[2], a.swapRedBlue));
-    }
+    const int32_t swap = a.swapRedBlue;
+    // f is a function of the pixel alone: bands of pixels go to threads.
+    ForEachPart(n, 1 << 16, 0, [&](int64_t begin, int64_t end) {
+        for (int64_t i = begin; i < end; ++i) {
+            int32_t c[3];
+            SplitWord(p[i], swap, c[0], c[1], c[2]);
+            f(int32_t(i), c);
+            p[i] = uint32_t(Algorithm::PackWord(c[0], c[1], c[2], swap));
+        }
+    });
 }
 
 // Channel c of mask word i in the second image's order.

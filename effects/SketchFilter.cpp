@@ -4,6 +4,7 @@
 #include "effects/Recipe.h"
 #include "imagecore/Adjustments.h"
 #include "imagecore/LookupTables.h"
+#include "imagecore/Parallel.h"
 
 namespace morvex {
 
@@ -159,17 +160,21 @@ void ColorSketch2::OnAlgorithmFinished(int32_t* buffer, int32_t, int32_t) {
     secondWidth = width;
     secondHeight = height;
 
-    HueSaturationAlgorithm saturation(SaturationValue(levels[1]), 1);
     const int32_t n = PixelCount();
-    for (int32_t i = 0; i < n; ++i) {
-        int32_t r, g, b;
-        SplitWord(uint32_t(pixels[i]), swapRedBlue, r, g, b);
-        SplitWord(uint32_t(saturation.AdjustPixel(PackWord(r, g, b, 1))), 1, r, g, b);
-        int32_t t[3];
-        SplitWord(uint32_t(buffer[i]), swapRedBlueSecond, t[0], t[1], t[2]);
-        pixels[i] = PackWord(blendf::HardLight(t[0], r), blendf::HardLight(t[1], g), blendf::HardLight(t[2], b),
-                             swapRedBlue);
-    }
+    const int32_t value = SaturationValue(levels[1]), swap = swapRedBlue, swapSketch = swapRedBlueSecond;
+    // The saturation tool keeps state per pixel: one a thread.
+    ForEachPart(n, 1 << 16, 0, [&](int64_t begin, int64_t end) {
+        HueSaturationAlgorithm saturation(value, 1);
+        for (int64_t i = begin; i < end; ++i) {
+            int32_t r, g, b;
+            SplitWord(uint32_t(pixels[i]), swap, r, g, b);
+            SplitWord(uint32_t(saturation.AdjustPixel(PackWord(r, g, b, 1))), 1, r, g, b);
+            int32_t t[3];
+            SplitWord(uint32_t(buffer[i]), swapSketch, t[0], t[1], t[2]);
+            pixels[i] = PackWord(blendf::HardLight(t[0], r), blendf::HardLight(t[1], g), blendf::HardLight(t[2], b),
+                                 swap);
+        }
+    });
     Finish();
 }
 

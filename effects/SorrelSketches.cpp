@@ -7,6 +7,7 @@
 #include "imagecore/Adjustments.h"
 #include "imagecore/AutoLevels.h"
 #include "imagecore/LookupTables.h"
+#include "imagecore/Parallel.h"
 
 namespace morvex {
 
@@ -134,48 +135,51 @@ bool SorrelSketches::FirstPass() {
     levels1803.Levels({30, 225, 0, 255, 1.0}, {}, {});
     const int32_t n = PixelCount();
     const uint8_t sw = swapRedBlue, sw2 = swapRedBlueSecond;
-    for (int32_t i = 0; i < n; ++i) {
-        int32_t c[3];
-        SplitWord(uint32_t(pixels[i]), sw, c[0], c[1], c[2]);
-        const int32_t g = weights.Grey(c[0], c[1], c[2]);
-        int32_t out[3] = {g, g, g};
-        int32_t inverse = 255 - g;
-        switch (effectId) {
-            case 1800: {
-                const int32_t v = blendf::Screen(half(g, 228), RedOf(mask[i], sw2));
-                out[0] = out[1] = out[2] = fade98(blendf::Multiply(v, g), v);
-                break;
-            }
-            case 1801: {
-                const int32_t v = blendf::Screen(g, RedOf(mask[i], sw2));
-                out[0] = out[1] = out[2] = fade98(blendf::Multiply(v, g), v);
-                break;
-            }
-            case 1802: {
-                int32_t m[3];
-                SplitWord(mask[i], sw2, m[0], m[1], m[2]);
-                for (int k = 0; k < 3; ++k) {
-                    const int32_t v = blendf::Screen(c[k], m[k]);
-                    out[k] = fade95(blendf::Multiply(v, g), v);
+    // Each pixel on its own: bands of pixels go to threads.
+    ForEachPart(n, 1 << 16, 0, [&](int64_t begin, int64_t end) {
+        for (int64_t i = begin; i < end; ++i) {
+            int32_t c[3];
+            SplitWord(uint32_t(pixels[i]), sw, c[0], c[1], c[2]);
+            const int32_t g = weights.Grey(c[0], c[1], c[2]);
+            int32_t out[3] = {g, g, g};
+            int32_t inverse = 255 - g;
+            switch (effectId) {
+                case 1800: {
+                    const int32_t v = blendf::Screen(half(g, 228), RedOf(mask[i], sw2));
+                    out[0] = out[1] = out[2] = fade98(blendf::Multiply(v, g), v);
+                    break;
                 }
-                break;
+                case 1801: {
+                    const int32_t v = blendf::Screen(g, RedOf(mask[i], sw2));
+                    out[0] = out[1] = out[2] = fade98(blendf::Multiply(v, g), v);
+                    break;
+                }
+                case 1802: {
+                    int32_t m[3];
+                    SplitWord(mask[i], sw2, m[0], m[1], m[2]);
+                    for (int k = 0; k < 3; ++k) {
+                        const int32_t v = blendf::Screen(c[k], m[k]);
+                        out[k] = fade95(blendf::Multiply(v, g), v);
+                    }
+                    break;
+                }
+                case 1803: {
+                    // Stretched grey screened with the grain; the stretch also drives the dodge.
+                    const int32_t l = levels1803.Red()[g];
+                    out[0] = out[1] = out[2] = blendf::Screen(l, RedOf(mask[i], sw2));
+                    inverse = 255 - l;
+                    break;
+                }
+                case 1805:
+                    // Keeps the colours for a coloured pencil.
+                    std::copy(c, c + 3, out);
+                    break;
+                default:
+                    break;
             }
-            case 1803: {
-                // Stretched grey screened with the grain; the stretch also drives the dodge.
-                const int32_t l = levels1803.Red()[g];
-                out[0] = out[1] = out[2] = blendf::Screen(l, RedOf(mask[i], sw2));
-                inverse = 255 - l;
-                break;
-            }
-            case 1805:
-                // Keeps the colours for a coloured pencil.
-                std::copy(c, c + 3, out);
-                break;
-            default:
-                break;
+            work_[i] = PackWithAlpha(out[0], out[1], out[2], inverse, sw);
         }
-        work_[i] = PackWithAlpha(out[0], out[1], out[2], inverse, sw);
-    }
+    });
     return true;
 }
 
@@ -204,37 +208,39 @@ void SorrelSketches::SecondStage() {
     const bool colour = effectId == 1802 || effectId == 1805;
     const int32_t n = PixelCount();
     const uint8_t sw = swapRedBlue, sw2 = swapRedBlueSecond;
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t a = AlphaOf(blurred_[i]);
-        int32_t s[3];
-        SplitWord(uint32_t(work_[i]), sw, s[0], s[1], s[2]);
-        int32_t d[3];
-        for (int k = 0; k < 3; ++k) d[k] = (colour || k == 0) ? dodge(Dodge(s[k], a), s[k]) : d[0];
-        int32_t out[3];
-        switch (effectId) {
-            case 1800:
-            case 1801:
-                out[0] = out[1] = out[2] = blendf::Screen(RedOf(paper[i], sw2), d[0]);
-                break;
-            case 1802: {
-                int32_t m[3];
-                SplitWord(paper[i], sw2, m[0], m[1], m[2]);
-                for (int k = 0; k < 3; ++k) out[k] = blendf::Screen(m[k], d[k]);
-                break;
+    ForEachPart(n, 1 << 16, 0, [&](int64_t begin, int64_t end) {
+        for (int64_t i = begin; i < end; ++i) {
+            const int32_t a = AlphaOf(blurred_[i]);
+            int32_t s[3];
+            SplitWord(uint32_t(work_[i]), sw, s[0], s[1], s[2]);
+            int32_t d[3];
+            for (int k = 0; k < 3; ++k) d[k] = (colour || k == 0) ? dodge(Dodge(s[k], a), s[k]) : d[0];
+            int32_t out[3];
+            switch (effectId) {
+                case 1800:
+                case 1801:
+                    out[0] = out[1] = out[2] = blendf::Screen(RedOf(paper[i], sw2), d[0]);
+                    break;
+                case 1802: {
+                    int32_t m[3];
+                    SplitWord(paper[i], sw2, m[0], m[1], m[2]);
+                    for (int k = 0; k < 3; ++k) out[k] = blendf::Screen(m[k], d[k]);
+                    break;
+                }
+                case 1803:
+                    // The paper multiplied in at 0.85.
+                    out[0] = out[1] = out[2] = fade85(blendf::Multiply(d[0], RedOf(paper[i], sw2)), d[0]);
+                    break;
+                default: {
+                    // 1805: the coloured dodge at 0.85 over the grey dodge of the same pixel.
+                    const int32_t g = dodge(Dodge(weights.Grey(s[0], s[1], s[2]), a), weights.Grey(s[0], s[1], s[2]));
+                    for (int k = 0; k < 3; ++k) out[k] = fade85(d[k], g);
+                    break;
+                }
             }
-            case 1803:
-                // The paper multiplied in at 0.85.
-                out[0] = out[1] = out[2] = fade85(blendf::Multiply(d[0], RedOf(paper[i], sw2)), d[0]);
-                break;
-            default: {
-                // 1805: the coloured dodge at 0.85 over the grey dodge of the same pixel.
-                const int32_t g = dodge(Dodge(weights.Grey(s[0], s[1], s[2]), a), weights.Grey(s[0], s[1], s[2]));
-                for (int k = 0; k < 3; ++k) out[k] = fade85(d[k], g);
-                break;
-            }
+            pixels[i] = PackWord(out[0], out[1], out[2], sw);
         }
-        pixels[i] = PackWord(out[0], out[1], out[2], sw);
-    }
+    });
     Finish();
 }
 

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "imagecore/Parallel.h"
 #include "imagecore/PixelRect.h"
 #include "imagecore/Scaling.h"
 
@@ -281,6 +282,82 @@ void FreeRotateSample(float angle, const int32_t* src, int32_t width, int32_t he
         int32_t* out = dst + size_t(y) * width;
         for (int32_t x = 0; x < width; ++x) out[x] = src[index[x]] & keep[x];
     }
+}
+
+namespace {
+
+// Round to nearest, ties to even, as a 16.16 fixed-point number.
+int64_t ToFixed(double v) { return std::llrint(v * 65536.0); }
+
+// (m int + round(m frac / 65536)) of a fixed-point coordinate, as the
+// renderer transforms a point.
+int64_t FixedProduct(int64_t m, int64_t v) {
+    const int64_t whole = v >> 16, frac = v & 0xFFFF;
+    return m * whole + ((m * frac + 0x8000) >> 16);
+}
+
+}  // namespace
+
+void BilinearAffine(const int32_t* src, int32_t width, int32_t height, const double m[6], int32_t* dst,
+                    int32_t dstWidth, int32_t dstHeight, unsigned threads) {
+    if (!src || !dst || width < 1 || height < 1 || dstWidth < 1 || dstHeight < 1) return;
+    for (int i = 0; i < 6; ++i)
+        if (!std::isfinite(m[i]) || std::fabs(m[i]) > 32767.0) {
+            std::fill(dst, dst + size_t(dstWidth) * size_t(dstHeight), 0);
+            return;
+        }
+    const int64_t a = ToFixed(m[0]), b = ToFixed(m[1]), c = ToFixed(m[2]), d = ToFixed(m[3]);
+    // Translations that make the fixed-point map agree with the exact one at
+    // the middle of the destination.
+    const double xc = dstWidth / 2.0, yc = dstHeight / 2.0;
+    const int64_t fxc = ToFixed(xc), fyc = ToFixed(yc);
+    const int64_t e = ToFixed(m[0] * xc + m[2] * yc + m[4]) - (FixedProduct(a, fxc) + FixedProduct(c, fyc));
+    const int64_t f = ToFixed(m[1] * xc + m[3] * yc + m[5]) - (FixedProduct(b, fxc) + FixedProduct(d, fyc));
+    const uint32_t* s = reinterpret_cast<const uint32_t*>(src);
+    const int64_t lastX = width - 1, lastY = height - 1;
+    auto rows = [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            const int64_t py = (int64_t(y) << 16) + 0x8000, px = 0x8000;
+            int64_t ux = FixedProduct(a, px) + FixedProduct(c, py) + e;
+            int64_t uy = FixedProduct(b, px) + FixedProduct(d, py) + f;
+            uint32_t* out = reinterpret_cast<uint32_t*>(dst) + size_t(y) * dstWidth;
+            for (int32_t x = 0; x < dstWidth; ++x, ux += a, uy += b) {
+                const int64_t x1 = (ux - 0x8000) >> 16, y1 = (uy - 0x8000) >> 16;
+                const uint64_t wx = uint64_t((ux - 0x8000) >> 9) & 0x7F, wy = uint64_t((uy - 0x8000) >> 9) & 0x7F;
+                uint32_t tl, tr, bl, br;
+                if (uint64_t(x1) < uint64_t(lastX) && uint64_t(y1) < uint64_t(lastY)) {
+                    const uint32_t* p = s + size_t(y1) * width + size_t(x1);
+                    tl = p[0], tr = p[1], bl = p[width], br = p[width + 1];
+                } else {
+                    const int64_t xa = std::clamp<int64_t>(x1, 0, lastX), xb = std::clamp<int64_t>(x1 + 1, 0, lastX);
+                    const uint32_t* ra = s + size_t(std::clamp<int64_t>(y1, 0, lastY)) * width;
+                    const uint32_t* rb = s + size_t(std::clamp<int64_t>(y1 + 1, 0, lastY)) * width;
+                    tl = ra[xa], tr = ra[xb], bl = rb[xa], br = rb[xb];
+                }
+#if defined(__SSE2__)
+                // Channels of the left and right samples side by side in 16 bits.
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(tl)), _mm_cvtsi32_si128(int(tr))), zero);
+                const __m128i bottom =
+                    _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(bl)), _mm_cvtsi32_si128(int(br))), zero);
+                const __m128i column = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(int16_t(128 - wy))),
+                                                     _mm_mullo_epi16(bottom, _mm_set1_epi16(int16_t(wy))));
+                const __m128i across = _mm_madd_epi16(column, _mm_set1_epi32(int32_t((wx << 16) | (128 - wx))));
+                const __m128i packed = _mm_packs_epi32(_mm_srli_epi32(across, 14), zero);
+                const uint32_t v = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(packed, zero)));
+#else
+                uint32_t v = 0;
+                for (int k = 0; k < 32; k += 8) {
+                    const uint32_t left = ((tl >> k) & 0xFF) * uint32_t(128 - wy) + ((bl >> k) & 0xFF) * uint32_t(wy);
+                    const uint32_t right = ((tr >> k) & 0xFF) * uint32_t(128 - wy) + ((br >> k) & 0xFF) * uint32_t(wy);
+                    v |= ((left * uint32_t(128 - wx) + right * uint32_t(wx)) >> 14) << k;
+                }
+#endif
+                out[x] = v;
+            }
+        }
+    };
+    ForEachPart(dstHeight, 64, threads, [&](int64_t y0, int64_t y1) { rows(int32_t(y0), int32_t(y1)); });
 }
 
 }  // namespace morvex

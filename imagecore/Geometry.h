@@ -70,4 +70,15 @@ float FreeRotateScale(int32_t width, int32_t height, float angle);
 // (same size); samples outside the source are 0.
 void FreeRotateSample(float angle, const int32_t* src, int32_t width, int32_t height, float k, int32_t* dst);
 
+// Bilinear resampling of src (width x height) into dst (dstWidth x
+// dstHeight) through the affine map m from destination positions to source
+// positions: sx = m[0] x + m[2] y + m[4], sy = m[1] x + m[3] y + m[5], taken at
+// pixel centres. Samples beyond the edges repeat the edge pixels. Positions
+// run in 16.16 fixed point, stepped along each row from a start fixed at the
+// middle of the destination, and the weights have 7 bits, as a 2D vector
+// renderer samples an image. Rows run on up to `threads` threads (0: as
+// many as the core allows).
+void BilinearAffine(const int32_t* src, int32_t width, int32_t height, const double m[6], int32_t* dst,
+                    int32_t dstWidth, int32_t dstHeight, unsigned threads);
+
 }  // namespace morvex

@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -71,18 +77,97 @@ void BuildTaps(int32_t srcLen, int32_t dstLen, std::vector<Taps>& taps, std::vec
 
 }  // namespace
 
+namespace {
+
+// Calls rows(first, last) for bands of [0, count) on the host's cores.
+void InBands(int32_t count, const std::function<void(int32_t, int32_t)>& rows) {
+    const int32_t bands = std::clamp<int32_t>(count / 32, 1, int32_t(std::max(1u, std::thread::hardware_concurrency())));
+    std::vector<std::thread> helpers;
+    for (int32_t b = 1; b < bands; ++b)
+        helpers.emplace_back(rows, int32_t(int64_t(count) * b / bands), int32_t(int64_t(count) * (b + 1) / bands));
+    rows(0, int32_t(int64_t(count) / bands));
+    for (auto& h : helpers) h.join();
+}
+
+// acc[i] += in[i] * weight for count values, eight at a time where the
+// weight has 16 bits.
+void AccumulateRow(uint32_t* acc, const uint16_t* in, int32_t count, uint32_t weight) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    if (weight <= 0xFFFF) {
+        const __m128i w = _mm_set1_epi16(static_cast<int16_t>(weight));
+        for (; i + 8 <= count; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128i lo = _mm_mullo_epi16(v, w), hi = _mm_mulhi_epu16(v, w);
+            __m128i* a = reinterpret_cast<__m128i*>(acc + i);
+            _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), _mm_unpacklo_epi16(lo, hi)));
+            _mm_storeu_si128(a + 1, _mm_add_epi32(_mm_loadu_si128(a + 1), _mm_unpackhi_epi16(lo, hi)));
+        }
+    }
+#endif
+    for (; i < count; ++i) acc[i] += in[i] * weight;
+}
+
+}  // namespace
+
 bool ScaleBgraArea(const uint32_t* src, int32_t sw, int32_t sh, uint32_t* dst, int32_t dw, int32_t dh) {
     if (!src || !dst || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return false;
     constexpr int64_t kMaxPixels = int64_t(1) << 30;
-    if (int64_t(sw) * sh > kMaxPixels) return false;
+    if (int64_t(sw) * sh > kMaxPixels || int64_t(dw) * dh > kMaxPixels || int64_t(dw) * sh * 4 > kMaxPixels * 4)
+        return false;
     if (sw == dw && sh == dh) {
         std::memcpy(dst, src, size_t(sw) * sh * 4);
         return true;
     }
-    BgraRowScaler scaler;
-    if (!scaler.Begin(sw, sh, dst, dw, dh)) return false;
-    for (int32_t y = 0; y < sh; ++y) scaler.PushRow(src + size_t(y) * sw);
-    return scaler.Done();
+    std::vector<Taps> xt, yt;
+    std::vector<int32_t> xw, yw;
+    BuildTaps(sw, dw, xt, xw);
+    BuildTaps(sh, dh, yt, yw);
+    // Horizontal pass: sh rows of dw pixels, 4 channels of 16 bits (value x 256).
+    std::vector<uint16_t> mid(size_t(dw) * sh * 4);
+    InBands(sh, [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            const uint32_t* row = src + size_t(y) * sw;
+            uint16_t* out = mid.data() + size_t(y) * dw * 4;
+            for (int32_t x = 0; x < dw; ++x) {
+                const Taps& t = xt[x];
+                const int32_t* w = xw.data() + t.offset;
+                uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+                for (int32_t k = 0; k < t.count; ++k) {
+                    const uint32_t p = row[t.first + k];
+                    const uint32_t wk = static_cast<uint32_t>(w[k]);
+                    c0 += (p & 0xFF) * wk;
+                    c1 += ((p >> 8) & 0xFF) * wk;
+                    c2 += ((p >> 16) & 0xFF) * wk;
+                    c3 += (p >> 24) * wk;
+                }
+                out[x * 4 + 0] = static_cast<uint16_t>((c0 + 8) >> 4);
+                out[x * 4 + 1] = static_cast<uint16_t>((c1 + 8) >> 4);
+                out[x * 4 + 2] = static_cast<uint16_t>((c2 + 8) >> 4);
+                out[x * 4 + 3] = static_cast<uint16_t>((c3 + 8) >> 4);
+            }
+        }
+    });
+    // Vertical pass.
+    InBands(dh, [&](int32_t y0, int32_t y1) {
+        std::vector<uint32_t> acc(size_t(dw) * 4);
+        for (int32_t y = y0; y < y1; ++y) {
+            const Taps& t = yt[y];
+            const int32_t* w = yw.data() + t.offset;
+            std::fill(acc.begin(), acc.end(), 1u << 19);
+            for (int32_t k = 0; k < t.count; ++k) {
+                const uint16_t* in = mid.data() + size_t(t.first + k) * dw * 4;
+                AccumulateRow(acc.data(), in, dw * 4, static_cast<uint32_t>(w[k]));
+            }
+            uint32_t* out = dst + size_t(y) * dw;
+            for (int32_t x = 0; x < dw; ++x) {
+                uint32_t c[4];
+                for (int k = 0; k < 4; ++k) c[k] = std::min<uint32_t>(acc[x * 4 + k] >> 20, 255);
+                out[x] = c[0] | (c[1] << 8) | (c[2] << 16) | (c[3] << 24);
+            }
+        }
+    });
+    return true;
 }
 
 bool BgraRowScaler::Begin(int32_t sw, int32_t sh, uint32_t* dst, int32_t dw, int32_t dh) {

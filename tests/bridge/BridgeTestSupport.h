@@ -12,9 +12,11 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bridge/AlgorithmW.h"
 #include "bridge/PixelBuffer.h"
+#include "operations/OperationParams.h"
 #include "platform/Threading.h"
 
 namespace bridgetest {
@@ -31,6 +33,18 @@ inline Velmora_::PixelBuffer Photo(int32_t w, int32_t h) {
             b.pixels[size_t(y) * w + x] = int32_t(0xFF000000u | (r << 16) | (g << 8) | bl);
         }
     return b;
+}
+
+// A brush stroke of effect 1 through the given points.
+inline morvex::BrushStroke Stroke(int32_t type, int32_t color, float radius = 6.0f,
+                                  std::vector<morvex::BrushPoint> points = {{10, 10}, {30, 20}, {50, 30}}) {
+    morvex::BrushStroke s;
+    s.brushType = type;
+    s.color = color;
+    s.effectId = 1;
+    s.brushRadius = radius;
+    s.points = std::move(points);
+    return s;
 }
 
 inline bool SamePixels(const Velmora_::PixelBuffer& a, const Velmora_::PixelBuffer& b) {

@@ -19,6 +19,7 @@ using namespace morvex;
 using bridgetest::CountingHandler;
 using bridgetest::Photo;
 using bridgetest::SamePixels;
+using bridgetest::Stroke;
 using bridgetest::WithServedUi;
 
 namespace {
@@ -34,16 +35,6 @@ struct PipPackage {
     }
     testsupport::TempHome home;
 };
-
-BrushStroke Stroke(int32_t type, int32_t color) {
-    BrushStroke s;
-    s.brushType = type;
-    s.color = color;
-    s.effectId = 1;
-    s.brushRadius = 6.0f;
-    s.points = {{10, 10}, {30, 20}, {50, 30}};
-    return s;
-}
 
 struct RecordCase {
     const char* name;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -238,6 +239,35 @@ TEST_F(CommandLine, FolderFormProcessesEveryPhotoAndReportsFailures) {
     // Results never go over the photos themselves.
     const Result same = Velmora({"apply", (dir / "bright.xml").string(), in.string(), in.string()}, dir);
     EXPECT_EQ(same.status, 2);
+}
+
+// Each worker of the folder form draws on a renderer thread of its own; the
+// results are the ones the single form gives, photo by photo.
+TEST_F(CommandLine, FolderFormDrawsAsTheSingleFormOnEveryWorker) {
+    const fs::path in = dir / "in", out = dir / "out";
+    for (int i = 0; i < 6; ++i) WriteJpeg(in / ("p" + std::to_string(i) + ".jpg"), 60 + 4 * i, 40 + 2 * i);
+    WriteFile(dir / "drawn.xml",
+              "<actionSet><title>d</title><operationList>"
+              "<operation><type>hue</type><hue>40</hue></operation>"
+              "<operation><type>blur</type><imageWidth>60</imageWidth><imageHeight>40</imageHeight>"
+              "<radius>4</radius><isDirectional>false</isDirectional><angle>0</angle></operation>"
+              "<operation><type>freeRotation</type><angle>7</angle></operation>"
+              "</operationList></actionSet>");
+    const Result r = Velmora({"apply", (dir / "drawn.xml").string(), in.string(), out.string(), "--format", "png"}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        const fs::path single = dir / (name + ".png");
+        ASSERT_EQ(Velmora({"apply", (dir / "drawn.xml").string(), (in / (name + ".jpg")).string(), single.string()}, dir)
+                      .status,
+                  0);
+        Velmora_::PixelBuffer a, b;
+        ASSERT_TRUE(Decode(out / (name + ".png"), a));
+        ASSERT_TRUE(Decode(single, b));
+        ASSERT_EQ(a.width, b.width);
+        ASSERT_EQ(a.height, b.height);
+        EXPECT_EQ(0, std::memcmp(a.pixels, b.pixels, size_t(a.width) * a.height * 4)) << name;
+    }
 }
 
 TEST_F(CommandLine, PhotoIsTurnedUprightByItsOrientation) {
