@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "ListAssets.h"
 #include "LookAssets.h"
 #include "Paint.h"
 #include "SketchAssets.h"
@@ -194,7 +195,8 @@ void PaintCoolTop(Image& img) {
 }  // namespace
 
 const std::vector<AssetRow>& AssetTable() {
-    static const std::vector<AssetRow> rows = {
+    static const std::vector<AssetRow> rows = [] {
+        std::vector<AssetRow> r = {
         // Toning and simple mask effects, and the lomo vignette.
         {"masks/r004.jpg", 512, 512, false, PaintLomoVignette},
         {"masks/r006.jpg", 512, 512, false, PaintCoolPaper},
@@ -332,7 +334,11 @@ const std::vector<AssetRow>& AssetTable() {
         {"masks/lomo2.jpg", 512, 512, false, PaintTunnelVignette},
         {"masks/oldbook.jpg", 512, 512, false, PaintBookPage},
         {"masks/ricepaper.jpg", 512, 512, false, PaintRicePaper},
-    };
+        };
+        const std::vector<AssetRow>& lists = ListAssetRows();
+        r.insert(r.end(), lists.begin(), lists.end());
+        return r;
+    }();
     return rows;
 }
 
