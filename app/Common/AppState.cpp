@@ -5,13 +5,6 @@ namespace Velmora_ {
 platform::Color GetStockColor() { return platform::Color{255, 0, 255, 255}; }
 platform::Color GetWhiteColor() { return platform::Color{255, 255, 255, 255}; }
 
-namespace {
-// Made during static initialisation, before the app object exists.
-std::recursive_mutex g_imageLoadingLock;
-}  // namespace
-
-std::recursive_mutex& ImageLoadingLock() { return g_imageLoadingLock; }
-
 AppState& AppState::Instance() {
     static AppState instance;
     return instance;
