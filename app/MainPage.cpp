@@ -507,17 +507,29 @@ void MainPage::StartOpen(const FileOpenPackagePtr& package, const ui::WindowPtr&
         auto decoded = std::make_shared<PixelBuffer>();
         ImageResolution resolution;
         int32_t hresult = 0;
+        auto fitted = std::make_shared<PixelBuffer>();
+        const int32_t bw = g_boxWidth, bh = g_boxHeight;
+        // The preview is fitted while the session copies the new photo.
+        platform::AsyncAction fitting;
+        auto startFit = [&] {
+            if (bw > 0) fitting = ThreadPoolRunAsync([decoded, fitted, bw, bh] { ResampleToFit(*decoded, *fitted, bw, bh); });
+        };
         bool haveDecoded = false;
         bool ok = false;
         try {
             ok = OpenImageSession(*package, [&](const std::shared_ptr<platform::StorageFile>& photo) {
                 haveDecoded = LoadImageFile(photo, *decoded, &resolution, &hresult);
+                if (haveDecoded) startFit();
                 return haveDecoded;
             });
-            if (ok && !haveDecoded) ok = LoadImageFile(s.localImageFile, *decoded, &resolution, &hresult);
+            if (ok && !haveDecoded) {
+                ok = LoadImageFile(s.localImageFile, *decoded, &resolution, &hresult);
+                if (ok) startFit();
+            }
         } catch (...) {
             ok = false;
         }
+        if (fitting.Valid()) fitting.Wait();
         if (!ok) {
             snapshot->Restore(s);
             PostToUI(dispatcher, [weak] {
@@ -526,11 +538,11 @@ void MainPage::StartOpen(const FileOpenPackagePtr& package, const ui::WindowPtr&
             });
             return;
         }
-        auto fitted = std::make_shared<PixelBuffer>();
-        const int32_t bw = g_boxWidth, bh = g_boxHeight;
-        if (bw > 0) ResampleToFit(*decoded, *fitted, bw, bh);
         PostToUI(dispatcher, [weak, window, decoded, fitted, resolution, changedAfterOpen] {
             auto& s = AppState::Instance();
+            // The old photo's pixels are released off the UI thread.
+            auto old = std::make_shared<PixelBuffer>(std::move(s.sourceImage));
+            ThreadPoolRunAsync([old] { old->Free(); });
             s.sourceImage = std::move(*decoded);
             s.isChanged = changedAfterOpen;
             s.spareImage1.Free();
@@ -538,7 +550,8 @@ void MainPage::StartOpen(const FileOpenPackagePtr& package, const ui::WindowPtr&
             s.dpiX = resolution.dpiX;
             s.dpiY = resolution.dpiY;
             s.renderedImage = std::move(*fitted);
-            g_renderedIndex = kUnknownIndex;
+            // The fitted photo is the rendering of no record at this box.
+            g_renderedIndex = -1;
             ShowPixels(s.renderedImage);
             if (auto page = weak.lock()) {
                 page->pendingAction = 0;
@@ -546,16 +559,25 @@ void MainPage::StartOpen(const FileOpenPackagePtr& package, const ui::WindowPtr&
                 page->SetImageVisibility(ui::Visibility::Visible);
                 page->FindName("okButton")->SetVisibility(ui::Visibility::Visible);
             }
-            RunStepWork(window, [weak, window] {
-                auto& s = AppState::Instance();
-                const bool hadRecords = !s.history.IsEmpty();
-                RenderHistory(weak, window, s.history, true, [weak, hadRecords] {
-                    SetCurrentPixelsNone();
-                    if (auto page = weak.lock()) {
-                        page->SetImageVisibility(ui::Visibility::Visible);
-                        if (hadRecords) page->FindName<ui::ToggleButton>("opListButton")->SetIsChecked(true);
-                    }
-                });
+            auto finish = [weak](bool hadRecords) {
+                SetCurrentPixelsNone();
+                if (auto page = weak.lock()) {
+                    page->SetImageVisibility(ui::Visibility::Visible);
+                    if (hadRecords) page->FindName<ui::ToggleButton>("opListButton")->SetIsChecked(true);
+                }
+            };
+            if (s.history.IsEmpty()) {
+                // Nothing to replay: the fitted photo is the rendering.
+                if (auto page = weak.lock()) {
+                    page->UpdateUndoRedoEnabled();
+                    page->FindName("opListButton")->SetIsEnabled(false);
+                }
+                finish(false);
+                EndStep();
+                return;
+            }
+            RunStepWork(window, [weak, window, finish] {
+                RenderHistory(weak, window, AppState::Instance().history, true, [finish] { finish(true); });
             });
         });
     });
@@ -641,7 +663,13 @@ void MainPage::RenderHistory(const std::weak_ptr<MainPage>& page, const ui::Wind
     const int32_t bw = g_boxWidth, bh = g_boxHeight;
     auto result = std::make_shared<PixelBuffer>();
     if (!hasRecords || current == -1) {
-        if (bw > 0) ResampleToFit(s.sourceImage, *result, bw, bh);
+        int32_t fw = 0, fh = 0;
+        FitSize(s.sourceImage.width, s.sourceImage.height, bw, bh, &fw, &fh, true);
+        if (g_renderedIndex == -1 && s.renderedImage.pixels && s.renderedImage.width == fw &&
+            s.renderedImage.height == fh)
+            result->Assign(s.renderedImage);  // already the fitted photo
+        else if (bw > 0)
+            ResampleToFit(s.sourceImage, *result, bw, bh);
     } else if (!full && record && !morvex::IsGeometryOperation(record) && g_renderedIndex == current - 1 &&
                s.renderedImage.pixels) {
         // The cache holds the state up to the record before: apply this one alone.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -87,26 +88,47 @@ bool ScaleBgraArea(const uint32_t* src, int32_t sw, int32_t sh, uint32_t* dst, i
 
     // Horizontal pass: sh rows of dw pixels, 4 channels of 16 bits (value x 256).
     std::vector<uint16_t> mid(size_t(dw) * sh * 4);
-    for (int32_t y = 0; y < sh; ++y) {
-        const uint32_t* row = src + size_t(y) * sw;
-        uint16_t* out = mid.data() + size_t(y) * dw * 4;
-        for (int32_t x = 0; x < dw; ++x) {
-            const Taps& t = xt[x];
-            const int32_t* w = xw.data() + t.offset;
-            uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-            for (int32_t k = 0; k < t.count; ++k) {
-                const uint32_t p = row[t.first + k];
-                const uint32_t wk = static_cast<uint32_t>(w[k]);
-                c0 += (p & 0xFF) * wk;
-                c1 += ((p >> 8) & 0xFF) * wk;
-                c2 += ((p >> 16) & 0xFF) * wk;
-                c3 += (p >> 24) * wk;
+    const auto horizontal = [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            const uint32_t* row = src + size_t(y) * sw;
+            uint16_t* out = mid.data() + size_t(y) * dw * 4;
+            for (int32_t x = 0; x < dw; ++x) {
+                const Taps& t = xt[x];
+                const int32_t* w = xw.data() + t.offset;
+                uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+                for (int32_t k = 0; k < t.count; ++k) {
+                    const uint32_t p = row[t.first + k];
+                    const uint32_t wk = static_cast<uint32_t>(w[k]);
+                    c0 += (p & 0xFF) * wk;
+                    c1 += ((p >> 8) & 0xFF) * wk;
+                    c2 += ((p >> 16) & 0xFF) * wk;
+                    c3 += (p >> 24) * wk;
+                }
+                out[x * 4 + 0] = static_cast<uint16_t>((c0 + 8) >> 4);
+                out[x * 4 + 1] = static_cast<uint16_t>((c1 + 8) >> 4);
+                out[x * 4 + 2] = static_cast<uint16_t>((c2 + 8) >> 4);
+                out[x * 4 + 3] = static_cast<uint16_t>((c3 + 8) >> 4);
             }
-            out[x * 4 + 0] = static_cast<uint16_t>((c0 + 8) >> 4);
-            out[x * 4 + 1] = static_cast<uint16_t>((c1 + 8) >> 4);
-            out[x * 4 + 2] = static_cast<uint16_t>((c2 + 8) >> 4);
-            out[x * 4 + 3] = static_cast<uint16_t>((c3 + 8) >> 4);
         }
+    };
+    // Rows are independent: a large photo is split into bands on a few
+    // threads; the result is the same.
+    const int64_t work = int64_t(sw) * sh;
+    const int32_t bands = work >= (int64_t(1) << 21) ? std::clamp<int32_t>(int32_t(std::thread::hardware_concurrency()), 1, 4) : 1;
+    if (bands > 1) {
+        std::vector<std::thread> helpers;
+        try {
+            for (int32_t b = 1; b < bands; ++b)
+                helpers.emplace_back(horizontal, int32_t(int64_t(sh) * b / bands), int32_t(int64_t(sh) * (b + 1) / bands));
+        } catch (...) {
+            // No threads to be had: this thread does the rest.
+            const int32_t done = int32_t(int64_t(sh) * (int32_t(helpers.size()) + 1) / bands);
+            horizontal(done, sh);
+        }
+        horizontal(0, int32_t(sh / bands));
+        for (auto& t : helpers) t.join();
+    } else {
+        horizontal(0, sh);
     }
     // Vertical pass.
     std::vector<uint32_t> acc(size_t(dw) * 4);
