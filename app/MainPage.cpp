@@ -168,16 +168,19 @@ std::shared_ptr<platform::CoreDispatcher> DispatcherOf(const ui::WindowPtr& wind
     return window ? window->Dispatcher() : nullptr;
 }
 
-// Runs a step's work on the pool; a failure ends the step on the UI thread
-// and leaves the cached rendering unknown.
-void RunStepWork(const ui::WindowPtr& window, std::function<void()> work) {
+// Runs a step's work on the pool; a failure runs onFailure and ends the step
+// on the UI thread and leaves the cached rendering unknown.
+void RunStepWork(const ui::WindowPtr& window, std::function<void()> work, std::function<void()> onFailure = {}) {
     auto dispatcher = DispatcherOf(window);
-    ThreadPoolRunAsync([dispatcher, work = std::move(work)] {
+    ThreadPoolRunAsync([dispatcher, work = std::move(work), onFailure = std::move(onFailure)] {
         try {
             work();
         } catch (...) {
             g_renderedIndex = kUnknownIndex;
-            PostToUI(dispatcher, [] { EndStep(); });
+            PostToUI(dispatcher, [onFailure] {
+                if (onFailure) onFailure();
+                EndStep();
+            });
         }
     });
 }
@@ -576,9 +579,14 @@ void MainPage::StartOpen(const FileOpenPackagePtr& package, const ui::WindowPtr&
                 EndStep();
                 return;
             }
-            RunStepWork(window, [weak, window, finish] {
-                RenderHistory(weak, window, AppState::Instance().history, true, [finish] { finish(true); });
-            });
+            RunStepWork(
+                window,
+                [weak, window, finish] {
+                    RenderHistory(weak, window, AppState::Instance().history, true, [finish] { finish(true); });
+                },
+                [weak] {
+                    if (auto page = weak.lock()) page->OnRenderFailed();
+                });
         });
     });
 }
@@ -605,17 +613,22 @@ void MainPage::ReturnFromTool(const ui::WindowPtr& window) {
     BeginStep([weak, window] {
         // The tool page drew into the cached rendering.
         g_renderedIndex = kUnknownIndex;
-        RunStepWork(window, [weak, window] {
-            auto& s = AppState::Instance();
-            const bool hadRecords = !s.history.IsEmpty();
-            RenderHistory(weak, window, s.history, true, [weak, hadRecords] {
-                SetCurrentPixelsNone();
-                if (auto page = weak.lock()) {
-                    page->SetImageVisibility(ui::Visibility::Visible);
-                    if (hadRecords) page->FindName<ui::ToggleButton>("opListButton")->SetIsChecked(true);
-                }
+        RunStepWork(
+            window,
+            [weak, window] {
+                auto& s = AppState::Instance();
+                const bool hadRecords = !s.history.IsEmpty();
+                RenderHistory(weak, window, s.history, true, [weak, hadRecords] {
+                    SetCurrentPixelsNone();
+                    if (auto page = weak.lock()) {
+                        page->SetImageVisibility(ui::Visibility::Visible);
+                        if (hadRecords) page->FindName<ui::ToggleButton>("opListButton")->SetIsChecked(true);
+                    }
+                });
+            },
+            [weak] {
+                if (auto page = weak.lock()) page->OnRenderFailed();
             });
-        });
     });
 }
 
@@ -739,6 +752,12 @@ void MainPage::UpdateUndoRedoEnabled() {
     auto& history = AppState::Instance().history;
     FindName("undoButton")->SetIsEnabled(history.GetCurrentIndex() != -1);
     FindName("redoButton")->SetIsEnabled(history.CanRedo());
+}
+
+void MainPage::OnRenderFailed() {
+    // The picture stays as it was; the history can still be stepped.
+    UpdateUndoRedoEnabled();
+    FindName("opListButton")->SetIsEnabled(!AppState::Instance().history.IsEmpty());
 }
 
 void MainPage::UpdateUndoRedoButtons() {
@@ -985,36 +1004,33 @@ void MainPage::EditCurrentOperation() {
     });
 }
 
-void MainPage::Undo() {
-    ClosePanelsExcept(nullptr);
-    auto& s = AppState::Instance();
-    if (s.history.GetCurrentIndex() == -1) return;
-    if (Steps().running) return;
-    std::weak_ptr<MainPage> weak = WeakThis();
-    auto window = PageWindow();
-    BeginStep([weak, window] {
-        auto& s = AppState::Instance();
-        s.history.Undo();
-        g_renderedIndex = kUnknownIndex;
-        if (auto page = weak.lock()) page->UpdateUndoRedoButtons();
-        auto copy = std::make_shared<morvex::OperationHistory>(s.history);
-        RunStepWork(window, [weak, window, copy] { RenderHistory(weak, window, *copy, true); });
-    });
-}
+void MainPage::Undo() { StepHistory(false); }
 
-void MainPage::Redo() {
+void MainPage::Redo() { StepHistory(true); }
+
+void MainPage::StepHistory(bool forward) {
     ClosePanelsExcept(nullptr);
     auto& s = AppState::Instance();
-    if (!s.history.CanRedo()) return;
+    if (forward ? !s.history.CanRedo() : s.history.GetCurrentIndex() == -1) return;
     if (Steps().running) return;
     std::weak_ptr<MainPage> weak = WeakThis();
     auto window = PageWindow();
-    BeginStep([weak, window] {
+    BeginStep([weak, window, forward] {
         auto& s = AppState::Instance();
-        s.history.Redo();
+        if (forward) {
+            s.history.Redo();
+        } else {
+            s.history.Undo();
+            g_renderedIndex = kUnknownIndex;
+        }
         if (auto page = weak.lock()) page->UpdateUndoRedoButtons();
         auto copy = std::make_shared<morvex::OperationHistory>(s.history);
-        RunStepWork(window, [weak, window, copy] { RenderHistory(weak, window, *copy, false); });
+        // Redo applies the new record to the cached rendering; undo replays in full.
+        RunStepWork(
+            window, [weak, window, copy, forward] { RenderHistory(weak, window, *copy, !forward); },
+            [weak] {
+                if (auto page = weak.lock()) page->OnRenderFailed();
+            });
     });
 }
 

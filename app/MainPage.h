@@ -113,6 +113,8 @@ private:
     bool NavigateToTool(const char* pageName, const ToolPageArgsPtr& args);
     void UpdateUndoRedoEnabled();
     void OpenNeighbour(bool next);
+    void StepHistory(bool forward);
+    void OnRenderFailed();
 
     ui::DispatcherTimerPtr resizeTimer_;
     ui::EventToken suspendingToken_, resumingToken_, sizeChangedToken_, pointerPressedToken_, tickToken_;

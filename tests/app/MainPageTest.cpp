@@ -305,6 +305,22 @@ TEST_F(HubTest, OneStepAtATime) {
     EXPECT_FALSE(model->IsBusy());
 }
 
+TEST_F(HubTest, ARenderThatFailsStillClearsTheOverlay) {
+    OpenPhoto(JpegPhoto("fails.jpg", 64, 48));
+    S().history.Add(morvex::CActionSet::Create(L"<actionSet><operation>"));
+    ReturnFromTool();
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+    EXPECT_FALSE(MainPage::IsStepRunning());
+    EXPECT_FALSE(model->IsBusy());
+    // The next step renders from scratch.
+    S().history.SetAt(0, morvex::CBrightness::Create(15));
+    ASSERT_TRUE(driver->Click("undoButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_TRUE(driver->Click("redoButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(Shown(), FullReplay());
+}
+
 TEST_F(HubTest, ResizesLayOutAtOnceAndRenderOnceAfterTheDebounce) {
     ThreeRecords(800, 600);
     int pictures = 0;
