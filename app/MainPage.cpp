@@ -957,6 +957,19 @@ void MainPage::OnToolButtonChecked(const std::string& button, int32_t toolId, mo
     if (auto toggle = FindName<ui::ToggleButton>(button)) toggle->SetIsChecked(false);
 }
 
+bool MainPage::OpenPipTool() {
+    auto args = std::make_shared<ToolPageArgs>();
+    args->ToolId = morvex::kOpPip;
+    return NavigateToTool(ToolPageForId(morvex::kOpPip), args);
+}
+
+bool MainPage::OpenDirectionalBlurTool() {
+    auto args = std::make_shared<ToolPageArgs>();
+    args->ToolId = morvex::kOpBlur;
+    args->Operation = MakeToolRecord(ToolRecord::DirectionalBlur);
+    return NavigateToTool(ToolPageForId(morvex::kOpBlur), args);
+}
+
 bool MainPage::OpenToolPage(const morvex::OperationPtr& record) {
     if (!record) return false;
     auto args = std::make_shared<ToolPageArgs>();

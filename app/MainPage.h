@@ -50,6 +50,10 @@ public:
     void OpenMagicTools();
     void OpenTransformTools();
     void OpenTuneTools();
+    // Tool entries no button is wired to: the picture-in-picture page and the
+    // directional blur.
+    bool OpenPipTool();
+    bool OpenDirectionalBlurTool();
     void EditCurrentOperation();
     // Opens the tool page of the record's type to edit a clone of it; false
     // when no page of that type could be shown.

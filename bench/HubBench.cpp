@@ -31,15 +31,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& HubDir() {
-    static const fs::path dir = [] {
+// The photo and the data root of the run, removed at exit.
+struct HubFolder {
+    HubFolder() {
         fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path d = base / ("velmora-hub-bench-" + std::to_string(::getpid()));
-        fs::create_directories(d / "home");
-        setenv("VELMORA_HOME", (d / "home").c_str(), 1);
-        return d;
-    }();
-    return dir;
+        path = base / ("velmora-hub-bench-" + std::to_string(::getpid()));
+        fs::create_directories(path / "home");
+        setenv("VELMORA_HOME", (path / "home").c_str(), 1);
+    }
+    ~HubFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+const fs::path& HubDir() {
+    static const HubFolder folder;
+    return folder.path;
 }
 
 const std::shared_ptr<platform::StorageFile>& PhotoFile() {

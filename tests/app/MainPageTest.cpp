@@ -464,6 +464,15 @@ TEST_F(HubTest, ToolButtonsOpenTheirPagesOrLeaveTheHubAsItWas) {
             EXPECT_EQ(args->Operation->GetAutoLevels().imageWidth, c.firstField);
         }
     }
+    // The entries no button is wired to.
+    ReturnFromTool();
+    EXPECT_FALSE(Hub()->OpenPipTool());
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+    ASSERT_TRUE(Hub()->OpenDirectionalBlurTool());
+    auto args = std::dynamic_pointer_cast<ToolPageArgs>(driver->CurrentParameter());
+    ASSERT_TRUE(args && args->Operation);
+    EXPECT_EQ(args->ToolId, 16);
+    EXPECT_TRUE(args->Operation->GetBlur().isDirectional);
 }
 
 TEST_F(HubTest, ReEditingRendersTheRecordsBeforeAndHandsAClone) {
