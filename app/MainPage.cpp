@@ -473,6 +473,7 @@ void MainPage::OpenImage(const FileOpenPackagePtr& package) {
     const bool cell = composite && package->EditCell;
     const bool changedAfterOpen = composite && !package->EditCell;
 
+    const bool wasSample = s.isSample;
     ComputeDisplayBox(window);
     SetImageVisibility(ui::Visibility::Collapsed);
     ResetScroll();
@@ -489,20 +490,23 @@ void MainPage::OpenImage(const FileOpenPackagePtr& package) {
         FindName("nextImageButton")->SetVisibility(ui::Visibility::Visible);
     }
     std::weak_ptr<MainPage> weak = WeakThis();
-    BeginStep([weak, package, window, changedAfterOpen] {
+    BeginStep([weak, package, window, changedAfterOpen, wasSample] {
         auto page = weak.lock();
         if (!page) {
             EndStep();
             return;
         }
-        page->StartOpen(package, window, changedAfterOpen);
+        page->StartOpen(package, window, changedAfterOpen, wasSample);
     });
 }
 
-void MainPage::StartOpen(const FileOpenPackagePtr& package, const ui::WindowPtr& window, bool changedAfterOpen) {
+void MainPage::StartOpen(const FileOpenPackagePtr& package, const ui::WindowPtr& window, bool changedAfterOpen,
+                         bool wasSample) {
     auto& s = AppState::Instance();
-    // The snapshot is taken when the open really starts, after any step before it.
+    // The snapshot is taken when the open really starts, after any step before
+    // it; the example flag is the one from before this open set it.
     auto snapshot = std::make_shared<WorkSnapshot>(s);
+    snapshot->isSample = wasSample;
     std::weak_ptr<MainPage> weak = WeakThis();
     auto dispatcher = DispatcherOf(window);
     RunStepWork(window, [weak, package, window, dispatcher, snapshot, changedAfterOpen] {

@@ -102,7 +102,8 @@ public:
 private:
     std::weak_ptr<MainPage> WeakThis();
     void ReturnFromTool(const ui::WindowPtr& window);
-    void StartOpen(const FileOpenPackagePtr& package, const ui::WindowPtr& window, bool changedAfterOpen);
+    void StartOpen(const FileOpenPackagePtr& package, const ui::WindowPtr& window, bool changedAfterOpen,
+                   bool wasSample);
     void OnOpenFailed();
     void GoHome();
     void ShowToolbarForWork(bool cell, bool fromMirror);

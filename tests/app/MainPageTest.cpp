@@ -521,13 +521,20 @@ TEST_F(HubTest, ReEditingRendersTheRecordsBeforeAndHandsAClone) {
 TEST_F(HubTest, UnopenablePhotoTellsTheUserKeepsTheWorkAndGoesHome) {
     OpenPhoto(JpegPhoto("good.jpg", 64, 48));
     S().history.Add(morvex::CBrightness::Create(12));
+    S().isChanged = true;
     const std::wstring goodPath = S().origImagePath;
-    OpenPhoto(Photo("broken.jpg", "not a jpeg at all"));
+    auto broken = std::make_shared<FileOpenPackage>();
+    broken->File = Photo("broken.jpg", "not a jpeg at all");
+    broken->IsRecent = true;
+    broken->IsSample = true;  // no example matches: nothing opens
+    Open(broken);
     EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
     EXPECT_TRUE(driver->IsPopupOpen("messageOpenFailed"));
     EXPECT_FALSE(model->IsBusy());
     EXPECT_EQ(S().origImagePath, goodPath);
     EXPECT_EQ(S().history.GetCount(), 1u);
+    EXPECT_TRUE(S().isChanged);
+    EXPECT_FALSE(S().isSample);
     Velmora_::RecentRecord temp;
     Velmora_::RecentsStore::LoadTempImage(temp);
     EXPECT_EQ(temp.origImagePath, goodPath);
