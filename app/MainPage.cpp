@@ -3,7 +3,6 @@
 #include <array>
 #include <atomic>
 #include <climits>
-#include <cstring>
 #include <deque>
 #include <mutex>
 

@@ -412,6 +412,14 @@ TEST_F(HubTest, PanelsSitAboveTheirButtonsInsideTheWindow) {
     EXPECT_EQ(list->CanvasLeft(), 480 - 200);
     EXPECT_EQ(list->CanvasTop(), 90);
     EXPECT_FALSE(magic->IsOpen());
+    // The record's panel opens beside the list, which stays open.
+    auto current = driver->Find<ui::Popup>("currentOpFlyout");
+    auto entry = driver->Find("undoButton");
+    hub->ToggleToolPanel(entry, current);
+    EXPECT_EQ(current->CanvasLeft(), 480 - entry->BoundsInWindow().Width - 160 - 10);
+    EXPECT_EQ(current->CanvasTop(), 90 + 250 - 120);
+    EXPECT_TRUE(list->IsOpen());
+    EXPECT_TRUE(current->IsOpen());
 }
 
 TEST_F(HubTest, ToolButtonsOpenTheirPagesOrLeaveTheHubAsItWas) {
