@@ -36,6 +36,13 @@ protected:
         AppFixture::SetUp();
         MainPage::ResetForTesting();
         MainPage::SetNeighbourPhotoLookup({});
+        PrepareApp();
+        fs::create_directories(home.PackageDir() / "Assets" / "samples");
+        driver->Launch();
+        ASSERT_TRUE(driver->RunUntilIdle());
+    }
+    // The hub itself, stand-ins for the tool pages and the app's data sources.
+    void PrepareApp() {
         Velmora_::RegisterPage(Velmora_::PageNames::MainPage, [] { return std::make_shared<MainPage>(); });
         for (const char* name : {"Velmora_.CropPage", "Velmora_.AutoLevelsPage", "Velmora_.OrientationPage",
                                  "Velmora_.TuneSimplePage"})
@@ -43,9 +50,6 @@ protected:
         model = std::make_shared<Data::EffectsPageDataSource>();
         app->Resources()["EffectsPageDataSource"] = model;
         app->Resources()["OperationMgrDataSource"] = std::make_shared<Data::OperationMgrDataSource>();
-        fs::create_directories(home.PackageDir() / "Assets" / "samples");
-        driver->Launch();
-        ASSERT_TRUE(driver->RunUntilIdle());
     }
     void TearDown() override {
         MainPage::SetNeighbourPhotoLookup({});
@@ -570,6 +574,28 @@ TEST_F(HubTest, TemporaryImageStaysWhileAToolIsOpen) {
     Velmora_::NavigateTo(Velmora_::PageNames::StartPage);
     ASSERT_TRUE(driver->RunUntilIdle());
     EXPECT_FALSE(fs::exists(temp));
+}
+
+TEST_F(HubTest, AProcessEndedOnAToolPageResumesTheWork) {
+    OpenPhoto(JpegPhoto("resume.jpg", 200, 150));
+    S().history.Add(morvex::CBrightness::Create(30));
+    S().history.Add(morvex::CContrast::Create(20));
+    ASSERT_TRUE(driver->Check("TransformTools", true));
+    ASSERT_TRUE(driver->Click("Crop"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_EQ(driver->CurrentPageType(), "Velmora_.CropPage");
+    MainPage::ResetForTesting();
+    Relaunch();
+    PrepareApp();
+    ui::FileActivatedEventArgs args;
+    args.kind = ui::ActivationKind::PickSaveFileContinuation;  // a road that resumes the last page
+    app->OnFileActivated(args);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+    EXPECT_TRUE(S().resumedFromTemp);
+    ASSERT_EQ(S().history.GetCount(), 2u);
+    EXPECT_EQ(S().history.GetCurrentIndex(), 1);
+    EXPECT_EQ(Shown(), FullReplay());
 }
 
 TEST_F(HubTest, SuspensionWritesTheTemporaryImage) {
