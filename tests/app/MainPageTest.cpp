@@ -556,6 +556,27 @@ TEST_F(HubTest, UnopenablePhotoTellsTheUserKeepsTheWorkAndGoesHome) {
     EXPECT_EQ(S().history.GetCount(), 1u);
 }
 
+TEST_F(HubTest, ARecentWorkWhosePictureIsGoneKeepsTheOpenWorkRecorded) {
+    OpenPhoto(JpegPhoto("kept.jpg", 64, 48));
+    const std::wstring keptPath = S().origImagePath;
+    auto other = JpegPhoto("gone.jpg", 64, 48);
+    Velmora_::RecentsStore::Instance().AddRecent(other, other->Path(), L"", L"", morvex::OperationHistory(), false);
+    fs::path stored;
+    for (const auto& entry : fs::directory_iterator(RecentsDir()))
+        if (entry.path().extension() == ".jpg") stored = entry.path();
+    ASSERT_FALSE(stored.empty());
+    fs::remove(stored);
+    auto package = std::make_shared<FileOpenPackage>();
+    package->File = std::make_shared<platform::StorageFile>(stored, RecentsDir(), false);
+    package->IsRecent = true;
+    Open(package);
+    EXPECT_TRUE(driver->IsPopupOpen("messageOpenFailed"));
+    EXPECT_EQ(S().origImagePath, keptPath);
+    Velmora_::RecentRecord temp;
+    Velmora_::RecentsStore::LoadTempImage(temp);
+    EXPECT_EQ(temp.origImagePath, keptPath);
+}
+
 TEST_F(HubTest, TemporaryImageStaysWhileAToolIsOpen) {
     OpenPhoto(JpegPhoto("temp.jpg", 64, 48));
     const fs::path temp = TempDir() / "tempImage.xml";
