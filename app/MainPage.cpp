@@ -431,9 +431,7 @@ void MainPage::GoHome() {
         } catch (const PageNotRegistered&) {
         }
     };
-    auto dispatcher = PageDispatcher();
-    if (dispatcher) dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, go);
-    else go();
+    RunLater(go);
 }
 
 // ---- opening ----
@@ -942,6 +940,8 @@ void MainPage::ToggleToolPanel(const ui::UIElementPtr& sender, const ui::PopupPt
 
 bool MainPage::NavigateToTool(const char* pageName, const ToolPageArgsPtr& args) {
     if (!pageName) return false;
+    // The frame lets go of this page when it navigates.
+    auto self = shared_from_this();
     try {
         Velmora_::NavigateTo(pageName, args);
     } catch (const PageNotRegistered&) {
@@ -955,9 +955,21 @@ void MainPage::OnToolButtonChecked(const std::string& button, int32_t toolId, mo
     args->ToolId = toolId;
     args->IsReEdit = false;
     args->Operation = std::move(operation);
-    if (NavigateToTool(ToolPageForId(toolId), args)) return;
-    // No page for the tool: the hub stays as it was.
-    if (auto toggle = FindName<ui::ToggleButton>(button)) toggle->SetIsChecked(false);
+    // The page goes after the button's event has run its course.
+    std::weak_ptr<MainPage> weak = WeakThis();
+    RunLater([weak, button, toolId, args] {
+        auto page = weak.lock();
+        if (!page || page->navigatedAway_) return;
+        if (page->NavigateToTool(ToolPageForId(toolId), args)) return;
+        // No page for the tool: the hub stays as it was.
+        if (auto toggle = page->FindName<ui::ToggleButton>(button)) toggle->SetIsChecked(false);
+    });
+}
+
+void MainPage::RunLater(std::function<void()> fn) {
+    auto dispatcher = PageDispatcher();
+    if (dispatcher) dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, std::move(fn));
+    else fn();
 }
 
 bool MainPage::OpenPipTool() {
@@ -990,7 +1002,10 @@ void MainPage::EditCurrentOperation() {
     auto record = s.history.GetAt(static_cast<uint32_t>(current));
     if (!record) return;
     if (record->GetType() == morvex::kOpRotate) {
-        OpenToolPage(record);
+        std::weak_ptr<MainPage> weak = WeakThis();
+        RunLater([weak, record] {
+            if (auto page = weak.lock()) page->OpenToolPage(record);
+        });
         return;
     }
     if (Steps().running) return;

@@ -120,6 +120,8 @@ private:
     void OpenNeighbour(bool next);
     void StepHistory(bool forward);
     void OnRenderFailed();
+    // Runs fn on the window's dispatcher after the current event.
+    void RunLater(std::function<void()> fn);
 
     ui::DispatcherTimerPtr resizeTimer_;
     ui::EventToken suspendingToken_, resumingToken_, sizeChangedToken_, pointerPressedToken_, tickToken_;

@@ -527,6 +527,7 @@ TEST_F(HubTest, ReEditingRendersTheRecordsBeforeAndHandsAClone) {
     S().history.Add(morvex::CRotate::Create(morvex::RotationMatrix{}, false));
     ReturnFromTool();
     Hub()->EditCurrentOperation();
+    ASSERT_TRUE(driver->RunUntilIdle());
     EXPECT_EQ(driver->CurrentPageType(), "Velmora_.OrientationPage");
 }
 
