@@ -620,6 +620,23 @@ TEST_F(HubTest, AProcessEndedOnAToolPageResumesTheWork) {
     EXPECT_EQ(Shown(), FullReplay());
 }
 
+TEST_F(HubTest, WhileShownTheHubTakesShareRequestsAndResumes) {
+    auto share = ui::DataTransferManager::GetForCurrentView();
+    const auto before = share->DataRequested.Count();
+    OpenPhoto(JpegPhoto("share.jpg", 64, 48));
+    EXPECT_EQ(share->DataRequested.Count(), before + 1);
+    auto bitmap = model->SelectedImage1();
+    ASSERT_TRUE(bitmap);
+    const int drawn = bitmap->InvalidateCount();
+    driver->Resume();
+    EXPECT_EQ(bitmap->InvalidateCount(), drawn + 1);
+    Velmora_::NavigateTo(Velmora_::PageNames::StartPage);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(share->DataRequested.Count(), before);
+    driver->Resume();
+    EXPECT_EQ(bitmap->InvalidateCount(), drawn + 1);
+}
+
 TEST_F(HubTest, SuspensionWritesTheTemporaryImage) {
     OpenPhoto(JpegPhoto("suspend.jpg", 64, 48));
     S().history.Add(morvex::CBrightness::Create(5));
