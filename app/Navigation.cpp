@@ -4,6 +4,7 @@
 
 #include "app/AboutPage.h"
 #include "app/Common/NavigationArgs.h"
+#include "app/MainPage.h"
 #include "app/MessageBoxes.h"
 #include "platform/ui/Markup.h"
 
@@ -33,6 +34,7 @@ void NavigateTo(const std::string& typeName, const ui::Inspectable& parameter) {
 
 void RegisterAppPages() {
     RegisterPage(PageNames::AboutPage, [] { return std::make_shared<AboutPage>(); });
+    RegisterPage(PageNames::MainPage, [] { return std::make_shared<MainPage>(); });
     ui::MarkupLoader::RegisterType("AboutFlyout", [] { return std::make_shared<AboutFlyout>(); });
     ui::MarkupLoader::RegisterType("PrivacyPolicyFlyout", [] { return std::make_shared<PrivacyPolicyFlyout>(); });
     RegisterMessageBoxes();

@@ -44,7 +44,7 @@ struct PicFramesTemplate {
 constexpr int kCollageSlotCount = 16;
 
 // The process-wide lock that serialises thumbnail and oriented image
-// loading and the pictures-library listing.
+// loading and the pictures-library listing (one lock, in the bridge).
 std::recursive_mutex& ImageLoadingLock();
 
 // The platform's named colour Aqua, the reset border colour of collages.

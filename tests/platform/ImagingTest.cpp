@@ -18,3 +18,20 @@ TEST(ScaleBgraArea, ShrinkAveragesAndEnlargeInterpolates) {
     EXPECT_FALSE(platform::ScaleBgraArea(flat.data(), 7, 5, out.data(), 0, 11));
     EXPECT_FALSE(platform::ScaleBgraArea(nullptr, 7, 5, out.data(), 3, 11));
 }
+
+// A photo large enough to be scaled in row bands: every band of source rows
+// lands in its own rows of the result.
+TEST(ScaleBgraArea, LargePhotosScaleLikeSmallOnes) {
+    const int32_t sw = 2000, sh = 1200, dw = 100, dh = 60;
+    std::vector<uint32_t> big(size_t(sw) * sh);
+    // Each run of 20 source rows has its own colour; each source column 20 wide too.
+    for (int32_t y = 0; y < sh; ++y)
+        for (int32_t x = 0; x < sw; ++x)
+            big[size_t(y) * sw + x] = 0xFF000000u | uint32_t((y / 20) * 4) << 16 | uint32_t((x / 20) * 2) << 8 | 0x40;
+    std::vector<uint32_t> out(size_t(dw) * dh);
+    ASSERT_TRUE(platform::ScaleBgraArea(big.data(), sw, sh, out.data(), dw, dh));
+    for (int32_t y = 0; y < dh; ++y)
+        for (int32_t x = 0; x < dw; ++x)
+            ASSERT_EQ(out[size_t(y) * dw + x], 0xFF000000u | uint32_t(y * 4) << 16 | uint32_t(x * 2) << 8 | 0x40)
+                << x << "," << y;
+}

@@ -1,0 +1,703 @@
+#include "AppTestSupport.h"
+
+#include "Data/EffectsPageDataSource.h"
+#include "Data/OperationMgrDataSource.h"
+#include "app/MainPage.h"
+#include "bridge/Codecs.h"
+#include "bridge/OperationImages.h"
+#include "bridge/RecordRunner.h"
+#include "operations/Operation.h"
+#include "operations/OperationParams.h"
+
+namespace {
+
+using namespace apptest;
+using Velmora_::AppSettings;
+using Velmora_::AppState;
+using Velmora_::FileOpenPackage;
+using Velmora_::MainPage;
+using Velmora_::PixelBuffer;
+using Velmora_::ToolPageArgs;
+
+// A photo whose pixels differ everywhere, so a missed or doubled record shows.
+PixelBuffer Gradient(int32_t w, int32_t h) {
+    PixelBuffer b;
+    b.Allocate(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            b.pixels[y * w + x] = int32_t(0xFF000000u | uint32_t((x * 255 / w) << 16) | uint32_t((y * 255 / h) << 8) |
+                                          uint32_t(((x + y) * 3) & 0xFF));
+    return b;
+}
+
+class HubTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        MainPage::ResetForTesting();
+        MainPage::SetNeighbourPhotoLookup({});
+        PrepareApp();
+        fs::create_directories(home.PackageDir() / "Assets" / "samples");
+        driver->Launch();
+        ASSERT_TRUE(driver->RunUntilIdle());
+    }
+    // The hub itself, stand-ins for the tool pages and the app's data sources.
+    void PrepareApp() {
+        Velmora_::RegisterPage(Velmora_::PageNames::MainPage, [] { return std::make_shared<MainPage>(); });
+        for (const char* name : {"Velmora_.CropPage", "Velmora_.AutoLevelsPage", "Velmora_.OrientationPage",
+                                 "Velmora_.TuneSimplePage"})
+            Velmora_::RegisterPage(name, [] { return std::make_shared<StubPage>(); });
+        model = std::make_shared<Data::EffectsPageDataSource>();
+        app->Resources()["EffectsPageDataSource"] = model;
+        app->Resources()["OperationMgrDataSource"] = std::make_shared<Data::OperationMgrDataSource>();
+    }
+    void TearDown() override {
+        MainPage::SetNeighbourPhotoLookup({});
+        AppFixture::TearDown();
+        MainPage::ResetForTesting();
+    }
+
+    std::shared_ptr<platform::StorageFile> JpegPhoto(const std::string& name, int32_t w, int32_t h) {
+        PixelBuffer pixels = Gradient(w, h);
+        std::vector<uint8_t> bytes;
+        Velmora_::codecs::EncodeOptions options;
+        EXPECT_TRUE(Velmora_::codecs::EncodeJpeg(pixels.pixels, w, h, options, bytes));
+        return Photo(name, std::string(bytes.begin(), bytes.end()));
+    }
+
+    void Open(const std::shared_ptr<FileOpenPackage>& package) {
+        Velmora_::NavigateTo(Velmora_::PageNames::MainPage, package);
+        ASSERT_TRUE(driver->RunUntilIdle());
+    }
+    void OpenPhoto(const std::shared_ptr<platform::StorageFile>& file) {
+        auto package = std::make_shared<FileOpenPackage>();
+        package->File = file;
+        Open(package);
+    }
+    // Back from a tool page that left the history as it is now.
+    void ReturnFromTool() {
+        auto package = std::make_shared<FileOpenPackage>();
+        package->ReturnFromTool = true;
+        Open(package);
+    }
+    std::shared_ptr<MainPage> Hub() { return std::dynamic_pointer_cast<MainPage>(driver->CurrentPage()); }
+    AppState& S() { return AppState::Instance(); }
+
+    // What the whole history up to its current record makes of the photo.
+    std::vector<uint32_t> FullReplay() {
+        morvex::OperationList records;
+        S().history.GetOperations(records);
+        PixelBuffer b;
+        Velmora_::FitSizeForOperations(b, S().sourceImage, records, 440, 760);
+        Velmora_::RunOperationsSync(nullptr, &b, S().history);
+        return std::vector<uint32_t>(b.pixels, b.pixels + size_t(b.width) * b.height);
+    }
+    std::vector<uint32_t> Shown() {
+        auto bitmap = model->SelectedImage1();
+        return bitmap ? bitmap->CopyPixels() : std::vector<uint32_t>{};
+    }
+    bool Enabled(const std::string& name) { return driver->Find(name)->IsEnabled(); }
+    bool Visible(const std::string& name) { return driver->Find(name)->Visibility() == ui::Visibility::Visible; }
+
+    // A work with three brightness records, all applied.
+    void ThreeRecords(int32_t w = 400, int32_t h = 300) {
+        OpenPhoto(JpegPhoto("three.jpg", w, h));
+        for (float d : {20.0f, -35.0f, 10.0f}) S().history.Add(morvex::CBrightness::Create(d));
+        ReturnFromTool();
+    }
+
+    std::shared_ptr<Data::EffectsPageDataSource> model;
+};
+
+TEST_F(HubTest, PhotoIsFittedIntoTheBoxAndLaidOut) {
+    OpenPhoto(JpegPhoto("wide.jpg", 800, 600));
+    auto hub = Hub();
+    ASSERT_TRUE(hub);
+    EXPECT_EQ(hub->marginX, 20);
+    EXPECT_EQ(hub->marginY, 20);
+    EXPECT_EQ(hub->boxWidth, 440);
+    EXPECT_EQ(hub->boxHeight, 760);
+    EXPECT_EQ(S().renderedImage.width, 440);
+    EXPECT_EQ(S().renderedImage.height, 330);
+    auto image = driver->Find("selectedImage1");
+    EXPECT_EQ(image->Width(), 440);
+    EXPECT_EQ(image->Height(), 330);
+    EXPECT_EQ(image->Margin(), (ui::Thickness{17, 10, 0, 0}));
+    EXPECT_EQ(image->Visibility(), ui::Visibility::Visible);
+    auto scroll = driver->Find("scrollViewer");
+    EXPECT_EQ(scroll->CanvasLeft(), 3);
+    EXPECT_EQ(scroll->CanvasTop(), 0);
+    EXPECT_EQ(scroll->Width(), 474);
+    EXPECT_EQ(scroll->Height(), 800);
+    EXPECT_EQ(driver->Find("selectedImageLeftShadow")->Height(), 330);
+    EXPECT_EQ(driver->Find("selectedImageLeftShadow")->Margin(), (ui::Thickness{0, 10, 0, 0}));
+    EXPECT_EQ(driver->Find("selectedImageRightShadow")->Margin(), (ui::Thickness{457, 10, 0, 0}));
+    EXPECT_EQ(driver->Find("selectedImageBottomShadow")->Width(), 440);
+    EXPECT_EQ(driver->Find("selectedImageBottomShadow")->Margin(), (ui::Thickness{17, 340, 0, 0}));
+    // The picture shown is the fitted photo; no records: no list, no undo.
+    PixelBuffer fitted;
+    Velmora_::ResampleToFit(S().sourceImage, fitted, 440, 760);
+    EXPECT_EQ(Shown(), std::vector<uint32_t>(fitted.pixels, fitted.pixels + 440 * 330));
+    EXPECT_FALSE(Enabled("opListButton"));
+    EXPECT_FALSE(Enabled("undoButton"));
+    EXPECT_FALSE(Enabled("redoButton"));
+    EXPECT_TRUE(Visible("okButton"));
+    EXPECT_FALSE(model->IsBusy());
+    EXPECT_EQ(AppSettings::Instance().Page(), 1);
+    EXPECT_EQ(S().sourceImage.width, 800);
+    EXPECT_FALSE(S().isChanged);
+}
+
+TEST_F(HubTest, NullPackagesGoHome) {
+    const std::vector<std::shared_ptr<FileOpenPackage>> cases = {nullptr, std::make_shared<FileOpenPackage>()};
+    for (const auto& package : cases) {
+        SCOPED_TRACE(package ? "no file" : "no package");
+        Open(package);
+        EXPECT_EQ(driver->CurrentPageType(), "Velmora_.StartPage");
+        EXPECT_FALSE(model->IsBusy());
+    }
+}
+
+TEST_F(HubTest, ExamplesHideThePreviousAndNextArrows) {
+    WriteText(home.PackageDir() / "Assets" / "samples" / "samples.xml", "<samples/>");
+    auto sample = std::make_shared<platform::StorageFile>(home.PackageDir() / "Assets" / "samples" / "s1.jpg",
+                                                          home.PackageDir(), false);
+    {
+        PixelBuffer pixels = Gradient(64, 48);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(Velmora_::codecs::EncodeJpeg(pixels.pixels, 64, 48, {}, bytes));
+        WriteText(sample->FsPath(), std::string(bytes.begin(), bytes.end()));
+    }
+    struct Case {
+        bool isSample;
+        bool arrows;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(c.isSample);
+        auto package = std::make_shared<FileOpenPackage>();
+        package->File = c.isSample ? sample : JpegPhoto("plain.jpg", 64, 48);
+        package->IsSample = c.isSample;
+        Open(package);
+        ASSERT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+        EXPECT_EQ(S().isSample, c.isSample);
+        EXPECT_EQ(Visible("prevImageButton"), c.arrows);
+        EXPECT_EQ(Visible("nextImageButton"), c.arrows);
+        // Closing every panel brings no arrows to an example either.
+        Hub()->ClosePanelsExcept(nullptr);
+        EXPECT_EQ(Visible("prevImageButton"), c.arrows);
+    }
+}
+
+TEST_F(HubTest, CompositionCellsHideHomeAndStorePageThree) {
+    struct Case {
+        const char* name;
+        bool fromCollage, fromMirror, editCell;
+        bool home, browse, transform;
+        int32_t page;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"plain photo", false, false, false, true, true, true, 1, false},
+        {"collage cell", true, false, true, false, false, true, 3, false},
+        {"mirror cell", false, true, true, false, false, false, 3, false},
+        {"collage result", true, false, false, true, true, true, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto package = std::make_shared<FileOpenPackage>();
+        package->File = JpegPhoto("cell.jpg", 64, 48);
+        package->FromCollage = c.fromCollage;
+        package->FromMirror = c.fromMirror;
+        package->EditCell = c.editCell;
+        Open(package);
+        EXPECT_EQ(Visible("homeButton"), c.home);
+        EXPECT_EQ(Visible("browseButton"), c.browse);
+        EXPECT_EQ(Visible("TransformTools"), c.transform);
+        EXPECT_EQ(AppSettings::Instance().Page(), c.page);
+        EXPECT_EQ(S().isChanged, c.changed);
+        // Back from a tool page the hub is page 1 in every mode.
+        ReturnFromTool();
+        EXPECT_EQ(AppSettings::Instance().Page(), 1);
+        EXPECT_EQ(Visible("homeButton"), c.home);
+        EXPECT_EQ(Visible("TransformTools"), c.transform);
+        AppSettings::Instance().SetPage(0);
+        Velmora_::NavigateTo(Velmora_::PageNames::StartPage);
+    }
+}
+
+TEST_F(HubTest, UndoAndRedoMatchAFullReplay) {
+    ThreeRecords();
+    EXPECT_EQ(S().history.GetCurrentIndex(), 2);
+    EXPECT_EQ(Shown(), FullReplay());
+    EXPECT_TRUE(Enabled("opListButton"));
+    EXPECT_TRUE(driver->Find<ui::ToggleButton>("opListButton")->IsChecked().value_or(false));
+    EXPECT_TRUE(driver->IsPopupOpen("opListPopup"));
+    EXPECT_TRUE(Enabled("undoButton"));
+    EXPECT_FALSE(Enabled("redoButton"));
+    // Undo down to the photo, then redo back up, each state checked.
+    for (int32_t expected : {1, 0, -1}) {
+        SCOPED_TRACE(expected);
+        ASSERT_TRUE(driver->Click("undoButton"));
+        ASSERT_TRUE(driver->RunUntilIdle());
+        EXPECT_EQ(S().history.GetCurrentIndex(), expected);
+        EXPECT_EQ(Shown(), FullReplay());
+        EXPECT_TRUE(S().isChanged);
+    }
+    EXPECT_FALSE(Enabled("undoButton"));
+    EXPECT_TRUE(Enabled("redoButton"));
+    EXPECT_FALSE(driver->Click("undoButton"));
+    for (int32_t expected : {0, 1, 2}) {
+        SCOPED_TRACE(expected);
+        ASSERT_TRUE(driver->Click("redoButton"));
+        ASSERT_TRUE(driver->RunUntilIdle());
+        EXPECT_EQ(S().history.GetCurrentIndex(), expected);
+        EXPECT_EQ(Shown(), FullReplay());
+    }
+    EXPECT_FALSE(Enabled("redoButton"));
+    EXPECT_FALSE(model->IsBusy());
+}
+
+TEST_F(HubTest, RedoAfterAReEditThatOpenedNoPageRendersEveryRecord) {
+    OpenPhoto(JpegPhoto("list.jpg", 400, 300));
+    S().history.Add(morvex::CBrightness::Create(25));
+    S().history.Add(morvex::COpArray::Create({morvex::CContrast::Create(30), morvex::CBrightness::Create(-20)}));
+    S().history.Add(morvex::CSaturation::Create(40));
+    ReturnFromTool();
+    ASSERT_TRUE(driver->Click("undoButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_EQ(S().history.GetCurrentIndex(), 1);
+    const auto shownBefore = Shown();
+    // Re-editing the operation list opens nothing; the picture stays.
+    Hub()->EditCurrentOperation();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+    EXPECT_EQ(Shown(), shownBefore);
+    EXPECT_FALSE(model->IsBusy());
+    ASSERT_TRUE(driver->Click("redoButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(S().history.GetCurrentIndex(), 2);
+    EXPECT_EQ(Shown(), FullReplay());
+}
+
+TEST_F(HubTest, OneStepAtATime) {
+    ThreeRecords();
+    ASSERT_TRUE(driver->Click("undoButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_TRUE(driver->Click("undoButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_EQ(S().history.GetCurrentIndex(), 0);
+    // A second redo while the first still renders is refused.
+    auto hub = Hub();
+    hub->Redo();
+    EXPECT_TRUE(MainPage::IsStepRunning());
+    EXPECT_TRUE(model->IsBusy());
+    EXPECT_TRUE(driver->IsPopupOpen("inProgPage"));
+    hub->Redo();
+    hub->Undo();
+    // The overlay keeps the user's hands off the buttons meanwhile.
+    EXPECT_FALSE(driver->Click("redoButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(S().history.GetCurrentIndex(), 1);
+    EXPECT_EQ(Shown(), FullReplay());
+    EXPECT_FALSE(model->IsBusy());
+    EXPECT_FALSE(driver->IsPopupOpen("inProgPage"));
+    // An open that starts while a render runs waits for it.
+    hub->Redo();
+    ReturnFromTool();
+    EXPECT_EQ(S().history.GetCurrentIndex(), 2);
+    EXPECT_EQ(Shown(), FullReplay());
+    EXPECT_FALSE(model->IsBusy());
+}
+
+TEST_F(HubTest, ARenderThatFailsStillClearsTheOverlay) {
+    OpenPhoto(JpegPhoto("fails.jpg", 64, 48));
+    S().history.Add(morvex::CActionSet::Create(L"<actionSet><operation>"));
+    ReturnFromTool();
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+    EXPECT_FALSE(MainPage::IsStepRunning());
+    EXPECT_FALSE(model->IsBusy());
+    // The next step renders from scratch.
+    S().history.SetAt(0, morvex::CBrightness::Create(15));
+    ASSERT_TRUE(driver->Click("undoButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_TRUE(driver->Click("redoButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(Shown(), FullReplay());
+}
+
+TEST_F(HubTest, ResizesLayOutAtOnceAndRenderOnceAfterTheDebounce) {
+    ThreeRecords(800, 600);
+    int pictures = 0;
+    model->PropertyChanged += [&](const ui::Inspectable&, ui::PropertyChangedEventArgs& e) {
+        if (e.PropertyName == "SelectedImage1") ++pictures;
+    };
+    driver->Resize(800, 480);
+    EXPECT_TRUE(model->IsBusy());
+    EXPECT_EQ(Hub()->boxWidth, 760);
+    EXPECT_EQ(Hub()->boxHeight, 440);
+    // The layout follows at once: 800 x 600 fitted into 760 x 440.
+    EXPECT_EQ(driver->Find("selectedImage1")->Height(), 440);
+    EXPECT_EQ(driver->Find("scrollViewer")->Width(), 794);
+    driver->Advance(ui::TimeSpan::FromSeconds(0.3));
+    driver->Resize(600, 400);
+    driver->Advance(ui::TimeSpan::FromSeconds(0.3));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(pictures, 0);
+    EXPECT_EQ(driver->Find("selectedImage1")->Width(), 480);
+    EXPECT_EQ(driver->Find("selectedImage1")->Height(), 360);
+    driver->Advance(ui::TimeSpan::FromSeconds(0.3));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(pictures, 1);
+    EXPECT_FALSE(model->IsBusy());
+    EXPECT_EQ(S().renderedImage.width, 480);
+    EXPECT_EQ(S().renderedImage.height, 360);
+    morvex::OperationList records;
+    S().history.GetOperations(records);
+    PixelBuffer expected;
+    Velmora_::FitSizeForOperations(expected, S().sourceImage, records, 560, 360);
+    Velmora_::RunOperationsSync(nullptr, &expected, S().history);
+    EXPECT_EQ(Shown(), std::vector<uint32_t>(expected.pixels, expected.pixels + 480 * 360));
+}
+
+TEST_F(HubTest, LeavingDuringTheResizeDebounceClearsTheOverlay) {
+    OpenPhoto(JpegPhoto("turn.jpg", 200, 100));
+    driver->Resize(800, 480);
+    EXPECT_TRUE(model->IsBusy());
+    Velmora_::NavigateTo(Velmora_::PageNames::StartPage);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_FALSE(model->IsBusy());
+    driver->Advance(ui::TimeSpan::FromSeconds(1));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_FALSE(model->IsBusy());
+}
+
+TEST_F(HubTest, PanelsSitAboveTheirButtonsInsideTheWindow) {
+    OpenPhoto(JpegPhoto("panels.jpg", 64, 48));
+    struct Case {
+        const char* button;
+        const char* panel;
+    };
+    for (const Case c : {Case{"BeautyTools", "beautyToolsFlyout"}, Case{"MagicTools", "magicToolsFlyout"},
+                         Case{"TransformTools", "transformToolsFlyout"}, Case{"TuneTools", "tuneToolsFlyout"}}) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(driver->Check(c.button, true));
+        auto panel = driver->Find<ui::Popup>(c.panel);
+        EXPECT_TRUE(panel->IsOpen());
+        const ui::Rect b = driver->Find(c.button)->BoundsInWindow();
+        EXPECT_EQ(panel->CanvasTop(), b.Y - panel->Height());
+        double left = b.X + b.Width / 2 - panel->Width() / 2;
+        left = std::clamp(left, 0.0, 480 - panel->Width());
+        EXPECT_EQ(panel->CanvasLeft(), left);
+        EXPECT_GE(panel->CanvasLeft(), 0);
+        EXPECT_LE(panel->CanvasLeft() + panel->Width(), 480);
+        EXPECT_FALSE(Visible("prevImageButton"));
+        // Only one panel at a time.
+        int open = 0;
+        for (const char* p : {"beautyToolsFlyout", "magicToolsFlyout", "transformToolsFlyout", "tuneToolsFlyout"})
+            open += driver->IsPopupOpen(p);
+        EXPECT_EQ(open, 1);
+    }
+    EXPECT_EQ(driver->Find("beautyToolsFlyout")->CanvasLeft(), 0);
+    EXPECT_EQ(driver->Find("tuneToolsFlyout")->CanvasLeft(), 480 - 320);
+    // A press on the background closes the panel and its button lets go.
+    driver->Press({240, 300});
+    driver->Release({240, 300});
+    EXPECT_FALSE(driver->IsPopupOpen("tuneToolsFlyout"));
+    EXPECT_FALSE(driver->Find<ui::ToggleButton>("TuneTools")->IsChecked().value_or(true));
+    EXPECT_TRUE(Visible("prevImageButton"));
+    // Without a sender a panel is centred; the list sits at the right edge.
+    auto hub = Hub();
+    auto magic = driver->Find<ui::Popup>("magicToolsFlyout");
+    hub->ToggleToolPanel(nullptr, magic);
+    EXPECT_EQ(magic->CanvasLeft(), 240 - 160);
+    EXPECT_EQ(magic->CanvasTop(), 400 - 80);
+    auto list = driver->Find<ui::Popup>("opListPopup");
+    hub->ToggleToolPanel(driver->Find("opListButton"), list);
+    EXPECT_EQ(list->CanvasLeft(), 480 - 200);
+    EXPECT_EQ(list->CanvasTop(), 90);
+    EXPECT_FALSE(magic->IsOpen());
+    // The record's panel opens beside the list, which stays open.
+    auto current = driver->Find<ui::Popup>("currentOpFlyout");
+    auto entry = driver->Find("undoButton");
+    hub->ToggleToolPanel(entry, current);
+    EXPECT_EQ(current->CanvasLeft(), 480 - entry->BoundsInWindow().Width - 160 - 10);
+    EXPECT_EQ(current->CanvasTop(), 90 + 250 - 120);
+    EXPECT_TRUE(list->IsOpen());
+    EXPECT_TRUE(current->IsOpen());
+}
+
+TEST_F(HubTest, ToolButtonsOpenTheirPagesOrLeaveTheHubAsItWas) {
+    OpenPhoto(JpegPhoto("tools.jpg", 64, 48));
+    // No filters page yet: the hub stays with its panel open.
+    ASSERT_TRUE(driver->Check("BeautyTools", true));
+    ASSERT_TRUE(driver->Click("Filters"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+    EXPECT_FALSE(driver->Find<ui::ToggleButton>("Filters")->IsChecked().value_or(true));
+    EXPECT_TRUE(driver->IsPopupOpen("beautyToolsFlyout"));
+
+    struct Case {
+        const char* group;
+        const char* button;
+        const char* page;
+        int32_t toolId;
+        int32_t recordType;  // 0: no record handed over
+        int32_t firstField;
+    };
+    const Case cases[] = {
+        {"TransformTools", "Crop", "Velmora_.CropPage", 7, 0, 0},
+        {"TuneTools", "Brightness", "Velmora_.TuneSimplePage", 1, 0, 0},
+        {"MagicTools", "BlurDir", "Velmora_.TuneSimplePage", 16, morvex::kOpBlur, 0},
+        {"MagicTools", "AutoLevels", "Velmora_.AutoLevelsPage", 15, morvex::kOpAutoLevels, 0},
+        {"MagicTools", "AreaAutoLevels", "Velmora_.AutoLevelsPage", 15, morvex::kOpAutoLevels, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        if (driver->CurrentPageType() != "Velmora_.MainPage") ReturnFromTool();
+        ASSERT_TRUE(driver->Check(c.group, true));
+        ASSERT_TRUE(driver->Click(c.button));
+        ASSERT_TRUE(driver->RunUntilIdle());
+        ASSERT_EQ(driver->CurrentPageType(), c.page);
+        auto args = std::dynamic_pointer_cast<ToolPageArgs>(driver->CurrentParameter());
+        ASSERT_TRUE(args);
+        EXPECT_EQ(args->ToolId, c.toolId);
+        EXPECT_FALSE(args->IsReEdit);
+        if (!c.recordType) {
+            EXPECT_FALSE(args->Operation);
+            continue;
+        }
+        ASSERT_TRUE(args->Operation);
+        EXPECT_EQ(args->Operation->GetType(), c.recordType);
+        if (c.recordType == morvex::kOpBlur) {
+            const auto blur = (*morvex::PayloadIf<morvex::CBlur>(*args->Operation));
+            EXPECT_EQ(blur.radius, 1.0f);
+            EXPECT_FALSE(blur.isDirectional);
+        } else {
+            EXPECT_EQ((*morvex::PayloadIf<morvex::CAutoLevels>(*args->Operation)).imageWidth, c.firstField);
+        }
+    }
+    // The entries no button is wired to.
+    ReturnFromTool();
+    EXPECT_FALSE(Hub()->OpenPipTool());
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+    ASSERT_TRUE(Hub()->OpenDirectionalBlurTool());
+    auto args = std::dynamic_pointer_cast<ToolPageArgs>(driver->CurrentParameter());
+    ASSERT_TRUE(args && args->Operation);
+    EXPECT_EQ(args->ToolId, 16);
+    EXPECT_TRUE((*morvex::PayloadIf<morvex::CBlur>(*args->Operation)).isDirectional);
+}
+
+TEST_F(HubTest, ReEditingRendersTheRecordsBeforeAndHandsAClone) {
+    OpenPhoto(JpegPhoto("reedit.jpg", 400, 300));
+    morvex::CropParams crop;
+    crop.imageWidth = 400;
+    crop.imageHeight = 300;
+    crop.left = 40;
+    crop.top = 30;
+    crop.width = 200;
+    crop.height = 150;
+    S().history.Add(morvex::CBrightness::Create(30));
+    auto cropRecord = std::make_shared<morvex::CCrop>(crop);
+    S().history.Add(cropRecord);
+    ReturnFromTool();
+    Hub()->EditCurrentOperation();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_EQ(driver->CurrentPageType(), "Velmora_.CropPage");
+    auto args = std::dynamic_pointer_cast<ToolPageArgs>(driver->CurrentParameter());
+    ASSERT_TRUE(args && args->Operation);
+    EXPECT_TRUE(args->IsReEdit);
+    EXPECT_EQ(args->ToolId, 7);
+    EXPECT_NE(args->Operation, S().history.GetAt(1));
+    EXPECT_EQ((*morvex::PayloadIf<morvex::CCrop>(*args->Operation)), crop);
+    // The cached rendering is the photo after the brightness record alone.
+    morvex::OperationHistory before(S().history);
+    before.SetCurrentIndex(0);
+    morvex::OperationList records;
+    before.GetOperations(records);
+    PixelBuffer expected;
+    Velmora_::FitSizeForOperations(expected, S().sourceImage, records, 440, 760);
+    Velmora_::RunOperationsSync(nullptr, &expected, before);
+    ASSERT_EQ(S().renderedImage.width, expected.width);
+    EXPECT_TRUE(std::equal(expected.pixels, expected.pixels + expected.width * expected.height,
+                           S().renderedImage.pixels));
+    EXPECT_FALSE(model->IsBusy());
+
+    // An orientation record opens its page at once.
+    ReturnFromTool();
+    S().history.Add(morvex::CRotate::Create(morvex::RotationMatrix{}, false));
+    ReturnFromTool();
+    Hub()->EditCurrentOperation();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.OrientationPage");
+}
+
+TEST_F(HubTest, UnopenablePhotoTellsTheUserKeepsTheWorkAndGoesHome) {
+    OpenPhoto(JpegPhoto("good.jpg", 64, 48));
+    S().history.Add(morvex::CBrightness::Create(12));
+    S().isChanged = true;
+    const std::wstring goodPath = S().origImagePath;
+    auto broken = std::make_shared<FileOpenPackage>();
+    broken->File = Photo("broken.jpg", "not a jpeg at all");
+    broken->IsRecent = true;
+    broken->IsSample = true;  // no example matches: nothing opens
+    Open(broken);
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+    EXPECT_TRUE(driver->IsPopupOpen("messageOpenFailed"));
+    EXPECT_FALSE(model->IsBusy());
+    EXPECT_EQ(S().origImagePath, goodPath);
+    EXPECT_EQ(S().history.GetCount(), 1u);
+    EXPECT_TRUE(S().isChanged);
+    EXPECT_FALSE(S().isSample);
+    Velmora_::RecentRecord temp;
+    Velmora_::RecentsStore::LoadTempImage(temp);
+    EXPECT_EQ(temp.origImagePath, goodPath);
+    ASSERT_TRUE(driver->Click("closeButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.StartPage");
+    EXPECT_EQ(S().history.GetCount(), 1u);
+}
+
+TEST_F(HubTest, ARecentWorkWhosePictureIsGoneKeepsTheOpenWorkRecorded) {
+    OpenPhoto(JpegPhoto("kept.jpg", 64, 48));
+    const std::wstring keptPath = S().origImagePath;
+    auto other = JpegPhoto("gone.jpg", 64, 48);
+    Velmora_::RecentsStore::Instance().AddRecent(other, other->Path(), L"", L"", morvex::OperationHistory(), false);
+    fs::path stored;
+    for (const auto& entry : fs::directory_iterator(RecentsDir()))
+        if (entry.path().extension() == ".jpg") stored = entry.path();
+    ASSERT_FALSE(stored.empty());
+    fs::remove(stored);
+    auto package = std::make_shared<FileOpenPackage>();
+    package->File = std::make_shared<platform::StorageFile>(stored, RecentsDir(), false);
+    package->IsRecent = true;
+    Open(package);
+    EXPECT_TRUE(driver->IsPopupOpen("messageOpenFailed"));
+    EXPECT_EQ(S().origImagePath, keptPath);
+    Velmora_::RecentRecord temp;
+    Velmora_::RecentsStore::LoadTempImage(temp);
+    EXPECT_EQ(temp.origImagePath, keptPath);
+}
+
+TEST_F(HubTest, TemporaryImageStaysWhileAToolIsOpen) {
+    OpenPhoto(JpegPhoto("temp.jpg", 64, 48));
+    const fs::path temp = TempDir() / "tempImage.xml";
+    ASSERT_TRUE(fs::exists(temp));
+    S().history.Add(morvex::CBrightness::Create(5));
+    ASSERT_TRUE(driver->Check("TransformTools", true));
+    ASSERT_TRUE(driver->Click("Crop"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_EQ(driver->CurrentPageType(), "Velmora_.CropPage");
+    ASSERT_TRUE(fs::exists(temp));
+    Velmora_::RecentRecord record;
+    Velmora_::RecentsStore::LoadTempImage(record);
+    EXPECT_EQ(record.history.GetCount(), 1u);
+    ReturnFromTool();
+    EXPECT_TRUE(fs::exists(temp));
+    Velmora_::NavigateTo(Velmora_::PageNames::StartPage);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_FALSE(fs::exists(temp));
+}
+
+TEST_F(HubTest, AProcessEndedOnAToolPageResumesTheWork) {
+    OpenPhoto(JpegPhoto("resume.jpg", 200, 150));
+    S().history.Add(morvex::CBrightness::Create(30));
+    S().history.Add(morvex::CContrast::Create(20));
+    ASSERT_TRUE(driver->Check("TransformTools", true));
+    ASSERT_TRUE(driver->Click("Crop"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_EQ(driver->CurrentPageType(), "Velmora_.CropPage");
+    MainPage::ResetForTesting();
+    Relaunch();
+    PrepareApp();
+    ui::FileActivatedEventArgs args;
+    args.kind = ui::ActivationKind::PickSaveFileContinuation;  // a road that resumes the last page
+    app->OnFileActivated(args);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+    EXPECT_TRUE(S().resumedFromTemp);
+    ASSERT_EQ(S().history.GetCount(), 2u);
+    EXPECT_EQ(S().history.GetCurrentIndex(), 1);
+    EXPECT_EQ(Shown(), FullReplay());
+}
+
+TEST_F(HubTest, WhileShownTheHubTakesShareRequestsAndResumes) {
+    auto share = ui::DataTransferManager::GetForCurrentView();
+    const auto before = share->DataRequested.Count();
+    OpenPhoto(JpegPhoto("share.jpg", 64, 48));
+    EXPECT_EQ(share->DataRequested.Count(), before + 1);
+    auto bitmap = model->SelectedImage1();
+    ASSERT_TRUE(bitmap);
+    const int drawn = bitmap->InvalidateCount();
+    driver->Resume();
+    EXPECT_EQ(bitmap->InvalidateCount(), drawn + 1);
+    Velmora_::NavigateTo(Velmora_::PageNames::StartPage);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(share->DataRequested.Count(), before);
+    driver->Resume();
+    EXPECT_EQ(bitmap->InvalidateCount(), drawn + 1);
+}
+
+TEST_F(HubTest, SuspensionWritesTheTemporaryImage) {
+    OpenPhoto(JpegPhoto("suspend.jpg", 64, 48));
+    S().history.Add(morvex::CBrightness::Create(5));
+    S().history.Add(morvex::CBrightness::Create(6));
+    auto operation = driver->Suspend();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(operation->Outstanding(), 0);
+    Velmora_::RecentRecord record;
+    Velmora_::RecentsStore::LoadTempImage(record);
+    EXPECT_EQ(record.history.GetCount(), 2u);
+}
+
+TEST_F(HubTest, LookingAtTheOriginalAndBack) {
+    OpenPhoto(JpegPhoto("look.jpg", 400, 300));
+    S().history.Add(morvex::CBrightness::Create(40));
+    ReturnFromTool();
+    const auto edited = Shown();
+    PixelBuffer original;
+    Velmora_::ResampleToFit(S().sourceImage, original, 440, 760);
+    ASSERT_TRUE(driver->Check("lookOriginalButton", true));
+    EXPECT_EQ(Shown(), std::vector<uint32_t>(original.pixels, original.pixels + 400 * 300));
+    driver->Press({240, 400});
+    driver->Release({240, 400});
+    EXPECT_FALSE(driver->Find<ui::ToggleButton>("lookOriginalButton")->IsChecked().value_or(true));
+    EXPECT_EQ(Shown(), edited);
+}
+
+TEST_F(HubTest, PreviousAndNextOpenTheNeighbourPhoto) {
+    auto first = JpegPhoto("first.jpg", 64, 48);
+    auto second = JpegPhoto("second.jpg", 48, 64);
+    MainPage::SetNeighbourPhotoLookup([&](const std::wstring& path, bool next) -> std::shared_ptr<platform::StorageFile> {
+        if (next && path == first->Path()) return second;
+        if (!next && path == second->Path()) return first;
+        return nullptr;
+    });
+    OpenPhoto(first);
+    ASSERT_TRUE(driver->Click("prevImageButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(S().origImagePath, first->Path());
+    ASSERT_TRUE(driver->Click("nextImageButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(S().origImagePath, second->Path());
+    EXPECT_EQ(S().sourceImage.width, 48);
+    ASSERT_TRUE(driver->Click("nextImageButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(S().origImagePath, second->Path());
+}
+
+TEST_F(HubTest, PickerContinuationOpensExactlyOneFile) {
+    OpenPhoto(JpegPhoto("before.jpg", 64, 48));
+    auto picked = JpegPhoto("picked.jpg", 32, 32);
+    ui::FileOpenPickerContinuationEventArgs two;
+    two.Files = {picked, picked};
+    driver->Activate(two);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_NE(S().origImagePath, picked->Path());
+    ui::FileOpenPickerContinuationEventArgs one;
+    one.Files = {picked};
+    driver->Activate(one);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(S().origImagePath, picked->Path());
+}
+
+}  // namespace
