@@ -1,0 +1,159 @@
+// A fresh app with the tool pages registered, a stand-in editor hub, the
+// data sources the pages bind to and a picture in the app state; helpers to
+// open a tool page through the app's frame and to compare pictures.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "Data/EffectsPageDataSource.h"
+#include "Data/OperationMgrDataSource.h"
+#include "TempHome.h"
+#include "app/App.h"
+#include "app/Common/AppSettings.h"
+#include "app/Common/AppState.h"
+#include "app/MessageBoxes.h"
+#include "app/Navigation.h"
+#include "bridge/RecentsStore.h"
+#include "bridge/RecordRunner.h"
+#include "pages/ToolPage.h"
+#include "platform/ui/Markup.h"
+#include "platform/ui/TestDriver.h"
+
+namespace pagestest {
+
+namespace fs = std::filesystem;
+
+// Stands in for a page that is built elsewhere; records its parameter.
+class StubPage : public ui::Page {
+public:
+    StubPage() { SetContent(std::make_shared<ui::Grid>()); }
+    void OnNavigatedTo(ui::NavigationEventArgs& e) override { parameter = e.Parameter; }
+    ui::Inspectable parameter;
+};
+
+inline fs::path SourceDir() {
+    const char* d = std::getenv("VELMORA_SOURCE_DIR");
+    return d ? fs::path(d) : fs::path(".");
+}
+
+// A smooth picture with every channel varying, so that adjustments show.
+inline Velmora_::PixelBuffer TestPicture(int32_t w, int32_t h) {
+    Velmora_::PixelBuffer b;
+    b.Allocate(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t r = 40 + (x * 170) / w, g = 30 + (y * 180) / h, bl = 60 + ((x + y) * 120) / (w + h);
+            b.pixels[size_t(y) * w + x] = static_cast<int32_t>(0xFF000000u | (r << 16) | (g << 8) | bl);
+        }
+    return b;
+}
+
+inline std::vector<uint32_t> PixelsOf(const Velmora_::PixelBuffer& b) {
+    if (!b.pixels) return {};
+    return std::vector<uint32_t>(reinterpret_cast<const uint32_t*>(b.pixels),
+                                 reinterpret_cast<const uint32_t*>(b.pixels) + size_t(b.width) * b.height);
+}
+
+class ToolPageFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Velmora_::AppSettings::Instance().ResetForTesting();
+        Velmora_::AppState::Instance().ResetForTesting();
+        Velmora_::RecentsStore::Instance().ResetForTesting();
+        Velmora_::App::ResetForTesting();
+        ui::PageRegistry::Clear();
+        ui::MarkupLoader::SetMarkupRoot(SourceDir());
+        Velmora_::SetCatalogStartup({});
+        app = std::make_shared<Velmora_::App>();
+        driver = std::make_unique<ui::TestDriver>(app);
+        effects = std::make_shared<Data::EffectsPageDataSource>();
+        operations = std::make_shared<Data::OperationMgrDataSource>();
+        app->Resources()["EffectsPageDataSource"] = effects;
+        app->Resources()["OperationMgrDataSource"] = operations;
+        app->Resources()["textBoxErrorColor"] = errorBrush;
+        app->Resources()["cropBoxEnteredColor"] = enteredBrush;
+        Velmora_::RegisterToolPages();
+        for (const char* name : {"Velmora_.MainPage", "Velmora_.StartPage"})
+            Velmora_::RegisterPage(name, [] { return std::make_shared<StubPage>(); });
+        frame = std::make_shared<ui::Frame>();
+        driver->Window()->SetContent(frame);
+        driver->Window()->Activate();
+    }
+    void TearDown() override {
+        if (driver) driver->RunUntilIdle();
+        driver.reset();
+        ui::PageRegistry::Clear();
+        ui::MarkupLoader::SetMarkupRoot({});
+        Velmora_::AppState::Instance().ResetForTesting();
+        Velmora_::AppSettings::Instance().ResetForTesting();
+        Velmora_::App::ResetForTesting();
+    }
+
+    // The editor's picture: source and rendered image alike, shown as the preview.
+    void SetPicture(int32_t w, int32_t h) {
+        auto& state = Velmora_::AppState::Instance();
+        state.sourceImage = TestPicture(w, h);
+        state.renderedImage = state.sourceImage;
+        effects->SetSelectedImage1(ui::WriteableBitmap::Wrap(Velmora_::CreateWriteableBitmapFromPixels(state.renderedImage)));
+    }
+
+    // Opens the tool page as the hub does and lets its arrival finish.
+    template <class Page>
+    std::shared_ptr<Page> Open(const char* pageName, int32_t toolId, morvex::OperationPtr record = nullptr,
+                               bool reEdit = false) {
+        auto args = std::make_shared<Velmora_::ToolPageArgs>();
+        args->ToolId = toolId;
+        args->Operation = std::move(record);
+        args->IsReEdit = reEdit;
+        Velmora_::NavigateTo(pageName, args);
+        Settle();
+        auto page = std::dynamic_pointer_cast<Page>(driver->CurrentPage());
+        EXPECT_TRUE(page) << "not on " << pageName << " but " << driver->CurrentPageType();
+        return page;
+    }
+
+    // Pumps the dispatcher and the pool, then lets every storyboard end.
+    void Settle() {
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(driver->RunUntilIdle());
+            driver->Advance(ui::TimeSpan::FromSeconds(2));
+        }
+        ASSERT_TRUE(driver->RunUntilIdle());
+    }
+
+    bool OnEditor() const { return driver->CurrentPageType() == Velmora_::PageNames::MainPage; }
+
+    static morvex::OperationList Records() {
+        morvex::OperationList all;
+        Velmora_::AppState::Instance().history.GetAll(all);
+        return all;
+    }
+
+    // What the command line's apply gives for the history over the source.
+    static std::vector<uint32_t> Replayed() {
+        Velmora_::PixelBuffer image = Velmora_::AppState::Instance().sourceImage;
+        Velmora_::RunOperationsSync(nullptr, &image, Velmora_::AppState::Instance().history);
+        return PixelsOf(image);
+    }
+
+    std::vector<uint32_t> Preview() const {
+        auto bitmap = effects->SelectedImage1();
+        return bitmap ? bitmap->CopyPixels() : std::vector<uint32_t>{};
+    }
+
+    testsupport::TempHome home;
+    std::shared_ptr<Velmora_::App> app;
+    std::unique_ptr<ui::TestDriver> driver;
+    std::shared_ptr<Data::EffectsPageDataSource> effects;
+    std::shared_ptr<Data::OperationMgrDataSource> operations;
+    std::shared_ptr<ui::SolidColorBrush> errorBrush = std::make_shared<ui::SolidColorBrush>(ui::Color{255, 200, 0, 0});
+    std::shared_ptr<ui::SolidColorBrush> enteredBrush = std::make_shared<ui::SolidColorBrush>(ui::Color{255, 0, 0, 200});
+    ui::FramePtr frame;
+};
+
+}  // namespace pagestest
