@@ -107,8 +107,9 @@ void CropPage::OnArrived() {
     auto grid = Named("scrollViewerGrid");
     pressedToken_ = grid->PointerPressed += [this](const ui::Inspectable&, ui::PointerRoutedEventArgs& e) { OnPressed(e); };
     movedToken_ = grid->PointerMoved += [this](const ui::Inspectable&, ui::PointerRoutedEventArgs& e) { OnMoved(e); };
-    releasedToken_ = grid->PointerReleased += [this](const ui::Inspectable&, ui::PointerRoutedEventArgs&) {
+    releasedToken_ = grid->PointerReleased += [this](const ui::Inspectable&, ui::PointerRoutedEventArgs& e) {
         box_.Release();
+        Named("scrollViewerGrid")->ReleasePointerCapture(e.Pointer);
     };
     auto& state = AppState::Instance();
     ComputeLayoutArea();
@@ -425,6 +426,8 @@ void CropPage::OnPressed(ui::PointerRoutedEventArgs& e) {
     for (int i = 0; i < 5; ++i)
         hits[i] = HitTestElement(static_cast<float>(p.X), static_cast<float>(p.Y), grid, Named(names[i]));
     box_.Press(static_cast<float>(p.X), static_cast<float>(p.Y), hits);
+    // The drag follows the finger beyond the surface.
+    if (box_.dragging) grid->CapturePointer(e.Pointer);
 }
 
 void CropPage::OnMoved(ui::PointerRoutedEventArgs& e) {
