@@ -135,6 +135,8 @@ protected:
     // The standard OK and home.
     void StandardOk();
     void StandardHome();
+    // Leaving then restores the snapshot.
+    void MarkCancelled() { isCancelled_ = true; }
 
     void ComputeFitArea();
     // The picture's size fitted into the fit area without enlarging.

@@ -1,12 +1,16 @@
 #include "app/Navigation.h"
 #include "pages/ToolPage.h"
 #include "pages/CropPage.h"
+#include "pages/ResizePage.h"
+#include "pages/RotationPage.h"
 #include "pages/TuneSimplePage.h"
 
 namespace Velmora_ {
 
 void RegisterToolPages() {
     RegisterPage(PageNames::CropPage, [] { return std::make_shared<CropPage>(); });
+    RegisterPage(PageNames::ResizePage, [] { return std::make_shared<ResizePage>(); });
+    RegisterPage(PageNames::RotationPage, [] { return std::make_shared<RotationPage>(); });
     RegisterPage(PageNames::TuneSimplePage, [] { return std::make_shared<TuneSimplePage>(); });
 }
 
