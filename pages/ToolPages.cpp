@@ -1,5 +1,6 @@
 #include "app/Navigation.h"
 #include "pages/ToolPage.h"
+#include "pages/AutoLevelsPage.h"
 #include "pages/CropPage.h"
 #include "pages/ResizePage.h"
 #include "pages/RotationPage.h"
@@ -8,6 +9,7 @@
 namespace Velmora_ {
 
 void RegisterToolPages() {
+    RegisterPage(PageNames::AutoLevelsPage, [] { return std::make_shared<AutoLevelsPage>(); });
     RegisterPage(PageNames::CropPage, [] { return std::make_shared<CropPage>(); });
     RegisterPage(PageNames::ResizePage, [] { return std::make_shared<ResizePage>(); });
     RegisterPage(PageNames::RotationPage, [] { return std::make_shared<RotationPage>(); });
