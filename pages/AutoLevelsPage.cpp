@@ -20,15 +20,8 @@ AutoLevelsPage::AutoLevelsPage() : ToolPage("pages/AutoLevelsPage.xaml") {
 }
 
 morvex::CropParams AutoLevelsPage::Region() const {
-    morvex::CropParams r;
-    if (!regionMode_) return r;
-    r.imageWidth = box_.boundsWidth;
-    r.imageHeight = box_.boundsHeight;
-    r.left = box_.left;
-    r.top = box_.top;
-    r.width = box_.width;
-    r.height = box_.height;
-    return r;
+    if (!regionMode_) return {};
+    return {box_.boundsWidth, box_.boundsHeight, box_.left, box_.top, box_.width, box_.height};
 }
 
 void AutoLevelsPage::OnArrived() {
@@ -54,12 +47,7 @@ void AutoLevelsPage::OnArrived() {
     SetRegionVisibility(regionMode_ ? ui::Visibility::Visible : ui::Visibility::Collapsed);
     if (auto source = Source()) source->SetIsBusy(true);
     if (Args().IsReEdit && edited.imageWidth != 0) {
-        box_.boundsWidth = edited.imageWidth;
-        box_.boundsHeight = edited.imageHeight;
-        box_.left = edited.left;
-        box_.top = edited.top;
-        box_.width = edited.width;
-        box_.height = edited.height;
+        box_ = BoxDrag{edited.left, edited.top, edited.width, edited.height, edited.imageWidth, edited.imageHeight};
         UpdateRegionBox();
     }
     PushAutoLevelsOperation();
@@ -86,50 +74,17 @@ void AutoLevelsPage::LayoutPage() {
     int32_t w = 0, h = 0;
     if (image.width > 0 && image.height > 0 && availableWidth_ > 0 && availableHeight_ > 0)
         FitSize(image.width, image.height, availableWidth_, availableHeight_, &w, &h, true);
-    auto picture = Named("selectedImage1");
-    picture->SetWidth(w);
-    picture->SetHeight(h);
-    picture->SetMargin({});
-    auto scroll = Named("scrollViewer");
-    scroll->SetCanvasLeft(marginLeft_ - 17);
-    scroll->SetCanvasTop(marginTop_ - 20);
-    scroll->SetWidth(availableWidth_ + 34);
-    scroll->SetHeight(availableHeight_ + 40);
-    auto left = Named("selectedImageLeftShadow");
-    left->SetHeight(h);
-    left->SetMargin({});
-    auto right = Named("selectedImageRightShadow");
-    right->SetHeight(h);
-    right->SetMargin({static_cast<double>(w) + 17, 0, 0, 0});
-    auto bottom = Named("selectedImageBottomShadow");
-    bottom->SetWidth(w);
-    bottom->SetMargin({0, static_cast<double>(h) + 10, 0, 0});
+    LayoutScrolledImage(marginLeft_, marginTop_, availableWidth_, availableHeight_, w, h);
 }
 
 void AutoLevelsPage::InitRegion() {
-    auto scroll = Named<ui::ScrollViewer>("scrollViewer");
-    auto picture = Named("selectedImage1");
-    const double zoom = scroll->ZoomFactor();
-    const PixelBuffer& display = AppState::Instance().renderedImage;
-    box_.boundsWidth = display.width;
-    box_.boundsHeight = display.height;
-    box_.left = static_cast<int32_t>(scroll->HorizontalOffset() / zoom);
-    box_.top = static_cast<int32_t>(scroll->VerticalOffset() / zoom);
-    box_.width = static_cast<int32_t>(
-        scroll->ViewportWidth() <= picture->Width() * zoom ? scroll->ViewportWidth() / zoom : picture->Width());
-    box_.height = static_cast<int32_t>(
-        scroll->ViewportHeight() <= picture->Height() * zoom ? scroll->ViewportHeight() / zoom : picture->Height());
+    InitVisibleBox(box_);
     UpdateRegionBox();
 }
 
 void AutoLevelsPage::UpdateRegionBox() {
     const double l = box_.left, t = box_.top, w = box_.width, h = box_.height;
-    for (const char* name : {"cropBoxBlack", "cropBoxWhite"}) {
-        auto r = Named(name);
-        r->SetWidth(w);
-        r->SetHeight(h);
-        r->SetMargin({l + 17, t + 10, 0, 0});
-    }
+    PlaceBoxOutline(box_);
     const double half = Named("cropBoxLeftTop")->Width() / 2;
     const struct {
         const char* name;
@@ -149,31 +104,18 @@ void AutoLevelsPage::SetRegionVisibility(ui::Visibility v) {
 
 void AutoLevelsPage::PushAutoLevelsOperation() { PushRecord(morvex::CAutoLevels::Create(Region())); }
 
-void AutoLevelsPage::OnPressed(ui::PointerRoutedEventArgs& e) {
-    auto grid = Named("scrollViewerGrid");
-    const ui::Point p = e.GetCurrentPoint(grid).Position;
-    bool hits[5];
-    const char* names[] = {"cropBoxLeftTop", "cropBoxRightTop", "cropBoxLeftBottom", "cropBoxRightBottom",
-                           "cropBoxWhite"};
-    for (int i = 0; i < 5; ++i)
-        hits[i] = HitTestElement(static_cast<float>(p.X), static_cast<float>(p.Y), grid, Named(names[i]));
-    box_.Press(static_cast<float>(p.X), static_cast<float>(p.Y), hits);
-    // The drag follows the finger beyond the surface.
-    if (box_.dragging) grid->CapturePointer(e.Pointer);
-}
+void AutoLevelsPage::OnPressed(ui::PointerRoutedEventArgs& e) { PressBox(box_, e, "cropBoxWhite"); }
 
 void AutoLevelsPage::OnMoved(ui::PointerRoutedEventArgs& e) {
-    const ui::PointerPoint p = e.GetCurrentPoint(Named("scrollViewerGrid"));
-    if (box_.Move(static_cast<float>(p.Position.X), static_cast<float>(p.Position.Y), p.IsInContact)) UpdateRegionBox();
+    if (MoveBox(box_, e)) UpdateRegionBox();
 }
 
 void AutoLevelsPage::OnReleased(ui::PointerRoutedEventArgs& e) {
-    Named("scrollViewerGrid")->ReleasePointerCapture(e.Pointer);
     if (auto source = Source()) source->SetIsBusy(true);
     PushAutoLevelsOperation();
     RenderPreview(morvex::CAutoLevels::Create(Region()));
     SetRegionVisibility(ui::Visibility::Visible);
-    box_.Release();
+    ReleaseBox(box_, e);
 }
 
 void AutoLevelsPage::OnLayoutChanged() {

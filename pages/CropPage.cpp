@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <tuple>
 
 #include "Data/EffectsPageDataSource.h"
 #include "app/Common/AppState.h"
@@ -32,43 +33,26 @@ constexpr PresetEntry kPresets[] = {
     {13, "crop169RadioButton", 1.777777f, 0.5625f}, {14, "crop916RadioButton", 0.5625f, 1.777777f},
 };
 
-// A typed size: digits only, and something typed.
-bool IsNumberText(const std::wstring& text) { return !text.empty() && morvex::IsAllDigits(text); }
-
-int32_t TypedValue(const std::wstring& text) { return Round(std::wcstod(text.c_str(), nullptr)); }
-
-ui::BrushPtr AppBrush(const char* key) {
-    auto app = ui::Application::Current();
-    if (!app) return nullptr;
-    auto it = app->Resources().find(key);
-    return it == app->Resources().end() ? nullptr : std::dynamic_pointer_cast<ui::Brush>(it->second);
-}
-
 }  // namespace
 
 CropPage::CropPage() : ToolPage("pages/CropPage.xaml") {
-    auto ratio = Named<ui::ToggleButton>("Ratio");
-    ratio->Checked += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
-        auto popup = Named<ui::Popup>("ratioPopup");
-        PositionPopup(Named("Ratio"), popup);
-        popup->SetIsOpen(true);
-        Named<ui::Storyboard>("animOpenRatio")->Begin();
-    };
-    ratio->Unchecked += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { ClosePopup("ratioPopup"); };
-    auto size = Named<ui::ToggleButton>("Size");
-    size->Checked += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
-        auto popup = Named<ui::Popup>("sizePopup");
-        PositionPopup(Named("Size"), popup);
-        popup->SetIsOpen(true);
-        Named<ui::Storyboard>("animOpenSize")->Begin();
-    };
-    size->Unchecked += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { ClosePopup("sizePopup"); };
-    Named<ui::Popup>("ratioPopup")->Closed += [this](const ui::Inspectable&, ui::EventArgs&) {
-        Named<ui::ToggleButton>("Ratio")->SetIsChecked(false);
-    };
-    Named<ui::Popup>("sizePopup")->Closed += [this](const ui::Inspectable&, ui::EventArgs&) {
-        Named<ui::ToggleButton>("Size")->SetIsChecked(false);
-    };
+    // Each toggle opens its popup above itself; closing the popup releases the toggle.
+    const std::tuple<const char*, const char*, const char*> toggles[] = {{"Ratio", "ratioPopup", "animOpenRatio"},
+                                                                         {"Size", "sizePopup", "animOpenSize"}};
+    for (const auto& [button, popupName, storyboard] : toggles) {
+        const std::string b = button, p = popupName, sb = storyboard;
+        auto toggle = Named<ui::ToggleButton>(b);
+        toggle->Checked += [this, b, p, sb](const ui::Inspectable&, ui::RoutedEventArgs&) {
+            auto popup = Named<ui::Popup>(p);
+            PositionPopup(Named(b), popup);
+            popup->SetIsOpen(true);
+            Named<ui::Storyboard>(sb)->Begin();
+        };
+        toggle->Unchecked += [this, p](const ui::Inspectable&, ui::RoutedEventArgs&) { ClosePopup(p); };
+        Named<ui::Popup>(p)->Closed += [this, b](const ui::Inspectable&, ui::EventArgs&) {
+            Named<ui::ToggleButton>(b)->SetIsChecked(false);
+        };
+    }
     Named<ui::Button>("homeButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
         ClosePopups();
         StandardHome();
@@ -108,26 +92,13 @@ void CropPage::OnArrived() {
     pressedToken_ = grid->PointerPressed += [this](const ui::Inspectable&, ui::PointerRoutedEventArgs& e) { OnPressed(e); };
     movedToken_ = grid->PointerMoved += [this](const ui::Inspectable&, ui::PointerRoutedEventArgs& e) { OnMoved(e); };
     releasedToken_ = grid->PointerReleased += [this](const ui::Inspectable&, ui::PointerRoutedEventArgs& e) {
-        box_.Release();
-        Named("scrollViewerGrid")->ReleasePointerCapture(e.Pointer);
+        ReleaseBox(box_, e);
     };
     auto& state = AppState::Instance();
-    ComputeLayoutArea();
     pageImage_ = state.renderedImage;
-    if (availableWidth_ > 0) ResampleToFit(pageImage_, state.renderedImage, availableWidth_, availableHeight_);
-    auto bitmap = BitmapOf(state.renderedImage);
-    if (auto source = Source()) source->SetSelectedImage1(bitmap);
-    Named<ui::Image>("cropBoxImage")->SetSource(bitmap);
-    LayoutImage(state.renderedImage.width, state.renderedImage.height);
-    Named("scrollViewer")->UpdateLayout();
-
+    ShowDisplayImage();
     // The frame of the record: the image the history produces before this crop.
-    morvex::OperationHistory before(state.history);
-    if (Args().IsReEdit) before.SetCurrentIndex(before.GetCurrentIndex() - 1);
-    std::pair<int32_t, int32_t> size{state.sourceImage.width, state.sourceImage.height};
-    ComputeHistoryResultSize(before, size);
-    resultWidth_ = size.first;
-    resultHeight_ = size.second;
+    std::tie(resultWidth_, resultHeight_) = SizeBeforeTool();
 
     InitCropBox();
     if (Args().IsReEdit && Args().Operation) {
@@ -174,42 +145,14 @@ void CropPage::ComputeLayoutArea() {
 }
 
 void CropPage::LayoutImage(int32_t w, int32_t h) {
-    auto image = Named("selectedImage1");
-    image->SetWidth(w);
-    image->SetHeight(h);
-    image->SetMargin({});
-    auto scroll = Named("scrollViewer");
-    scroll->SetCanvasLeft(marginLeft_ - 17);
-    scroll->SetCanvasTop(marginTop_ - 20);
-    scroll->SetWidth(availableWidth_ + 34);
-    scroll->SetHeight(availableHeight_ + 40);
-    auto left = Named("selectedImageLeftShadow");
-    left->SetHeight(h);
-    left->SetMargin({});
-    auto right = Named("selectedImageRightShadow");
-    right->SetHeight(h);
-    right->SetMargin({static_cast<double>(w) + 17, 0, 0, 0});
-    auto bottom = Named("selectedImageBottomShadow");
-    bottom->SetWidth(w);
-    bottom->SetMargin({0, static_cast<double>(h) + 10, 0, 0});
+    LayoutScrolledImage(marginLeft_, marginTop_, availableWidth_, availableHeight_, w, h);
     for (const char* name : {"selectedImage1", "selectedImageLeftShadow", "selectedImageRightShadow",
                              "selectedImageBottomShadow"})
         Named(name)->SetVisibility(ui::Visibility::Visible);
 }
 
 void CropPage::InitCropBox() {
-    auto scroll = Named<ui::ScrollViewer>("scrollViewer");
-    auto image = Named("selectedImage1");
-    const double zoom = scroll->ZoomFactor();
-    const PixelBuffer& display = AppState::Instance().renderedImage;
-    box_.boundsWidth = display.width;
-    box_.boundsHeight = display.height;
-    box_.left = static_cast<int32_t>(scroll->HorizontalOffset() / zoom);
-    box_.top = static_cast<int32_t>(scroll->VerticalOffset() / zoom);
-    box_.width = static_cast<int32_t>(scroll->ViewportWidth() <= image->Width() * zoom ? scroll->ViewportWidth() / zoom
-                                                                                        : image->Width());
-    box_.height = static_cast<int32_t>(
-        scroll->ViewportHeight() <= image->Height() * zoom ? scroll->ViewportHeight() / zoom : image->Height());
+    InitVisibleBox(box_);
     UpdateSizeFields();
     UpdateCropBox();
 }
@@ -230,12 +173,7 @@ void CropPage::UpdateSizeFields() {
 
 void CropPage::UpdateCropBox() {
     const double l = box_.left, t = box_.top, w = box_.width, h = box_.height;
-    for (const char* name : {"cropBoxBlack", "cropBoxWhite"}) {
-        auto r = Named(name);
-        r->SetWidth(w);
-        r->SetHeight(h);
-        r->SetMargin({l + 17, t + 10, 0, 0});
-    }
+    PlaceBoxOutline(box_);
     Named("cropBoxLeftTop")->SetMargin({l + 7, t, 0, 0});
     Named("cropBoxRightTop")->SetMargin({l + w + 7, t, 0, 0});
     Named("cropBoxLeftBottom")->SetMargin({l + 7, t + h, 0, 0});
@@ -418,39 +356,30 @@ void CropPage::ApplyExtent(bool horizontal) {
 
 void CropPage::OnPressed(ui::PointerRoutedEventArgs& e) {
     ClosePopups();
-    auto grid = Named("scrollViewerGrid");
-    const ui::Point p = e.GetCurrentPoint(grid).Position;
-    bool hits[5];
-    const char* names[] = {"cropBoxLeftTop", "cropBoxRightTop", "cropBoxLeftBottom", "cropBoxRightBottom",
-                           "cropBoxBlack"};
-    for (int i = 0; i < 5; ++i)
-        hits[i] = HitTestElement(static_cast<float>(p.X), static_cast<float>(p.Y), grid, Named(names[i]));
-    box_.Press(static_cast<float>(p.X), static_cast<float>(p.Y), hits);
-    // The drag follows the finger beyond the surface.
-    if (box_.dragging) grid->CapturePointer(e.Pointer);
+    PressBox(box_, e, "cropBoxBlack");
 }
 
 void CropPage::OnMoved(ui::PointerRoutedEventArgs& e) {
-    auto grid = Named("scrollViewerGrid");
-    const ui::PointerPoint p = e.GetCurrentPoint(grid);
-    const bool changed = box_.Move(static_cast<float>(p.Position.X), static_cast<float>(p.Position.Y), p.IsInContact,
-                                   [this](int32_t& w, int32_t& h) { FitToRatio(w, h, w, h); });
-    if (!changed) return;
+    if (!MoveBox(box_, e, [this](int32_t& w, int32_t& h) { FitToRatio(w, h, w, h); })) return;
     UpdateSizeFields();
     UpdateCropBox();
 }
 
 void CropPage::OnLayoutChanged() {
+    ClosePopups();
+    ShowDisplayImage();
+    InitCropBox();
+}
+
+void CropPage::ShowDisplayImage() {
     auto& state = AppState::Instance();
     ComputeLayoutArea();
-    ClosePopups();
     if (availableWidth_ > 0) ResampleToFit(pageImage_, state.renderedImage, availableWidth_, availableHeight_);
     auto bitmap = BitmapOf(state.renderedImage);
     if (auto source = Source()) source->SetSelectedImage1(bitmap);
     Named<ui::Image>("cropBoxImage")->SetSource(bitmap);
     LayoutImage(state.renderedImage.width, state.renderedImage.height);
     Named("scrollViewer")->UpdateLayout();
-    InitCropBox();
 }
 
 }  // namespace Velmora_

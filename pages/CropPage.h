@@ -35,6 +35,8 @@ protected:
 private:
     void ComputeLayoutArea();
     void LayoutImage(int32_t w, int32_t h);
+    // Resamples the page's copy to the layout area and shows it.
+    void ShowDisplayImage();
     void InitCropBox();
     void UpdateSizeFields();
     void UpdateCropBox();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cwchar>
+#include <tuple>
 
 #include "app/Common/AppState.h"
 #include "operations/TextUtils.h"
@@ -11,18 +12,6 @@ namespace Velmora_ {
 namespace {
 
 int32_t Round(double v) { return static_cast<int32_t>(morvex::RoundHalfAway(v)); }
-
-// Digits only, and something typed.
-bool IsNumberText(const std::wstring& text) { return !text.empty() && morvex::IsAllDigits(text); }
-
-int32_t TypedValue(const std::wstring& text) { return Round(std::wcstod(text.c_str(), nullptr)); }
-
-ui::BrushPtr AppBrush(const char* key) {
-    auto app = ui::Application::Current();
-    if (!app) return nullptr;
-    auto it = app->Resources().find(key);
-    return it == app->Resources().end() ? nullptr : std::dynamic_pointer_cast<ui::Brush>(it->second);
-}
 
 }  // namespace
 
@@ -44,12 +33,7 @@ ResizePage::ResizePage() : ToolPage("pages/ResizePage.xaml") {
 void ResizePage::OnArrived() {
     auto& state = AppState::Instance();
     OnLayoutChanged();
-    morvex::OperationHistory before(state.history);
-    if (Args().IsReEdit) before.SetCurrentIndex(before.GetCurrentIndex() - 1);
-    std::pair<int32_t, int32_t> size{state.sourceImage.width, state.sourceImage.height};
-    ComputeHistoryResultSize(before, size);
-    baseWidth_ = size.first;
-    baseHeight_ = size.second;
+    std::tie(baseWidth_, baseHeight_) = SizeBeforeTool();
     if (Args().IsReEdit && Args().Operation) {
         const double m = Args().Operation->GetScale();
         double step = 0;

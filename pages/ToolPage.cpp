@@ -1,6 +1,7 @@
 #include "pages/ToolPage.h"
 
 #include <cmath>
+#include <cwchar>
 
 #include "Data/EffectsPageDataSource.h"
 #include "Data/OperationMgrDataSource.h"
@@ -23,6 +24,17 @@ FileOpenPackagePtr ReturnPackage() {
 }
 
 }  // namespace
+
+bool IsNumberText(const std::wstring& text) { return !text.empty() && morvex::IsAllDigits(text); }
+
+int32_t TypedValue(const std::wstring& text) { return Round(std::wcstod(text.c_str(), nullptr)); }
+
+ui::BrushPtr AppBrush(const char* key) {
+    auto app = ui::Application::Current();
+    if (!app) return nullptr;
+    auto it = app->Resources().find(key);
+    return it == app->Resources().end() ? nullptr : std::dynamic_pointer_cast<ui::Brush>(it->second);
+}
 
 void ReturnToEditor() {
     auto window = ui::Window::Peek();
@@ -359,6 +371,84 @@ void ToolPage::RefitOpenPopups() {
         if (!popup || !popup->IsOpen()) continue;
         if (auto w = FindName(std::string(name) + "Window")) FitControlToWindow(*w);
     }
+}
+
+void ToolPage::LayoutScrolledImage(int32_t marginLeft, int32_t marginTop, int32_t availableWidth,
+                                   int32_t availableHeight, int32_t w, int32_t h) {
+    auto image = Named("selectedImage1");
+    image->SetWidth(w);
+    image->SetHeight(h);
+    image->SetMargin({});
+    auto scroll = Named("scrollViewer");
+    scroll->SetCanvasLeft(marginLeft - 17);
+    scroll->SetCanvasTop(marginTop - 20);
+    scroll->SetWidth(availableWidth + 34);
+    scroll->SetHeight(availableHeight + 40);
+    auto left = Named("selectedImageLeftShadow");
+    left->SetHeight(h);
+    left->SetMargin({});
+    auto right = Named("selectedImageRightShadow");
+    right->SetHeight(h);
+    right->SetMargin({static_cast<double>(w) + 17, 0, 0, 0});
+    auto bottom = Named("selectedImageBottomShadow");
+    bottom->SetWidth(w);
+    bottom->SetMargin({0, static_cast<double>(h) + 10, 0, 0});
+}
+
+void ToolPage::InitVisibleBox(BoxDrag& box) {
+    auto scroll = Named<ui::ScrollViewer>("scrollViewer");
+    auto image = Named("selectedImage1");
+    const double zoom = scroll->ZoomFactor();
+    const PixelBuffer& display = AppState::Instance().renderedImage;
+    box.boundsWidth = display.width;
+    box.boundsHeight = display.height;
+    box.left = static_cast<int32_t>(scroll->HorizontalOffset() / zoom);
+    box.top = static_cast<int32_t>(scroll->VerticalOffset() / zoom);
+    box.width = static_cast<int32_t>(scroll->ViewportWidth() <= image->Width() * zoom ? scroll->ViewportWidth() / zoom
+                                                                                       : image->Width());
+    box.height = static_cast<int32_t>(
+        scroll->ViewportHeight() <= image->Height() * zoom ? scroll->ViewportHeight() / zoom : image->Height());
+}
+
+void ToolPage::PressBox(BoxDrag& box, ui::PointerRoutedEventArgs& e, const char* boxElement) {
+    auto grid = Named("scrollViewerGrid");
+    const ui::Point p = e.GetCurrentPoint(grid).Position;
+    const char* names[] = {"cropBoxLeftTop", "cropBoxRightTop", "cropBoxLeftBottom", "cropBoxRightBottom", boxElement};
+    bool hits[5];
+    for (int i = 0; i < 5; ++i)
+        hits[i] = HitTestElement(static_cast<float>(p.X), static_cast<float>(p.Y), grid, Named(names[i]));
+    box.Press(static_cast<float>(p.X), static_cast<float>(p.Y), hits);
+    // The drag follows the finger beyond the surface.
+    if (box.dragging) grid->CapturePointer(e.Pointer);
+}
+
+bool ToolPage::MoveBox(BoxDrag& box, ui::PointerRoutedEventArgs& e,
+                       const std::function<void(int32_t& w, int32_t& h)>& fitRatio) {
+    const ui::PointerPoint p = e.GetCurrentPoint(Named("scrollViewerGrid"));
+    return box.Move(static_cast<float>(p.Position.X), static_cast<float>(p.Position.Y), p.IsInContact, fitRatio);
+}
+
+void ToolPage::ReleaseBox(BoxDrag& box, ui::PointerRoutedEventArgs& e) {
+    box.Release();
+    Named("scrollViewerGrid")->ReleasePointerCapture(e.Pointer);
+}
+
+void ToolPage::PlaceBoxOutline(const BoxDrag& box) {
+    for (const char* name : {"cropBoxBlack", "cropBoxWhite"}) {
+        auto r = Named(name);
+        r->SetWidth(box.width);
+        r->SetHeight(box.height);
+        r->SetMargin({box.left + 17.0, box.top + 10.0, 0, 0});
+    }
+}
+
+std::pair<int32_t, int32_t> ToolPage::SizeBeforeTool() const {
+    const auto& state = AppState::Instance();
+    morvex::OperationHistory before(state.history);
+    if (toolArgs_ && toolArgs_->IsReEdit) before.SetCurrentIndex(before.GetCurrentIndex() - 1);
+    std::pair<int32_t, int32_t> size{state.sourceImage.width, state.sourceImage.height};
+    ComputeHistoryResultSize(before, size);
+    return size;
 }
 
 void ToolPage::ClosePopup(const std::string& name) {

@@ -72,6 +72,12 @@ struct BoxDrag {
     void Release() { dragging = false; }
 };
 
+// Typed sizes: digits only and something typed; the value rounded.
+bool IsNumberText(const std::wstring& text);
+int32_t TypedValue(const std::wstring& text);
+// An application resource brush, null when there is none.
+ui::BrushPtr AppBrush(const char* key);
+
 // Left and top margins and the area the picture is fitted into.
 struct FitArea {
     int32_t left = 20;
@@ -144,6 +150,22 @@ protected:
     // Preview images and shadows for a w x h picture.
     void LayoutImage(int32_t w, int32_t h);
     void RefitOpenPopups();
+    // The crop and auto-levels layout: the picture at the image offset in a
+    // scroll viewer placed from the margins and the available area.
+    void LayoutScrolledImage(int32_t marginLeft, int32_t marginTop, int32_t availableWidth, int32_t availableHeight,
+                             int32_t w, int32_t h);
+    // The box becomes the visible part of the shown picture.
+    void InitVisibleBox(BoxDrag& box);
+    // A press on the touch surface: the four handles, then the box element.
+    void PressBox(BoxDrag& box, ui::PointerRoutedEventArgs& e, const char* boxElement);
+    // A move on the touch surface; false when the box did not change.
+    bool MoveBox(BoxDrag& box, ui::PointerRoutedEventArgs& e,
+                 const std::function<void(int32_t& w, int32_t& h)>& fitRatio = {});
+    void ReleaseBox(BoxDrag& box, ui::PointerRoutedEventArgs& e);
+    // The box outline ("cropBoxBlack", "cropBoxWhite") over the picture.
+    void PlaceBoxOutline(const BoxDrag& box);
+    // The size the history gives the source before this tool's record.
+    std::pair<int32_t, int32_t> SizeBeforeTool() const;
     void ClosePopup(const std::string& name);
 
     static std::shared_ptr<Data::EffectsPageDataSource> Source();

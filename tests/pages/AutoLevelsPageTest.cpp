@@ -18,12 +18,6 @@ protected:
         auto all = Records();
         return all.empty() ? morvex::CropParams{} : all.back()->GetAutoLevels();
     }
-    void Drag(ui::Point from, ui::Point to) {
-        driver->Press(driver->PointOf("scrollViewerGrid", from));
-        driver->Move(driver->PointOf("scrollViewerGrid", to));
-        driver->Release(driver->PointOf("scrollViewerGrid", to));
-        Settle();
-    }
     static morvex::CropParams Region(int32_t l, int32_t t, int32_t w, int32_t h) {
         return {400, 300, l, t, w, h};
     }
@@ -57,12 +51,12 @@ TEST_F(AutoLevelsPageTest, TheRegionButtonPushesTheVisiblePartOfTheDisplayPictur
 
 TEST_F(AutoLevelsPageTest, DraggingStopsAtTheEdgesAndEachReleasePushesAndRenders) {
     auto page = OpenLevels({1, 0, 0, 0, 0, 0});
-    Drag({17, 10}, {17 + 120, 10 + 80});  // left-top handle
+    DragOnSurface({17, 10}, {17 + 120, 10 + 80});  // left-top handle
     EXPECT_EQ(Last(), Region(120, 80, 280, 220));
     EXPECT_EQ(Records().size(), 1u);
-    Drag({17 + 400, 10 + 300}, {900, 900});  // right-bottom handle, far outside
+    DragOnSurface({17 + 400, 10 + 300}, {900, 900});  // right-bottom handle, far outside
     EXPECT_EQ(Last(), Region(120, 80, 280, 220));
-    Drag({17 + 200, 10 + 150}, {17 + 100, 10 + 100});  // the region itself
+    DragOnSurface({17 + 200, 10 + 150}, {17 + 100, 10 + 100});  // the region itself
     EXPECT_EQ(Last(), Region(20, 30, 280, 220));
     EXPECT_FALSE(effects->IsBusy());
     ASSERT_TRUE(driver->Click("okButton"));
@@ -73,10 +67,10 @@ TEST_F(AutoLevelsPageTest, DraggingStopsAtTheEdgesAndEachReleasePushesAndRenders
 
 TEST_F(AutoLevelsPageTest, ATapOutsideTheRegionStillPushesAndRenders) {
     OpenLevels({1, 0, 0, 0, 0, 0});
-    Drag({17, 10}, {17 + 200, 10 + 150});
+    DragOnSurface({17, 10}, {17 + 200, 10 + 150});
     const auto before = effects->SelectedImage1();
     AppState::Instance().history.Clear();
-    Drag({17 + 50, 10 + 50}, {17 + 50, 10 + 50});
+    DragOnSurface({17 + 50, 10 + 50}, {17 + 50, 10 + 50});
     EXPECT_EQ(Last(), Region(200, 150, 200, 150));
     EXPECT_NE(effects->SelectedImage1(), before) << "a new preview was rendered";
 }
@@ -108,7 +102,7 @@ TEST_F(AutoLevelsPageTest, ReEditingARegionStartsFromIt) {
 
 TEST_F(AutoLevelsPageTest, AWindowSizeChangeResetsTheRegionWithoutPushing) {
     auto page = OpenLevels({1, 0, 0, 0, 0, 0});
-    Drag({17, 10}, {17 + 120, 10 + 80});
+    DragOnSurface({17, 10}, {17 + 120, 10 + 80});
     driver->Resize(600, 900);
     Settle();
     EXPECT_EQ(page->Region(), Region(0, 0, 400, 300));

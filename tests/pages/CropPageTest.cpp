@@ -20,14 +20,7 @@ protected:
         auto all = Records();
         return all.empty() ? morvex::CropParams{} : all.back()->GetCrop();
     }
-    // Presses at a point of the touch surface, moves to another and lets go.
-    void Drag(ui::Point from, ui::Point to) {
-        driver->Press(driver->PointOf("scrollViewerGrid", from));
-        driver->Move(driver->PointOf("scrollViewerGrid", to));
-        driver->Release(driver->PointOf("scrollViewerGrid", to));
-        Settle();
-    }
-    ui::Point HandleCentre(const char* name) const {
+        ui::Point HandleCentre(const char* name) const {
         auto e = driver->Find(name);
         return {e->Margin().Left + e->Width() / 2, e->Margin().Top + e->Height() / 2};
     }
@@ -40,14 +33,7 @@ protected:
         Settle();
     }
     static morvex::CropParams Crop(int32_t iw, int32_t ih, int32_t l, int32_t t, int32_t w, int32_t h) {
-        morvex::CropParams p;
-        p.imageWidth = iw;
-        p.imageHeight = ih;
-        p.left = l;
-        p.top = t;
-        p.width = w;
-        p.height = h;
-        return p;
+        return {iw, ih, l, t, w, h};
     }
 };
 
@@ -79,7 +65,7 @@ TEST_F(CropPageTest, ALargePictureIsShownFittedAndTheRecordIsInItsPixels) {
 
 TEST_F(CropPageTest, DraggingTheLeftTopHandlePastTheOppositeCornerLeavesTheMinimumBox) {
     auto page = OpenCrop(400, 300);
-    Drag(HandleCentre("cropBoxLeftTop"), {600, 600});
+    DragOnSurface(HandleCentre("cropBoxLeftTop"), {600, 600});
     const auto& box = page->Box();
     EXPECT_EQ(box.width, 40);
     EXPECT_EQ(box.height, 40);
@@ -91,11 +77,11 @@ TEST_F(CropPageTest, DraggingTheLeftTopHandlePastTheOppositeCornerLeavesTheMinim
 
 TEST_F(CropPageTest, DraggingTheBoxAndTheRightBottomHandleStaysInsideThePicture) {
     auto page = OpenCrop(400, 300);
-    Drag(HandleCentre("cropBoxLeftTop"), {17 + 100, 10 + 100});
+    DragOnSurface(HandleCentre("cropBoxLeftTop"), {17 + 100, 10 + 100});
     EXPECT_EQ(LastCrop(), Crop(400, 300, 100, 100, 300, 200));
-    Drag({250, 200}, {150, 120});  // inside the box: the box moves
+    DragOnSurface({250, 200}, {150, 120});  // inside the box: the box moves
     EXPECT_EQ(LastCrop(), Crop(400, 300, 0, 20, 300, 200));
-    Drag(HandleCentre("cropBoxRightBottom"), {900, 900});
+    DragOnSurface(HandleCentre("cropBoxRightBottom"), {900, 900});
     EXPECT_EQ(LastCrop(), Crop(400, 300, 0, 20, 400, 280));
     (void)page;
 }
@@ -109,7 +95,7 @@ TEST_F(CropPageTest, SixteenByNineOnASquareDragGivesTheWidestBoxOfThatRatio) {
     EXPECT_EQ(page->Box().height, 225);
     EXPECT_EQ(driver->Find<ui::ToggleButton>("Ratio")->Content(), driver->Find("crop169RadioButton")->Tag());
     driver->Find<ui::Popup>("ratioPopup")->SetIsOpen(false);
-    Drag(HandleCentre("cropBoxRightBottom"), {700, 700});
+    DragOnSurface(HandleCentre("cropBoxRightBottom"), {700, 700});
     EXPECT_EQ(page->Box().width, 400);
     EXPECT_EQ(page->Box().height, 225);
     EXPECT_EQ(LastCrop(), Crop(400, 400, 0, 0, 400, 225));

@@ -13,6 +13,7 @@
 #include "Data/EffectsPageDataSource.h"
 #include "Data/OperationMgrDataSource.h"
 #include "TempHome.h"
+#include "tests/app/AppTestSupport.h"
 #include "app/App.h"
 #include "app/Common/AppSettings.h"
 #include "app/Common/AppState.h"
@@ -28,18 +29,8 @@ namespace pagestest {
 
 namespace fs = std::filesystem;
 
-// Stands in for a page that is built elsewhere; records its parameter.
-class StubPage : public ui::Page {
-public:
-    StubPage() { SetContent(std::make_shared<ui::Grid>()); }
-    void OnNavigatedTo(ui::NavigationEventArgs& e) override { parameter = e.Parameter; }
-    ui::Inspectable parameter;
-};
-
-inline fs::path SourceDir() {
-    const char* d = std::getenv("VELMORA_SOURCE_DIR");
-    return d ? fs::path(d) : fs::path(".");
-}
+using apptest::SourceDir;
+using apptest::StubPage;
 
 // A smooth picture with every channel varying, so that adjustments show.
 inline Velmora_::PixelBuffer TestPicture(int32_t w, int32_t h) {
@@ -124,6 +115,14 @@ protected:
             driver->Advance(ui::TimeSpan::FromSeconds(2));
         }
         ASSERT_TRUE(driver->RunUntilIdle());
+    }
+
+    // Presses at a point of the touch surface, moves to another and lets go.
+    void DragOnSurface(ui::Point from, ui::Point to) {
+        driver->Press(driver->PointOf("scrollViewerGrid", from));
+        driver->Move(driver->PointOf("scrollViewerGrid", to));
+        driver->Release(driver->PointOf("scrollViewerGrid", to));
+        Settle();
     }
 
     bool OnEditor() const { return driver->CurrentPageType() == Velmora_::PageNames::MainPage; }
