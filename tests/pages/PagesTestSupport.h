@@ -50,18 +50,12 @@ inline std::vector<uint32_t> PixelsOf(const Velmora_::PixelBuffer& b) {
                                  reinterpret_cast<const uint32_t*>(b.pixels) + size_t(b.width) * b.height);
 }
 
-class ToolPageFixture : public ::testing::Test {
+// The app of the shell's tests, with the data sources the pages bind to and
+// the tool pages registered, showing an empty frame.
+class ToolPageFixture : public apptest::AppFixture {
 protected:
     void SetUp() override {
-        Velmora_::AppSettings::Instance().ResetForTesting();
-        Velmora_::AppState::Instance().ResetForTesting();
-        Velmora_::RecentsStore::Instance().ResetForTesting();
-        Velmora_::App::ResetForTesting();
-        ui::PageRegistry::Clear();
-        ui::MarkupLoader::SetMarkupRoot(SourceDir());
-        Velmora_::SetCatalogStartup({});
-        app = std::make_shared<Velmora_::App>();
-        driver = std::make_unique<ui::TestDriver>(app);
+        AppFixture::SetUp();
         effects = std::make_shared<Data::EffectsPageDataSource>();
         operations = std::make_shared<Data::OperationMgrDataSource>();
         app->Resources()["EffectsPageDataSource"] = effects;
@@ -69,20 +63,15 @@ protected:
         app->Resources()["textBoxErrorColor"] = errorBrush;
         app->Resources()["cropBoxEnteredColor"] = enteredBrush;
         Velmora_::RegisterToolPages();
-        for (const char* name : {"Velmora_.MainPage", "Velmora_.StartPage"})
-            Velmora_::RegisterPage(name, [] { return std::make_shared<StubPage>(); });
         frame = std::make_shared<ui::Frame>();
         driver->Window()->SetContent(frame);
         driver->Window()->Activate();
     }
     void TearDown() override {
-        if (driver) driver->RunUntilIdle();
-        driver.reset();
-        ui::PageRegistry::Clear();
-        ui::MarkupLoader::SetMarkupRoot({});
-        Velmora_::AppState::Instance().ResetForTesting();
-        Velmora_::AppSettings::Instance().ResetForTesting();
-        Velmora_::App::ResetForTesting();
+        if (driver) {
+            EXPECT_TRUE(driver->RunUntilIdle());
+        }
+        AppFixture::TearDown();
     }
 
     // The editor's picture: source and rendered image alike, shown as the preview.
@@ -145,9 +134,6 @@ protected:
         return bitmap ? bitmap->CopyPixels() : std::vector<uint32_t>{};
     }
 
-    testsupport::TempHome home;
-    std::shared_ptr<Velmora_::App> app;
-    std::unique_ptr<ui::TestDriver> driver;
     std::shared_ptr<Data::EffectsPageDataSource> effects;
     std::shared_ptr<Data::OperationMgrDataSource> operations;
     std::shared_ptr<ui::SolidColorBrush> errorBrush = std::make_shared<ui::SolidColorBrush>(ui::Color{255, 200, 0, 0});
