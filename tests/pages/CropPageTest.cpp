@@ -253,6 +253,15 @@ TEST(ToolPageHelpers, HitTestRefusesANegativeDeclaredSize) {
     EXPECT_FALSE(Velmora_::HitTestElement(35, 45, container, element));
 }
 
+TEST_F(CropPageTest, ResumeRedrawsBothPreviewImagesForTheDrawingPages) {
+    OpenCrop(40, 30);
+    effects->SetSelectedImage2(std::make_shared<ui::WriteableBitmap>(4, 4));
+    const int first = effects->SelectedImage1()->InvalidateCount();
+    Velmora_::InvalidateImages();
+    EXPECT_EQ(effects->SelectedImage1()->InvalidateCount(), first + 1);
+    EXPECT_EQ(effects->SelectedImage2()->InvalidateCount(), 1);
+}
+
 TEST(ToolPageHelpers, ReplayOfAnEmptyHistoryLeavesTheImageAndStillCompletes) {
     struct Handler : Velmora_::IOnCompleteHandler {
         void OnComplete() override { ++calls; }
