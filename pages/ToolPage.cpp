@@ -72,14 +72,6 @@ void InvalidateImages() {
     if (source->SelectedImage2()) source->SelectedImage2()->Invalidate();
 }
 
-void ReplayOperations(const PagePtr& dispatcher, PixelBuffer* image, IOnCompleteHandler* handler,
-                      const morvex::OperationHistory& history) {
-    morvex::OperationList records;
-    history.GetOperationsFromFirst(records);
-    for (const auto& record : records) RunOperationSync(dispatcher, image, record, nullptr);
-    if (handler) handler->OnComplete();
-}
-
 platform::AsyncAction ReplayOperationsAsync(PagePtr dispatcher, std::shared_ptr<PixelBuffer> image,
                                             std::shared_ptr<IOnCompleteHandler> handler,
                                             const morvex::OperationHistory& history) {

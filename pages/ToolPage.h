@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/Common/NavigationArgs.h"
+#include "app/Replay.h"
 #include "bridge/AlgorithmW.h"
 #include "bridge/PixelBuffer.h"
 #include "bridge/ToolWrappers.h"
@@ -42,11 +43,8 @@ void RefreshImagesOnResume();
 // Resume refresh of the pages with two preview images.
 void InvalidateImages();
 
-// Applies the history's records from its first to its current index to the
-// image, in order, then calls the handler (when given).
-void ReplayOperations(const PagePtr& dispatcher, PixelBuffer* image, IOnCompleteHandler* handler,
-                      const morvex::OperationHistory& history);
-// The same on a pool work item over a copy of the history taken now.
+// ReplayOperations (app/Replay.h) on a pool work item over a copy of the
+// history taken now.
 platform::AsyncAction ReplayOperationsAsync(PagePtr dispatcher, std::shared_ptr<PixelBuffer> image,
                                             std::shared_ptr<IOnCompleteHandler> handler,
                                             const morvex::OperationHistory& history);
