@@ -224,6 +224,7 @@ ToolPage::~ToolPage() {
 }
 
 void ToolPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
+    RegisterForShare();
     if (auto app = ui::Application::Current()) {
         suspendingToken_ = app->Suspending += [](const ui::Inspectable&, ui::SuspendingEventArgs&) {};
         resumingToken_ = app->Resuming += [this](const ui::Inspectable&, ui::EventArgs&) { OnResuming(); };
@@ -249,6 +250,7 @@ void ToolPage::OnNavigatedFrom(ui::NavigationEventArgs&) {
     OnLeaving();
     auto& state = AppState::Instance();
     if (isCancelled_) state.history.Assign(historySnapshot_);
+    UnregisterForShare();
     if (auto source = Source()) source->SetCurrentPixels(nullptr, state.pixelsFlag);
     if (auto app = subscribedApp_.lock()) {
         app->Suspending -= suspendingToken_;

@@ -12,6 +12,7 @@
 
 #include "app/Common/NavigationArgs.h"
 #include "app/Replay.h"
+#include "app/ShareSupportPage.h"
 #include "bridge/AlgorithmW.h"
 #include "bridge/PixelBuffer.h"
 #include "bridge/ToolWrappers.h"
@@ -84,7 +85,7 @@ struct FitArea {
     int32_t height = 0;
 };
 
-class ToolPage : public ui::Page {
+class ToolPage : public ShareSupportPage {
 public:
     ~ToolPage() override;
 

@@ -96,6 +96,19 @@ TEST_F(ToolPageFrame, HomeAfterSeveralPushesRestoresBothIndexes) {
     EXPECT_EQ(Records()[2]->GetSharpen(), 3);
 }
 
+TEST_F(ToolPageFrame, TheShownPageOffersTheWorkForSharingUntilItIsLeft) {
+    const char* name = Velmora_::PageNames::LensBoostPage;
+    Velmora_::RegisterPage(name, [] { return std::make_shared<ProbePage>(); });
+    SetPicture(40, 30);
+    auto manager = ui::DataTransferManager::GetForCurrentView();
+    const auto before = manager->DataRequested.Count();
+    Open<ProbePage>(name, morvex::kOpSharpen);
+    EXPECT_EQ(manager->DataRequested.Count(), before + 1);
+    ASSERT_TRUE(driver->Click("homeButton"));
+    Settle();
+    EXPECT_EQ(manager->DataRequested.Count(), before);
+}
+
 TEST_F(ToolPageFrame, ReEditWithAnEmptyHistoryStoresNothing) {
     const char* name = Velmora_::PageNames::LensBoostPage;
     Velmora_::RegisterPage(name, [] { return std::make_shared<ProbePage>(); });
