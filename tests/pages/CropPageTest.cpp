@@ -225,6 +225,19 @@ TEST_F(CropPageTest, PopupsSitAboveTheirButtonInsideTheWindow) {
     (void)page;
 }
 
+TEST_F(CropPageTest, AWindowSizeChangeRefitsThePictureAndRestartsTheBox) {
+    auto page = OpenCrop(1200, 800);
+    Type("cropX", L"300");
+    driver->Resize(800, 600);
+    Settle();
+    // 760 x 380 for the picture now.
+    EXPECT_EQ(AppState::Instance().renderedImage.width, 570);
+    EXPECT_EQ(AppState::Instance().renderedImage.height, 380);
+    EXPECT_EQ(page->Box().width, 570);
+    EXPECT_EQ(LastCrop(), Crop(1200, 800, 0, 0, 1200, 800)) << "the record follows the restarted box";
+    EXPECT_EQ(Records().size(), 1u);
+}
+
 TEST_F(CropPageTest, TheSaveQuestionDeclinedGoesToTheStartPage) {
     OpenCrop(400, 300);
     driver->Find<ui::Popup>("messageSave")->SetIsOpen(true);
