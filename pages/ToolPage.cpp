@@ -181,7 +181,7 @@ bool BoxDrag::Move(float x, float y, bool inContact, const std::function<void(in
 // ---- the page frame -------------------------------------------------------
 
 ToolPage::OnCompleteHandlerBase::OnCompleteHandlerBase(ui::WindowPtr window, std::shared_ptr<PixelBuffer> image,
-                                                       std::shared_ptr<ToolPage> page, uint64_t sequence)
+                                                       std::weak_ptr<ToolPage> page, uint64_t sequence)
     : window_(std::move(window)), image_(std::move(image)), page_(std::move(page)), sequence_(sequence) {}
 
 ToolPage::OnCompleteHandlerBase::~OnCompleteHandlerBase() = default;
@@ -192,8 +192,8 @@ void ToolPage::OnCompleteHandlerBase::OnComplete() {
     auto dispatcher = window_ ? window_->Dispatcher() : nullptr;
     if (!dispatcher) return;
     dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal,
-                         [page = page_, image = image_, sequence = sequence_, ok = Succeeded()] {
-                             page->OnRenderDone(sequence, image, ok);
+                         [weak = page_, image = image_, sequence = sequence_, ok = Succeeded()] {
+                             if (auto page = weak.lock()) page->OnRenderDone(sequence, image, ok);
                          });
 }
 
@@ -277,7 +277,7 @@ void ToolPage::RenderPreview(const morvex::OperationPtr& record) {
     auto window = ui::Window::Peek();
     auto image = std::make_shared<PixelBuffer>(AppState::Instance().renderedImage);
     const uint64_t sequence = ++latestSequence_;
-    auto page = Self();
+    std::weak_ptr<ToolPage> page = Self();
     ThreadPoolRunAsync([window, image, record, page, sequence] {
         OnCompleteHandlerBase handler(window, image, page, sequence);
         try {

@@ -97,11 +97,13 @@ public:
     bool IsCancelled() const { return isCancelled_; }
     const FitArea& GetFitArea() const { return fitArea_; }
 
-    // The completion of one preview render: posts the result to the UI thread.
+    // The completion of one preview render: posts the result to the UI
+    // thread. It holds the page weakly, so that a page is only ever released
+    // on the UI thread.
     class OnCompleteHandlerBase : public IOnCompleteHandler {
     public:
         OnCompleteHandlerBase(ui::WindowPtr window, std::shared_ptr<PixelBuffer> image,
-                              std::shared_ptr<ToolPage> page, uint64_t sequence);
+                              std::weak_ptr<ToolPage> page, uint64_t sequence);
         ~OnCompleteHandlerBase() override;
         void OnComplete() override;
         bool Completed() const { return completed_; }
@@ -109,7 +111,7 @@ public:
     private:
         ui::WindowPtr window_;
         std::shared_ptr<PixelBuffer> image_;
-        std::shared_ptr<ToolPage> page_;
+        std::weak_ptr<ToolPage> page_;
         uint64_t sequence_;
         bool completed_ = false;
     };

@@ -65,6 +65,22 @@ TEST_F(ToolPageFrame, ALateOlderRenderNeverReplacesTheNewerPictureAndBusyEndsWit
     EXPECT_TRUE(effects->IsBusy()) << "a late older render does not end the busy state";
 }
 
+TEST_F(ToolPageFrame, ARenderStillRunningWhenThePageIsLeftNeitherKeepsItNorShowsLate) {
+    const char* name = Velmora_::PageNames::LensBoostPage;
+    Velmora_::RegisterPage(name, [] { return std::make_shared<ProbePage>(); });
+    SetPicture(40, 30);
+    std::weak_ptr<ProbePage> weak = Open<ProbePage>(name, 0);
+    auto gate = std::make_shared<platform::Event>();
+    weak.lock()->RenderPreview(std::make_shared<ProbeRecord>(gate));
+    Velmora_::NavigateTo(Velmora_::PageNames::MainPage);
+    ASSERT_TRUE(OnEditor());
+    const auto shown = effects->SelectedImage1();
+    EXPECT_TRUE(weak.expired()) << "the work item does not keep the page";
+    gate->Set();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(effects->SelectedImage1(), shown);
+}
+
 TEST_F(ToolPageFrame, HomeAfterSeveralPushesRestoresBothIndexes) {
     const char* name = Velmora_::PageNames::LensBoostPage;
     Velmora_::RegisterPage(name, [] { return std::make_shared<ProbePage>(); });
