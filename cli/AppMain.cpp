@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "pages/ToolPage.h"
 #include "platform/host/PickerPage.h"
 #include "platform/host/WindowHost.h"
 #include "platform/ui/Animation.h"
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     ui::Services::SetPickers(std::make_shared<ui::host::ScreenPickerService>(window));
     auto app = std::make_shared<Velmora_::App>();
     ui::Application::Start(app);
+    // The pages above the app library join its page table.
+    Velmora_::RegisterToolPages();
     if (photo.empty()) {
         ui::LaunchActivatedEventArgs args;
         app->Activate(args);
