@@ -4,6 +4,10 @@
 
 #include "app/AboutPage.h"
 #include "app/Common/NavigationArgs.h"
+#include "app/FinalPage.h"
+#include "app/FormatSettingsFlyout.h"
+#include "app/OutputFlyout.h"
+#include "app/ShareTargetPage.h"
 #include "app/MessageBoxes.h"
 #include "platform/ui/Markup.h"
 
@@ -35,6 +39,10 @@ void RegisterAppPages() {
     RegisterPage(PageNames::AboutPage, [] { return std::make_shared<AboutPage>(); });
     ui::MarkupLoader::RegisterType("AboutFlyout", [] { return std::make_shared<AboutFlyout>(); });
     ui::MarkupLoader::RegisterType("PrivacyPolicyFlyout", [] { return std::make_shared<PrivacyPolicyFlyout>(); });
+    RegisterPage(PageNames::FinalPage, [] { return std::make_shared<FinalPage>(); });
+    RegisterPage(PageNames::ShareTargetPage, [] { return std::make_shared<ShareTargetPage>(); });
+    ui::MarkupLoader::RegisterType("OutputFlyout", [] { return std::make_shared<OutputFlyout>(); });
+    ui::MarkupLoader::RegisterType("FormatSettingsFlyout", [] { return std::make_shared<FormatSettingsFlyout>(); });
     RegisterMessageBoxes();
 }
 

@@ -1,0 +1,69 @@
+#include "app/OutputFlyout.h"
+
+#include "app/Common/AppSettings.h"
+#include "bridge/StorageLocations.h"
+#include "operations/FileNames.h"
+#include "platform/Threading.h"
+#include "platform/ui/Services.h"
+
+namespace Velmora_ {
+
+std::wstring OutputFolderText(const std::shared_ptr<platform::StorageFolder>& folder) {
+    if (!folder) return {};
+    const std::wstring path = folder->Path();
+    return path.empty() ? folder->Name() : path;
+}
+
+void ChooseOutputFolder(std::function<void(const std::wstring&)> show) {
+    ui::FolderPicker picker;
+    picker.SuggestedStartLocation = ui::PickerLocationId::PicturesLibrary;
+    picker.ViewMode = ui::PickerViewMode::Thumbnail;
+    morvex::GetOpenFileTypes(picker.FileTypeFilter);
+    picker.PickSingleFolderAsync([show = std::move(show)](std::shared_ptr<platform::StorageFolder> folder) {
+        if (!folder) return;
+        platform::FutureAccessList()->AddOrReplace(kOutputPathToken, folder->FsPath());
+        if (show) show(OutputFolderText(folder));
+    });
+}
+
+OutputFlyout::OutputFlyout() {
+    InitializeComponent("app/OutputFlyout.xaml");
+    AppSettings::Instance().Load();
+    FindName<ui::Button>("chooseFolderButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
+        ChooseFolder();
+    };
+    FindName<ui::Button>("resetFolderButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
+        ResetFolder();
+    };
+    auto window = ui::Window::Peek();
+    auto dispatcher = window ? window->Dispatcher() : nullptr;
+    std::weak_ptr<ui::TextBlock> path = FindName<ui::TextBlock>("folderPath");
+    platform::RunOnThreadPool([dispatcher, path] {
+        FolderPtr folder;
+        try {
+            folder = GetOutputFolderSync();
+        } catch (...) {
+        }
+        if (!folder || !dispatcher) return;
+        const std::wstring text = OutputFolderText(folder);
+        dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [path, text] {
+            if (auto p = path.lock()) p->SetText(text);
+        });
+    });
+}
+
+void OutputFlyout::ChooseFolder() {
+    std::weak_ptr<ui::TextBlock> path = FindName<ui::TextBlock>("folderPath");
+    ChooseOutputFolder([path](const std::wstring& text) {
+        if (auto p = path.lock()) p->SetText(text);
+    });
+}
+
+void OutputFlyout::ResetFolder() {
+    std::weak_ptr<ui::TextBlock> path = FindName<ui::TextBlock>("folderPath");
+    ResetOutputFolder([path](const std::wstring& text) {
+        if (auto p = path.lock()) p->SetText(text);
+    });
+}
+
+}  // namespace Velmora_

@@ -1,0 +1,26 @@
+// Shows the folder results are saved into; the user picks another one or
+// goes back to the default.
+#pragma once
+
+#include <memory>
+
+#include "platform/Storage.h"
+#include "platform/ui/App.h"
+
+namespace Velmora_ {
+
+// The text shown for a folder: its path, else its display name.
+std::wstring OutputFolderText(const std::shared_ptr<platform::StorageFolder>& folder);
+
+// Asks for a folder; a chosen one is stored as the output folder and its
+// text handed to show. A cancelled picker changes nothing.
+void ChooseOutputFolder(std::function<void(const std::wstring&)> show);
+
+class OutputFlyout : public ui::UserControl {
+public:
+    OutputFlyout();
+    void ChooseFolder();
+    void ResetFolder();
+};
+
+}  // namespace Velmora_
