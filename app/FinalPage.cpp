@@ -560,7 +560,8 @@ void FinalPage::PlaceMenu(const std::string& anchor, const std::string& popupNam
     if (left + pw > bounds.Width) left = bounds.Width - pw;
     if (left < 0) left = 0;
     popup->SetHorizontalOffset(left);
-    popup->SetVerticalOffset(bounds.Height - ph);
+    // Above the bar that holds the toggle, which lies inside the window here.
+    popup->SetVerticalOffset(std::max(0.0, std::min(bounds.Height, origin.Y) - ph));
 }
 
 void FinalPage::SetMenuItems(const std::vector<std::string>& items, const std::string& popupName,
