@@ -421,6 +421,11 @@ FinalPage::FinalPage() {
     El<ui::Popup>("folderInProgPage")->Closed += [this](const ui::Inspectable&, ui::EventArgs&) {
         OnFolderRunClosed();
     };
+    // The busy box's cancel ends the folder-busy state, which closes its popup and stops the run.
+    if (auto box = El<FolderInProgressPage>("folderInProgPageWindow"))
+        box->FindName<ui::Button>("cancelButton")->Click += [](const ui::Inspectable&, ui::RoutedEventArgs&) {
+            if (auto source = ::Data::EffectsPageDataSource::TryGetInstance()) source->SetIsFolderBusy(false);
+        };
     El<ui::Popup>("messageSave")->Closed += [this](const ui::Inspectable&, ui::EventArgs&) { OnMessageSaveClosed(); };
 
     auto dispatcher = window_ ? window_->Dispatcher() : nullptr;

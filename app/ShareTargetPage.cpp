@@ -18,6 +18,21 @@ bool LoadSharedThumbnail(const ui::StorageFilePtr& file, PixelBuffer& out) {
     return LoadOrientedImage(file, out, 150) && out.pixels;
 }
 
+// A recent work made from this very photo: the same name and the same bytes.
+bool IsKnownWork(const FolderPtr& recents, const std::vector<RecentRecord>& known, const ui::StorageFilePtr& item) {
+    const std::wstring name = item->Name();
+    std::vector<uint8_t> shared;
+    bool read = false;
+    for (const auto& r : known) {
+        if (!recents || r.origImagePath != name || r.localImageFileName.empty()) continue;
+        if (!read && !platform::ReadFileWhole(item->FsPath(), shared)) return false;
+        read = true;
+        std::vector<uint8_t> copy;
+        if (platform::ReadFileWhole(recents->FsPath() / r.localImageFileName, copy) && copy == shared) return true;
+    }
+    return false;
+}
+
 bool IsFolderItem(const ui::StorageFilePtr& item) {
     std::error_code ec;
     return item && std::filesystem::is_directory(item->FsPath(), ec);
@@ -90,13 +105,16 @@ void ShareTargetPage::RefreshItems() {
     auto dispatcher = window ? window->Dispatcher() : nullptr;
     platform::RunOnThreadPool([items, operation, dispatcher] {
         std::vector<RecentRecord> known;
-        RecentsStore::Instance().LoadRecents(GetRecentsFolder(), known, false);
+        FolderPtr recentsFolder;
+        try {
+            recentsFolder = GetRecentsFolder();
+            RecentsStore::Instance().LoadRecents(recentsFolder, known, false);
+        } catch (...) {
+        }
         for (const auto& item : items) {
             if (!item || IsFolderItem(item)) continue;
             const std::wstring path = item->Path();
-            bool already = false;
-            for (const auto& r : known) already = already || (!path.empty() && r.origImagePath == path);
-            if (already) continue;
+            if (IsKnownWork(recentsFolder, known, item)) continue;
             try {
                 // Only photos that decode become recent works.
                 PixelBuffer probe;
