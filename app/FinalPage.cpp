@@ -163,9 +163,9 @@ public:
                 }
             }
             state.hasRecentsCopy = hadRecentsCopy_;
-            Post(request, [request](FinalPage* page) {
+            Post(request, [](FinalPage* page) {
                 page->OnSaveFailed(L"The image could not be written. Choose another output folder in Save as.");
-            }, true);
+            });
             return;
         }
         const std::wstring path = file_->Path();
@@ -174,20 +174,16 @@ public:
             UpdateLiveTileFromAppState();
         } catch (...) {
         }
-        Post(request, [path](FinalPage* page) { page->OnSaveCompleted(path); }, false);
+        Post(request, [path](FinalPage* page) { page->OnSaveCompleted(path); });
     }
 
     // Runs body on the UI thread with the page; without a page only the
     // shared busy state is ended.
-    static void Post(const std::shared_ptr<SaveRequest>& request, std::function<void(FinalPage*)> body, bool failed) {
-        auto finish = [request, body = std::move(body), failed] {
+    static void Post(const std::shared_ptr<SaveRequest>& request, std::function<void(FinalPage*)> body) {
+        auto finish = [request, body = std::move(body)] {
             gSaveRunning = false;
-            if (auto page = request->page.lock()) {
-                body(page.get());
-            } else {
-                SetAppBusy(false);
-                (void)failed;
-            }
+            if (auto page = request->page.lock()) body(page.get());
+            else SetAppBusy(false);
         };
         if (!request->dispatcher) {
             gSaveRunning = false;
@@ -274,7 +270,7 @@ bool FinalPage::StartSave(std::shared_ptr<SaveRequest> request) {
 
 void FinalPage::RunSave(std::shared_ptr<SaveRequest> request) {
     auto fail = [&](const std::wstring& reason) {
-        OnSaveImageToFile::Post(request, [reason](FinalPage* page) { page->OnSaveFailed(reason); }, true);
+        OnSaveImageToFile::Post(request, [reason](FinalPage* page) { page->OnSaveFailed(reason); });
     };
     FolderPtr folder;
     try {
@@ -677,19 +673,9 @@ void FinalPage::OnSaveAsOkClicked() {
     El<ui::ToggleButton>("saveAsButton")->SetIsChecked(false);
 }
 
-void FinalPage::PickOutputFolder() {
-    std::weak_ptr<ui::TextBlock> path = El<ui::TextBlock>("folderPath");
-    ChooseOutputFolder([path](const std::wstring& text) {
-        if (auto p = path.lock()) p->SetText(text);
-    });
-}
+void FinalPage::PickOutputFolder() { ChooseOutputFolder(TextSetter(El<ui::TextBlock>("folderPath"))); }
 
-void FinalPage::ResetFolder() {
-    std::weak_ptr<ui::TextBlock> path = El<ui::TextBlock>("folderPath");
-    ResetOutputFolder([path](const std::wstring& text) {
-        if (auto p = path.lock()) p->SetText(text);
-    });
-}
+void FinalPage::ResetFolder() { ResetOutputFolder(TextSetter(El<ui::TextBlock>("folderPath"))); }
 
 void FinalPage::OnHomeClick() {
     if (openedFromMirror_ || openedFromCollage_) {

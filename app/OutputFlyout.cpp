@@ -26,6 +26,13 @@ void ChooseOutputFolder(std::function<void(const std::wstring&)> show) {
     });
 }
 
+std::function<void(const std::wstring&)> TextSetter(const std::shared_ptr<ui::TextBlock>& text) {
+    std::weak_ptr<ui::TextBlock> weak = text;
+    return [weak](const std::wstring& value) {
+        if (auto t = weak.lock()) t->SetText(value);
+    };
+}
+
 OutputFlyout::OutputFlyout() {
     InitializeComponent("app/OutputFlyout.xaml");
     AppSettings::Instance().Load();
@@ -52,18 +59,8 @@ OutputFlyout::OutputFlyout() {
     });
 }
 
-void OutputFlyout::ChooseFolder() {
-    std::weak_ptr<ui::TextBlock> path = FindName<ui::TextBlock>("folderPath");
-    ChooseOutputFolder([path](const std::wstring& text) {
-        if (auto p = path.lock()) p->SetText(text);
-    });
-}
+void OutputFlyout::ChooseFolder() { ChooseOutputFolder(TextSetter(FindName<ui::TextBlock>("folderPath"))); }
 
-void OutputFlyout::ResetFolder() {
-    std::weak_ptr<ui::TextBlock> path = FindName<ui::TextBlock>("folderPath");
-    ResetOutputFolder([path](const std::wstring& text) {
-        if (auto p = path.lock()) p->SetText(text);
-    });
-}
+void OutputFlyout::ResetFolder() { ResetOutputFolder(TextSetter(FindName<ui::TextBlock>("folderPath"))); }
 
 }  // namespace Velmora_

@@ -2,7 +2,9 @@
 // goes back to the default.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/Storage.h"
 #include "platform/ui/App.h"
@@ -15,6 +17,9 @@ std::wstring OutputFolderText(const std::shared_ptr<platform::StorageFolder>& fo
 // Asks for a folder; a chosen one is stored as the output folder and its
 // text handed to show. A cancelled picker changes nothing.
 void ChooseOutputFolder(std::function<void(const std::wstring&)> show);
+
+// A setter that writes into the text block while it lives.
+std::function<void(const std::wstring&)> TextSetter(const std::shared_ptr<ui::TextBlock>& text);
 
 class OutputFlyout : public ui::UserControl {
 public:

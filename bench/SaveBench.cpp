@@ -102,6 +102,23 @@ double CpuSeconds() {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
+// Runs body once per iteration and reports the cores used.
+template <class Body>
+void Timed(benchmark::State& state, Body body) {
+    const double cpu0 = CpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) body();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.counters["cores"] = (CpuSeconds() - cpu0) / wall;
+}
+
+void RunCommandLine(benchmark::State& state, const std::vector<std::string>& args) {
+    Timed(state, [&] {
+        std::ostringstream out, err;
+        if (velmora_cli::Main(args, out, err) != 0) state.SkipWithError(err.str().c_str());
+    });
+}
+
 // The app with the save page shown over a 12 MP work.
 struct SavePageHost {
     SavePageHost() {
@@ -154,28 +171,15 @@ void BM_SavePageOriginal12MP(benchmark::State& state) {
         return;
     }
     const auto& st = Velmora_::AppState::Instance();
-    const double cpu0 = CpuSeconds();
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    Timed(state, [&] {
         if (!host.page->SaveAtSize(st.sourceImage.width, st.sourceImage.height)) state.SkipWithError("busy");
         host.driver->RunUntilIdle(std::chrono::seconds(120));
-    }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.counters["cores"] = (CpuSeconds() - cpu0) / wall;
+    });
 }
 BENCHMARK(BM_SavePageOriginal12MP)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_VelmoraApply12MP(benchmark::State& state) {
-    const std::vector<std::string> args = {"apply", EditsFile().string(), Photo12MP().string(),
-                                           (Root() / "cli.jpg").string()};
-    const double cpu0 = CpuSeconds();
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        std::ostringstream out, err;
-        if (velmora_cli::Main(args, out, err) != 0) state.SkipWithError(err.str().c_str());
-    }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.counters["cores"] = (CpuSeconds() - cpu0) / wall;
+    RunCommandLine(state, {"apply", EditsFile().string(), Photo12MP().string(), (Root() / "cli.jpg").string()});
 }
 BENCHMARK(BM_VelmoraApply12MP)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -186,30 +190,17 @@ void BM_FolderRun16(benchmark::State& state) {
         return;
     }
     auto folder = std::make_shared<platform::StorageFolder>(Folder16(), Folder16(), true);
-    const double cpu0 = CpuSeconds();
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    Timed(state, [&] {
         ui::FolderPickerContinuationEventArgs args;
         args.Folder = folder;
         host.page->ContinueFolderPicker(args);
         host.driver->RunUntilIdle(std::chrono::seconds(300));
-    }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.counters["cores"] = (CpuSeconds() - cpu0) / wall;
+    });
 }
 BENCHMARK(BM_FolderRun16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_VelmoraApplyFolder16(benchmark::State& state) {
-    const std::vector<std::string> args = {"apply", EditsFile().string(), Folder16().string(),
-                                           (Root() / "cli-out").string()};
-    const double cpu0 = CpuSeconds();
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        std::ostringstream out, err;
-        if (velmora_cli::Main(args, out, err) != 0) state.SkipWithError(err.str().c_str());
-    }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.counters["cores"] = (CpuSeconds() - cpu0) / wall;
+    RunCommandLine(state, {"apply", EditsFile().string(), Folder16().string(), (Root() / "cli-out").string()});
 }
 BENCHMARK(BM_VelmoraApplyFolder16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
