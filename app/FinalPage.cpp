@@ -26,7 +26,14 @@ namespace Velmora_ {
 
 namespace {
 
-std::atomic<bool> gSaveRunning{false};
+// The id of the running save, 0 when none runs.
+std::atomic<int64_t> gRunningSave{0};
+std::atomic<int64_t> gNextSave{0};
+
+void EndSave(int64_t id) {
+    int64_t expected = id;
+    gRunningSave.compare_exchange_strong(expected, 0);
+}
 
 int32_t RoundHalfAway(float v) { return static_cast<int32_t>(std::lround(v)); }
 
@@ -130,7 +137,16 @@ bool IsFolderPhotoName(const std::wstring& name) {
 
 // ---- saving ----
 
+// Ends the running save when the last holder of its request lets go, so a
+// save whose completion is never delivered cannot block the next one.
+struct SaveGuard {
+    explicit SaveGuard(int64_t id) : id(id) {}
+    ~SaveGuard() { EndSave(id); }
+    int64_t id;
+};
+
 struct FinalPage::SaveRequest {
+    std::shared_ptr<SaveGuard> guard;  // set once the save holds the flag
     std::weak_ptr<FinalPage> page;
     std::shared_ptr<platform::CoreDispatcher> dispatcher;
     bool saveAs = false;
@@ -181,16 +197,11 @@ public:
     // shared busy state is ended.
     static void Post(const std::shared_ptr<SaveRequest>& request, std::function<void(FinalPage*)> body) {
         auto finish = [request, body = std::move(body)] {
-            gSaveRunning = false;
+            EndSave(request->guard ? request->guard->id : 0);
             if (auto page = request->page.lock()) body(page.get());
             else SetAppBusy(false);
         };
-        if (!request->dispatcher) {
-            gSaveRunning = false;
-            return;
-        }
-        auto action = request->dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, finish);
-        if (!action.Valid()) gSaveRunning = false;
+        if (request->dispatcher) request->dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, finish);
     }
 
 private:
@@ -223,7 +234,7 @@ private:
     bool hadRecentsCopy_;
 };
 
-bool FinalPage::SaveRunning() { return gSaveRunning.load(); }
+bool FinalPage::SaveRunning() { return gRunningSave.load() != 0; }
 
 bool FinalPage::SaveAtSize(int32_t width, int32_t height) {
     auto request = std::make_shared<SaveRequest>();
@@ -242,8 +253,10 @@ bool FinalPage::StartSaveAs(const std::wstring& fileName, int32_t width, int32_t
 }
 
 bool FinalPage::StartSave(std::shared_ptr<SaveRequest> request) {
-    bool expected = false;
-    if (!gSaveRunning.compare_exchange_strong(expected, true)) return false;
+    const int64_t id = ++gNextSave;
+    int64_t none = 0;
+    if (!gRunningSave.compare_exchange_strong(none, id)) return false;
+    request->guard = std::make_shared<SaveGuard>(id);
     auto& state = AppState::Instance();
     request->page = Weak();
     request->dispatcher = window_ ? window_->Dispatcher() : nullptr;
@@ -261,7 +274,7 @@ bool FinalPage::StartSave(std::shared_ptr<SaveRequest> request) {
     try {
         ThreadPoolRunAsync([request] { RunSave(request); });
     } catch (...) {
-        gSaveRunning = false;
+        request->guard.reset();
         OnSaveFailed(L"The save could not be started.");
         return false;
     }
@@ -424,21 +437,11 @@ FinalPage::FinalPage() {
         };
     El<ui::Popup>("messageSave")->Closed += [this](const ui::Inspectable&, ui::EventArgs&) { OnMessageSaveClosed(); };
 
-    auto dispatcher = window_ ? window_->Dispatcher() : nullptr;
-    std::weak_ptr<ui::TextBlock> label = El<ui::TextBlock>("folderPathLabel");
-    std::weak_ptr<ui::TextBlock> path = El<ui::TextBlock>("folderPath");
-    platform::RunOnThreadPool([dispatcher, label, path] {
-        FolderPtr folder;
-        try {
-            folder = GetOutputFolderSync();
-        } catch (...) {
-        }
-        if (!dispatcher || !folder) return;
-        const std::wstring text = OutputFolderText(folder);
-        dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [label, path, text] {
-            if (auto l = label.lock()) l->SetText(ui::GetLocalizedString(L"Resources/sOutputSettings", L"Output Folder"));
-            if (auto p = path.lock()) p->SetText(text);
-        });
+    auto setLabel = TextSetter(El<ui::TextBlock>("folderPathLabel"));
+    auto setPath = TextSetter(El<ui::TextBlock>("folderPath"));
+    ShowOutputFolderAsync([setLabel, setPath](const std::wstring& text) {
+        setLabel(ui::GetLocalizedString(L"Resources/sOutputSettings", L"Output Folder"));
+        setPath(text);
     });
 }
 

@@ -26,6 +26,21 @@ void ChooseOutputFolder(std::function<void(const std::wstring&)> show) {
     });
 }
 
+void ShowOutputFolderAsync(std::function<void(const std::wstring&)> show) {
+    auto window = ui::Window::Peek();
+    auto dispatcher = window ? window->Dispatcher() : nullptr;
+    platform::RunOnThreadPool([dispatcher, show = std::move(show)] {
+        FolderPtr folder;
+        try {
+            folder = GetOutputFolderSync();
+        } catch (...) {
+        }
+        if (!folder || !dispatcher) return;
+        const std::wstring text = OutputFolderText(folder);
+        dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [show, text] { show(text); });
+    });
+}
+
 std::function<void(const std::wstring&)> TextSetter(const std::shared_ptr<ui::TextBlock>& text) {
     std::weak_ptr<ui::TextBlock> weak = text;
     return [weak](const std::wstring& value) {
@@ -42,21 +57,7 @@ OutputFlyout::OutputFlyout() {
     FindName<ui::Button>("resetFolderButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
         ResetFolder();
     };
-    auto window = ui::Window::Peek();
-    auto dispatcher = window ? window->Dispatcher() : nullptr;
-    std::weak_ptr<ui::TextBlock> path = FindName<ui::TextBlock>("folderPath");
-    platform::RunOnThreadPool([dispatcher, path] {
-        FolderPtr folder;
-        try {
-            folder = GetOutputFolderSync();
-        } catch (...) {
-        }
-        if (!folder || !dispatcher) return;
-        const std::wstring text = OutputFolderText(folder);
-        dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [path, text] {
-            if (auto p = path.lock()) p->SetText(text);
-        });
-    });
+    ShowOutputFolderAsync(TextSetter(FindName<ui::TextBlock>("folderPath")));
 }
 
 void OutputFlyout::ChooseFolder() { ChooseOutputFolder(TextSetter(FindName<ui::TextBlock>("folderPath"))); }

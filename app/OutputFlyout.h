@@ -18,6 +18,10 @@ std::wstring OutputFolderText(const std::shared_ptr<platform::StorageFolder>& fo
 // text handed to show. A cancelled picker changes nothing.
 void ChooseOutputFolder(std::function<void(const std::wstring&)> show);
 
+// Opens the output folder on a worker and hands its text to show on the
+// window's dispatcher.
+void ShowOutputFolderAsync(std::function<void(const std::wstring&)> show);
+
 // A setter that writes into the text block while it lives.
 std::function<void(const std::wstring&)> TextSetter(const std::shared_ptr<ui::TextBlock>& text);
 

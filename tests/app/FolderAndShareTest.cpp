@@ -282,6 +282,12 @@ TEST_F(ShareTest, ANameFromAPathStaysInTheTemporaryFolderAndAFailedWriteEndsTheS
     BreakEncoder();
     EXPECT_TRUE(ShareNow().empty());
     EXPECT_FALSE(fs::exists(TempDir() / "evil.png"));
+
+    // A shared file that cannot be created ends the share the same way.
+    Velmora_::WireBridgeToApp();
+    fs::create_directories(TempDir() / "evil.png");
+    EXPECT_TRUE(ShareNow().empty());
+    EXPECT_TRUE(fs::is_directory(TempDir() / "evil.png"));
 }
 
 TEST_F(ShareTest, ThreePhotosAndAFolderSharedIn) {
