@@ -290,3 +290,47 @@ TEST_F(FinalPageTest, OpenedFromMirrorHidesTheFolderButtonAndAsksBeforeLeaving) 
 }
 
 }  // namespace
+
+namespace {
+
+using namespace savetest;
+
+class FinalPageLeaving : public SaveFixture {};
+
+TEST_F(FinalPageLeaving, HomeReturnsToWhereTheResultCameFrom) {
+    Velmora_::RegisterPage(Velmora_::PageNames::MirrorPage, [] { return std::make_shared<StubPage>(); });
+    struct Case {
+        ui::Inspectable parameter;
+        const char* page;
+    };
+    const std::vector<Case> cases = {{nullptr, Velmora_::PageNames::MainPage},
+                                     {ui::Box(std::wstring(L"From Collage")), Velmora_::PageNames::PicFramesPage},
+                                     {ui::Box(std::wstring(L"From Mirror")), Velmora_::PageNames::MirrorPage}};
+    OpenWork(400, 300, ThreeRecords(), 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        OpenSavePage(c.parameter);
+        EXPECT_EQ(Visible("applyFolderButton"), c.parameter == nullptr);
+        ASSERT_TRUE(driver->Click("homeButton"));
+        ASSERT_TRUE(driver->RunUntilIdle());
+        ASSERT_EQ(driver->CurrentPageType(), c.page);
+        auto parameter = std::dynamic_pointer_cast<StubPage>(driver->CurrentPage())->parameter;
+        if (c.parameter == nullptr) {
+            auto package = std::dynamic_pointer_cast<Velmora_::FileOpenPackage>(parameter);
+            ASSERT_TRUE(package);
+            EXPECT_TRUE(package->ReturnFromTool);
+        } else {
+            auto package = std::dynamic_pointer_cast<Velmora_::CollageOpenPackage>(parameter);
+            ASSERT_TRUE(package);
+            EXPECT_TRUE(package->FromSavePage);
+        }
+    }
+    // An example from the editor leaves without asking.
+    AppState::Instance().isSample = true;
+    OpenSavePage();
+    ASSERT_TRUE(driver->Click("okButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(driver->CurrentPageType(), Velmora_::PageNames::StartPage);
+}
+
+}  // namespace
