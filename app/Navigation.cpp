@@ -4,7 +4,11 @@
 
 #include "app/AboutPage.h"
 #include "app/Common/NavigationArgs.h"
+#include "app/FinalPage.h"
+#include "app/FormatSettingsFlyout.h"
 #include "app/MainPage.h"
+#include "app/OutputFlyout.h"
+#include "app/ShareTargetPage.h"
 #include "app/MessageBoxes.h"
 #include "platform/ui/Markup.h"
 
@@ -37,6 +41,10 @@ void RegisterAppPages() {
     RegisterPage(PageNames::MainPage, [] { return std::make_shared<MainPage>(); });
     ui::MarkupLoader::RegisterType("AboutFlyout", [] { return std::make_shared<AboutFlyout>(); });
     ui::MarkupLoader::RegisterType("PrivacyPolicyFlyout", [] { return std::make_shared<PrivacyPolicyFlyout>(); });
+    RegisterPage(PageNames::FinalPage, [] { return std::make_shared<FinalPage>(); });
+    RegisterPage(PageNames::ShareTargetPage, [] { return std::make_shared<ShareTargetPage>(); });
+    ui::MarkupLoader::RegisterType("OutputFlyout", [] { return std::make_shared<OutputFlyout>(); });
+    ui::MarkupLoader::RegisterType("FormatSettingsFlyout", [] { return std::make_shared<FormatSettingsFlyout>(); });
     RegisterMessageBoxes();
 }
 

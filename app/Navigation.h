@@ -28,7 +28,8 @@ void RegisterPage(const std::string& typeName, PageFactory factory);
 bool IsPageRegistered(const std::string& typeName);
 
 // Registers the pages and boxes of the app itself (the about page and its
-// flyouts, the message and busy boxes) with the frame and the markup.
+// flyouts, the save and share target pages, the output flyouts, the message
+// and busy boxes) with the frame and the markup.
 void RegisterAppPages();
 
 // Navigates the frame to the page type; PageNotRegistered when the type has

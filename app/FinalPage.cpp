@@ -1,0 +1,911 @@
+#include "app/FinalPage.h"
+
+#include "bridge/BridgeServices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "Data/EffectsPageDataSource.h"
+#include "Data/OperationMgrDataSource.h"
+#include "app/BridgeWiring.h"
+#include "app/Common/AppSettings.h"
+#include "app/Common/AppState.h"
+#include "app/Common/NavigationArgs.h"
+#include "app/MessageBoxes.h"
+#include "app/Navigation.h"
+#include "app/OutputFlyout.h"
+#include "bridge/ImageLoading.h"
+#include "bridge/ImageSaving.h"
+#include "bridge/RecentsStore.h"
+#include "bridge/RecordRunner.h"
+#include "bridge/StorageLocations.h"
+#include "operations/FileNames.h"
+#include "platform/Text.h"
+#include "platform/ui/Markup.h"
+
+namespace Velmora_ {
+
+namespace {
+
+// The id of the running save, 0 when none runs.
+std::atomic<int64_t> gRunningSave{0};
+std::atomic<int64_t> gNextSave{0};
+
+void EndSave(int64_t id) {
+    int64_t expected = id;
+    gRunningSave.compare_exchange_strong(expected, 0);
+}
+
+int32_t RoundHalfAway(float v) { return static_cast<int32_t>(std::lround(v)); }
+
+bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+    return true;
+}
+
+const char* const kSaveItems[] = {"smallMenuItem", "normalMenuItem", "largeMenuItem", "originalMenuItem"};
+const char* const kShareItems[] = {"shareSmallMenuItem", "shareNormalMenuItem", "shareLargeMenuItem",
+                                   "shareOriginalMenuItem"};
+const wchar_t* const kClassLabels[] = {L"Small", L"Normal", L"Large", L"Original"};
+
+}  // namespace
+
+// ---- size classes ----
+
+std::vector<SizeClass> SizeClasses::Offered() const {
+    if (Single()) return {SizeClass::Original};
+    std::vector<SizeClass> c{SizeClass::Small};
+    if (level >= 3) c.push_back(SizeClass::Normal);
+    if (level >= 4) c.push_back(SizeClass::Large);
+    c.push_back(SizeClass::Original);
+    return c;
+}
+
+float SizeClasses::Factor(SizeClass c) const {
+    if (Single() || fullWidth < 1) return 1.0f;
+    const float wr = static_cast<float>(renderedWidth), wf = static_cast<float>(fullWidth);
+    switch (c) {
+    case SizeClass::Small: return wr / wf;
+    case SizeClass::Normal: return level >= 4 ? (wr + (wf - wr) / 3.0f) / wf : (wr + (wf - wr) * 0.5f) / wf;
+    case SizeClass::Large: return (wr + (wf - wr) / 3.0f * 2.0f) / wf;
+    case SizeClass::Original: return 1.0f;
+    }
+    return 1.0f;
+}
+
+std::pair<int32_t, int32_t> SizeClasses::SourceSize(SizeClass c) const {
+    if (Single() || c == SizeClass::Original) return {sourceWidth, sourceHeight};
+    if (c == SizeClass::Small) return {renderedWidth, renderedHeight};
+    const float f = Factor(c);
+    return {RoundHalfAway(sourceWidth * f), RoundHalfAway(sourceHeight * f)};
+}
+
+std::pair<int32_t, int32_t> SizeClasses::ResultSize(SizeClass c) const {
+    if (Single() || c == SizeClass::Original) return {fullWidth, fullHeight};
+    if (c == SizeClass::Small) return {renderedWidth, renderedHeight};
+    const float f = Factor(c);
+    return {RoundHalfAway(fullWidth * f), RoundHalfAway(fullHeight * f)};
+}
+
+SizeClasses ComputeSizeClasses(const morvex::OperationHistory& history, int32_t sourceWidth, int32_t sourceHeight,
+                               int32_t renderedWidth, int32_t renderedHeight) {
+    SizeClasses s;
+    s.sourceWidth = sourceWidth;
+    s.sourceHeight = sourceHeight;
+    s.renderedWidth = renderedWidth;
+    s.renderedHeight = renderedHeight;
+    morvex::OperationList records;
+    history.GetOperations(records);
+    std::pair<int32_t, int32_t> full{sourceWidth, sourceHeight};
+    morvex::ComputeResultSize(full, records);
+    s.fullWidth = full.first;
+    s.fullHeight = full.second;
+    for (const auto& r : records) s.hasResize = s.hasResize || (r && r->GetType() == morvex::kOpScale);
+    const float n = renderedWidth < 1 ? 1.0f : static_cast<float>(s.fullWidth) / static_cast<float>(renderedWidth);
+    s.level = RoundHalfAway(n);
+    return s;
+}
+
+SizeClasses CurrentSizeClasses() {
+    auto& st = AppState::Instance();
+    return ComputeSizeClasses(st.history, st.sourceImage.width, st.sourceImage.height, st.renderedImage.width,
+                              st.renderedImage.height);
+}
+
+std::wstring SizeTag(std::pair<int32_t, int32_t> size) {
+    return L" (" + std::to_wstring(size.first) + L" x " + std::to_wstring(size.second) + L")";
+}
+
+bool IsValidSaveName(const std::wstring& name) {
+    return !name.empty() && name.find_first_of(L"*|\\:\"<>?/") == std::wstring::npos;
+}
+
+int32_t FormatIndexOfExtension(const std::wstring& ext) {
+    if (EqualsNoCase(ext, L"jpeg") || EqualsNoCase(ext, L"jpg")) return 0;
+    if (EqualsNoCase(ext, L"png")) return 1;
+    if (EqualsNoCase(ext, L"tiff") || EqualsNoCase(ext, L"tif")) return 2;
+    if (EqualsNoCase(ext, L"bmp")) return 3;
+    return -1;
+}
+
+bool IsFolderPhotoName(const std::wstring& name) {
+    const auto dot = name.rfind(L'.');
+    if (dot == std::wstring::npos) return false;
+    return FormatIndexOfExtension(name.substr(dot + 1)) >= 0;
+}
+
+// ---- saving ----
+
+// Ends the running save when the last holder of its request lets go, so a
+// save whose completion is never delivered cannot block the next one.
+struct SaveGuard {
+    explicit SaveGuard(int64_t id) : id(id) {}
+    ~SaveGuard() { EndSave(id); }
+    int64_t id;
+};
+
+struct FinalPage::SaveRequest {
+    std::shared_ptr<SaveGuard> guard;  // set once the save holds the flag
+    std::weak_ptr<FinalPage> page;
+    std::shared_ptr<platform::CoreDispatcher> dispatcher;
+    bool saveAs = false;
+    std::wstring fileName;  // save-as only
+    int32_t width = 0, height = 0;
+    bool fromComposition = false;
+    // Read on the UI thread when the save starts.
+    std::wstring savedImagePath, imageName, origImagePath, localImageFileName;
+    std::shared_ptr<platform::StorageFile> localImageFile;
+    bool isStoredWork = false, hasRecentsCopy = false, isSample = false;
+    platform::Guid encoderId;
+};
+
+class FinalPage::OnSaveImageToFile : public IOnCompleteHandler {
+public:
+    OnSaveImageToFile(std::shared_ptr<SaveRequest> request, std::shared_ptr<platform::StorageFile> file, bool created,
+                      bool hadRecentsCopy)
+        : request_(std::move(request)), file_(std::move(file)), created_(created), hadRecentsCopy_(hadRecentsCopy) {}
+
+    void OnComplete() override {
+        auto request = request_;
+        auto& state = AppState::Instance();
+        if (!Succeeded()) {
+            // The encoder writes atomically: a replaced file keeps its last
+            // content; a file made for this save goes again.
+            if (created_) {
+                try {
+                    file_->Delete();
+                } catch (...) {
+                }
+            }
+            state.hasRecentsCopy = hadRecentsCopy_;
+            Post(request, [](FinalPage* page) {
+                page->OnSaveFailed(L"The image could not be written. Choose another output folder in Save as.");
+            });
+            return;
+        }
+        const std::wstring path = file_->Path();
+        RecordWork(*request, path);
+        try {
+            UpdateLiveTileFromAppState();
+        } catch (...) {
+        }
+        Post(request, [path](FinalPage* page) { page->OnSaveCompleted(path); });
+    }
+
+    // Runs body on the UI thread with the page; without a page only the
+    // shared busy state is ended.
+    static void Post(const std::shared_ptr<SaveRequest>& request, std::function<void(FinalPage*)> body) {
+        auto finish = [request, body = std::move(body)] {
+            EndSave(request->guard ? request->guard->id : 0);
+            if (auto page = request->page.lock()) body(page.get());
+            else SetAppBusy(false);
+        };
+        if (request->dispatcher) request->dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, finish);
+    }
+
+private:
+    static void RecordWork(const SaveRequest& r, const std::wstring& path) {
+        auto& state = AppState::Instance();
+        if (r.saveAs || state.savedImagePath.empty()) state.savedImagePath = path;
+        auto add = [&](const FilePtr& file, const std::wstring& localName) {
+            RecentsStore::Instance().AddRecent(file, r.origImagePath, state.savedImagePath, localName, state.history,
+                                               r.fromComposition);
+        };
+        if (r.saveAs) {
+            add(r.localImageFile, L"");
+            RecentRecord latest;
+            RecentsStore::Instance().GetLatestRecent(latest);
+            state.localImageFileName = latest.localImageFileName;
+            state.hasRecentsCopy = true;
+        } else if (r.fromComposition) {
+            add(r.localImageFile, r.localImageFileName);
+            state.hasRecentsCopy = true;
+        } else if (!r.isSample) {
+            add((r.isStoredWork || r.hasRecentsCopy) ? nullptr : r.localImageFile, r.localImageFileName);
+            state.hasRecentsCopy = true;
+        }
+        state.isChanged = false;
+    }
+
+    std::shared_ptr<SaveRequest> request_;
+    std::shared_ptr<platform::StorageFile> file_;
+    bool created_;
+    bool hadRecentsCopy_;
+};
+
+bool FinalPage::SaveRunning() { return gRunningSave.load() != 0; }
+
+bool FinalPage::SaveAtSize(int32_t width, int32_t height) {
+    auto request = std::make_shared<SaveRequest>();
+    request->width = width;
+    request->height = height;
+    return StartSave(request);
+}
+
+bool FinalPage::StartSaveAs(const std::wstring& fileName, int32_t width, int32_t height) {
+    auto request = std::make_shared<SaveRequest>();
+    request->saveAs = true;
+    request->fileName = fileName;
+    request->width = width;
+    request->height = height;
+    return StartSave(request);
+}
+
+bool FinalPage::StartSave(std::shared_ptr<SaveRequest> request) {
+    const int64_t id = ++gNextSave;
+    int64_t none = 0;
+    if (!gRunningSave.compare_exchange_strong(none, id)) return false;
+    request->guard = std::make_shared<SaveGuard>(id);
+    auto& state = AppState::Instance();
+    request->page = Weak();
+    request->dispatcher = window_ ? window_->Dispatcher() : nullptr;
+    request->fromComposition = FromComposition();
+    request->savedImagePath = state.savedImagePath;
+    request->imageName = state.imageName;
+    request->origImagePath = state.origImagePath;
+    request->localImageFileName = state.localImageFileName;
+    request->localImageFile = state.localImageFile;
+    request->isStoredWork = state.isStoredWork;
+    request->hasRecentsCopy = state.hasRecentsCopy;
+    request->isSample = state.isSample;
+    request->encoderId = AppSettings::Instance().EncoderId();
+    SetAppBusy(true);
+    try {
+        ThreadPoolRunAsync([request] { RunSave(request); });
+    } catch (...) {
+        request->guard.reset();
+        OnSaveFailed(L"The save could not be started.");
+        return false;
+    }
+    return true;
+}
+
+void FinalPage::RunSave(std::shared_ptr<SaveRequest> request) {
+    auto fail = [&](const std::wstring& reason) {
+        OnSaveImageToFile::Post(request, [reason](FinalPage* page) { page->OnSaveFailed(reason); });
+    };
+    FolderPtr folder;
+    try {
+        folder = GetOutputFolderSync();
+    } catch (...) {
+        folder.reset();
+    }
+    if (!folder || !folder->Exists()) {
+        fail(L"The output folder cannot be opened. Choose another one in Save as.");
+        return;
+    }
+    std::wstring name;
+    platform::CreationCollisionOption option = platform::CreationCollisionOption::GenerateUniqueName;
+    if (request->saveAs) {
+        name = request->fileName;
+    } else if (request->savedImagePath.empty()) {
+        name = SharedFileName(request->imageName, SaveExtensionOf(request->encoderId));
+    } else {
+        // The last saved file is replaced only once the new one is written.
+        name = SharedFileName(morvex::GetFileNameFromPath(request->savedImagePath), L"");
+        const std::wstring ext = morvex::GetFileExtension(morvex::GetFileNameFromPath(request->savedImagePath));
+        if (!ext.empty()) name += L"." + ext;
+        option = platform::CreationCollisionOption::OpenIfExists;
+    }
+    FilePtr file;
+    bool created = true;
+    try {
+        if (option == platform::CreationCollisionOption::OpenIfExists) {
+            std::error_code ec;
+            created = !std::filesystem::exists(folder->FsPath() / name, ec);
+        }
+        file = CreateFileSync(folder, name, option);
+    } catch (...) {
+        file.reset();
+    }
+    if (!file) {
+        fail(L"The image cannot be created in the output folder. Choose another folder in Save as.");
+        return;
+    }
+    auto& state = AppState::Instance();
+    const bool hadRecentsCopy = state.hasRecentsCopy;
+    // With a recents copy the encoder takes the format from the name; the
+    // plain save's name carries the format setting already.
+    if (request->saveAs || !request->isSample || request->fromComposition) state.hasRecentsCopy = true;
+    auto handler = std::make_shared<OnSaveImageToFile>(request, file, created, hadRecentsCopy);
+    RenderJob job;
+    try {
+        job = MakeRenderJob(request->width, request->height, false);
+        if (!request->fromComposition) ReplayRenderJob(request->dispatcher, job);
+    } catch (...) {
+        handler->SetSucceeded(false);
+        handler->OnComplete();
+        return;
+    }
+    if (!job.image || !job.image->pixels) {
+        handler->SetSucceeded(false);
+        handler->OnComplete();
+        return;
+    }
+    SaveImageToFileAsync(file, job.image.release(), handler, !request->fromComposition);
+}
+
+void FinalPage::OnSaveCompleted(const std::wstring& path) {
+    savedOnThisPage_ = true;
+    SetAppBusy(false);
+    if (auto p = El<ui::Popup>("saveSize")) p->SetIsOpen(false);
+    El<ui::TextBlock>("pathLabelText")->SetText(path);
+    El<ui::UIElement>("pathLabel")->SetVisibility(ui::Visibility::Visible);
+    pathLabelTimer_->Start();
+    auto& settings = AppSettings::Instance();
+    bool invite = false;
+    {
+        std::lock_guard<std::recursive_mutex> g(settings.Lock());
+        if (settings.AskWriteForReview() == 1) {
+            settings.SetSaveCount(settings.SaveCount() + 1);
+            settings.Save();
+            invite = settings.SaveCount() >= 5;
+        }
+    }
+    if (invite) El<ui::Popup>("messageWriteReview")->SetIsOpen(true);
+}
+
+void FinalPage::OnSaveFailed(const std::wstring& reason) {
+    SetAppBusy(false);
+    if (auto p = El<ui::Popup>("saveSize")) p->SetIsOpen(false);
+    if (auto box = El<MessageSimple>("messageSaveErrorWindow")) box->SetText(reason);
+    El<ui::Popup>("messageSaveError")->SetIsOpen(true);
+}
+
+// ---- page ----
+
+FinalPage::FinalPage() {
+    InitializeComponent("app/FinalPage.xaml");
+    pathLabelTimer_ = ui::DispatcherTimer::Create();
+    pathLabelTimer_->SetInterval(ui::TimeSpan{30000000});
+    AppSettings::Instance().Load();
+
+    auto toggle = [this](const std::string& name, std::function<void()> on, std::function<void()> off) {
+        auto b = El<ui::ToggleButton>(name);
+        if (on) b->Checked += [on](const ui::Inspectable&, ui::RoutedEventArgs&) { on(); };
+        if (off) b->Unchecked += [off](const ui::Inspectable&, ui::RoutedEventArgs&) { off(); };
+    };
+    auto click = [this](const std::string& name, std::function<void()> fn) {
+        El<ui::ButtonBase>(name)->Click += [fn](const ui::Inspectable&, ui::RoutedEventArgs&) { fn(); };
+    };
+    auto closePopup = [this](const std::string& name) {
+        return [this, name] { El<ui::Popup>(name)->SetIsOpen(false); };
+    };
+    toggle("saveButton", [this] { OnSaveButtonChecked(); }, closePopup("saveSize"));
+    toggle("saveAsButton", [this] { FillSizeOptions(); }, closePopup("saveAs"));
+    toggle("applyFolderButton", [this] { OnApplyFolderChecked(); }, nullptr);
+    toggle("shareButton", [this] { OnShareButtonChecked(); }, closePopup("shareSize"));
+    toggle("mailButton", [] {}, [] {});
+    click("printButton", [] {});
+    click("clipboardButton", [] {});
+    click("homeButton", [this] { OnHomeClick(); });
+    click("okButton", [this] { OnOkClick(); });
+    for (int i = 0; i < 4; ++i) {
+        const auto c = static_cast<SizeClass>(i);
+        click(kSaveItems[i], [this, c] {
+            SaveAtSize(CurrentSizeClasses().SourceSize(c).first, CurrentSizeClasses().SourceSize(c).second);
+            El<ui::ToggleButton>("saveButton")->SetIsChecked(false);
+        });
+        click(kShareItems[i], [this, c] {
+            ShareAtSize(CurrentSizeClasses().SourceSize(c));
+            El<ui::ToggleButton>("shareButton")->SetIsChecked(false);
+        });
+    }
+    click("saveAsOkButton", [this] { OnSaveAsOkClicked(); });
+    click("pickFolderButton", [this] { PickOutputFolder(); });
+    click("resetFolderButton", [this] { ResetFolder(); });
+    El<ui::TextBox>("newFileNameEditCtrl")->TextChanged += [this](const ui::Inspectable&, ui::TextChangedEventArgs&) {
+        ValidateFileName();
+    };
+    for (const char* name : {"folderInProgPage", "inProgPage", "messageSave", "messageImageInClipboard",
+                             "messageSaveError"}) {
+        auto popup = El<ui::Popup>(name);
+        std::weak_ptr<ui::Popup> weak = popup;
+        popup->Opened += [weak](const ui::Inspectable&, ui::EventArgs&) {
+            if (auto p = weak.lock())
+                if (auto child = p->Child()) FitControlToWindow(*child);
+        };
+    }
+    El<ui::Popup>("folderInProgPage")->Closed += [this](const ui::Inspectable&, ui::EventArgs&) {
+        OnFolderRunClosed();
+    };
+    // The busy box's cancel ends the folder-busy state, which closes its popup and stops the run.
+    if (auto box = El<FolderInProgressPage>("folderInProgPageWindow"))
+        box->FindName<ui::Button>("cancelButton")->Click += [](const ui::Inspectable&, ui::RoutedEventArgs&) {
+            if (auto source = ::Data::EffectsPageDataSource::TryGetInstance()) source->SetIsFolderBusy(false);
+        };
+    El<ui::Popup>("messageSave")->Closed += [this](const ui::Inspectable&, ui::EventArgs&) { OnMessageSaveClosed(); };
+
+    auto setLabel = TextSetter(El<ui::TextBlock>("folderPathLabel"));
+    auto setPath = TextSetter(El<ui::TextBlock>("folderPath"));
+    ShowOutputFolderAsync([setLabel, setPath](const std::wstring& text) {
+        setLabel(ui::GetLocalizedString(L"Resources/sOutputSettings", L"Output Folder"));
+        setPath(text);
+    });
+}
+
+FinalPage::~FinalPage() {
+    if (pathLabelTimer_) {
+        pathLabelTimer_->Stop();
+        if (tickToken_) pathLabelTimer_->Tick -= tickToken_;
+    }
+}
+
+std::weak_ptr<FinalPage> FinalPage::Weak() { return std::static_pointer_cast<FinalPage>(shared_from_this()); }
+
+void FinalPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
+    if (auto source = ::Data::EffectsPageDataSource::TryGetInstance()) source->SetCurrentPixels(nullptr, 0);
+    RegisterForShare();
+    auto weak = Weak();
+    if (auto app = ui::Application::Current()) {
+        suspendingToken_ = app->Suspending += [](const ui::Inspectable&, ui::SuspendingEventArgs&) {};
+        resumingToken_ = app->Resuming += [](const ui::Inspectable&, ui::EventArgs&) {
+            if (auto source = ::Data::EffectsPageDataSource::TryGetInstance()) {
+                if (auto image = source->SelectedImage1()) image->Invalidate();
+                source->InvalidateItemImages();
+            }
+            if (auto app2 = ui::Application::Current(); app2 && app2->Resources().count("OperationMgrDataSource"))
+                ::Data::OperationMgrDataSource::GetInstance()->InvalidateThumbnails();
+        };
+    }
+    if (window_) {
+        sizeChangedToken_ = window_->SizeChanged += [weak](const ui::Inspectable&, ui::WindowSizeChangedEventArgs&) {
+            auto page = weak.lock();
+            if (!page) return;
+            for (const char* name : {"folderInProgPage", "inProgPage", "messageSave", "messageImageInClipboard",
+                                     "messageWriteReview", "messageSaveError"}) {
+                auto popup = page->El<ui::Popup>(name);
+                if (popup && popup->IsOpen() && popup->Child()) FitControlToWindow(*popup->Child());
+            }
+            page->LayoutPreview();
+        };
+    }
+    tickToken_ = pathLabelTimer_->Tick += [weak](const ui::Inspectable&, ui::EventArgs&) {
+        if (auto page = weak.lock()) {
+            page->El<ui::UIElement>("pathLabel")->SetVisibility(ui::Visibility::Collapsed);
+            page->pathLabelTimer_->Stop();
+        }
+    };
+    LayoutPreview();
+    if (auto text = ui::Unbox<std::wstring>(e.Parameter)) {
+        openedFromMirror_ = *text == L"From Mirror";
+        openedFromCollage_ = !openedFromMirror_;
+    }
+    if (FromComposition()) El<ui::UIElement>("applyFolderButton")->SetVisibility(ui::Visibility::Collapsed);
+}
+
+void FinalPage::OnNavigatedFrom(ui::NavigationEventArgs&) {
+    pathLabelTimer_->Stop();
+    if (tickToken_) pathLabelTimer_->Tick -= tickToken_;
+    tickToken_ = {};
+    UnregisterForShare();
+    if (auto source = ::Data::EffectsPageDataSource::TryGetInstance())
+        source->SetCurrentPixels(nullptr, AppState::Instance().isSample ? 1 : 0);
+    if (auto app = ui::Application::Current()) {
+        app->Suspending -= suspendingToken_;
+        app->Resuming -= resumingToken_;
+    }
+    if (window_) window_->SizeChanged -= sizeChangedToken_;
+}
+
+void FinalPage::LayoutPreview() {
+    if (!window_) return;
+    const auto bounds = window_->Bounds();
+    previewWidth_ = bounds.Width - 40;
+    previewHeight_ = bounds.Height - 40;
+    auto& rendered = AppState::Instance().renderedImage;
+    int32_t w = 0, h = 0;
+    FitSize(rendered.width, rendered.height, static_cast<int32_t>(previewWidth_), static_cast<int32_t>(previewHeight_),
+            &w, &h, false);
+    auto image = El<ui::UIElement>("selectedImage1");
+    image->SetWidth(w);
+    image->SetHeight(h);
+    auto scroll = El<ui::UIElement>("scrollViewer");
+    scroll->SetMargin(ui::Thickness{double(previewLeft_ - 17), double(previewTop_ - 20), 0, 0});
+    scroll->SetWidth(previewWidth_ + 34);
+    scroll->SetHeight(previewHeight_ + 40);
+    El<ui::UIElement>("selectedImageLeftShadow")->SetHeight(h);
+    auto right = El<ui::UIElement>("selectedImageRightShadow");
+    right->SetHeight(h);
+    right->SetMargin(ui::Thickness{double(w + 17), 0, 0, 0});
+    auto bottom = El<ui::UIElement>("selectedImageBottomShadow");
+    bottom->SetWidth(w);
+    bottom->SetMargin(ui::Thickness{0, double(h + 10), 0, 0});
+}
+
+void FinalPage::CloseMenus(const std::string& except) {
+    for (const char* name : {"saveAs", "saveSize", "shareSize"}) {
+        if (except == name) continue;
+        auto popup = El<ui::Popup>(name);
+        if (!popup->IsOpen()) continue;
+        popup->SetIsOpen(false);
+        const char* toggle = std::string(name) == "saveAs"     ? "saveAsButton"
+                             : std::string(name) == "saveSize" ? "saveButton"
+                                                               : "shareButton";
+        El<ui::ToggleButton>(toggle)->SetIsChecked(false);
+    }
+}
+
+void FinalPage::PlaceMenu(const std::string& anchor, const std::string& popupName) {
+    auto popup = El<ui::Popup>(popupName);
+    auto child = popup->Child();
+    if (!window_ || !child) return;
+    const auto bounds = window_->Bounds();
+    const double pw = child->Width() > 0 ? child->Width() : 0, ph = child->Height() > 0 ? child->Height() : 0;
+    if (anchor.empty()) {
+        popup->SetHorizontalOffset((bounds.Width - pw) / 2);
+        popup->SetVerticalOffset((bounds.Height - ph) / 2);
+        return;
+    }
+    auto button = El<ui::UIElement>(anchor);
+    const auto origin = button->TransformToVisual(nullptr).TransformPoint({0, 0});
+    double left = origin.X + button->ActualWidth() / 2 - pw / 2;
+    if (left + pw > bounds.Width) left = bounds.Width - pw;
+    if (left < 0) left = 0;
+    popup->SetHorizontalOffset(left);
+    // Above the bar that holds the toggle, which lies inside the window here.
+    popup->SetVerticalOffset(std::max(0.0, std::min(bounds.Height, origin.Y) - ph));
+}
+
+void FinalPage::SetMenuItems(const std::vector<std::string>& items, const std::string& popupName,
+                             const std::string& storyboard, const std::string& toggle, bool share) {
+    const SizeClasses classes = CurrentSizeClasses();
+    if (classes.Single()) {
+        const auto size = classes.SourceSize(SizeClass::Original);
+        if (share) ShareAtSize(size);
+        else SaveAtSize(size.first, size.second);
+        El<ui::ToggleButton>(toggle)->SetIsChecked(false);
+        return;
+    }
+    const auto offered = classes.Offered();
+    for (int i = 0; i < 4; ++i) {
+        const auto c = static_cast<SizeClass>(i);
+        auto item = El<ui::ButtonBase>(items[i]);
+        item->SetTag(ui::Box(SizeTag(classes.ResultSize(c))));
+        const bool shown = std::find(offered.begin(), offered.end(), c) != offered.end();
+        item->SetVisibility(shown ? ui::Visibility::Visible : ui::Visibility::Collapsed);
+    }
+    auto popup = El<ui::Popup>(popupName);
+    if (auto child = popup->Child())
+        child->SetHeight(offered.size() == 4 ? 202 : offered.size() == 3 ? 152 : 102);
+    PlaceMenu(toggle, popupName);
+    popup->SetIsOpen(true);
+    if (auto sb = El<ui::Storyboard>(storyboard)) sb->Begin();
+}
+
+void FinalPage::OnSaveButtonChecked() {
+    CloseMenus("saveSize");
+    SetMenuItems({kSaveItems, kSaveItems + 4}, "saveSize", "animOpenSave", "saveButton", false);
+}
+
+void FinalPage::OnShareButtonChecked() {
+    CloseMenus("shareSize");
+    SetMenuItems({kShareItems, kShareItems + 4}, "shareSize", "animOpenShare", "shareButton", true);
+}
+
+void FinalPage::ShareAtSize(std::pair<int32_t, int32_t> size) {
+    auto& state = AppState::Instance();
+    {
+        std::lock_guard<std::mutex> lock(state.shareLock);
+        state.savedWidth = size.first;
+        state.savedHeight = size.second;
+    }
+    ui::DataTransferManager::ShowShareUI();
+}
+
+void FinalPage::AddSizeOption(const std::wstring& label, std::pair<int32_t, int32_t> size, bool selected) {
+    auto combo = El<ui::ComboBox>("newFileSizeCombo");
+    auto item = std::make_shared<ui::ComboBoxItem>();
+    std::wstring text;
+    if (label.empty()) text = std::to_wstring(size.first) + L" x " + std::to_wstring(size.second);
+    else text = ui::GetLocalizedString(L"Resources/str" + label, label) + SizeTag(size);
+    item->SetContent(ui::Box(text));
+    combo->Items().push_back(item);
+    if (selected) combo->SetSelectedIndex(static_cast<int32_t>(combo->Items().size()) - 1);
+}
+
+void FinalPage::FillSizeOptions() {
+    CloseMenus("saveAs");
+    auto combo = El<ui::ComboBox>("newFileSizeCombo");
+    combo->SetSelectedIndex(-1);
+    combo->Items().clear();
+    const SizeClasses classes = CurrentSizeClasses();
+    if (classes.Single()) {
+        AddSizeOption(L"", classes.ResultSize(SizeClass::Original), true);
+    } else {
+        bool first = true;
+        for (SizeClass c : classes.Offered()) {
+            AddSizeOption(kClassLabels[int(c)], classes.ResultSize(c), first);
+            first = false;
+        }
+    }
+    auto& state = AppState::Instance();
+    std::wstring base, ext;
+    morvex::SplitFileName(state.savedImagePath.empty() ? state.imageName : state.savedImagePath, base, ext);
+    El<ui::TextBox>("newFileNameEditCtrl")->SetText(base);
+    ValidateFileName();
+    const int32_t format = FormatIndexOfExtension(ext);
+    if (format >= 0) El<ui::ComboBox>("newFileFormatCombo")->SetSelectedIndex(format);
+    PlaceMenu("", "saveAs");
+    El<ui::Popup>("saveAs")->SetIsOpen(true);
+    if (auto sb = El<ui::Storyboard>("animOpenSaveAs")) sb->Begin();
+}
+
+void FinalPage::ValidateFileName() {
+    auto box = El<ui::TextBox>("newFileNameEditCtrl");
+    const std::wstring& text = box->Text();
+    const bool bad = !text.empty() && !IsValidSaveName(text);
+    auto brush = std::dynamic_pointer_cast<ui::Brush>(FindResource(bad ? "textBoxErrorColor" : "cropBoxEnteredColor"));
+    box->SetBackground(brush);
+    El<ui::UIElement>("saveAsOkButton")->SetIsEnabled(IsValidSaveName(text));
+}
+
+void FinalPage::OnSaveAsOkClicked() {
+    const std::wstring name = El<ui::TextBox>("newFileNameEditCtrl")->Text();
+    const int32_t format = El<ui::ComboBox>("newFileFormatCombo")->SelectedIndex();
+    if (!IsValidSaveName(name) || format < 0 || format > 3) return;
+    static const wchar_t* const kExt[] = {L".jpg", L".png", L".tiff", L".bmp"};
+    const SizeClasses classes = CurrentSizeClasses();
+    const auto offered = classes.Offered();
+    int32_t index = El<ui::ComboBox>("newFileSizeCombo")->SelectedIndex();
+    if (index < 0 || index >= static_cast<int32_t>(offered.size())) index = 0;
+    const auto size = classes.SourceSize(offered[index]);
+    StartSaveAs(name + kExt[format], size.first, size.second);
+    El<ui::Popup>("saveAs")->SetIsOpen(false);
+    El<ui::ToggleButton>("saveAsButton")->SetIsChecked(false);
+}
+
+void FinalPage::PickOutputFolder() { ChooseOutputFolder(TextSetter(El<ui::TextBlock>("folderPath"))); }
+
+void FinalPage::ResetFolder() { ResetOutputFolder(TextSetter(El<ui::TextBlock>("folderPath"))); }
+
+void FinalPage::OnHomeClick() {
+    if (openedFromMirror_ || openedFromCollage_) {
+        auto package = std::make_shared<CollageOpenPackage>();
+        package->FromSavePage = true;
+        Velmora_::NavigateTo(openedFromMirror_ ? PageNames::MirrorPage : PageNames::PicFramesPage, package);
+        return;
+    }
+    auto package = std::make_shared<FileOpenPackage>();
+    package->ReturnFromTool = true;
+    Velmora_::NavigateTo(PageNames::MainPage, package);
+}
+
+void FinalPage::OnOkClick() {
+    const bool composition = FromComposition();
+    if ((composition || !AppState::Instance().isSample) && !savedOnThisPage_) {
+        El<ui::Popup>("messageSave")->SetIsOpen(true);
+        return;
+    }
+    if (composition) ResetCollageSlots();
+    Velmora_::NavigateTo(PageNames::StartPage);
+}
+
+void FinalPage::OnMessageSaveClosed() {
+    auto box = El<MessageSave>("messageSaveWindow");
+    if (box && box->GetResult()) {
+        El<ui::ToggleButton>("okButton")->SetIsChecked(false);
+        return;
+    }
+    if (FromComposition()) ResetCollageSlots();
+    Velmora_::NavigateTo(PageNames::StartPage);
+}
+
+// ---- folder processing ----
+
+struct FinalPage::FolderRun {
+    std::weak_ptr<FinalPage> page;
+    std::shared_ptr<platform::CoreDispatcher> dispatcher;
+    std::shared_ptr<platform::StorageFolder> folder;
+    morvex::OperationHistory history;
+    SaveSettings settings;
+    int32_t workers = 1;
+};
+
+bool FinalPage::FolderRunStopped() {
+    std::lock_guard<std::mutex> lock(folderLock_);
+    return folderRunStopped_;
+}
+
+void FinalPage::SetFolderTexts(const std::wstring& source, const std::wstring& destination, bool setSource,
+                               bool setDest) {
+    auto box = El<FolderInProgressPage>("folderInProgPageWindow");
+    if (!box) return;
+    if (setSource) box->SetSourcePath(source);
+    if (setDest) box->SetDestinationPath(destination);
+}
+
+void FinalPage::OnApplyFolderChecked() {
+    CloseMenus("");
+    {
+        std::lock_guard<std::mutex> lock(folderLock_);
+        folderRunStopped_ = false;
+    }
+    ui::FolderPicker picker;
+    picker.SuggestedStartLocation = ui::PickerLocationId::PicturesLibrary;
+    picker.ViewMode = ui::PickerViewMode::Thumbnail;
+    morvex::GetOpenFileTypes(picker.FileTypeFilter);
+    SetFolderTexts(L"", L"", true, true);
+    auto source = ::Data::EffectsPageDataSource::TryGetInstance();
+    if (source) source->SetIsFolderBusy(true);
+    auto weak = Weak();
+    try {
+        picker.PickSingleFolderAsync([weak](std::shared_ptr<platform::StorageFolder> folder) {
+            if (auto page = weak.lock()) page->StartFolderRun(folder);
+        });
+    } catch (...) {
+        if (source) source->SetIsFolderBusy(false);
+    }
+}
+
+void FinalPage::ContinueFolderPicker(ui::FolderPickerContinuationEventArgs& args) {
+    if (!args.Folder) return;
+    {
+        std::lock_guard<std::mutex> lock(folderLock_);
+        folderRunStopped_ = false;
+    }
+    SetFolderTexts(L"", L"", true, true);
+    if (auto source = ::Data::EffectsPageDataSource::TryGetInstance()) source->SetIsFolderBusy(true);
+    StartFolderRun(args.Folder);
+}
+
+void FinalPage::StartFolderRun(std::shared_ptr<platform::StorageFolder> folder) {
+    auto source = ::Data::EffectsPageDataSource::TryGetInstance();
+    if (!folder) {
+        if (source) source->SetIsFolderBusy(false);
+        return;
+    }
+    auto run = std::make_shared<FolderRun>();
+    run->page = Weak();
+    run->dispatcher = window_ ? window_->Dispatcher() : nullptr;
+    run->folder = std::move(folder);
+    run->history.Assign(AppState::Instance().history);
+    run->settings = GetBridgeServices()->CurrentSaveSettings();
+    // The photos' own extensions choose their formats.
+    run->settings.hasRecentsCopy = true;
+    run->workers = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    try {
+        ThreadPoolRunAsync([run] { ProcessFolder(run); });
+    } catch (...) {
+        if (source) source->SetIsFolderBusy(false);
+    }
+}
+
+namespace {
+
+// One photo of a folder run: loaded, edited, written in the format its
+// extension names with its own properties. The error text, empty on success.
+std::wstring ProcessFolderPhoto(const std::shared_ptr<platform::StorageFile>& photo,
+                                const std::shared_ptr<platform::StorageFile>& target,
+                                const morvex::OperationHistory& history, const SaveSettings& settings,
+                                const std::shared_ptr<platform::CoreDispatcher>& dispatcher) {
+    PixelBuffer image;
+    ImageResolution resolution;
+    if (!LoadImageFile(photo, image, &resolution, nullptr) || !image.pixels) return L"load";
+    try {
+        RunOperationsSync(dispatcher, &image, history);
+    } catch (...) {
+        return L"edit";
+    }
+    if (!image.pixels) return L"edit";
+    const platform::Guid encoder = ChooseEncoder(settings, target->Name());
+    double dpiX = settings.dpi, dpiY = settings.dpi;
+    if (settings.dpi == -1) {
+        dpiX = resolution.dpiX > 0 ? resolution.dpiX : 96;
+        dpiY = resolution.dpiY > 0 ? resolution.dpiY : 96;
+    }
+    std::shared_ptr<platform::BitmapPropertySet> properties;
+    if (encoder == platform::BitmapEncoder::JpegEncoderId || encoder == platform::BitmapEncoder::TiffEncoderId)
+        properties = CopyImageProperties(photo);
+    const bool ok = EncodeToFile(*target, encoder, image.pixels, image.width, image.height, settings.quality, dpiX,
+                                 dpiY, properties.get());
+    return ok ? L"" : L"write";
+}
+
+}  // namespace
+
+void FinalPage::ProcessFolder(std::shared_ptr<FolderRun> run) {
+    auto post = [run](std::function<void(FinalPage&)> body) {
+        if (!run->dispatcher) return;
+        run->dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [run, body] {
+            if (auto page = run->page.lock()) body(*page);
+        });
+    };
+    auto endRun = [post] {
+        post([](FinalPage&) {
+            if (auto source = ::Data::EffectsPageDataSource::TryGetInstance()) source->SetIsFolderBusy(false);
+        });
+    };
+    auto stopped = [run] {
+        auto page = run->page.lock();
+        return !page || page->FolderRunStopped();
+    };
+    std::vector<std::shared_ptr<platform::StorageFile>> files;
+    FolderPtr target;
+    try {
+        FolderPtr output = GetOutputFolderSync();
+        if (!output) throw std::runtime_error("no output folder");
+        target = output->CreateFolder(run->folder->Name(), platform::CreationCollisionOption::GenerateUniqueName);
+        files = run->folder->GetFiles();
+    } catch (...) {
+        endRun();
+        return;
+    }
+    // Photos start in order, a few at a time as the command line runs them;
+    // a stop keeps further photos from starting.
+    std::mutex lock;
+    std::condition_variable cv;
+    int32_t running = 0;
+    std::vector<platform::AsyncAction> started;
+    for (size_t i = 0; i < files.size(); ++i) {
+        {
+            std::unique_lock<std::mutex> g(lock);
+            cv.wait(g, [&] { return running < run->workers; });
+        }
+        if (stopped()) break;
+        const auto photo = files[i];
+        if (!IsFolderPhotoName(photo->Name())) continue;
+        const std::wstring sourcePath = photo->Path();
+        post([sourcePath](FinalPage& p) { p.SetFolderTexts(sourcePath + L" ...", L"", true, false); });
+        std::shared_ptr<platform::StorageFile> destination;
+        try {
+            destination = target->CreateFile(photo->Name(), platform::CreationCollisionOption::FailIfExists);
+        } catch (...) {
+            post([sourcePath](FinalPage& p) { p.SetFolderTexts(sourcePath + L" error!", L"", true, false); });
+            continue;
+        }
+        const std::wstring destPath = destination->Path();
+        post([destPath](FinalPage& p) { p.SetFolderTexts(L"", destPath, false, true); });
+        {
+            std::lock_guard<std::mutex> g(lock);
+            ++running;
+        }
+        started.push_back(ThreadPoolRunAsync([&, photo, destination, sourcePath] {
+            const std::wstring error = ProcessFolderPhoto(photo, destination, run->history, run->settings,
+                                                          run->dispatcher);
+            if (!error.empty()) {
+                try {
+                    destination->Delete();
+                } catch (...) {
+                }
+                post([sourcePath](FinalPage& p) { p.SetFolderTexts(sourcePath + L" error!", L"", true, false); });
+            }
+            std::lock_guard<std::mutex> g(lock);
+            --running;
+            cv.notify_all();
+        }));
+    }
+    for (auto& a : started) a.Wait();
+    endRun();
+}
+
+void FinalPage::OnFolderRunClosed() {
+    El<ui::ToggleButton>("applyFolderButton")->SetIsChecked(false);
+    std::lock_guard<std::mutex> lock(folderLock_);
+    folderRunStopped_ = true;
+}
+
+}  // namespace Velmora_
