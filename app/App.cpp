@@ -9,6 +9,7 @@
 #include "app/Common/AppSettings.h"
 #include "app/Common/Converters.h"
 #include "app/ContinuationManager.h"
+#include "app/DataSourceStartup.h"
 #include "app/Navigation.h"
 #include "bridge/RecentsStore.h"
 #include "effects/EffectsCatalog.h"
@@ -43,6 +44,12 @@ void SetCatalogStartup(CatalogStartup startup) {
 }
 
 App::App() {
+    {
+        // The app's own data sources unless another start-up was set.
+        std::lock_guard<std::mutex> g(StartupMutex());
+        auto& s = Startup();
+        if (!s.createDataSources && !s.loadCatalogs && !s.addonsXmlReader) s = DataSourceStartup();
+    }
     Suspending += [](const ui::Inspectable&, ui::SuspendingEventArgs&) {};
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     RegisterCommonMarkupTypes();

@@ -5,6 +5,8 @@
 
 #include "app/Common/AppSettings.h"
 #include "app/Common/AppState.h"
+#include "Data/StickerPageDataSource.h"
+#include "bridge/DXImageSource.h"
 #include "bridge/LiveTile.h"
 #include "bridge/RecentsStore.h"
 #include "bridge/StorageLocations.h"
@@ -28,7 +30,19 @@ SaveSettings SaveSettingsFromApp() {
     return s;
 }
 
-void WireBridgeToApp() { SetSaveSettingsSource(&SaveSettingsFromApp); }
+std::wstring CurrentShapeData() {
+    try {
+        if (auto stickers = Data::StickerPageDataSource::GetInstance()) return stickers->ShapeData();
+    } catch (const std::exception&) {
+        // No sticker source yet: no shape.
+    }
+    return {};
+}
+
+void WireBridgeToApp() {
+    SetSaveSettingsSource(&SaveSettingsFromApp);
+    SetShapeDataSource(&CurrentShapeData);
+}
 
 void UpdateLiveTileFromAppState() {
     auto& state = AppState::Instance();
