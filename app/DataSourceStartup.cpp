@@ -135,10 +135,7 @@ void RegisterPackListeners() {
 
 }  // namespace
 
-void CreateAppDataSources() {
-    // "addons.xml" is read into the pack catalogue before the effects
-    // catalog is built on the work item.
-    ::Data::AddonsPageDataSource::RegisterAddonsXmlReader();
+void DeclareAppDataSources() {
     Keep<Data::StartPageDataSource>("StartPageDataSource", [] { return Data::StartPageDataSource::GetInstance(); });
     Keep<Data::RecentPageDataSource>("RecentPageDataSource", [] { return Data::RecentPageDataSource::GetInstance(); });
     if (auto share = Keep<Data::RecentPageDataSource>("SharePageDataSource",
@@ -154,6 +151,13 @@ void CreateAppDataSources() {
                                          [] { return ::Data::OperationMgrDataSource::GetInstance(); });
     Keep<Data::TextPageDataSource>("TextPageDataSource", [] { return Data::TextPageDataSource::GetInstance(); });
     Keep<Data::StickerPageDataSource>("StickerPageDataSource", [] { return Data::StickerPageDataSource::GetInstance(); });
+}
+
+void CreateAppDataSources() {
+    // "addons.xml" is read into the pack catalogue before the effects
+    // catalog is built on the work item.
+    ::Data::AddonsPageDataSource::RegisterAddonsXmlReader();
+    DeclareAppDataSources();
 
     // Start-up order.
     Data::StartPageDataSource::GetInstance();
@@ -190,6 +194,7 @@ void LoadAppDataSources(const std::shared_ptr<platform::CoreDispatcher>& dispatc
 
 CatalogStartup DataSourceStartup() {
     CatalogStartup startup;
+    startup.declareResources = DeclareAppDataSources;
     startup.createDataSources = CreateAppDataSources;
     startup.loadCatalogs = [](const std::shared_ptr<platform::CoreDispatcher>& dispatcher, const ui::WindowPtr&) {
         LoadAppDataSources(dispatcher);

@@ -10,8 +10,9 @@ namespace Velmora_ {
 CatalogStartup DataSourceStartup();
 
 // Puts each data source among the application's resources under its markup
-// key (the one already kept by this process, else a new one), then fetches
-// them in start-up order and registers the pack listeners once.
+// key: the one already kept by this process, else a new one.
+void DeclareAppDataSources();
+// Fetches them in start-up order and registers the pack listeners once.
 void CreateAppDataSources();
 
 // The loaders, on the pool, with the UI dispatcher.

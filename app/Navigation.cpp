@@ -5,6 +5,7 @@
 #include "app/AboutPage.h"
 #include "app/Common/NavigationArgs.h"
 #include "app/MessageBoxes.h"
+#include "app/StartPage.h"
 #include "platform/ui/Markup.h"
 
 namespace Velmora_ {
@@ -33,6 +34,8 @@ void NavigateTo(const std::string& typeName, const ui::Inspectable& parameter) {
 
 void RegisterAppPages() {
     RegisterPage(PageNames::AboutPage, [] { return std::make_shared<AboutPage>(); });
+    RegisterPage(PageNames::StartPage, [] { return std::make_shared<StartPage>(); });
+    ui::MarkupLoader::RegisterType("StartItemSelector", [] { return std::make_shared<StartItemSelector>(); });
     ui::MarkupLoader::RegisterType("AboutFlyout", [] { return std::make_shared<AboutFlyout>(); });
     ui::MarkupLoader::RegisterType("PrivacyPolicyFlyout", [] { return std::make_shared<PrivacyPolicyFlyout>(); });
     RegisterMessageBoxes();

@@ -61,11 +61,6 @@ protected:
         Velmora_::App::ResetForTesting();
         ui::PageRegistry::Clear();
         ui::MarkupLoader::SetMarkupRoot(SourceDir());
-        Velmora_::RegisterAppPages();
-        for (const char* name : {"Velmora_.MainPage", "Velmora_.RecentsPage", "Velmora_.PicFramesPage",
-                                 "Velmora_.ShareTargetPage", "Velmora_.FinalPage"})
-            Velmora_::RegisterPage(name, [] { return std::make_shared<StubPage>(); });
-        Velmora_::RegisterPage("Velmora_.StartPage", [] { return std::make_shared<ContinuablePage>(); });
         created = std::make_shared<std::atomic<int>>(0);
         loaded = std::make_shared<std::atomic<int>>(0);
         Velmora_::CatalogStartup startup;
@@ -76,7 +71,16 @@ protected:
         };
         Velmora_::SetCatalogStartup(startup);
         app = std::make_shared<Velmora_::App>();
+        RegisterStubPages();
         driver = std::make_unique<ui::TestDriver>(app);
+    }
+    // The app registers its own pages as it is made; the pages built
+    // elsewhere, and the start page, are stand-ins here.
+    virtual void RegisterStubPages() {
+        for (const char* name : {"Velmora_.MainPage", "Velmora_.RecentsPage", "Velmora_.PicFramesPage",
+                                 "Velmora_.ShareTargetPage", "Velmora_.FinalPage"})
+            Velmora_::RegisterPage(name, [] { return std::make_shared<StubPage>(); });
+        Velmora_::RegisterPage("Velmora_.StartPage", [] { return std::make_shared<ContinuablePage>(); });
     }
     void TearDown() override {
         driver.reset();
@@ -97,6 +101,7 @@ protected:
         Velmora_::RecentsStore::Instance().ResetForTesting();
         Velmora_::App::ResetForTesting();
         app = std::make_shared<Velmora_::App>();
+        RegisterStubPages();
         driver = std::make_unique<ui::TestDriver>(app);
     }
 

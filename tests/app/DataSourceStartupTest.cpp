@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "KeptDataSources.h"
 
 #include "Data/AddonsPageDataSource.h"
 #include "Data/BrushDataSource.h"
@@ -24,6 +25,7 @@ protected:
     void SetUp() override {
         AppFixture::SetUp();
         SetCatalogStartup(DataSourceStartup());
+        EmptyKeptDataSources();
     }
     size_t GroupCount(const std::wstring& id) {
         size_t n = 0;
