@@ -5,6 +5,7 @@
 #include "app/AboutPage.h"
 #include "app/Common/NavigationArgs.h"
 #include "app/MessageBoxes.h"
+#include "app/RecentsPage.h"
 #include "app/StartPage.h"
 #include "platform/ui/Markup.h"
 
@@ -35,6 +36,8 @@ void NavigateTo(const std::string& typeName, const ui::Inspectable& parameter) {
 void RegisterAppPages() {
     RegisterPage(PageNames::AboutPage, [] { return std::make_shared<AboutPage>(); });
     RegisterPage(PageNames::StartPage, [] { return std::make_shared<StartPage>(); });
+    RegisterPage(PageNames::RecentsPage, [] { return std::make_shared<RecentsPage>(); });
+    ui::MarkupLoader::RegisterType("RecentSettings", [] { return std::make_shared<RecentSettings>(); });
     ui::MarkupLoader::RegisterType("StartItemSelector", [] { return std::make_shared<StartItemSelector>(); });
     ui::MarkupLoader::RegisterType("AboutFlyout", [] { return std::make_shared<AboutFlyout>(); });
     ui::MarkupLoader::RegisterType("PrivacyPolicyFlyout", [] { return std::make_shared<PrivacyPolicyFlyout>(); });
