@@ -5,6 +5,7 @@
 #include "app/AboutPage.h"
 #include "app/Common/NavigationArgs.h"
 #include "app/MessageBoxes.h"
+#include "app/CameraPage.h"
 #include "app/RecentsPage.h"
 #include "app/StartPage.h"
 #include "platform/ui/Markup.h"
@@ -36,6 +37,9 @@ void NavigateTo(const std::string& typeName, const ui::Inspectable& parameter) {
 void RegisterAppPages() {
     RegisterPage(PageNames::AboutPage, [] { return std::make_shared<AboutPage>(); });
     RegisterPage(PageNames::StartPage, [] { return std::make_shared<StartPage>(); });
+    RegisterPage(PageNames::CameraPage, [] { return std::make_shared<CameraPage>(); });
+    ui::MarkupLoader::RegisterType("TransformCameraCenterConverter",
+                                   [] { return std::make_shared<TransformCameraCenterConverter>(); });
     RegisterPage(PageNames::RecentsPage, [] { return std::make_shared<RecentsPage>(); });
     ui::MarkupLoader::RegisterType("RecentSettings", [] { return std::make_shared<RecentSettings>(); });
     ui::MarkupLoader::RegisterType("StartItemSelector", [] { return std::make_shared<StartItemSelector>(); });
