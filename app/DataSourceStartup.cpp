@@ -97,22 +97,18 @@ void RegisterPackListeners() {
 
     using Brushes = ::Data::BrushDataSource;
     auto brushFind = [](const std::wstring& key) { return Brushes::GetInstance()->FindGroupById(key); };
-    Listen<Brushes, ::Data::BrushDataGroup>(
-        morvex::kAddonTextures, brushFind,
-        [](const std::wstring& key) {
-            auto source = Brushes::GetInstance();
-            source->MarkAddonGroupInstalled(key);
-            source->RefreshTextureAddons(source->FindGroupById(key));
-        },
-        false);
-    Listen<Brushes, ::Data::BrushDataGroup>(
-        morvex::kAddonBackgrounds, brushFind,
-        [](const std::wstring& key) {
-            auto source = Brushes::GetInstance();
-            source->MarkAddonGroupInstalled(key);
-            source->RefreshBackgroundAddons(source->FindGroupById(key));
-        },
-        false);
+    using Refresh = void (Brushes::*)(const ::Data::BrushDataGroupPtr&);
+    const std::pair<int32_t, Refresh> brushKinds[] = {{morvex::kAddonTextures, &Brushes::RefreshTextureAddons},
+                                                      {morvex::kAddonBackgrounds, &Brushes::RefreshBackgroundAddons}};
+    for (const auto& [kind, refresh] : brushKinds)
+        Listen<Brushes, ::Data::BrushDataGroup>(
+            kind, brushFind,
+            [refresh](const std::wstring& key) {
+                auto source = Brushes::GetInstance();
+                source->MarkAddonGroupInstalled(key);
+                ((*source).*refresh)(source->FindGroupById(key));
+            },
+            false);
 
     using Texts = Data::TextPageDataSource;
     Listen<Texts, Data::TextPageDataGroup>(

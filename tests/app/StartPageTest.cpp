@@ -331,4 +331,22 @@ TEST_F(StartPageFixture, CameraTileAndGroupHeadersNavigate) {
     }
 }
 
+TEST_F(StartPageFixture, PhotoFilesAreTheTopLevelFilesOfThePicturesLibrary) {
+    WriteText(home.Home() / "Pictures" / "one.jpg", "1");
+    WriteText(home.Home() / "Pictures" / "two.png", "2");
+    WriteText(home.Home() / "Pictures" / "Camera Roll" / "deeper.jpg", "3");
+    auto provider = PhotoFilesProvider::GetInstance();
+    EXPECT_EQ(provider, PhotoFilesProvider::GetInstance());
+    std::vector<std::string> names;
+    bool done = false;
+    provider->GetPhotoFilesAsync([&](std::vector<std::shared_ptr<platform::StorageFile>> files) {
+        for (const auto& f : files) names.push_back(f->FsPath().filename().string());
+        done = true;
+    });
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_TRUE(done);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"one.jpg", "two.png"}));
+}
+
 }  // namespace
