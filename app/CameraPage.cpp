@@ -306,6 +306,8 @@ void CameraPage::Capture() {
     }
     capture->CapturePhotoToStorageFileAsync(raw, [self, raw, orientation](bool ok) {
         if (!ok) {
+            std::error_code ec;
+            std::filesystem::remove(raw->FsPath(), ec);  // no empty photo left behind
             self->Leave(nullptr);
             return;
         }

@@ -201,4 +201,16 @@ TEST_F(CameraFixture, SwitchingAlternatesTheDevicesAndKeepsTheFlash) {
     EXPECT_EQ(driver->CurrentPageType(), "Velmora_.StartPage");
 }
 
+TEST_F(CameraFixture, AFailedCaptureLeavesWithoutAPhoto) {
+    driver->Camera().width = 0;  // the device delivers nothing
+    auto page = Open();
+    ASSERT_TRUE(page && page->Capturer());
+    ASSERT_TRUE(driver->Click("okButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.StartPage");
+    EXPECT_FALSE(driver->CurrentParameter());
+    EXPECT_TRUE(PicturesJpegs().empty());
+    EXPECT_FALSE(driver->IsPopupOpen("inProgPage"));
+}
+
 }  // namespace
