@@ -9,6 +9,7 @@
 #include "app/Common/AppSettings.h"
 #include "app/Common/Converters.h"
 #include "app/ContinuationManager.h"
+#include "app/DataSourceStartup.h"
 #include "app/Navigation.h"
 #include "bridge/RecentsStore.h"
 #include "effects/EffectsCatalog.h"
@@ -43,6 +44,13 @@ void SetCatalogStartup(CatalogStartup startup) {
 }
 
 App::App() {
+    {
+        // The app's own data sources unless another start-up was set.
+        std::lock_guard<std::mutex> g(StartupMutex());
+        auto& s = Startup();
+        if (!s.declareResources && !s.createDataSources && !s.loadCatalogs && !s.addonsXmlReader)
+            s = DataSourceStartup();
+    }
     Suspending += [](const ui::Inspectable&, ui::SuspendingEventArgs&) {};
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     RegisterCommonMarkupTypes();
@@ -55,6 +63,11 @@ bool App::CatalogsStarted() { return g_catalogsStarted.load(); }
 void App::ResetForTesting() { g_catalogsStarted = false; }
 
 bool App::ClaimCatalogs() { return !g_catalogsStarted.exchange(true); }
+
+void App::DeclareResources() {
+    auto startup = CurrentStartup();
+    if (startup.declareResources) startup.declareResources();
+}
 
 void App::CreateDataSources() {
     auto startup = CurrentStartup();
@@ -72,6 +85,7 @@ void App::LoadCatalogs(const std::shared_ptr<platform::CoreDispatcher>& dispatch
 }
 
 void App::OnLaunched(ui::LaunchActivatedEventArgs& args) {
+    DeclareResources();
     auto window = ui::Window::Current();
     auto frame = std::dynamic_pointer_cast<ui::Frame>(window->Content());
     if (!frame) {
@@ -132,6 +146,7 @@ void App::OnFileActivated(ui::FileActivatedEventArgs& args) {
 void App::InitializeForActivation(std::shared_ptr<platform::StorageFile> file, bool resumeLastPage) {
     auto window = ui::Window::Current();
     if (window->Content()) return;
+    DeclareResources();
     auto frame = std::make_shared<ui::Frame>();
     AppSettings::Instance().Load();
     auto dispatcher = window->Dispatcher();
@@ -192,6 +207,7 @@ void App::NavigateAfterActivation(bool resumeLastPage, int32_t page, std::shared
 }
 
 void App::OnShareTargetActivated(ui::ShareTargetActivatedEventArgs& args) {
+    DeclareResources();
     auto frame = std::make_shared<ui::Frame>();
     NavigateFrame(*frame, PageNames::ShareTargetPage, std::static_pointer_cast<ui::Object>(args.ShareOperation));
     auto window = ui::Window::Current();

@@ -14,6 +14,10 @@ namespace Velmora_ {
 
 // What the catalog data sources add to start-up. Each part may be empty.
 struct CatalogStartup {
+    // UI thread, before any page is shown: put the data sources among the
+    // application's resources, where the pages' markup finds them. Runs on
+    // every activation and must keep what is there.
+    std::function<void()> declareResources;
     // UI thread: fetch each of the nine data sources once, in start-up order.
     std::function<void()> createDataSources;
     // Thread pool, after the effects catalog is built: hand the sources the
@@ -56,6 +60,7 @@ private:
     void RootFrame_FirstNavigated(const ui::Inspectable& sender, ui::NavigationEventArgs& e);
     // Sets the catalogs-started flag; false when it was set already.
     static bool ClaimCatalogs();
+    static void DeclareResources();
     static void CreateDataSources();
     static void LoadCatalogs(const std::shared_ptr<platform::CoreDispatcher>& dispatcher, const ui::WindowPtr& window);
 

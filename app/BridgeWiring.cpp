@@ -5,6 +5,7 @@
 
 #include "app/Common/AppSettings.h"
 #include "app/Common/AppState.h"
+#include "Data/StickerPageDataSource.h"
 #include "bridge/BridgeServices.h"
 #include "bridge/LiveTile.h"
 #include "bridge/RecentsStore.h"
@@ -29,9 +30,19 @@ SaveSettings SaveSettingsFromApp() {
     return s;
 }
 
+std::wstring CurrentShapeData() {
+    try {
+        if (auto stickers = Data::StickerPageDataSource::GetInstance()) return stickers->ShapeData();
+    } catch (const std::exception&) {
+        // No sticker source yet: no shape.
+    }
+    return {};
+}
+
 void WireBridgeToApp() {
     auto services = std::make_shared<BridgeServices>();
     services->saveSettings = &SaveSettingsFromApp;
+    services->shapeData = &CurrentShapeData;
     InstallBridgeServices(services);
 }
 

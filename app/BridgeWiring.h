@@ -5,10 +5,16 @@
 #include "bridge/ImageSaving.h"
 #include "platform/Threading.h"
 
+#include <string>
+
 namespace Velmora_ {
 
 // Installs the app's readers into the bridge; called when the app starts.
 void WireBridgeToApp();
+
+// The current sticker's path data, for the renderer's shape aspect ratio;
+// empty without a sticker source.
+std::wstring CurrentShapeData();
 
 // What a save takes from AppSettings and AppState now.
 SaveSettings SaveSettingsFromApp();

@@ -10,6 +10,9 @@
 #include "app/OutputFlyout.h"
 #include "app/ShareTargetPage.h"
 #include "app/MessageBoxes.h"
+#include "app/CameraPage.h"
+#include "app/RecentsPage.h"
+#include "app/StartPage.h"
 #include "platform/ui/Markup.h"
 
 namespace Velmora_ {
@@ -39,6 +42,13 @@ void NavigateTo(const std::string& typeName, const ui::Inspectable& parameter) {
 void RegisterAppPages() {
     RegisterPage(PageNames::AboutPage, [] { return std::make_shared<AboutPage>(); });
     RegisterPage(PageNames::MainPage, [] { return std::make_shared<MainPage>(); });
+    RegisterPage(PageNames::StartPage, [] { return std::make_shared<StartPage>(); });
+    RegisterPage(PageNames::CameraPage, [] { return std::make_shared<CameraPage>(); });
+    ui::MarkupLoader::RegisterType("TransformCameraCenterConverter",
+                                   [] { return std::make_shared<TransformCameraCenterConverter>(); });
+    RegisterPage(PageNames::RecentsPage, [] { return std::make_shared<RecentsPage>(); });
+    ui::MarkupLoader::RegisterType("RecentSettings", [] { return std::make_shared<RecentSettings>(); });
+    ui::MarkupLoader::RegisterType("StartItemSelector", [] { return std::make_shared<StartItemSelector>(); });
     ui::MarkupLoader::RegisterType("AboutFlyout", [] { return std::make_shared<AboutFlyout>(); });
     ui::MarkupLoader::RegisterType("PrivacyPolicyFlyout", [] { return std::make_shared<PrivacyPolicyFlyout>(); });
     RegisterPage(PageNames::FinalPage, [] { return std::make_shared<FinalPage>(); });

@@ -37,7 +37,11 @@ using BindableBasePtr = std::shared_ptr<BindableBase>;
 template <class Item>
 class DataGroup : public Item {
 public:
-    using Item::Item;
+    template <class... Args>
+    explicit DataGroup(Args&&... args) : Item(std::forward<Args>(args)...) {
+        // Grouped list views read the items by this name.
+        this->Expose("Items", [this] { return ui::Inspectable(items_); });
+    }
     const std::shared_ptr<ui::ObservableVector<Item>>& Items() const { return items_; }
 
 private:

@@ -74,9 +74,9 @@ protected:
         RegisterStubPages();
         driver = std::make_unique<ui::TestDriver>(app);
     }
-    // The app registers its own pages when it is made; the pages built
-    // elsewhere are stood in for after that.
-    static void RegisterStubPages() {
+    // The app registers its own pages as it is made; the pages built
+    // elsewhere, and the start page, are stand-ins here.
+    virtual void RegisterStubPages() {
         for (const char* name : {"Velmora_.MainPage", "Velmora_.RecentsPage", "Velmora_.PicFramesPage",
                                  "Velmora_.ShareTargetPage", "Velmora_.FinalPage"})
             Velmora_::RegisterPage(name, [] { return std::make_shared<StubPage>(); });

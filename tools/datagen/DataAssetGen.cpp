@@ -7,6 +7,11 @@
 // per cut. Each cell count from 1 to 16 gets several layouts.
 #include <png.h>
 
+#include <cstddef>
+#include <cstdio>
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -230,6 +235,71 @@ struct Canvas {
 
 constexpr uint32_t kClear = 0x00000000u, kWhite = 0xFFFFFFFFu;
 
+bool WriteJpegFile(const fs::path& path, const std::vector<uint32_t>& argb, int w, int h, int quality) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, f);
+    cinfo.image_width = static_cast<JDIMENSION>(w);
+    cinfo.image_height = static_cast<JDIMENSION>(h);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(std::size_t(w) * 3);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = argb[std::size_t(y) * w + x];
+            row[x * 3] = (p >> 16) & 0xFF;
+            row[x * 3 + 1] = (p >> 8) & 0xFF;
+            row[x * 3 + 2] = p & 0xFF;
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    const bool ok = std::fflush(f) == 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+// The start page's background: a dusk sky over hills and a lake.
+Canvas EditorBackground() {
+    const int w = 480, h = 800;
+    Canvas c(w, h, 0xFF000000u);
+    auto mix = [](int a, int b, double t) { return static_cast<uint32_t>(a + (b - a) * t); };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double t = double(y) / h;
+            const double hill = 430 + 40 * std::sin(x / 57.0) + 25 * std::sin(x / 23.0 + 1.3);
+            uint32_t r, g, b;
+            if (y < hill) {  // sky: violet to orange
+                r = mix(60, 250, t / 0.55);
+                g = mix(40, 150, t / 0.55);
+                b = mix(120, 90, t / 0.55);
+            } else if (y < 560) {  // hills
+                r = mix(40, 20, (y - hill) / 130.0);
+                g = mix(80, 50, (y - hill) / 130.0);
+                b = mix(60, 40, (y - hill) / 130.0);
+            } else {  // lake, lighter in ripples
+                const double ripple = 0.5 + 0.5 * std::sin(y / 3.0 + x / 40.0);
+                r = mix(30, 90, ripple * 0.5);
+                g = mix(60, 120, ripple * 0.5);
+                b = mix(110, 170, ripple * 0.5);
+            }
+            const double dx = x - 330, dy = y - 300;
+            if (dx * dx + dy * dy < 45 * 45) r = 255, g = 220, b = 150;  // the sun
+            c.px[std::size_t(y) * w + x] = 0xFF000000u | (std::min<uint32_t>(r, 255) << 16) |
+                                           (std::min<uint32_t>(g, 255) << 8) | std::min<uint32_t>(b, 255);
+        }
+    }
+    return c;
+}
+
 Canvas BrowseIcon() {  // a folder
     Canvas c(100, 100, kClear);
     c.Rect(18, 28, 44, 36, kWhite);
@@ -312,6 +382,16 @@ int main(int argc, char** argv) {
     const std::pair<const char*, Canvas> icons[] = {
         {"browse.png", BrowseIcon()},         {"camera.png", CameraIcon()}, {"picframes.png", PicframesIcon()},
         {"freeCollage.png", FreeCollageTileIcon()}, {"mirror.png", MirrorIcon()}};
+    {
+        const Canvas back = EditorBackground();
+        const fs::path tmpBack = out / "editorBackground.jpg.tmp";
+        if (!WriteJpegFile(tmpBack, back.px, back.w, back.h, 90)) {
+            std::fprintf(stderr, "datagen: cannot write the editor background\n");
+            return 1;
+        }
+        fs::rename(tmpBack, out / "editorBackground.jpg", ec);
+        if (ec) return 1;
+    }
     for (const auto& [name, canvas] : icons) {
         const fs::path tmpIcon = out / (std::string(name) + ".tmp");
         if (!WritePng(tmpIcon, canvas.px, canvas.w, canvas.h)) {

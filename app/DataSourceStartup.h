@@ -1,0 +1,21 @@
+// The catalog data sources at start-up: made and kept as application
+// resources, loaded on the pool, and told of pack installations.
+#pragma once
+
+#include "app/App.h"
+
+namespace Velmora_ {
+
+// What start-up does with the nine data sources of Data/.
+CatalogStartup DataSourceStartup();
+
+// Puts each data source among the application's resources under its markup
+// key: the one already kept by this process, else a new one.
+void DeclareAppDataSources();
+// Fetches them in start-up order and registers the pack listeners once.
+void CreateAppDataSources();
+
+// The loaders, on the pool, with the UI dispatcher.
+void LoadAppDataSources(const std::shared_ptr<platform::CoreDispatcher>& dispatcher);
+
+}  // namespace Velmora_
