@@ -81,6 +81,41 @@ Size ContentControl::ArrangeOverride(Size finalSize) {
     return finalSize;
 }
 
+Size ButtonBase::ArrangeOverride(Size finalSize) {
+    const Thickness p = Padding();
+    if (!presenter_) return finalSize;
+    const double w = std::max(0.0, finalSize.Width - p.Left - p.Right);
+    const double h = std::max(0.0, finalSize.Height - p.Top - p.Bottom);
+    const Size d = presenter_->DesiredSize();
+    double x = p.Left, y = p.Top, cw = w, ch = h;
+    switch (HorizontalContentAlignment()) {
+        case ui::HorizontalAlignment::Left: cw = std::min(d.Width, w); break;
+        case ui::HorizontalAlignment::Center:
+            cw = std::min(d.Width, w);
+            x += (w - cw) / 2;
+            break;
+        case ui::HorizontalAlignment::Right:
+            cw = std::min(d.Width, w);
+            x += w - cw;
+            break;
+        case ui::HorizontalAlignment::Stretch: break;
+    }
+    switch (VerticalContentAlignment()) {
+        case ui::VerticalAlignment::Top: ch = std::min(d.Height, h); break;
+        case ui::VerticalAlignment::Center:
+            ch = std::min(d.Height, h);
+            y += (h - ch) / 2;
+            break;
+        case ui::VerticalAlignment::Bottom:
+            ch = std::min(d.Height, h);
+            y += h - ch;
+            break;
+        case ui::VerticalAlignment::Stretch: break;
+    }
+    presenter_->Arrange({x, y, cw, ch});
+    return finalSize;
+}
+
 void ContentControl::BeginPress(PointerRoutedEventArgs& e) {
     e.Handled = true;
     pressed_ = true;

@@ -87,6 +87,11 @@ public:
     void OnPointerPressed(PointerRoutedEventArgs& e) override;
     void OnPointerReleased(PointerRoutedEventArgs& e) override;
     void OnTapped(TappedRoutedEventArgs& e) override { e.Handled = true; }
+
+protected:
+    // The content at its desired size, placed by the content alignments
+    // (Stretch fills that direction).
+    Size ArrangeOverride(Size finalSize) override;
 };
 
 class Button : public ButtonBase {
