@@ -5,14 +5,19 @@
 #include <set>
 #include <utility>
 
+#include "Data/AddonsPageDataSource.h"
 #include "app/BridgeWiring.h"
 #include "app/Common/AppSettings.h"
 #include "app/MessageBoxes.h"
 #include "app/Navigation.h"
 #include "app/UiAccessors.h"
 #include "bridge/OperationImages.h"
+#include "bridge/DXImageSource.h"
 #include "bridge/PixelBuffer.h"
+#include "bridge/RuntimeAccessors.h"
 #include "bridge/StorageLocations.h"
+#include "content/AddonsMgr.h"
+#include "content/AssetCatalogs.h"
 #include "pages/CollageCellDrawing.h"
 #include "platform/Threading.h"
 
@@ -285,6 +290,37 @@ PicFramesPage::PicFramesPage() {
         });
     Subscriptions() += FindName<ui::GridView>("colorsGridView")->ItemClick.Subscribe(
         [this](const ui::Inspectable&, ui::ItemClickEventArgs& a) { OnColorItemClick(a.ClickedItem); });
+    on("FillTextures", [](PicFramesPage& p) {
+        p.OpenPanel(p.PopupNamed("texturesFlyout"), p.FindName<ui::UIElement>("Fill"));
+    });
+    on("FillTextureTransform", [](PicFramesPage& p) {
+        p.OpenPanel(p.PopupNamed("textureTransformPopup"), p.FindName<ui::UIElement>("Fill"));
+    });
+    on("Backgrounds", [](PicFramesPage& p) {
+        p.OpenPanel(p.PopupNamed("backgroundsFlyout"), p.FindName<ui::UIElement>("Fill"));
+    });
+    on("BackgroundFile", [](PicFramesPage& p) {
+        p.pickingBackground_ = true;
+        CreateImageOpenPicker()->PickSingleFileAndContinue();
+    });
+    Subscriptions() += FindName<ui::GridView>("textureGroupsGridView")->ItemClick.Subscribe(
+        [this](const ui::Inspectable&, ui::ItemClickEventArgs& a) {
+            OnPackGroupClick(std::dynamic_pointer_cast<::Data::BrushDataGroup>(a.ClickedItem), L"Textures", true);
+        });
+    Subscriptions() += FindName<ui::GridView>("backgroundGroupsGridView")->ItemClick.Subscribe(
+        [this](const ui::Inspectable&, ui::ItemClickEventArgs& a) {
+            OnPackGroupClick(std::dynamic_pointer_cast<::Data::BrushDataGroup>(a.ClickedItem), L"Backgrounds", false);
+        });
+    Subscriptions() += FindName<ui::GridView>("textureGridView")->ItemClick.Subscribe(
+        [this](const ui::Inspectable&, ui::ItemClickEventArgs& a) { OnTextureItemClick(a.ClickedItem); });
+    Subscriptions() += FindName<ui::GridView>("backgroundGridView")->ItemClick.Subscribe(
+        [this](const ui::Inspectable&, ui::ItemClickEventArgs& a) { OnBackgroundItemClick(a.ClickedItem); });
+    which = 0;
+    for (const char* name : {"textureXOffsetSlider", "textureYOffsetSlider", "textureScaleSlider", "textureAngleSlider"}) {
+        const int k = which++;
+        Subscriptions() += FindName<ui::Slider>(name)->ValueChanged.Subscribe(
+            [this, k](const ui::Inspectable&, ui::RangeBaseValueChangedEventArgs& a) { OnTextureSlider(k, a.NewValue); });
+    }
     for (const char* name : kPopupOrder) {
         std::string n = name;
         Subscriptions() += PopupNamed(n)->Closed.Subscribe(
@@ -398,7 +434,12 @@ void PicFramesPage::LayoutFrames(bool redrawFill, bool redrawPhotos, const std::
     outer->SetWidth(W);
     outer->SetHeight(H);
     PlaceCanvas(W, H);
-    (void)redrawFill;  // colour fills are a brush on colorRect; pictures are drawn by the fill panels
+    if (redrawFill) {
+        if (c.fillKind == 1)
+            RedrawTextureFill();
+        else if (c.fillKind == 2)
+            RedrawBackgroundFill();
+    }
     for (int32_t i = 0; i < kCollageSlotCount; ++i) {
         if (!c.slots[i].HasPixels()) continue;
         const bool isChanged = std::find(changed.begin(), changed.end(), i) != changed.end();
@@ -494,6 +535,8 @@ void PicFramesPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
     } catch (const std::exception&) {
         // no template catalogue: the list stays empty
     }
+
+    BindBrushLists();
 
     package_ = std::dynamic_pointer_cast<CollageOpenPackage>(e.Parameter);
     auto& c = Collage();
@@ -883,7 +926,10 @@ void PicFramesPage::ContinueFileOpenPicker(ui::FileOpenPickerContinuationEventAr
     const bool background = pickingBackground_, cellPhoto = pickingCellPhoto_;
     pickingBackground_ = pickingCellPhoto_ = false;
     if (args.Files.empty()) return;
-    if (background) return;  // background pictures come with the fill panels
+    if (background) {
+        LoadBackgroundFile(args.Files.front());
+        return;
+    }
     if (cellPhoto)
         ReplaceSelectedPhoto(args.Files.front());
     else
@@ -955,6 +1001,20 @@ void PicFramesPage::OpenPanel(const ui::PopupPtr& popup, const ui::UIElementPtr&
         groups->SetWidth(w - 4);
         groups->SetHeight(135);
         slideFrom(tex ? "animOpenTextures" : "animOpenBackgrounds", tex ? "animOpenTexturesFrom" : "animOpenBackgroundsFrom");
+        // Packs installed since the lists were filled show their pictures.
+        try {
+            auto brushes = ::Data::BrushDataSource::GetInstance();
+            if (tex) {
+                morvex::TextureCatalog::GetInstance().Rebuild();
+                for (const auto& entry : morvex::TextureCatalog::GetInstance().GetItems())
+                    brushes->FindOrAddTexture(NarrowToWide(entry.name));
+            } else {
+                morvex::BackgroundCatalog::GetInstance().Rebuild();
+                for (const auto& entry : morvex::BackgroundCatalog::GetInstance().GetItems())
+                    brushes->FindOrAddBackground(NarrowToWide(entry.name));
+            }
+        } catch (const std::exception&) {
+        }
     } else if (name == "fillToolsFlyout") {
         const bool texture = Collage().fillKind == 1;
         if (content) content->SetWidth(texture ? 484 : 394);
@@ -984,7 +1044,11 @@ void PicFramesPage::OnPopupClosed(const std::string& name) {
     if (name == "colorsFlyout" && colorTarget_) {
         FindName<ui::Border>("colorRect")->SetBackground(std::make_shared<ui::SolidColorBrush>(c.fillColor));
         UpdateFillLayers();
-    } else if (name == "texturesFlyout" || name == "backgroundsFlyout") {
+    } else if (name == "texturesFlyout") {
+        RedrawTextureFill();
+        UpdateFillLayers();
+    } else if (name == "backgroundsFlyout") {
+        RedrawBackgroundFill();
         UpdateFillLayers();
     }
     // The app bar toggle of a closed panel springs back.
@@ -1015,6 +1079,10 @@ void PicFramesPage::OnRatioChecked(const std::shared_ptr<ui::RadioButton>& butto
     FindName<ui::UIElement>("externalBorderRect")->SetWidth(W);
     FindName<ui::UIElement>("externalBorderRect")->SetHeight(H);
     PlaceCanvas(W, H);
+    if (c.fillKind == 1)
+        RedrawTextureFill();
+    else if (c.fillKind == 2)
+        RedrawBackgroundFill();
 }
 
 void PicFramesPage::OnBorderChanged(int32_t which, double value) {
@@ -1118,9 +1186,195 @@ void PicFramesPage::OnWindowSizeChanged() {
             FindName<ui::UIElement>(name)->SetHeight(H);
         }
         PlaceCanvas(W, H);
+        if (c.fillKind == 1)
+            RedrawTextureFill();
+        else if (c.fillKind == 2)
+            RedrawBackgroundFill();
         UpdateFreeOuterFrame();
     }
     ClosePopups();
+}
+
+namespace {
+
+// A picture of the package or of an installed pack; null for a path that
+// leads outside both folders.
+std::shared_ptr<platform::StorageFile> PictureFile(const std::wstring& path) {
+    std::wstring relative = path;
+    const std::wstring scheme = L"ms-appx:///";
+    if (relative.rfind(scheme, 0) == 0) relative = relative.substr(scheme.size());
+    for (const auto& folder : {platform::Package::Current().InstalledLocation(),
+                               platform::ApplicationData::Current().LocalFolder()}) {
+        if (!folder) continue;
+        auto resolved = platform::ResolveInside(folder->FsPath(), relative);
+        std::error_code ec;
+        if (resolved && std::filesystem::is_regular_file(*resolved, ec))
+            return std::make_shared<platform::StorageFile>(*resolved, folder->FsPath(), true);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ui::ImageBrush> BrushOfPixels(const PixelBuffer& pixels, ui::Stretch stretch) {
+    auto brush = std::make_shared<ui::ImageBrush>();
+    brush->stretch = stretch;
+    brush->imageSource = ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(pixels));
+    return brush;
+}
+
+}  // namespace
+
+void PicFramesPage::RedrawTextureFill() {
+    auto& c = Collage();
+    if (c.texturePath.empty() || canvas_.width <= 0 || canvas_.height <= 0) return;
+    std::wstring path = c.texturePath;
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    try {
+        DXImageSource r(canvas_.width, canvas_.height, false, false);
+        r.BeginDrawWhole();
+        r.DrawTiled(path, c.textureOffsetX, c.textureOffsetY, c.textureScaleX, c.textureScaleY, c.textureAngle, 1.0f);
+        r.EndDraw();
+        if (!r.pixels.pixels) return;
+        FindName<ui::Border>("backTextureImage")->SetBackground(BrushOfPixels(r.pixels, ui::Stretch::Fill));
+    } catch (const std::exception&) {
+        // the previous fill stays
+    }
+}
+
+void PicFramesPage::RedrawBackgroundFill() {
+    auto& c = Collage();
+    if (!c.backgroundImage.pixels || canvas_.width <= 0 || canvas_.height <= 0) return;
+    const float inset = c.isFreeCollage ? static_cast<float>(c.innerBorder) : 0.0f;
+    const float radius = c.isFreeCollage ? c.cornerRadius : 0.0f;
+    try {
+        DXImageSource r(canvas_.width, canvas_.height, false, false);
+        r.BeginDrawWhole();
+        r.DrawImageFitted(&c.backgroundImage, inset, radius);
+        r.EndDraw();
+        if (!r.pixels.pixels) return;
+        FindName<ui::Border>("backTextureImage")->SetBackground(BrushOfPixels(r.pixels, ui::Stretch::UniformToFill));
+    } catch (const std::exception&) {
+    }
+}
+
+void PicFramesPage::OnPackGroupClick(const std::shared_ptr<::Data::BrushDataGroup>& group, const wchar_t* builtInKey,
+                                     bool textures) {
+    if (!group) return;
+    const std::wstring key = group->UniqueId();
+    if (key != builtInKey && !morvex::CAddonsMgr::GetInstance().IsInstalled(WideToNarrow(key)) &&
+        group->InstallStatusVisibility() == ui::Visibility::Collapsed) {
+        if (HasInternetAccess()) {
+            try {
+                ::Data::AddonsPageDataSource::GetInstance()->DownloadAddon(key);
+            } catch (const std::exception&) {
+            }
+            group->SetDescription(L"Downloading...");
+            group->SetInstallStatusVisibility(ui::Visibility::Visible);
+            group->SetDescriptionVisibility(ui::Visibility::Collapsed);
+            group->SetProgressVisible(true);
+        } else {
+            PopupNamed("messageCheckInternetAccess")->SetIsOpen(true);
+        }
+    }
+    try {
+        auto brushes = ::Data::BrushDataSource::GetInstance();
+        if (textures)
+            brushes->SelectTextureGroup(group);
+        else
+            brushes->SelectBackgroundGroup(group);
+    } catch (const std::exception&) {
+    }
+    FindName<ui::GridView>(textures ? "textureGridView" : "backgroundGridView")->SetItemsSource(group->Items());
+}
+
+void PicFramesPage::OnTextureItemClick(const ui::Inspectable& item) {
+    auto entry = std::dynamic_pointer_cast<::Data::BrushDataItem>(item);
+    if (!entry) return;
+    auto& c = Collage();
+    c.texturePath = entry->Title();
+    c.fillKind = 1;
+    RedrawTextureFill();
+    UpdateFillLayers();
+}
+
+void PicFramesPage::OnBackgroundItemClick(const ui::Inspectable& item) {
+    auto entry = std::dynamic_pointer_cast<::Data::BrushDataItem>(item);
+    if (!entry) return;
+    auto& c = Collage();
+    c.fillKind = 2;
+    const std::wstring path = entry->Title();
+    if (path != c.backgroundPath || !c.backgroundImage.pixels) {
+        PixelBuffer picture;
+        auto file = PictureFile(path);
+        std::pair<int32_t, int32_t> size;
+        if (file && LoadOrientedImageLocked(file, 1024, picture, &size) && picture.pixels) {
+            c.backgroundPath = path;
+            c.backgroundImage = std::move(picture);
+        }
+    }
+    RedrawBackgroundFill();
+    UpdateFillLayers();
+}
+
+void PicFramesPage::LoadBackgroundFile(const std::shared_ptr<platform::StorageFile>& file) {
+    SetBusy(true);
+    auto page = std::weak_ptr<PicFramesPage>(std::static_pointer_cast<PicFramesPage>(SharedThis()));
+    auto dispatcher = platform::CoreDispatcher::Main();
+    (void)platform::ThreadPool::Instance().RunAsync([page, dispatcher, file] {
+        auto picture = std::make_shared<PixelBuffer>();
+        std::pair<int32_t, int32_t> size;
+        const bool ok = LoadOrientedImageLocked(file, 1024, *picture, &size) && picture->pixels;
+        (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, picture, ok] {
+            auto& c = Collage();
+            if (ok) {
+                c.backgroundImage = std::move(*picture);
+                // The catalogue picture is no longer the one shown.
+                c.backgroundPath.clear();
+            }
+            c.fillKind = 2;
+            auto p = page.lock();
+            if (!p) {
+                try {
+                    Data::PicFramesPageDataSource::GetInstance()->SetIsBusy(false);
+                } catch (const std::exception&) {
+                }
+                return;
+            }
+            p->RedrawBackgroundFill();
+            p->UpdateFillLayers();
+            p->SetBusy(false);
+        });
+    });
+}
+
+void PicFramesPage::OnTextureSlider(int32_t which, double value) {
+    auto& c = Collage();
+    switch (which) {
+        case 0: c.textureOffsetX = static_cast<float>(value); break;
+        case 1: c.textureOffsetY = static_cast<float>(value); break;
+        case 2: c.textureScaleX = c.textureScaleY = static_cast<float>(value / 100); break;
+        default: c.textureAngle = static_cast<float>(value); break;
+    }
+    RedrawTextureFill();
+}
+
+void PicFramesPage::BindBrushLists() {
+    try {
+        auto brushes = ::Data::BrushDataSource::GetInstance();
+        FindName<ui::GridView>("textureGroupsGridView")->SetItemsSource(brushes->AllTextures());
+        FindName<ui::GridView>("backgroundGroupsGridView")->SetItemsSource(brushes->AllBackgrounds());
+        if (brushes->AllBackgrounds()->Size() > 0) {
+            brushes->SelectBackgroundGroup(brushes->AllBackgrounds()->GetAt(0));
+            FindName<ui::GridView>("backgroundGridView")->SetItemsSource(brushes->AllBackgrounds()->GetAt(0)->Items());
+        }
+        if (brushes->AllTextures()->Size() > 0) {
+            brushes->SelectTextureGroup(brushes->AllTextures()->GetAt(0));
+            FindName<ui::GridView>("textureGridView")->SetItemsSource(brushes->AllTextures()->GetAt(0)->Items());
+        }
+        if (brushes->AllColors()->Size() > 0)
+            FindName<ui::GridView>("colorsGridView")->SetItemsSource(brushes->AllColors()->GetAt(0)->Items());
+    } catch (const std::exception&) {
+        // no brush catalogue: the lists stay empty
+    }
 }
 
 void RegisterPicFramesPage() {

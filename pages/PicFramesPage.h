@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Data/BrushDataSource.h"
 #include "Data/PicFramesPageDataSource.h"
 #include "app/Common/AppState.h"
 #include "app/Common/NavigationArgs.h"
@@ -85,6 +86,8 @@ public:
     // Panels.
     void OpenPanel(const ui::PopupPtr& popup, const ui::UIElementPtr& anchor);
     void PlaceCanvas(int32_t W, int32_t H);
+    void RedrawTextureFill();
+    void RedrawBackgroundFill();
     void UpdateFreeOuterFrame();
 
     const CanvasGeometry& Canvas() const { return canvas_; }
@@ -111,6 +114,13 @@ private:
     void OnColorItemClick(const ui::Inspectable& item);
     void OnPopupClosed(const std::string& name);
     void SetBusy(bool busy);
+    void OnPackGroupClick(const std::shared_ptr<::Data::BrushDataGroup>& group, const wchar_t* builtInKey,
+                          bool textures);
+    void OnTextureItemClick(const ui::Inspectable& item);
+    void OnBackgroundItemClick(const ui::Inspectable& item);
+    void LoadBackgroundFile(const std::shared_ptr<platform::StorageFile>& file);
+    void OnTextureSlider(int32_t which, double value);
+    void BindBrushLists();
     void OnBlinkTick();
     std::shared_ptr<ui::Popup> PopupNamed(const std::string& name) { return FindName<ui::Popup>(name); }
 
