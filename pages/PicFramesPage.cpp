@@ -215,33 +215,38 @@ PicFramesPage::PicFramesPage() {
     placeholder_->stretch = ui::Stretch::Fill;
 
     // Controls of the page itself; their handlers end with the page.
-    auto self = [this] { return std::static_pointer_cast<PicFramesPage>(SharedThis()); };
-    (void)self;
     auto on = [this](const std::string& name, auto handler) {
         auto button = FindName<ui::ButtonBase>(name);
         Subscriptions() += button->Click.Subscribe([this, handler](const ui::Inspectable&, ui::RoutedEventArgs&) {
             handler(*this);
         });
     };
-    auto onChecked = [this](const std::string& name, auto handler) {
-        auto toggle = FindName<ui::ToggleButton>(name);
-        Subscriptions() += toggle->Checked.Subscribe([this, handler](const ui::Inspectable&, ui::RoutedEventArgs&) {
-            handler(*this);
-        });
+    // App bar toggles and panel buttons that open a panel above their anchor.
+    static const struct {
+        const char* control;
+        const char* popup;
+        const char* anchor;
+        bool toggle;
+    } kPanelButtons[] = {
+        {"Collage", "framesFlyout", "Collage", true},
+        {"Ratio", "ratioPopup", "Ratio", true},
+        {"Border", "freeCollageBorderToolsFlyout", "Border", true},
+        {"Fill", "fillToolsFlyout", "Fill", true},
+        {"BorderSize", "borderPopup", "Border", false},
+        {"FillTextures", "texturesFlyout", "Fill", false},
+        {"FillTextureTransform", "textureTransformPopup", "Fill", false},
+        {"Backgrounds", "backgroundsFlyout", "Fill", false},
     };
-    onChecked("Collage", [](PicFramesPage& p) {
-        p.OpenPanel(p.PopupNamed("framesFlyout"), p.FindName<ui::UIElement>("Collage"));
-    });
-    onChecked("Ratio", [](PicFramesPage& p) {
-        p.OpenPanel(p.PopupNamed("ratioPopup"), p.FindName<ui::UIElement>("Ratio"));
-    });
-    onChecked("Border", [](PicFramesPage& p) {
-        p.OpenPanel(p.PopupNamed("freeCollageBorderToolsFlyout"), p.FindName<ui::UIElement>("Border"));
-    });
-    onChecked("Fill", [](PicFramesPage& p) {
-        p.OpenPanel(p.PopupNamed("fillToolsFlyout"), p.FindName<ui::UIElement>("Fill"));
-    });
-    on("BorderSize", [](PicFramesPage& p) { p.OpenPanel(p.PopupNamed("borderPopup"), p.FindName<ui::UIElement>("Border")); });
+    for (const auto& b : kPanelButtons) {
+        auto open = [this, popup = std::string(b.popup), anchor = std::string(b.anchor)](const ui::Inspectable&,
+                                                                                        ui::RoutedEventArgs&) {
+            OpenPanel(PopupNamed(popup), FindName<ui::UIElement>(anchor));
+        };
+        if (b.toggle)
+            Subscriptions() += FindName<ui::ToggleButton>(b.control)->Checked.Subscribe(open);
+        else
+            Subscriptions() += FindName<ui::ButtonBase>(b.control)->Click.Subscribe(open);
+    }
     on("BorderColor", [](PicFramesPage& p) {
         p.colorTarget_ = false;
         p.OpenPanel(p.PopupNamed("colorsFlyout"), p.FindName<ui::UIElement>("Border"));
@@ -290,15 +295,6 @@ PicFramesPage::PicFramesPage() {
         });
     Subscriptions() += FindName<ui::GridView>("colorsGridView")->ItemClick.Subscribe(
         [this](const ui::Inspectable&, ui::ItemClickEventArgs& a) { OnColorItemClick(a.ClickedItem); });
-    on("FillTextures", [](PicFramesPage& p) {
-        p.OpenPanel(p.PopupNamed("texturesFlyout"), p.FindName<ui::UIElement>("Fill"));
-    });
-    on("FillTextureTransform", [](PicFramesPage& p) {
-        p.OpenPanel(p.PopupNamed("textureTransformPopup"), p.FindName<ui::UIElement>("Fill"));
-    });
-    on("Backgrounds", [](PicFramesPage& p) {
-        p.OpenPanel(p.PopupNamed("backgroundsFlyout"), p.FindName<ui::UIElement>("Fill"));
-    });
     on("BackgroundFile", [](PicFramesPage& p) {
         p.pickingBackground_ = true;
         CreateImageOpenPicker()->PickSingleFileAndContinue();

@@ -3,6 +3,7 @@
 #include "CollageTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "Data/BrushDataSource.h"
 
@@ -35,6 +36,24 @@ protected:
         if (!brush) return 0;
         auto bitmap = std::dynamic_pointer_cast<ui::WriteableBitmap>(brush->imageSource);
         return bitmap ? bitmap->PixelAt(x, y) : 0;
+    }
+    // Fill, then the panel button, then an action inside the panel.
+    void FromFillTools(const std::string& button, const std::function<bool()>& action) {
+        ASSERT_TRUE(driver->Check("Fill", true));
+        ASSERT_TRUE(driver->RunUntilIdle());
+        ASSERT_TRUE(driver->Click(button));
+        ASSERT_TRUE(driver->RunUntilIdle());
+        if (action) {
+            ASSERT_TRUE(action());
+        }
+        ASSERT_TRUE(driver->RunUntilIdle());
+    }
+    void PickCatalogueBackground() {
+        FromFillTools("Backgrounds", [this] { return driver->ClickItem("backgroundGridView", 0); });
+    }
+    void PickBackgroundFile(const std::shared_ptr<platform::StorageFile>& file) {
+        driver->Pickers().QueueFiles({file->FsPath()});
+        FromFillTools("BackgroundFile", nullptr);
     }
     std::shared_ptr<ui::WriteableBitmap> FillBitmap() {
         auto brush = std::dynamic_pointer_cast<ui::ImageBrush>(driver->Find("backTextureImage")->Background());
@@ -82,34 +101,19 @@ TEST_F(CollageFill, ABackgroundFromAFileForgetsTheCatalogueBackground) {
     const auto blue = PackagePicture("Assets/backgrounds/blue.png", kBlue);
     Open(nullptr);
     ShowItems("backgroundGridView", {blue});
-    ASSERT_TRUE(driver->Check("Fill", true));
-    ASSERT_TRUE(driver->RunUntilIdle());
-    ASSERT_TRUE(driver->Click("Backgrounds"));
-    ASSERT_TRUE(driver->RunUntilIdle());
-    ASSERT_TRUE(driver->ClickItem("backgroundGridView", 0));
-    ASSERT_TRUE(driver->RunUntilIdle());
+    PickCatalogueBackground();
     EXPECT_EQ(Collage().fillKind, 2);
     EXPECT_EQ(Collage().backgroundPath, blue);
     EXPECT_EQ(FillColourAt(220, 220), kBlue);
 
-    auto green = Photo("green.png", 30, 20, kGreen);
-    driver->Pickers().QueueFiles({green->FsPath()});
-    ASSERT_TRUE(driver->Check("Fill", true));
-    ASSERT_TRUE(driver->RunUntilIdle());
-    ASSERT_TRUE(driver->Click("BackgroundFile"));
-    ASSERT_TRUE(driver->RunUntilIdle());
+    PickBackgroundFile(Photo("green.png", 30, 20, kGreen));
     EXPECT_EQ(Collage().backgroundImage.width, 30);
     EXPECT_TRUE(Collage().backgroundPath.empty());
     EXPECT_EQ(FillColourAt(220, 220), kGreen);
     EXPECT_FALSE(templates->IsBusy());
 
     // Picking the catalogue picture again shows it.
-    ASSERT_TRUE(driver->Check("Fill", true));
-    ASSERT_TRUE(driver->RunUntilIdle());
-    ASSERT_TRUE(driver->Click("Backgrounds"));
-    ASSERT_TRUE(driver->RunUntilIdle());
-    ASSERT_TRUE(driver->ClickItem("backgroundGridView", 0));
-    ASSERT_TRUE(driver->RunUntilIdle());
+    PickCatalogueBackground();
     EXPECT_EQ(FillColourAt(220, 220), kBlue);
 }
 
@@ -117,22 +121,28 @@ TEST_F(CollageFill, ABackgroundFileThatCannotBeDecodedKeepsThePicture) {
     const auto blue = PackagePicture("Assets/backgrounds/blue.png", kBlue);
     Open(nullptr);
     ShowItems("backgroundGridView", {blue});
-    ASSERT_TRUE(driver->Check("Fill", true));
-    ASSERT_TRUE(driver->RunUntilIdle());
-    ASSERT_TRUE(driver->Click("Backgrounds"));
-    ASSERT_TRUE(driver->RunUntilIdle());
-    ASSERT_TRUE(driver->ClickItem("backgroundGridView", 0));
-    ASSERT_TRUE(driver->RunUntilIdle());
-    auto bad = Broken("bad.png");
-    driver->Pickers().QueueFiles({bad->FsPath()});
-    ASSERT_TRUE(driver->Check("Fill", true));
-    ASSERT_TRUE(driver->RunUntilIdle());
-    ASSERT_TRUE(driver->Click("BackgroundFile"));
-    ASSERT_TRUE(driver->RunUntilIdle());
+    PickCatalogueBackground();
+    PickBackgroundFile(Broken("bad.png"));
     EXPECT_EQ(Collage().backgroundImage.width, 16);
     EXPECT_EQ(Collage().fillKind, 2);
     EXPECT_EQ(FillColourAt(220, 220), kBlue);
     EXPECT_FALSE(templates->IsBusy());
+}
+
+TEST_F(CollageFill, APackGroupWithoutInternetAccessTellsSoAndIsStillSelected) {
+    auto brushes = std::make_shared<::Data::BrushDataSource>();
+    app->Resources()["BrushDataSource"] = brushes;
+    auto pack = std::make_shared<::Data::BrushDataGroup>(L"texpack9", L"Pack", L"", L"", L"", L"");
+    pack->Items()->Append(std::make_shared<::Data::BrushDataItem>(L"x", L"Addons\\texpack9\\x.jpg", L"", L"", L"", L""));
+    brushes->AllTextures()->Append(pack);
+    Open(nullptr);
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::None);
+    FromFillTools("FillTextures", [this] { return driver->ClickItem("textureGroupsGridView", 0); });
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::InternetAccess);
+    EXPECT_TRUE(driver->IsPopupOpen("messageCheckInternetAccess"));
+    EXPECT_EQ(brushes->SelectedTextureGroup(), pack);
+    EXPECT_EQ(pack->InstallStatusVisibility(), ui::Visibility::Collapsed);
+    EXPECT_EQ(driver->Find<ui::GridView>("textureGridView")->ShownItems().size(), 1u);
 }
 
 TEST_F(CollageFill, FreeCollageBordersKeepThePhotosInPlace) {
