@@ -541,7 +541,10 @@ void PicFramesPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
         return;
     }
     // Cells that lost their element (a fresh collage state) get this page's.
-    for (int32_t i = 0; i < kCollageSlotCount; ++i) c.slots[i].element = ImageBorderAt(i);
+    for (int32_t i = 0; i < kCollageSlotCount; ++i) {
+        c.slots[i].element = ImageBorderAt(i);
+        if (!c.slots[i].HasPixels()) ImageBorderAt(i)->SetBackground(placeholder_);
+    }
     if (package_->FromSavePage) {
         FindName<ui::ToggleButton>("okButton")->SetIsChecked(false);
         LayoutFrames(true, true, {});
@@ -697,10 +700,10 @@ void PicFramesPage::InitializeCollage(const std::vector<std::shared_ptr<platform
         c.slots[i].scale = 1.0;
         slots.push_back(static_cast<int32_t>(i));
     }
-    LoadSlots(std::move(slots), freeCollage);
+    LoadSlots(std::move(slots), freeCollage, 0);
 }
 
-void PicFramesPage::LoadSlots(std::vector<int32_t> slots, bool freeCollage) {
+void PicFramesPage::LoadSlots(std::vector<int32_t> slots, bool freeCollage, int32_t selectAfter) {
     SetBusy(true);
     struct Decoded {
         int32_t slot;
@@ -715,7 +718,7 @@ void PicFramesPage::LoadSlots(std::vector<int32_t> slots, bool freeCollage) {
     }
     auto page = std::weak_ptr<PicFramesPage>(std::static_pointer_cast<PicFramesPage>(SharedThis()));
     auto dispatcher = platform::CoreDispatcher::Main();
-    (void)platform::ThreadPool::Instance().RunAsync([page, dispatcher, jobs, freeCollage] {
+    (void)platform::ThreadPool::Instance().RunAsync([page, dispatcher, jobs, freeCollage, selectAfter] {
         auto results = std::make_shared<std::vector<Decoded>>();
         for (const auto& [slot, file] : jobs) {
             Decoded d{slot, {}};
@@ -724,7 +727,7 @@ void PicFramesPage::LoadSlots(std::vector<int32_t> slots, bool freeCollage) {
                 d.pixels.width > 0 && d.pixels.height > 0)
                 results->push_back(std::move(d));
         }
-        (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, results, freeCollage] {
+        (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, results, freeCollage, selectAfter] {
             auto p = page.lock();
             auto& c = Collage();
             std::vector<int32_t> loaded;
@@ -749,7 +752,7 @@ void PicFramesPage::LoadSlots(std::vector<int32_t> slots, bool freeCollage) {
             if (!freeCollage) {
                 c.isFreeCollage = false;
                 p->SetSeparatorThumbsHidden(false);
-                p->SelectCell(0);
+                p->SelectCell(selectAfter);
             } else {
                 p->EnterFreeCollage();
             }
@@ -768,7 +771,7 @@ void PicFramesPage::LoadCellPhoto(int32_t cell, const std::wstring& editedName) 
         slot.source = found->file;
     }
     slot.scale = 1.0;
-    LoadSlots({cell}, Collage().isFreeCollage);
+    LoadSlots({cell}, Collage().isFreeCollage, cell);
 }
 
 void PicFramesPage::AddPhotos(const std::shared_ptr<platform::StorageFile>& file) {
@@ -794,7 +797,7 @@ void PicFramesPage::AddPhotos(const std::shared_ptr<platform::StorageFile>& file
     if (target < 0) return;
     c.slots[target].source = file;
     c.slots[target].scale = 1.0;
-    LoadSlots({target}, c.isFreeCollage);
+    LoadSlots({target}, c.isFreeCollage, target);
 }
 
 void PicFramesPage::AfterTemplateGrew() {
@@ -811,7 +814,7 @@ void PicFramesPage::ReplaceSelectedPhoto(const std::shared_ptr<platform::Storage
     if (!file || c.selectedCell < 0 || c.selectedCell >= kCollageSlotCount) return;
     c.slots[c.selectedCell].source = file;
     c.slots[c.selectedCell].scale = 1.0;
-    LoadSlots({c.selectedCell}, c.isFreeCollage);
+    LoadSlots({c.selectedCell}, c.isFreeCollage, c.selectedCell);
 }
 
 void PicFramesPage::SelectCell(int32_t cell) { Collage().selectedCell = cell; }

@@ -104,7 +104,9 @@ private:
     void NewCollage();
     void StartNewCollageFromPackage();
     void OnTemplateWaitTick();
-    void LoadSlots(std::vector<int32_t> slots, bool freeCollage);
+    // Decodes the slots' photos on the pool; back on the UI thread lays them
+    // out and selects selectAfter (template mode).
+    void LoadSlots(std::vector<int32_t> slots, bool freeCollage, int32_t selectAfter);
     void OnTemplateItemClick(const Data::PicFramesPageDataItemPtr& item);
     void EnterFreeCollage();
     void AfterTemplateGrew();

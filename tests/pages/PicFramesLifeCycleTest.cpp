@@ -242,6 +242,53 @@ TEST_F(CollageLifeCycle, HomeOnAChangedCollageAsksFirst) {
     EXPECT_TRUE(driver->IsPopupOpen("messageSave"));
 }
 
+TEST_F(CollageLifeCycle, AnEditedPhotoComesBackFromCollageFrames) {
+    Open(nullptr);  // cell 0 selected, no photo
+    // Leaving keeps the collage (the editor's road does so too).
+    auto leave = [this] {
+        ASSERT_TRUE(driver->Click("addFromCameraButton"));
+        ASSERT_TRUE(driver->RunUntilIdle());
+    };
+    leave();
+    Velmora_::PixelBuffer edited;
+    edited.Allocate(24, 24);
+    for (int i = 0; i < 24 * 24; ++i) edited.pixels[i] = static_cast<int32_t>(kBlue);
+    testsupport::WritePng(home.Home() / "TempState" / "CollageFrames" / "edited.png", edited);
+    auto back = std::make_shared<Velmora_::CollageOpenPackage>();
+    back->ForSelectedCell = true;
+    back->ImageName = L"missing.png";
+    Open(back);  // a name not in the folder loads nothing
+    EXPECT_TRUE(ShowsPlaceholder(CellAt(0)));
+    EXPECT_FALSE(Collage().slots[0].source);
+    EXPECT_FALSE(templates->IsBusy());
+    back->ImageName = L"edited.png";
+    leave();
+    Open(back);
+    EXPECT_EQ(CellColour(CellAt(0)), kBlue);
+    EXPECT_EQ(Collage().slots[0].width, 24);
+    EXPECT_EQ(Collage().selectedCell, 0);
+    EXPECT_FALSE(templates->IsBusy());
+}
+
+TEST_F(CollageLifeCycle, AWindowSizeChangeLaysTheCanvasOutAgain) {
+    Open(nullptr);
+    driver->Resize(480, 800);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(Page()->AvailableHeight(), 760);
+    EXPECT_EQ(Box("mainPicframeImage"), (Velmora_::PixelRect{20, 180, 440, 440}));
+}
+
+TEST_F(CollageLifeCycle, APanelNearTheRightEdgeEndsAtTheWindowEdge) {
+    Open(nullptr);
+    driver->Resize(130, 640);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_TRUE(driver->Check("Ratio", true));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto popup = driver->Find<ui::Popup>("ratioPopup");
+    ASSERT_TRUE(popup->IsOpen());
+    EXPECT_EQ(popup->HorizontalOffset() + driver->Find("ratioPanel")->Width(), 130);
+}
+
 TEST_F(CollageLifeCycle, ClosingPopupsGoesInItsOrderAndSparesTheKeptOne) {
     Open(nullptr);
     const std::vector<std::string> order = {"framesFlyout",      "colorsFlyout",  "texturesFlyout",
