@@ -548,6 +548,8 @@ void PicFramesPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
     if (package_->FromSavePage) {
         FindName<ui::ToggleButton>("okButton")->SetIsChecked(false);
         LayoutFrames(true, true, {});
+        // This page's cells stand where the template puts them; free photos lie on them again.
+        if (c.isFreeCollage) EnterFreeCollage();
         return;
     }
     if (!package_->FromCamera) {

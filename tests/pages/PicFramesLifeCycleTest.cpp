@@ -158,6 +158,17 @@ TEST_F(CollageLifeCycle, FreeCollageTiltsEveryPhotoWithinTwentyNineDegrees) {
     // Cell 0 (213 x 430) holds its 200 x 100 photo fitted as 200 x 100 plus the borders.
     EXPECT_EQ(CellAt(0)->Width(), 210);
     EXPECT_EQ(CellAt(0)->Height(), 110);
+
+    // Back from the save page the photos lie on the canvas again.
+    ASSERT_TRUE(driver->Click("addFromCameraButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto back = std::make_shared<Velmora_::CollageOpenPackage>();
+    back->FromSavePage = true;
+    Open(back);
+    EXPECT_TRUE(Collage().isFreeCollage);
+    EXPECT_EQ(CellAt(0)->Width(), 210);
+    EXPECT_EQ(CellColour(CellAt(1)), kGreen);
+    EXPECT_TRUE(Visible("imageBorder1"));
 }
 
 TEST_F(CollageLifeCycle, AddedPhotosGoToTheSelectedEmptyCellElseTheFirstEmptyOneElseOneMoreCell) {
