@@ -136,6 +136,8 @@ TEST_F(CollageFill, APackGroupWithoutInternetAccessTellsSoAndIsStillSelected) {
     pack->Items()->Append(std::make_shared<::Data::BrushDataItem>(L"x", L"Addons\\texpack9\\x.jpg", L"", L"", L"", L""));
     brushes->AllTextures()->Append(pack);
     Open(nullptr);
+    EXPECT_EQ(brushes->SelectedTextureGroup(), pack);  // the first group is shown on arrival
+    brushes->SetSelectedTextureGroup(nullptr);
     platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::None);
     FromFillTools("FillTextures", [this] { return driver->ClickItem("textureGroupsGridView", 0); });
     platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::InternetAccess);
