@@ -5,6 +5,7 @@
 #include <exception>
 #include <sstream>
 
+#include "Data/DataSourceSupport.h"
 #include "bridge/PixelBuffer.h"
 #include "platform/Storage.h"
 
@@ -198,9 +199,7 @@ PicFramesPageDataSource::PicFramesPageDataSource() {
 }
 
 std::shared_ptr<PicFramesPageDataSource> PicFramesPageDataSource::GetInstance() {
-    static std::shared_ptr<PicFramesPageDataSource> cached;
-    if (!cached) cached = Common::GetResourceInstance<PicFramesPageDataSource>("PicFramesPageDataSource");
-    return cached;
+    return ::Data::KeptResource<PicFramesPageDataSource>("PicFramesPageDataSource");
 }
 
 std::shared_ptr<platform::CoreDispatcher> PicFramesPageDataSource::Dispatcher() const {

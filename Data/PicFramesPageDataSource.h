@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -69,7 +70,11 @@ using PicFramesPageDataItemPtr = std::shared_ptr<PicFramesPageDataItem>;
 
 class PicFramesPageDataGroup : public Common::DataGroup<PicFramesPageDataItem> {
 public:
-    using Common::DataGroup<PicFramesPageDataItem>::DataGroup;
+    // Lists showing the groups read their items through "Items".
+    template <class... A>
+    explicit PicFramesPageDataGroup(A&&... args) : Common::DataGroup<PicFramesPageDataItem>(std::forward<A>(args)...) {
+        Expose("Items", [this] { return ui::Inspectable(Items()); });
+    }
 };
 using PicFramesPageDataGroupPtr = std::shared_ptr<PicFramesPageDataGroup>;
 

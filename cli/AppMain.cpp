@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "pages/PicFramesPage.h"
 #include "pages/ToolPage.h"
 #include "platform/host/PickerPage.h"
 #include "platform/host/WindowHost.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     ui::Application::Start(app);
     // The pages above the app library join its page table.
     Velmora_::RegisterToolPages();
+    Velmora_::RegisterPicFramesPage();
     if (photo.empty()) {
         ui::LaunchActivatedEventArgs args;
         app->Activate(args);

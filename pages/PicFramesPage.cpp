@@ -1,0 +1,1385 @@
+#include "pages/PicFramesPage.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+#include "Data/AddonsPageDataSource.h"
+#include "app/BridgeWiring.h"
+#include "app/Common/AppSettings.h"
+#include "app/MessageBoxes.h"
+#include "app/Navigation.h"
+#include "app/UiAccessors.h"
+#include "bridge/OperationImages.h"
+#include "bridge/DXImageSource.h"
+#include "bridge/PixelBuffer.h"
+#include "bridge/RuntimeAccessors.h"
+#include "bridge/StorageLocations.h"
+#include "content/AddonsMgr.h"
+#include "content/AssetCatalogs.h"
+#include "pages/CollageCellDrawing.h"
+#include "platform/Threading.h"
+
+namespace Velmora_ {
+
+const wchar_t* const kBuiltInCollageTemplate =
+    L"<template><id>1</id><frame><id>0</id><isLeft>1</isLeft><isTop>1</isTop><isRight>1</isRight>"
+    L"<isBottom>1</isBottom><left>0</left><top>0</top><height>100</height><width>100</width></frame></template>";
+
+namespace {
+
+constexpr const char* kPopupOrder[] = {"framesFlyout",       "colorsFlyout",  "texturesFlyout",
+                                       "textureTransformPopup", "backgroundsFlyout", "ratioPopup",
+                                       "borderPopup",        "currentImageFlyout", "fillToolsFlyout",
+                                       "freeCollageBorderToolsFlyout", "addImageToolsFlyout"};
+
+// Opening storyboard of each panel.
+const char* OpeningStoryboard(const std::string& popup) {
+    static const std::pair<const char*, const char*> table[] = {
+        {"framesFlyout", "animOpenFrames"},
+        {"ratioPopup", "animOpenRatio"},
+        {"borderPopup", "animOpenBorder"},
+        {"freeCollageBorderToolsFlyout", "animOpenFreeCollageBorderTools"},
+        {"fillToolsFlyout", "animOpenFillTools"},
+        {"colorsFlyout", "animOpenColor"},
+        {"texturesFlyout", "animOpenTextures"},
+        {"backgroundsFlyout", "animOpenBackgrounds"},
+        {"textureTransformPopup", "animOpenTextureTransform"},
+        {"addImageToolsFlyout", "animOpenAddImageTools"},
+        {"currentImageFlyout", "animOpenCurrentImage"},
+    };
+    for (const auto& [p, s] : table)
+        if (popup == p) return s;
+    return nullptr;
+}
+
+// Ratio radio buttons and the ratio index each sets.
+constexpr std::pair<const char*, int32_t> kRatioButtons[] = {
+    {"ratio11RadioButton", 1}, {"ratio32RadioButton", 2},  {"ratio23RadioButton", 3},   {"ratio43RadioButton", 4},
+    {"ratio34RadioButton", 5}, {"ratio75RadioButton", 6},  {"ratio57RadioButton", 7},   {"ratio108RadioButton", 8},
+    {"ratio810RadioButton", 9}, {"ratio169RadioButton", 10}, {"ratio916RadioButton", 11},
+};
+
+std::string ToNarrow(const std::wstring& w) { return WideToNarrow(w); }
+
+bool ParseTemplate(const std::wstring& xml, PicFramesTemplate& record) {
+    return Data::ParseTemplateText(ToNarrow(xml), record);
+}
+
+CollageState& Collage() { return AppState::Instance().collage; }
+
+int HexByte(const std::wstring& text, std::size_t at) {
+    if (text.size() < at + 2) return -1;
+    int v = 0;
+    for (std::size_t i = at; i < at + 2; ++i) {
+        const wchar_t c = text[i];
+        v <<= 4;
+        if (c >= L'0' && c <= L'9')
+            v |= c - L'0';
+        else if (c >= L'a' && c <= L'f')
+            v |= c - L'a' + 10;
+        else if (c >= L'A' && c <= L'F')
+            v |= c - L'A' + 10;
+        else
+            return -1;
+    }
+    return v;
+}
+
+}  // namespace
+
+void ComputeCanvasGeometry(int32_t ratioIndex, int32_t A, int32_t B, int32_t marginLeft, int32_t marginTop,
+                           CanvasGeometry& canvas) {
+    static const double kRatios[] = {0, 1.0, 1.5, 1.5, 1.33333333, 1.33333333, 1.4, 1.4, 1.25, 1.25, 1.77777777,
+                                     1.77777777};
+    int32_t width = canvas.width, height = canvas.height;
+    if (ratioIndex == 1) {
+        width = height = std::min(A, B);
+    } else if (ratioIndex >= 2 && ratioIndex <= 11) {
+        const double r = kRatios[ratioIndex];
+        const bool landscape = ratioIndex % 2 == 0;
+        if (landscape) {
+            if (A >= B) {
+                width = A;
+                height = RoundHalfAway(A / r);
+            } else {
+                height = B;
+                width = RoundHalfAway(B * r);
+            }
+        } else {
+            if (A >= B) {
+                height = B;
+                width = RoundHalfAway(B / r);
+            } else {
+                width = A;
+                height = RoundHalfAway(A * r);
+            }
+        }
+    }
+    int32_t fw = width, fh = height;
+    FitSize(width, height, A, B, &fw, &fh, true);
+    canvas.width = fw;
+    canvas.height = fh;
+    canvas.left = static_cast<int32_t>(marginLeft + (A - fw) * 0.5);
+    canvas.top = static_cast<int32_t>(marginTop + (B - fh) * 0.5);
+}
+
+CollageLayout ComputeCollageLayout(const PicFramesTemplate& layout, int32_t W, int32_t H, int32_t innerBorder,
+                                   int32_t outerBorder) {
+    CollageLayout out;
+    auto toPx = [&](const PicFramesFrame& f) {
+        return PixelRect{static_cast<double>(RoundHalfAway(f.left * W / 100.0)),
+                         static_cast<double>(RoundHalfAway(f.top * H / 100.0)),
+                         static_cast<double>(RoundHalfAway(f.width * W / 100.0)),
+                         static_cast<double>(RoundHalfAway(f.height * H / 100.0))};
+    };
+    for (const auto& f : layout.frames) out.cells.push_back(toPx(f));
+    auto cellIndex = [&](int32_t id) -> int {
+        for (std::size_t i = 0; i < layout.frames.size(); ++i)
+            if (layout.frames[i].id == id) return static_cast<int>(i);
+        return -1;
+    };
+    const int32_t half = innerBorder / 2;
+    for (const auto& s : layout.separators) {
+        for (int32_t id : s.firstFrameList) {
+            const int i = cellIndex(id);
+            if (i < 0) continue;
+            (s.isVertical ? out.cells[i].w : out.cells[i].h) -= half;
+        }
+        for (int32_t id : s.secondFrameList) {
+            const int i = cellIndex(id);
+            if (i < 0) continue;
+            auto& c = out.cells[i];
+            if (s.isVertical) {
+                c.x += half;
+                c.w -= half;
+            } else {
+                c.y += half;
+                c.h -= half;
+            }
+        }
+    }
+    const double o = outerBorder;
+    auto margin = [o](double& pos, double& size, bool before, bool after) {
+        if (before && after) return;
+        if (after) {  // a separator only after the cell: the outer edge is before it
+            pos += o;
+            if (size > o) size -= o;
+        } else if (before) {
+            if (size > o) size -= o;
+        } else {
+            pos += o;
+            if (size > 2 * o) size -= 2 * o;
+        }
+    };
+    for (std::size_t i = 0; i < layout.frames.size(); ++i) {
+        const int32_t id = layout.frames[i].id;
+        bool right = false, left = false, below = false, above = false;
+        for (const auto& s : layout.separators) {
+            const bool first = std::find(s.firstFrameList.begin(), s.firstFrameList.end(), id) != s.firstFrameList.end();
+            const bool second =
+                std::find(s.secondFrameList.begin(), s.secondFrameList.end(), id) != s.secondFrameList.end();
+            if (s.isVertical) {
+                right = right || first;
+                left = left || second;
+            } else {
+                below = below || first;
+                above = above || second;
+            }
+        }
+        margin(out.cells[i].x, out.cells[i].w, left, right);
+        margin(out.cells[i].y, out.cells[i].h, above, below);
+    }
+    const double t = std::max(innerBorder, 40);
+    for (const auto& s : layout.separators) {
+        const double x = RoundHalfAway(s.left * W / 100.0), y = RoundHalfAway(s.top * H / 100.0);
+        const double w = RoundHalfAway(s.width * W / 100.0), h = RoundHalfAway(s.height * H / 100.0);
+        out.thumbs.push_back(s.isVertical ? PixelRect{x - t / 2, y, t, h} : PixelRect{x, y - t / 2, w, t});
+    }
+    return out;
+}
+
+PicFramesPage::PicFramesPage() {
+    InitializeComponent("pages/PicFramesPage.xaml");
+    auto& settings = AppSettings::Instance();
+    settings.SetPage(3);
+    settings.Save();
+    ComputeWorkArea();
+    blinkTimer_ = ui::DispatcherTimer::Create();
+    blinkTimer_->SetInterval(ui::TimeSpan{5000000});
+    templateWaitTimer_ = ui::DispatcherTimer::Create();
+    templateWaitTimer_->SetInterval(ui::TimeSpan{2500000});
+    placeholder_ = std::make_shared<ui::ImageBrush>();
+    placeholder_->imageSource = std::make_shared<ui::BitmapImage>(kEmptyCellPicture);
+    placeholder_->stretch = ui::Stretch::Fill;
+
+    // Controls of the page itself; their handlers end with the page.
+    auto on = [this](const std::string& name, auto handler) {
+        auto button = FindName<ui::ButtonBase>(name);
+        Subscriptions() += button->Click.Subscribe([this, handler](const ui::Inspectable&, ui::RoutedEventArgs&) {
+            handler(*this);
+        });
+    };
+    // App bar toggles and panel buttons that open a panel above their anchor.
+    static const struct {
+        const char* control;
+        const char* popup;
+        const char* anchor;
+        bool toggle;
+    } kPanelButtons[] = {
+        {"Collage", "framesFlyout", "Collage", true},
+        {"Ratio", "ratioPopup", "Ratio", true},
+        {"Border", "freeCollageBorderToolsFlyout", "Border", true},
+        {"Fill", "fillToolsFlyout", "Fill", true},
+        {"BorderSize", "borderPopup", "Border", false},
+        {"FillTextures", "texturesFlyout", "Fill", false},
+        {"FillTextureTransform", "textureTransformPopup", "Fill", false},
+        {"Backgrounds", "backgroundsFlyout", "Fill", false},
+    };
+    for (const auto& b : kPanelButtons) {
+        auto open = [this, popup = std::string(b.popup), anchor = std::string(b.anchor)](const ui::Inspectable&,
+                                                                                        ui::RoutedEventArgs&) {
+            OpenPanel(PopupNamed(popup), FindName<ui::UIElement>(anchor));
+        };
+        if (b.toggle)
+            Subscriptions() += FindName<ui::ToggleButton>(b.control)->Checked.Subscribe(open);
+        else
+            Subscriptions() += FindName<ui::ButtonBase>(b.control)->Click.Subscribe(open);
+    }
+    on("BorderColor", [](PicFramesPage& p) {
+        p.colorTarget_ = false;
+        p.OpenPanel(p.PopupNamed("colorsFlyout"), p.FindName<ui::UIElement>("Border"));
+    });
+    on("FillColor", [](PicFramesPage& p) {
+        p.colorTarget_ = true;
+        p.OpenPanel(p.PopupNamed("colorsFlyout"), p.FindName<ui::UIElement>("Fill"));
+    });
+    on("homeButton", [](PicFramesPage& p) {
+        if (p.isUnchanged_)
+            ReturnToStartPage();
+        else
+            p.PopupNamed("messageSave")->SetIsOpen(true);
+    });
+    auto addFromFile = [](PicFramesPage& p) {
+        p.ClosePopups();
+        if (Collage().isFreeCollage) p.PopupNamed("currentImageFlyout")->SetIsOpen(false);
+        CreateImageOpenPicker()->PickSingleFileAndContinue();
+    };
+    auto addFromCamera = [](PicFramesPage& p) {
+        p.leavingForCamera_ = true;
+        Velmora_::NavigateTo(PageNames::CameraPage, ui::Box(std::wstring(L"From Collage")));
+    };
+    on("addFromFileButton", addFromFile);
+    on("addFromFileButton2", addFromFile);
+    on("addFromCameraButton", addFromCamera);
+    on("addFromCameraButton2", addFromCamera);
+
+    for (const auto& [name, index] : kRatioButtons) {
+        auto button = FindName<ui::RadioButton>(name);
+        const int32_t idx = index;
+        Subscriptions() += button->Checked.Subscribe(
+            [this, idx, w = std::weak_ptr<ui::RadioButton>(button)](const ui::Inspectable&, ui::RoutedEventArgs&) {
+                if (auto b = w.lock()) OnRatioChecked(b, idx);
+            });
+    }
+    int which = 0;
+    for (const char* name : {"borderSlider", "externalBorderSlider", "cornerSlider"}) {
+        const int k = which++;
+        Subscriptions() += FindName<ui::Slider>(name)->ValueChanged.Subscribe(
+            [this, k](const ui::Inspectable&, ui::RangeBaseValueChangedEventArgs& a) { OnBorderChanged(k, a.NewValue); });
+    }
+    Subscriptions() += FindName<ui::GridView>("framesGridView")->ItemClick.Subscribe(
+        [this](const ui::Inspectable&, ui::ItemClickEventArgs& a) {
+            OnTemplateItemClick(std::dynamic_pointer_cast<Data::PicFramesPageDataItem>(a.ClickedItem));
+        });
+    Subscriptions() += FindName<ui::GridView>("colorsGridView")->ItemClick.Subscribe(
+        [this](const ui::Inspectable&, ui::ItemClickEventArgs& a) { OnColorItemClick(a.ClickedItem); });
+    on("BackgroundFile", [](PicFramesPage& p) {
+        p.pickingBackground_ = true;
+        CreateImageOpenPicker()->PickSingleFileAndContinue();
+    });
+    Subscriptions() += FindName<ui::GridView>("textureGroupsGridView")->ItemClick.Subscribe(
+        [this](const ui::Inspectable&, ui::ItemClickEventArgs& a) {
+            OnPackGroupClick(std::dynamic_pointer_cast<::Data::BrushDataGroup>(a.ClickedItem), L"Textures", true);
+        });
+    Subscriptions() += FindName<ui::GridView>("backgroundGroupsGridView")->ItemClick.Subscribe(
+        [this](const ui::Inspectable&, ui::ItemClickEventArgs& a) {
+            OnPackGroupClick(std::dynamic_pointer_cast<::Data::BrushDataGroup>(a.ClickedItem), L"Backgrounds", false);
+        });
+    Subscriptions() += FindName<ui::GridView>("textureGridView")->ItemClick.Subscribe(
+        [this](const ui::Inspectable&, ui::ItemClickEventArgs& a) { OnTextureItemClick(a.ClickedItem); });
+    Subscriptions() += FindName<ui::GridView>("backgroundGridView")->ItemClick.Subscribe(
+        [this](const ui::Inspectable&, ui::ItemClickEventArgs& a) { OnBackgroundItemClick(a.ClickedItem); });
+    which = 0;
+    for (const char* name : {"textureXOffsetSlider", "textureYOffsetSlider", "textureScaleSlider", "textureAngleSlider"}) {
+        const int k = which++;
+        Subscriptions() += FindName<ui::Slider>(name)->ValueChanged.Subscribe(
+            [this, k](const ui::Inspectable&, ui::RangeBaseValueChangedEventArgs& a) { OnTextureSlider(k, a.NewValue); });
+    }
+    for (const char* name : kPopupOrder) {
+        std::string n = name;
+        Subscriptions() += PopupNamed(n)->Closed.Subscribe(
+            [this, n](const ui::Inspectable&, ui::EventArgs&) { OnPopupClosed(n); });
+    }
+    Subscriptions() += PopupNamed("messageSave")->Closed.Subscribe([this](const ui::Inspectable&, ui::EventArgs&) {
+        auto box = FindName<MessageSave>("messageSaveWindow");
+        if (!box->GetResult()) ReturnToStartPage();
+    });
+}
+
+PicFramesPage::~PicFramesPage() = default;
+
+void PicFramesPage::ComputeWorkArea() {
+    auto window = ui::Window::Peek();
+    const ui::Rect bounds = window ? window->Bounds() : ui::Rect{0, 0, 480, 800};
+    availableWidth_ = static_cast<int32_t>(bounds.Width) - 40;
+    availableHeight_ = static_cast<int32_t>(bounds.Height) - 40;
+}
+
+std::shared_ptr<ui::Border> PicFramesPage::ImageBorderAt(int32_t i) {
+    return FindName<ui::Border>("imageBorder" + std::to_string(i));
+}
+
+std::shared_ptr<ui::Border> PicFramesPage::SeparatorThumbAt(int32_t i) {
+    return FindName<ui::Border>("separatorThumb" + std::to_string(i));
+}
+
+bool PicFramesPage::ApplyTemplateText(const Data::PicFramesPageDataItemPtr& item) {
+    return item && ApplyTemplateText(item->Xml());
+}
+
+bool PicFramesPage::ApplyTemplateText(const std::wstring& xml) {
+    PicFramesTemplate parsed;
+    if (!ParseTemplate(xml, parsed)) return false;
+    auto& c = Collage();
+    c.templateText = xml;
+    CopyTemplate(c.layout, parsed);
+    for (int32_t i = 0; i < kCollageSlotCount; ++i) {
+        ImageBorderAt(i)->SetVisibility(ui::Visibility::Collapsed);
+        SeparatorThumbAt(i)->SetVisibility(ui::Visibility::Collapsed);
+    }
+    UpdateFillLayers();
+    LayoutFrames(true, false);
+    ShowCanvasShadows();
+    return true;
+}
+
+Data::PicFramesPageDataItemPtr PicFramesPage::FindTemplateWithFrameCount(std::size_t n) const {
+    std::shared_ptr<Data::PicFramesPageDataSource> source;
+    try {
+        source = Data::PicFramesPageDataSource::GetInstance();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    const auto& groups = source->AllFrames();
+    for (std::size_t g = 0; g < groups->Size(); ++g) {
+        auto group = groups->GetAt(g);
+        if (group->UniqueId() == L"Free Collage Group") continue;
+        const auto& items = group->Items();
+        for (std::size_t i = 0; i < items->Size(); ++i) {
+            auto item = items->GetAt(i);
+            PicFramesTemplate parsed;
+            if (ParseTemplate(item->Xml(), parsed) && parsed.frames.size() == n) return item;
+        }
+    }
+    return nullptr;
+}
+
+void PicFramesPage::ComputeCanvasSize() {
+    ComputeCanvasGeometry(Collage().ratioIndex, availableWidth_, availableHeight_, marginLeft_, marginTop_, canvas_);
+}
+
+void PicFramesPage::LayoutFrames(bool redrawFill, bool redrawPhotos, const std::vector<int32_t>& changed) {
+    auto& c = Collage();
+    if (!c.slots[0].element) return;
+    ComputeCanvasSize();
+    const int32_t W = canvas_.width, H = canvas_.height;
+    const CollageLayout layout = ComputeCollageLayout(c.layout, W, H, c.innerBorder, c.outerBorder);
+    const double r = c.cornerRadius;
+    for (std::size_t i = 0; i < c.layout.frames.size(); ++i) {
+        const int32_t id = c.layout.frames[i].id;
+        if (id < 0 || id >= kCollageSlotCount) continue;
+        auto cell = SlotElement(c.slots[id]);
+        if (!cell) continue;
+        const PixelRect& p = layout.cells[i];
+        cell->SetCornerRadius(ui::CornerRadius{r, r, r, r});
+        cell->SetVisibility(ui::Visibility::Visible);
+        cell->SetCanvasLeft(p.x);
+        cell->SetCanvasTop(p.y);
+        cell->SetWidth(p.w);
+        cell->SetHeight(p.h);
+    }
+    for (std::size_t k = 0; k < layout.thumbs.size() && k < kCollageSlotCount; ++k) {
+        auto thumb = SeparatorThumbAt(static_cast<int32_t>(k));
+        const PixelRect& p = layout.thumbs[k];
+        thumb->SetCanvasLeft(p.x);
+        thumb->SetCanvasTop(p.y);
+        thumb->SetWidth(p.w);
+        thumb->SetHeight(p.h);
+    }
+    for (const char* name : {"backTextureImage", "colorRect"}) {
+        auto layer = FindName<ui::Border>(name);
+        layer->SetCanvasLeft(0);
+        layer->SetCanvasTop(0);
+        layer->SetCornerRadius({});
+        layer->SetWidth(W);
+        layer->SetHeight(H);
+    }
+    auto outer = FindName<ui::Border>("externalBorderRect");
+    outer->SetWidth(W);
+    outer->SetHeight(H);
+    PlaceCanvas(W, H);
+    if (redrawFill) {
+        if (c.fillKind == 1)
+            RedrawTextureFill();
+        else if (c.fillKind == 2)
+            RedrawBackgroundFill();
+    }
+    for (int32_t i = 0; i < kCollageSlotCount; ++i) {
+        if (!c.slots[i].HasPixels()) continue;
+        const bool isChanged = std::find(changed.begin(), changed.end(), i) != changed.end();
+        RedrawFrames(c.slots[i], redrawPhotos && isChanged, isChanged);
+    }
+}
+
+void PicFramesPage::UpdateFillLayers() {
+    const bool colour = Collage().fillKind == 0;
+    FindName<ui::Border>("colorRect")->SetVisibility(colour ? ui::Visibility::Visible : ui::Visibility::Collapsed);
+    FindName<ui::Border>("backTextureImage")
+        ->SetVisibility(colour ? ui::Visibility::Collapsed : ui::Visibility::Visible);
+}
+
+void PicFramesPage::ShowCanvasShadows() {
+    for (const char* name : {"selectedImageLeftShadow", "selectedImageRightShadow", "selectedImageBottomShadow"})
+        FindName<ui::UIElement>(name)->SetVisibility(ui::Visibility::Visible);
+}
+
+void PicFramesPage::SetSeparatorThumbsHidden(bool hide) {
+    const bool collapsed = hide || Collage().isFreeCollage || isMoveMode_;
+    const std::size_t n = std::min<std::size_t>(Collage().layout.separators.size(), kCollageSlotCount);
+    for (std::size_t k = 0; k < n; ++k)
+        SeparatorThumbAt(static_cast<int32_t>(k))
+            ->SetVisibility(collapsed ? ui::Visibility::Collapsed : ui::Visibility::Visible);
+}
+
+void PicFramesPage::PlaceCanvas(int32_t W, int32_t H) {
+    auto main = FindName<ui::UIElement>("mainPicframeImage");
+    main->SetCanvasLeft(marginLeft_ + (availableWidth_ - W) / 2);
+    main->SetCanvasTop(marginTop_ + (availableHeight_ - H) / 2);
+    main->SetWidth(W);
+    main->SetHeight(H);
+    auto left = FindName<ui::UIElement>("selectedImageLeftShadow");
+    left->SetHeight(H);
+    left->SetMargin({-17, 10, 0, 0});
+    auto right = FindName<ui::UIElement>("selectedImageRightShadow");
+    right->SetHeight(H);
+    right->SetMargin({static_cast<double>(W), 10, 0, 0});
+    auto bottom = FindName<ui::UIElement>("selectedImageBottomShadow");
+    bottom->SetWidth(W);
+    bottom->SetMargin({0, static_cast<double>(H), 0, 0});
+}
+
+void PicFramesPage::UpdateFreeOuterFrame() {
+    auto& c = Collage();
+    auto outer = FindName<ui::Border>("externalBorderRect");
+    const int32_t W = canvas_.width, H = canvas_.height;
+    if (c.isFreeCollage) {
+        const int32_t o = c.outerBorder;
+        outer->SetVisibility(o == 0 ? ui::Visibility::Collapsed : ui::Visibility::Visible);
+        outer->SetBackground(std::make_shared<ui::SolidColorBrush>(c.borderColor));
+        for (const char* name : {"colorRect", "backTextureImage"}) {
+            auto layer = FindName<ui::Border>(name);
+            layer->SetCanvasLeft(o);
+            layer->SetCanvasTop(o);
+            layer->SetWidth(W - 2 * o);
+            layer->SetHeight(H - 2 * o);
+        }
+    } else {
+        outer->SetVisibility(ui::Visibility::Collapsed);
+        for (const char* name : {"colorRect", "backTextureImage"}) {
+            auto layer = FindName<ui::Border>(name);
+            layer->SetCanvasLeft(0);
+            layer->SetCanvasTop(0);
+            layer->SetWidth(W);
+            layer->SetHeight(H);
+        }
+    }
+}
+
+// Life cycle.
+
+void PicFramesPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
+    FindName<ui::UIElement>("appBarClipboard")->SetVisibility(ui::Visibility::Collapsed);
+    FindName<ui::UIElement>("clipboardButton")->SetVisibility(ui::Visibility::Collapsed);
+    FindName<ui::UIElement>("mainPicframeImage")->SetVisibility(ui::Visibility::Visible);
+    leavingForEditor_ = leavingForFinal_ = leavingForCamera_ = false;
+    visitSubscriptions_.clear();
+    if (auto window = ui::Window::Peek())
+        visitSubscriptions_.push_back(window->SizeChanged.Subscribe(
+            [this](const ui::Inspectable&, ui::WindowSizeChangedEventArgs&) { OnWindowSizeChanged(); }));
+    visitSubscriptions_.push_back(
+        blinkTimer_->Tick.Subscribe([this](const ui::Inspectable&, ui::EventArgs&) { OnBlinkTick(); }));
+    visitSubscriptions_.push_back(
+        templateWaitTimer_->Tick.Subscribe([this](const ui::Inspectable&, ui::EventArgs&) { OnTemplateWaitTick(); }));
+
+    try {
+        auto view = std::make_shared<ui::CollectionViewSource>();
+        view->IsSourceGrouped = true;
+        view->SetSource(Data::PicFramesPageDataSource::GetInstance()->AllFrames());
+        FindName<ui::GridView>("framesGridView")->SetItemsSource(view);
+    } catch (const std::exception&) {
+        // no template catalogue: the list stays empty
+    }
+
+    BindBrushLists();
+
+    package_ = std::dynamic_pointer_cast<CollageOpenPackage>(e.Parameter);
+    auto& c = Collage();
+    if (!package_) {
+        NewCollage();
+        return;
+    }
+    // Cells that lost their element (a fresh collage state) get this page's.
+    for (int32_t i = 0; i < kCollageSlotCount; ++i) {
+        c.slots[i].element = ImageBorderAt(i);
+        if (!c.slots[i].HasPixels()) ImageBorderAt(i)->SetBackground(placeholder_);
+    }
+    if (package_->FromSavePage) {
+        FindName<ui::ToggleButton>("okButton")->SetIsChecked(false);
+        LayoutFrames(true, true, {});
+        // This page's cells stand where the template puts them; free photos lie on them again.
+        if (c.isFreeCollage) EnterFreeCollage();
+        return;
+    }
+    if (!package_->FromCamera) {
+        if (package_->ForSelectedCell) {
+            LayoutFrames(true, false);
+            const int32_t cell = c.selectedCell;
+            if (cell >= 0 && cell < kCollageSlotCount && !c.slots[cell].source)
+                LoadCellPhoto(cell, package_->ImageName);
+            return;
+        }
+        StartNewCollageFromPackage();
+        return;
+    }
+    LayoutFrames(true, false);
+    if (!package_->Files().empty()) {
+        if (package_->ForSelectedCell)
+            ReplaceSelectedPhoto(package_->Files().front());
+        else
+            AddPhotos(package_->Files().front());
+    }
+}
+
+void PicFramesPage::OnNavigatedFrom(ui::NavigationEventArgs&) {
+    ClosePopups();
+    blinkTimer_->Stop();
+    templateWaitTimer_->Stop();
+    auto main = FindName<ui::UIElement>("mainPicframeImage");
+    main->SetVisibility(ui::Visibility::Collapsed);
+    main->SetOpacity(1.0);
+    if (!leavingForEditor_ && !leavingForFinal_ && !leavingForCamera_) {
+        (void)ResetCollageSlots();
+        for (int32_t i = 0; i < kCollageSlotCount; ++i) ImageBorderAt(i)->SetBackground(placeholder_);
+    }
+    visitSubscriptions_.clear();
+    package_.reset();
+    FindName<ui::ToggleButton>("okButton")->SetIsChecked(false);
+}
+
+void PicFramesPage::ResetSlots(bool freshTransforms) {
+    auto& c = Collage();
+    for (int32_t i = 0; i < kCollageSlotCount; ++i) {
+        c.slots[i] = morvex::CollageSlot();
+        auto cell = ImageBorderAt(i);
+        c.slots[i].element = cell;
+        cell->SetVisibility(ui::Visibility::Collapsed);
+        cell->SetBackground(placeholder_);
+        cell->SetBorderThickness(ui::Thickness(0));
+        if (freshTransforms) cell->SetRenderTransform(std::make_shared<ui::CompositeTransform>());
+        SeparatorThumbAt(i)->SetVisibility(ui::Visibility::Collapsed);
+    }
+}
+
+void PicFramesPage::ResetSettings() {
+    auto& c = Collage();
+    FindName<ui::AppBarToggleButton>("Ratio")->SetLabel(L"1 : 1");
+    c.innerBorder = 5;
+    c.outerBorder = 5;
+    c.ratioIndex = 1;
+    c.fillColor = GetWhiteColor();
+    c.borderColor = GetStockColor();
+    c.texturePath = kDefaultCollageTexture;
+    c.fillKind = 0;
+    c.cornerRadius = 0;
+    isMoveMode_ = false;
+    StopBlinking();
+}
+
+void PicFramesPage::NewCollage() {
+    PicFramesTemplate parsed;
+    auto& c = Collage();
+    if (ParseTemplate(kBuiltInCollageTemplate, parsed)) {
+        c.templateText = kBuiltInCollageTemplate;
+        CopyTemplate(c.layout, parsed);
+    } else {
+        FindName<ui::ToggleButton>("Collage")->SetIsChecked(true);
+    }
+    ResetSlots(false);
+    ResetSettings();
+    SelectCell(0);
+    LayoutFrames(true, false);
+    FindName<ui::Border>("colorRect")->SetBackground(std::make_shared<ui::SolidColorBrush>(c.fillColor));
+    UpdateFillLayers();
+    ShowCanvasShadows();
+    SetSeparatorThumbsHidden(false);
+    // Showing the reset ratio is no change of the collage.
+    resettingRatio_ = true;
+    FindName<ui::RadioButton>("ratio11RadioButton")->SetIsChecked(true);
+    resettingRatio_ = false;
+}
+
+void PicFramesPage::StartNewCollageFromPackage() {
+    if (FindTemplateWithFrameCount(1)) {
+        InitializeCollage(package_->Files(), package_->IsFreeCollage);
+        return;
+    }
+    SetBusy(true);
+    templateWaitTimer_->Start();
+}
+
+void PicFramesPage::OnTemplateWaitTick() {
+    if (!package_) {
+        templateWaitTimer_->Stop();
+        return;
+    }
+    const bool found = FindTemplateWithFrameCount(1) != nullptr;
+    // The catalogue always holds the free-collage group once it is built:
+    // without a one-cell template by then, the built-in one is used.
+    bool built = false;
+    try {
+        built = Data::PicFramesPageDataSource::GetInstance()->AllFrames()->Size() > 0;
+    } catch (const std::exception&) {
+        built = true;
+    }
+    if (!found && !built) return;
+    templateWaitTimer_->Stop();
+    SetBusy(false);
+    InitializeCollage(package_->Files(), package_->IsFreeCollage);
+}
+
+void PicFramesPage::SetBusy(bool busy) {
+    try {
+        Data::PicFramesPageDataSource::GetInstance()->SetIsBusy(busy);
+    } catch (const std::exception&) {
+    }
+    PopupNamed("inProgPage")->SetIsOpen(busy);
+}
+
+void PicFramesPage::InitializeCollage(const std::vector<std::shared_ptr<platform::StorageFile>>& files,
+                                      bool freeCollage) {
+    auto& c = Collage();
+    ResetSlots(true);
+    ApplyTemplateText(std::wstring(kBuiltInCollageTemplate));
+    ResetSettings();
+    c.selectedCell = -1;
+    FindName<ui::Border>("colorRect")->SetBackground(std::make_shared<ui::SolidColorBrush>(c.fillColor));
+    const std::size_t n = std::min<std::size_t>(files.size(), kCollageSlotCount);
+    if (auto item = FindTemplateWithFrameCount(n)) {
+        if (ApplyTemplateText(item)) {
+            FindName<ui::UIElement>("mainPicframeImage")->SetOpacity(1.0);
+            PopupNamed("framesFlyout")->SetIsOpen(false);
+            isUnchanged_ = false;
+            UpdateFillLayers();
+            SetSeparatorThumbsHidden(false);
+            ShowCanvasShadows();
+        }
+    }
+    std::vector<int32_t> slots;
+    for (std::size_t i = 0; i < n; ++i) {
+        c.slots[i].source = files[i];
+        c.slots[i].scale = 1.0;
+        slots.push_back(static_cast<int32_t>(i));
+    }
+    LoadSlots(std::move(slots), freeCollage, 0);
+}
+
+void PicFramesPage::LoadSlots(std::vector<int32_t> slots, bool freeCollage, int32_t selectAfter) {
+    SetBusy(true);
+    struct Decoded {
+        int32_t slot;
+        PixelBuffer pixels;
+    };
+    std::vector<std::pair<int32_t, std::shared_ptr<platform::StorageFile>>> jobs;
+    for (int32_t i : slots) {
+        auto& s = Collage().slots[i];
+        if (!s.source) continue;
+        s.scale = 1.0;
+        jobs.emplace_back(i, std::static_pointer_cast<platform::StorageFile>(s.source));
+    }
+    auto page = std::weak_ptr<PicFramesPage>(std::static_pointer_cast<PicFramesPage>(SharedThis()));
+    auto dispatcher = platform::CoreDispatcher::Main();
+    (void)platform::ThreadPool::Instance().RunAsync([page, dispatcher, jobs, freeCollage, selectAfter] {
+        auto results = std::make_shared<std::vector<Decoded>>();
+        for (const auto& [slot, file] : jobs) {
+            Decoded d{slot, {}};
+            std::pair<int32_t, int32_t> size;
+            if (LoadOrientedImageLocked(file, kCollagePhotoBound, d.pixels, &size) && d.pixels.pixels &&
+                d.pixels.width > 0 && d.pixels.height > 0)
+                results->push_back(std::move(d));
+        }
+        (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, results, freeCollage, selectAfter] {
+            auto p = page.lock();
+            auto& c = Collage();
+            std::vector<int32_t> loaded;
+            for (auto& d : *results) {
+                auto& s = c.slots[d.slot];
+                s.width = d.pixels.width;
+                s.height = d.pixels.height;
+                s.pixels.assign(d.pixels.pixels, d.pixels.pixels + static_cast<std::size_t>(s.width) * s.height);
+                loaded.push_back(d.slot);
+            }
+            if (!p) {
+                try {
+                    Data::PicFramesPageDataSource::GetInstance()->SetIsBusy(false);
+                } catch (const std::exception&) {
+                }
+                return;
+            }
+            if (!loaded.empty()) {
+                p->LayoutFrames(true, true, loaded);
+                p->isUnchanged_ = false;
+            }
+            if (!freeCollage) {
+                c.isFreeCollage = false;
+                p->SetSeparatorThumbsHidden(false);
+                p->SelectCell(selectAfter);
+            } else {
+                p->EnterFreeCollage();
+            }
+            p->SetBusy(false);
+        });
+    });
+}
+
+void PicFramesPage::LoadCellPhoto(int32_t cell, const std::wstring& editedName) {
+    if (cell < 0 || cell >= kCollageSlotCount) return;
+    auto& slot = Collage().slots[cell];
+    if (!slot.source && editedName.empty()) return;
+    if (!editedName.empty()) {
+        auto found = FindStorageItemByName(GetCollageFramesFolder(), editedName);
+        if (!found || !found->file) return;
+        slot.source = found->file;
+    }
+    slot.scale = 1.0;
+    LoadSlots({cell}, Collage().isFreeCollage, cell);
+}
+
+void PicFramesPage::AddPhotos(const std::shared_ptr<platform::StorageFile>& file) {
+    if (!file) return;
+    auto& c = Collage();
+    int32_t target = -1;
+    if (c.isFreeCollage) {
+        for (int32_t i = 0; i < kCollageSlotCount && target < 0; ++i)
+            if (!c.slots[i].source) target = i;
+    } else if (c.selectedCell < 0 || c.slots[c.selectedCell].source) {
+        const int32_t count = static_cast<int32_t>(c.layout.frames.size());
+        for (int32_t i = 0; i < count && target < 0; ++i)
+            if (!c.slots[i].source) target = i;
+        if (target < 0) {
+            auto item = FindTemplateWithFrameCount(static_cast<std::size_t>(count) + 1);
+            if (!item || !ApplyTemplateText(item)) return;
+            target = count;
+            AfterTemplateGrew();
+        }
+    } else {
+        target = c.selectedCell;
+    }
+    if (target < 0) return;
+    c.slots[target].source = file;
+    c.slots[target].scale = 1.0;
+    LoadSlots({target}, c.isFreeCollage, target);
+}
+
+void PicFramesPage::AfterTemplateGrew() {
+    FindName<ui::UIElement>("mainPicframeImage")->SetOpacity(1.0);
+    PopupNamed("framesFlyout")->SetIsOpen(false);
+    isUnchanged_ = false;
+    UpdateFillLayers();
+    SetSeparatorThumbsHidden(false);
+    ShowCanvasShadows();
+}
+
+void PicFramesPage::ReplaceSelectedPhoto(const std::shared_ptr<platform::StorageFile>& file) {
+    auto& c = Collage();
+    if (!file || c.selectedCell < 0 || c.selectedCell >= kCollageSlotCount) return;
+    c.slots[c.selectedCell].source = file;
+    c.slots[c.selectedCell].scale = 1.0;
+    LoadSlots({c.selectedCell}, c.isFreeCollage, c.selectedCell);
+}
+
+void PicFramesPage::SelectCell(int32_t cell) { Collage().selectedCell = cell; }
+
+void PicFramesPage::PlaceFreePhoto(int32_t i, bool newBrush) {
+    auto& c = Collage();
+    auto& slot = c.slots[i];
+    auto cell = SlotElement(slot);
+    if (!cell) return;
+    if (!slot.source || !slot.HasPixels()) {
+        cell->SetVisibility(ui::Visibility::Collapsed);
+        return;
+    }
+    const double oldLeft = cell->CanvasLeft(), oldTop = cell->CanvasTop();
+    const double oldW = cell->Width(), oldH = cell->Height();
+    int32_t fw = slot.width, fh = slot.height;
+    FitSize(slot.width, slot.height, static_cast<int32_t>(oldW), static_cast<int32_t>(oldH), &fw, &fh, true);
+    const int32_t b = c.innerBorder;
+    cell->SetBorderThickness(ui::Thickness(b));
+    const double w = fw + 2.0 * b, h = fh + 2.0 * b;
+    cell->SetWidth(w);
+    cell->SetHeight(h);
+    cell->SetCanvasLeft(oldLeft + oldW / 2 - w / 2);
+    cell->SetCanvasTop(oldTop + oldH / 2 - h / 2);
+    auto brush = std::dynamic_pointer_cast<ui::ImageBrush>(cell->Background());
+    if (newBrush || !brush) {
+        brush = MakePhotoBrush(slot);
+        cell->SetBackground(brush);
+    }
+    auto t = std::make_shared<ui::CompositeTransform>();
+    slot.panX = slot.panY = 0;
+    slot.scale = static_cast<double>(fw) / slot.width;
+    t->ScaleX = t->ScaleY = slot.scale;
+    t->CenterX = w / 2;
+    t->CenterY = h / 2;
+    if (brush) brush->transform = t;
+    const double r = c.cornerRadius;
+    cell->SetCornerRadius(ui::CornerRadius{r, r, r, r});
+    const int first = std::rand() % 30;
+    slot.rotation = first - std::rand() % 30;
+    auto rt = std::make_shared<ui::CompositeTransform>();
+    rt->CenterX = w / 2;
+    rt->CenterY = h / 2;
+    rt->Rotation = slot.rotation;
+    cell->SetRenderTransform(rt);
+    cell->SetVisibility(ui::Visibility::Visible);
+}
+
+void PicFramesPage::EnterFreeCollage() {
+    auto& c = Collage();
+    c.isFreeCollage = true;
+    for (int32_t i = 0; i < kCollageSlotCount; ++i) PlaceFreePhoto(i, false);
+    for (int32_t i = 0; i < kCollageSlotCount; ++i) SeparatorThumbAt(i)->SetVisibility(ui::Visibility::Collapsed);
+    UpdateFreeOuterFrame();
+}
+
+void PicFramesPage::OnTemplateItemClick(const Data::PicFramesPageDataItemPtr& item) {
+    if (!item) return;
+    auto& c = Collage();
+    auto show = [this](bool visible) {
+        for (const char* name : {"moveFrameButton", "zoomInButton", "zoomOutButton"})
+            FindName<ui::UIElement>(name)->SetVisibility(visible ? ui::Visibility::Visible : ui::Visibility::Collapsed);
+    };
+    if (item->UniqueId() == L"Free Collage Item") {
+        EnterFreeCollage();
+        show(false);
+        FindName<ui::UIElement>("selectionRect")->SetVisibility(ui::Visibility::Collapsed);
+        return;
+    }
+    c.isFreeCollage = false;
+    show(true);
+    FindName<ui::UIElement>("externalBorderRect")->SetVisibility(ui::Visibility::Collapsed);
+    FindName<ui::UIElement>("currentFrameBorder")->SetVisibility(ui::Visibility::Collapsed);
+    PicFramesTemplate parsed;
+    if (!ParseTemplate(item->Xml(), parsed)) return;
+    c.templateText = item->Xml();
+    CopyTemplate(c.layout, parsed);
+    const std::size_t count = parsed.frames.size();
+    for (int32_t i = 0; i < kCollageSlotCount; ++i) {
+        auto& slot = c.slots[i];
+        auto cell = ImageBorderAt(i);
+        cell->SetVisibility(ui::Visibility::Collapsed);
+        SeparatorThumbAt(i)->SetVisibility(ui::Visibility::Collapsed);
+        slot.panX = slot.panY = slot.rotation = 0;
+        slot.scale = 1.0;
+        auto t = std::make_shared<ui::CompositeTransform>();
+        t->CenterX = cell->Width() / 2;
+        t->CenterY = cell->Height() / 2;
+        cell->SetRenderTransform(t);
+        cell->SetBorderThickness(ui::Thickness(0));
+        if (static_cast<std::size_t>(i) >= count) {
+            slot.source.reset();
+            slot.pixels.clear();
+            slot.width = slot.height = 0;
+            cell->SetBackground(placeholder_);
+        }
+    }
+    isUnchanged_ = false;
+    UpdateFillLayers();
+    std::vector<int32_t> all;
+    for (int32_t i = 0; i < kCollageSlotCount; ++i) all.push_back(i);
+    LayoutFrames(true, true, all);
+    SetSeparatorThumbsHidden(false);
+    ShowCanvasShadows();
+}
+
+void PicFramesPage::ContinueFileOpenPicker(ui::FileOpenPickerContinuationEventArgs& args) {
+    const bool background = pickingBackground_, cellPhoto = pickingCellPhoto_;
+    pickingBackground_ = pickingCellPhoto_ = false;
+    if (args.Files.empty()) return;
+    if (background) {
+        LoadBackgroundFile(args.Files.front());
+        return;
+    }
+    if (cellPhoto)
+        ReplaceSelectedPhoto(args.Files.front());
+    else
+        AddPhotos(args.Files.front());
+}
+
+void PicFramesPage::ClosePopups(const ui::PopupPtr& keep) {
+    auto page = std::weak_ptr<PicFramesPage>(std::static_pointer_cast<PicFramesPage>(SharedThis()));
+    auto dispatcher = platform::CoreDispatcher::Main();
+    if (!dispatcher) return;
+    (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, keep] {
+        auto p = page.lock();
+        if (!p) return;
+        for (const char* name : kPopupOrder) {
+            auto popup = p->PopupNamed(name);
+            if (popup->IsOpen() && popup != keep) popup->SetIsOpen(false);
+        }
+    });
+}
+
+void PicFramesPage::StopBlinking() {
+    blinkTimer_->Stop();
+    for (int32_t i = 0; i < kCollageSlotCount; ++i) ImageBorderAt(i)->SetBorderThickness(ui::Thickness(0));
+}
+
+void PicFramesPage::OnBlinkTick() {
+    const int32_t selected = Collage().selectedCell;
+    for (int32_t i = 0; i < kCollageSlotCount; ++i) {
+        if (i == selected) continue;
+        auto cell = ImageBorderAt(i);
+        cell->SetBorderThickness(cell->BorderThickness() == ui::Thickness(0) ? ui::Thickness(5) : ui::Thickness(0));
+    }
+}
+
+void PicFramesPage::OpenPanel(const ui::PopupPtr& popup, const ui::UIElementPtr& anchor) {
+    if (!popup) return;
+    ClosePopups(popup);
+    auto window = ui::Window::Peek();
+    const double ww = window ? window->Bounds().Width : 480, wh = window ? window->Bounds().Height : 800;
+    const int32_t w = static_cast<int32_t>(ww);
+    const std::string name = popup->Name();
+    auto content = popup->Child();
+    auto setSize = [&](double cw, double ch) {
+        if (!content) return;
+        content->SetWidth(cw);
+        content->SetHeight(ch);
+    };
+    auto slideFrom = [&](const char* storyboard, const char* animation) {
+        if (auto sb = std::dynamic_pointer_cast<ui::Storyboard>(FindObject(storyboard)))
+            if (auto a = sb->FindAnimation(animation)) a->From = -w;
+    };
+    if (name == "framesFlyout") {
+        setSize(w, 120);
+        FindName<ui::UIElement>("framesGridView")->SetWidth(w - 4);
+        FindName<ui::UIElement>("framesGridView")->SetHeight(116);
+        slideFrom("animOpenFrames", "animOpenFramesFrom");
+    } else if (name == "colorsFlyout") {
+        setSize(w, 120);
+        FindName<ui::UIElement>("colorsGridView")->SetWidth(w - 4);
+        FindName<ui::UIElement>("colorsGridView")->SetHeight(116);
+        slideFrom("animOpenColor", "animOpenColorFrom");
+    } else if (name == "texturesFlyout" || name == "backgroundsFlyout") {
+        const bool tex = name == "texturesFlyout";
+        setSize(w, 239);
+        auto items = FindName<ui::UIElement>(tex ? "textureGridView" : "backgroundGridView");
+        items->SetWidth(w - 4);
+        items->SetHeight(100);
+        auto groups = FindName<ui::UIElement>(tex ? "textureGroupsGridView" : "backgroundGroupsGridView");
+        groups->SetWidth(w - 4);
+        groups->SetHeight(135);
+        slideFrom(tex ? "animOpenTextures" : "animOpenBackgrounds", tex ? "animOpenTexturesFrom" : "animOpenBackgroundsFrom");
+        // Packs installed since the lists were filled show their pictures.
+        try {
+            auto brushes = ::Data::BrushDataSource::GetInstance();
+            if (tex) {
+                morvex::TextureCatalog::GetInstance().Rebuild();
+                for (const auto& entry : morvex::TextureCatalog::GetInstance().GetItems())
+                    brushes->FindOrAddTexture(NarrowToWide(entry.name));
+            } else {
+                morvex::BackgroundCatalog::GetInstance().Rebuild();
+                for (const auto& entry : morvex::BackgroundCatalog::GetInstance().GetItems())
+                    brushes->FindOrAddBackground(NarrowToWide(entry.name));
+            }
+        } catch (const std::exception&) {
+        }
+    } else if (name == "fillToolsFlyout") {
+        const bool texture = Collage().fillKind == 1;
+        if (content) content->SetWidth(texture ? 484 : 394);
+        FindName<ui::UIElement>("FillTextureTransform")
+            ->SetVisibility(texture ? ui::Visibility::Visible : ui::Visibility::Collapsed);
+    }
+    const double pw = content ? content->Width() : 0, ph = content ? content->Height() : 0;
+    double left = (ww - pw) / 2, top = (wh - ph) / 2;
+    if (anchor) {
+        const ui::Rect a = GetElementBounds(anchor);
+        top = name == "addImageToolsFlyout" ? 90 : a.Y - ph;
+        left = a.X + a.Width / 2 - pw / 2;
+        if (left < 0) left = 0;
+        if (left + pw > ww) left = ww - pw;
+    }
+    popup->SetHorizontalOffset(left);
+    popup->SetVerticalOffset(top);
+    popup->SetIsOpen(true);
+    if (const char* sb = OpeningStoryboard(name))
+        if (auto storyboard = std::dynamic_pointer_cast<ui::Storyboard>(FindObject(sb))) storyboard->Begin();
+    SetSeparatorThumbsHidden(true);
+}
+
+void PicFramesPage::OnPopupClosed(const std::string& name) {
+    SetSeparatorThumbsHidden(false);
+    auto& c = Collage();
+    if (name == "colorsFlyout" && colorTarget_) {
+        FindName<ui::Border>("colorRect")->SetBackground(std::make_shared<ui::SolidColorBrush>(c.fillColor));
+        UpdateFillLayers();
+    } else if (name == "texturesFlyout") {
+        RedrawTextureFill();
+        UpdateFillLayers();
+    } else if (name == "backgroundsFlyout") {
+        RedrawBackgroundFill();
+        UpdateFillLayers();
+    }
+    // The app bar toggle of a closed panel springs back.
+    static const std::pair<const char*, const char*> toggles[] = {{"framesFlyout", "Collage"},
+                                                                  {"ratioPopup", "Ratio"},
+                                                                  {"freeCollageBorderToolsFlyout", "Border"},
+                                                                  {"fillToolsFlyout", "Fill"}};
+    for (const auto& [popup, toggle] : toggles)
+        if (name == popup) FindName<ui::ToggleButton>(toggle)->SetIsChecked(false);
+}
+
+void PicFramesPage::OnRatioChecked(const std::shared_ptr<ui::RadioButton>& button, int32_t index) {
+    if (resettingRatio_) return;
+    auto& c = Collage();
+    c.ratioIndex = index;
+    if (auto tag = button->Tag()) FindName<ui::AppBarToggleButton>("Ratio")->SetLabel(ui::ValueTraits<std::wstring>::FromObject(tag));
+    isUnchanged_ = false;
+    if (!c.isFreeCollage) {
+        LayoutFrames(true, false);
+        return;
+    }
+    ComputeCanvasSize();
+    const int32_t W = canvas_.width, H = canvas_.height, o = c.outerBorder;
+    for (const char* name : {"backTextureImage", "colorRect"}) {
+        FindName<ui::UIElement>(name)->SetWidth(W - 2 * o);
+        FindName<ui::UIElement>(name)->SetHeight(H - 2 * o);
+    }
+    FindName<ui::UIElement>("externalBorderRect")->SetWidth(W);
+    FindName<ui::UIElement>("externalBorderRect")->SetHeight(H);
+    PlaceCanvas(W, H);
+    if (c.fillKind == 1)
+        RedrawTextureFill();
+    else if (c.fillKind == 2)
+        RedrawBackgroundFill();
+}
+
+void PicFramesPage::OnBorderChanged(int32_t which, double value) {
+    auto& c = Collage();
+    if (which == 0) {
+        const int32_t v = static_cast<int32_t>(value);
+        if (!c.isFreeCollage) {
+            c.innerBorder = v;
+            LayoutFrames(false, false);
+            return;
+        }
+        c.innerBorder = v;
+        for (int32_t i = 0; i < kCollageSlotCount; ++i) {
+            if (!c.slots[i].source) continue;
+            auto cell = SlotElement(c.slots[i]);
+            if (!cell) continue;
+            const double d = v - cell->BorderThickness().Left;
+            auto rt = std::dynamic_pointer_cast<ui::CompositeTransform>(cell->RenderTransform());
+            const double rotation = rt ? rt->Rotation : 0;
+            if (rt) rt->Rotation = 0;
+            cell->SetBorderThickness(ui::Thickness(v));
+            cell->SetWidth(cell->Width() + 2 * d);
+            cell->SetHeight(cell->Height() + 2 * d);
+            cell->SetCanvasLeft(cell->CanvasLeft() - d);
+            cell->SetCanvasTop(cell->CanvasTop() - d);
+            if (rt) {
+                rt->CenterX = cell->Width() / 2;
+                rt->CenterY = cell->Height() / 2;
+                rt->Rotation = rotation;
+            }
+        }
+    } else if (which == 1) {
+        c.outerBorder = static_cast<int32_t>(value);
+        if (c.isFreeCollage)
+            UpdateFreeOuterFrame();
+        else
+            LayoutFrames(false, false);
+    } else {
+        c.cornerRadius = static_cast<float>(value);
+        if (!c.isFreeCollage) {
+            LayoutFrames(false, false);
+            return;
+        }
+        const double r = c.cornerRadius;
+        for (const char* name : {"colorRect", "backTextureImage"})
+            FindName<ui::Border>(name)->SetCornerRadius(ui::CornerRadius{r, r, r, r});
+        for (int32_t i = 0; i < kCollageSlotCount; ++i) {
+            auto cell = SlotElement(c.slots[i]);
+            if (!cell) continue;
+            cell->SetCornerRadius(ui::CornerRadius{r, r, r, r});
+            if (auto brush = std::dynamic_pointer_cast<ui::ImageBrush>(cell->Background()))
+                if (auto t = std::dynamic_pointer_cast<ui::CompositeTransform>(brush->transform)) {
+                    t->CenterX = cell->Width() / 2;
+                    t->CenterY = cell->Height() / 2;
+                }
+        }
+    }
+}
+
+void PicFramesPage::OnColorItemClick(const ui::Inspectable& item) {
+    auto& c = Collage();
+    auto bindable = std::dynamic_pointer_cast<ui::BindableBase>(item);
+    std::wstring title;
+    if (bindable) {
+        auto t = bindable->GetPropertyValue("Title");
+        if (t) title = ui::ValueTraits<std::wstring>::FromObject(t);
+    }
+    const int a = HexByte(title, 1), r = HexByte(title, 3), g = HexByte(title, 5), b = HexByte(title, 7);
+    if (title.empty() || title[0] != L'#' || a < 0 || r < 0 || g < 0 || b < 0) return;
+    const platform::Color colour{static_cast<uint8_t>(a), static_cast<uint8_t>(r), static_cast<uint8_t>(g),
+                                 static_cast<uint8_t>(b)};
+    if (!c.isFreeCollage || colorTarget_) {
+        c.fillColor = colour;
+        c.fillKind = 0;
+        UpdateFillLayers();
+        FindName<ui::Border>("colorRect")->SetBackground(std::make_shared<ui::SolidColorBrush>(colour));
+    } else {
+        c.borderColor = colour;
+        for (int32_t i = 0; i < kCollageSlotCount; ++i)
+            if (auto cell = SlotElement(c.slots[i])) cell->SetBorderBrush(std::make_shared<ui::SolidColorBrush>(colour));
+    }
+    if (!colorTarget_)
+        FindName<ui::Border>("externalBorderRect")->SetBackground(std::make_shared<ui::SolidColorBrush>(c.borderColor));
+}
+
+void PicFramesPage::OnWindowSizeChanged() {
+    ComputeWorkArea();
+    for (const char* name : {"inProgPage", "messageSave", "messageCheckInternetAccess"}) {
+        auto popup = PopupNamed(name);
+        if (popup->IsOpen())
+            if (auto box = std::dynamic_pointer_cast<MessageBoxBase>(popup->Child())) box->FitToWindow();
+    }
+    auto& c = Collage();
+    if (!c.isFreeCollage) {
+        LayoutFrames(true, false);
+    } else {
+        ComputeCanvasSize();
+        const int32_t W = canvas_.width, H = canvas_.height;
+        for (const char* name : {"backTextureImage", "colorRect", "externalBorderRect"}) {
+            FindName<ui::UIElement>(name)->SetWidth(W);
+            FindName<ui::UIElement>(name)->SetHeight(H);
+        }
+        PlaceCanvas(W, H);
+        if (c.fillKind == 1)
+            RedrawTextureFill();
+        else if (c.fillKind == 2)
+            RedrawBackgroundFill();
+        UpdateFreeOuterFrame();
+    }
+    ClosePopups();
+}
+
+namespace {
+
+// A picture of the package or of an installed pack; null for a path that
+// leads outside both folders.
+std::shared_ptr<platform::StorageFile> PictureFile(const std::wstring& path) {
+    std::wstring relative = path;
+    const std::wstring scheme = L"ms-appx:///";
+    if (relative.rfind(scheme, 0) == 0) relative = relative.substr(scheme.size());
+    for (const auto& folder : {platform::Package::Current().InstalledLocation(),
+                               platform::ApplicationData::Current().LocalFolder()}) {
+        if (!folder) continue;
+        auto resolved = platform::ResolveInside(folder->FsPath(), relative);
+        std::error_code ec;
+        if (resolved && std::filesystem::is_regular_file(*resolved, ec))
+            return std::make_shared<platform::StorageFile>(*resolved, folder->FsPath(), true);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ui::ImageBrush> BrushOfPixels(const PixelBuffer& pixels, ui::Stretch stretch) {
+    auto brush = std::make_shared<ui::ImageBrush>();
+    brush->stretch = stretch;
+    brush->imageSource = ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(pixels));
+    return brush;
+}
+
+}  // namespace
+
+void PicFramesPage::RedrawTextureFill() {
+    auto& c = Collage();
+    if (c.texturePath.empty() || canvas_.width <= 0 || canvas_.height <= 0) return;
+    std::wstring path = c.texturePath;
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    try {
+        DXImageSource r(canvas_.width, canvas_.height, false, false);
+        r.BeginDrawWhole();
+        r.DrawTiled(path, c.textureOffsetX, c.textureOffsetY, c.textureScaleX, c.textureScaleY, c.textureAngle, 1.0f);
+        r.EndDraw();
+        if (!r.pixels.pixels) return;
+        FindName<ui::Border>("backTextureImage")->SetBackground(BrushOfPixels(r.pixels, ui::Stretch::Fill));
+    } catch (const std::exception&) {
+        // the previous fill stays
+    }
+}
+
+void PicFramesPage::RedrawBackgroundFill() {
+    auto& c = Collage();
+    if (!c.backgroundImage.pixels || canvas_.width <= 0 || canvas_.height <= 0) return;
+    const float inset = c.isFreeCollage ? static_cast<float>(c.innerBorder) : 0.0f;
+    const float radius = c.isFreeCollage ? c.cornerRadius : 0.0f;
+    try {
+        DXImageSource r(canvas_.width, canvas_.height, false, false);
+        r.BeginDrawWhole();
+        r.DrawImageFitted(&c.backgroundImage, inset, radius);
+        r.EndDraw();
+        if (!r.pixels.pixels) return;
+        FindName<ui::Border>("backTextureImage")->SetBackground(BrushOfPixels(r.pixels, ui::Stretch::UniformToFill));
+    } catch (const std::exception&) {
+    }
+}
+
+void PicFramesPage::OnPackGroupClick(const std::shared_ptr<::Data::BrushDataGroup>& group, const wchar_t* builtInKey,
+                                     bool textures) {
+    if (!group) return;
+    const std::wstring key = group->UniqueId();
+    if (key != builtInKey && !morvex::CAddonsMgr::GetInstance().IsInstalled(WideToNarrow(key)) &&
+        group->InstallStatusVisibility() == ui::Visibility::Collapsed) {
+        if (HasInternetAccess()) {
+            try {
+                ::Data::AddonsPageDataSource::GetInstance()->DownloadAddon(key);
+            } catch (const std::exception&) {
+            }
+            group->SetDescription(L"Downloading...");
+            group->SetInstallStatusVisibility(ui::Visibility::Visible);
+            group->SetDescriptionVisibility(ui::Visibility::Collapsed);
+            group->SetProgressVisible(true);
+        } else {
+            PopupNamed("messageCheckInternetAccess")->SetIsOpen(true);
+        }
+    }
+    try {
+        auto brushes = ::Data::BrushDataSource::GetInstance();
+        if (textures)
+            brushes->SelectTextureGroup(group);
+        else
+            brushes->SelectBackgroundGroup(group);
+    } catch (const std::exception&) {
+    }
+    FindName<ui::GridView>(textures ? "textureGridView" : "backgroundGridView")->SetItemsSource(group->Items());
+}
+
+void PicFramesPage::OnTextureItemClick(const ui::Inspectable& item) {
+    auto entry = std::dynamic_pointer_cast<::Data::BrushDataItem>(item);
+    if (!entry) return;
+    auto& c = Collage();
+    c.texturePath = entry->Title();
+    c.fillKind = 1;
+    RedrawTextureFill();
+    UpdateFillLayers();
+}
+
+void PicFramesPage::OnBackgroundItemClick(const ui::Inspectable& item) {
+    auto entry = std::dynamic_pointer_cast<::Data::BrushDataItem>(item);
+    if (!entry) return;
+    auto& c = Collage();
+    c.fillKind = 2;
+    const std::wstring path = entry->Title();
+    if (path != c.backgroundPath || !c.backgroundImage.pixels) {
+        PixelBuffer picture;
+        auto file = PictureFile(path);
+        std::pair<int32_t, int32_t> size;
+        if (file && LoadOrientedImageLocked(file, 1024, picture, &size) && picture.pixels) {
+            c.backgroundPath = path;
+            c.backgroundImage = std::move(picture);
+        }
+    }
+    RedrawBackgroundFill();
+    UpdateFillLayers();
+}
+
+void PicFramesPage::LoadBackgroundFile(const std::shared_ptr<platform::StorageFile>& file) {
+    SetBusy(true);
+    auto page = std::weak_ptr<PicFramesPage>(std::static_pointer_cast<PicFramesPage>(SharedThis()));
+    auto dispatcher = platform::CoreDispatcher::Main();
+    (void)platform::ThreadPool::Instance().RunAsync([page, dispatcher, file] {
+        auto picture = std::make_shared<PixelBuffer>();
+        std::pair<int32_t, int32_t> size;
+        const bool ok = LoadOrientedImageLocked(file, 1024, *picture, &size) && picture->pixels;
+        (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, picture, ok] {
+            auto& c = Collage();
+            if (ok) {
+                c.backgroundImage = std::move(*picture);
+                // The catalogue picture is no longer the one shown.
+                c.backgroundPath.clear();
+            }
+            c.fillKind = 2;
+            auto p = page.lock();
+            if (!p) {
+                try {
+                    Data::PicFramesPageDataSource::GetInstance()->SetIsBusy(false);
+                } catch (const std::exception&) {
+                }
+                return;
+            }
+            p->RedrawBackgroundFill();
+            p->UpdateFillLayers();
+            p->SetBusy(false);
+        });
+    });
+}
+
+void PicFramesPage::OnTextureSlider(int32_t which, double value) {
+    auto& c = Collage();
+    switch (which) {
+        case 0: c.textureOffsetX = static_cast<float>(value); break;
+        case 1: c.textureOffsetY = static_cast<float>(value); break;
+        case 2: c.textureScaleX = c.textureScaleY = static_cast<float>(value / 100); break;
+        default: c.textureAngle = static_cast<float>(value); break;
+    }
+    RedrawTextureFill();
+}
+
+void PicFramesPage::BindBrushLists() {
+    try {
+        auto brushes = ::Data::BrushDataSource::GetInstance();
+        FindName<ui::GridView>("textureGroupsGridView")->SetItemsSource(brushes->AllTextures());
+        FindName<ui::GridView>("backgroundGroupsGridView")->SetItemsSource(brushes->AllBackgrounds());
+        if (brushes->AllBackgrounds()->Size() > 0) {
+            brushes->SelectBackgroundGroup(brushes->AllBackgrounds()->GetAt(0));
+            FindName<ui::GridView>("backgroundGridView")->SetItemsSource(brushes->AllBackgrounds()->GetAt(0)->Items());
+        }
+        if (brushes->AllTextures()->Size() > 0) {
+            brushes->SelectTextureGroup(brushes->AllTextures()->GetAt(0));
+            FindName<ui::GridView>("textureGridView")->SetItemsSource(brushes->AllTextures()->GetAt(0)->Items());
+        }
+        if (brushes->AllColors()->Size() > 0)
+            FindName<ui::GridView>("colorsGridView")->SetItemsSource(brushes->AllColors()->GetAt(0)->Items());
+    } catch (const std::exception&) {
+        // no brush catalogue: the lists stay empty
+    }
+}
+
+void RegisterPicFramesPage() {
+    RegisterPage(PageNames::PicFramesPage, [] { return std::make_shared<PicFramesPage>(); });
+}
+
+}  // namespace Velmora_
