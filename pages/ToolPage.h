@@ -169,7 +169,7 @@ protected:
     std::pair<int32_t, int32_t> SizeBeforeTool() const;
     void ClosePopup(const std::string& name);
 
-    static std::shared_ptr<Data::EffectsPageDataSource> Source();
+    static std::shared_ptr<::Data::EffectsPageDataSource> Source();
     static ui::WriteableBitmapPtr BitmapOf(const PixelBuffer& image);
     std::shared_ptr<ToolPage> Self() { return std::static_pointer_cast<ToolPage>(shared_from_this()); }
 
