@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::remove_all(addons / "fuzzpack", ec);
     // A listed name never lands beside the add-ons folder.
     for (const auto& f : files)
-        if (!f.name.empty() && f.name.find('/') == std::string::npos && f.name != ".." && f.name != "." &&
-            fs::exists(addons / f.name, ec))
+        if (!f.name.empty() && f.name.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&
+            f.name != ".." && f.name != "." && fs::exists(addons / f.name, ec))
             std::abort();
     return 0;
 }
