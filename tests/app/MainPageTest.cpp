@@ -50,6 +50,8 @@ protected:
         model = std::make_shared<Data::EffectsPageDataSource>();
         app->Resources()["EffectsPageDataSource"] = model;
         app->Resources()["OperationMgrDataSource"] = std::make_shared<Data::OperationMgrDataSource>();
+        for (const char* key : {"transparentBackgroundColor", "transparentSelectedBackgroundColor", "popupBackgroundColor"})
+            app->Resources()[key] = std::make_shared<ui::SolidColorBrush>(ui::Color{255, 1, 2, 3});
     }
     void TearDown() override {
         MainPage::SetNeighbourPhotoLookup({});
