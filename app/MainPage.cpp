@@ -1326,6 +1326,9 @@ void MainPage::RefreshOperationList(const ::Data::OperationMgrDataItemPtr& item,
     const int32_t o = item->opIndex();
     const int32_t c = s.history.GetCurrentIndex();
     data->MoveOriginalToTop();
+    // A geometry record dropped inside the list goes last, where the records
+    // after it are not re-sized by it; the history follows at once.
+    if (mode == 2 && morvex::IsGeometryOperation(item->Operation())) data->MoveItemToEnd(item);
     std::shared_ptr<morvex::OperationHistory> copy;
     {
         std::lock_guard<std::recursive_mutex> guard(s.history.GetLock());
@@ -1346,8 +1349,7 @@ void MainPage::RefreshOperationList(const ::Data::OperationMgrDataItemPtr& item,
     data->UpdateItemStates(k);
     UpdateUndoRedoButtons();
     FindName("okButton")->SetVisibility(ui::Visibility::Visible);
-    if (!render) g_renderedIndex = g_renderedIndex.load();
-    else g_renderedIndex = kUnknownIndex;
+    if (render) g_renderedIndex = kUnknownIndex;
     std::weak_ptr<MainPage> weak = WeakThis();
     auto window = PageWindow();
     BeginStep([weak, window, copy, mode, render] {
@@ -1622,9 +1624,12 @@ void MainPage::OpenFinalPage() {
     auto window = PageWindow();
     const bool passFile = FindName("homeButton")->Visibility() == ui::Visibility::Visible;
     const platform::Guid encoder = AppSettings::Instance().EncoderId();
-    BeginStep([weak, window, passFile, encoder] {
+    std::shared_ptr<Velmora_::Data::RecentPageDataSource> recents;
+    if (auto app = ui::Application::Current(); app && app->Resources().count("RecentPageDataSource"))
+        recents = Velmora_::Data::RecentPageDataSource::GetInstance();
+    BeginStep([weak, window, passFile, encoder, recents] {
         auto dispatcher = DispatcherOf(window);
-        RunStepWork(window, [weak, dispatcher, passFile, encoder] {
+        RunStepWork(window, [weak, dispatcher, passFile, encoder, recents] {
             auto& s = AppState::Instance();
             auto folder = GetCollageFramesFolder();
             if (!folder) {
@@ -1650,7 +1655,7 @@ void MainPage::OpenFinalPage() {
             }
             const std::wstring previousSaved = s.savedImagePath;
             if (fresh) s.savedImagePath = file->Path();
-            if (auto recents = Velmora_::Data::RecentPageDataSource::GetInstance())
+            if (recents)
                 recents->AddRecent(s.isStoredWork || s.hasRecentsCopy ? nullptr : s.localImageFile, s.origImagePath,
                                    s.savedImagePath, s.localImageFileName, s.history, false, true);
             morvex::OperationHistory copy(s.history);
