@@ -1675,6 +1675,8 @@ void MainPage::OpenFinalPage() {
                     if (page) page->ReturnToComposition(passFile ? file : nullptr, AppState::Instance().fromMirror);
                 });
             SaveImageToFileAsync(file, buffer, handler, false);
+        }, [weak] {
+            if (auto page = weak.lock()) page->OnCellSaveFailed();
         });
     });
 }

@@ -1081,3 +1081,28 @@ TEST_F(HubListTest, OkOnACellWritesItIntoCollageFramesAndReturns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HubListTest, ACellThatCannotBeWrittenKeepsTheUserInTheHub) {
+    Velmora_::RegisterPage(Velmora_::PageNames::PicFramesPage, [] { return std::make_shared<StubPage>(); });
+    auto package = std::make_shared<FileOpenPackage>();
+    package->File = JpegPhoto("IMG_2.jpg", 60, 40);
+    package->FromCollage = true;
+    package->EditCell = true;
+    Open(package);
+    // No pixels to encode: the save fails.
+    S().sourceImage.Free();
+    ASSERT_TRUE(driver->Click("okButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+    EXPECT_TRUE(driver->IsPopupOpen("messageOpenFailed"));
+    EXPECT_TRUE(S().savedImagePath.empty());
+    EXPECT_FALSE(model->IsBusy());
+    // Closing the notice leaves the work open.
+    Hub()->FindName<ui::Popup>("messageOpenFailed")->SetIsOpen(false);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+}
+
+}  // namespace
