@@ -1227,16 +1227,14 @@ void MainPage::RebuildOperationList() {
     BeginStep([weak, window, records, start, current, geometry] {
         auto dispatcher = DispatcherOf(window);
         RunStepWork(window, [dispatcher, records, start, current, geometry] {
-            const int32_t n = static_cast<int32_t>(records.size());
             WalkThumbnails(dispatcher, std::move(*start), records, geometry,
-                           [records, current, n](int32_t i, std::shared_ptr<PixelBuffer> picture) {
+                           [records, current](int32_t i, std::shared_ptr<PixelBuffer> picture) {
                                auto data = OpList();
                                if (!data) return;
                                auto item = data->AddOperationItem(records[size_t(i)], Thumbnail(*picture),
                                                                   i == current, i <= current, i);
                                item->SetpinVisibility(IsPinned(records, i) ? ui::Visibility::Visible
                                                                            : ui::Visibility::Collapsed);
-                               (void)n;
                            });
             PostToUI(dispatcher, [] { EndStep(); });
         });
@@ -1406,17 +1404,21 @@ void MainPage::OnBrowseClick() {
     OpenPicker();
 }
 
+void MainPage::GoToSavePage() {
+    std::weak_ptr<MainPage> weak = WeakThis();
+    RunLater([weak] {
+        if (!weak.lock()) return;
+        try {
+            Velmora_::NavigateTo(PageNames::FinalPage);
+        } catch (const PageNotRegistered&) {
+        }
+    });
+}
+
 void MainPage::OnMessageSaveClosed() {
     if (FindName<MessageSave>("messageSaveWindow")->GetResult()) {
         pendingAction = 0;
-        std::weak_ptr<MainPage> weak = WeakThis();
-        RunLater([weak] {
-            if (!weak.lock()) return;
-            try {
-                Velmora_::NavigateTo(PageNames::FinalPage);
-            } catch (const PageNotRegistered&) {
-            }
-        });
+        GoToSavePage();
         return;
     }
     switch (pendingAction) {
@@ -1609,14 +1611,7 @@ private:
 void MainPage::OpenFinalPage() {
     auto& s = AppState::Instance();
     if (!s.fromCollage && !s.fromMirror) {
-        std::weak_ptr<MainPage> weak = WeakThis();
-        RunLater([weak] {
-            if (!weak.lock()) return;
-            try {
-                Velmora_::NavigateTo(PageNames::FinalPage);
-            } catch (const PageNotRegistered&) {
-            }
-        });
+        GoToSavePage();
         return;
     }
     ClosePanelsExcept(nullptr);

@@ -151,6 +151,7 @@ private:
     void StepHistory(bool forward);
     void OnRenderFailed();
     void OnCellSaveFailed();
+    void GoToSavePage();
     // Runs fn on the window's dispatcher after the current event.
     void RunLater(std::function<void()> fn);
 
