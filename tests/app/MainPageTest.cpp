@@ -1106,3 +1106,36 @@ TEST_F(HubListTest, ACellThatCannotBeWrittenKeepsTheUserInTheHub) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HubListTest, EntriesShowTheirLookAndALowEntryKeepsThePanelAboveTheBar) {
+    morvex::OperationList records;
+    for (int i = 0; i < 6; ++i) records.push_back(morvex::CBrightness::Create(float(i * 5 - 12)));
+    Work(records, 5);
+    auto list = List();
+    auto selected = list->ContainerFromIndex(6);
+    ASSERT_TRUE(selected);
+    // The named element inside one entry.
+    std::function<ui::UIElementPtr(const ui::UIElementPtr&, const std::string&)> find =
+        [&find](const ui::UIElementPtr& root, const std::string& name) -> ui::UIElementPtr {
+        if (!root) return nullptr;
+        if (root->Name() == name) return root;
+        for (const auto& child : root->Children())
+            if (auto hit = find(child, name)) return hit;
+        return nullptr;
+    };
+    // The current entry offers its menu; none of them is pinned.
+    EXPECT_EQ(find(selected, "operationMenu")->Visibility(), ui::Visibility::Visible);
+    EXPECT_EQ(find(selected, "operationPin")->Visibility(), ui::Visibility::Collapsed);
+    EXPECT_EQ(find(list->ContainerFromIndex(2), "operationMenu")->Visibility(), ui::Visibility::Collapsed);
+    // An entry low in the window: the panel sits 90 above the bottom.
+    List()->ActivateItem(6);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_TRUE(driver->IsPopupOpen("currentOpFlyout"));
+    const ui::Rect r = list->ContainerFromIndex(6)->BoundsInWindow();
+    ASSERT_GT(r.Y + r.Height / 2 + 97, 710);
+    EXPECT_EQ(driver->Find("currentOpFlyout")->CanvasTop(), 516);
+}
+
+}  // namespace
