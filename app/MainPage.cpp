@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 
 #include "Data/EffectsPageDataSource.h"
@@ -1596,8 +1597,14 @@ public:
                            std::shared_ptr<platform::StorageFile> file, std::function<void(bool)> done)
         : dispatcher_(std::move(dispatcher)), page_(std::move(page)), file_(std::move(file)), done_(std::move(done)) {}
     void OnComplete() override {
+        // A new file that holds no picture does not stay behind.
+        if (!Succeeded() && removeOnFailure && file_) {
+            std::error_code ignored;
+            std::filesystem::remove(file_->FsPath(), ignored);
+        }
         PostToUI(dispatcher_, [done = done_, ok = Succeeded()] { done(ok); });
     }
+    bool removeOnFailure = false;
 
 private:
     std::shared_ptr<platform::CoreDispatcher> dispatcher_;
@@ -1669,6 +1676,7 @@ void MainPage::OpenFinalPage() {
                     }
                     if (page) page->ReturnToComposition(passFile ? file : nullptr, AppState::Instance().fromMirror);
                 });
+            handler->removeOnFailure = fresh;
             SaveImageToFileAsync(file, buffer, handler, false);
         }, [weak] {
             if (auto page = weak.lock()) page->OnCellSaveFailed();

@@ -1098,6 +1098,7 @@ TEST_F(HubListTest, ACellThatCannotBeWrittenKeepsTheUserInTheHub) {
     EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
     EXPECT_TRUE(driver->IsPopupOpen("messageOpenFailed"));
     EXPECT_TRUE(S().savedImagePath.empty());
+    EXPECT_FALSE(fs::exists(TempDir() / "CollageFrames" / "IMG_2.jpg"));
     EXPECT_FALSE(model->IsBusy());
     // Closing the notice leaves the work open.
     Hub()->FindName<ui::Popup>("messageOpenFailed")->SetIsOpen(false);
