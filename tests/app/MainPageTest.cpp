@@ -1140,3 +1140,24 @@ TEST_F(HubListTest, EntriesShowTheirLookAndALowEntryKeepsThePanelAboveTheBar) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HubListTest, BrowsingAChangedWorkAsksThenOpensThePickedPhoto) {
+    Work(Three(), 2);
+    S().isChanged = true;
+    auto next = JpegPhoto("next.jpg", 90, 60);
+    driver->Pickers().QueueFiles({next->FsPath()});
+    ASSERT_TRUE(driver->Click("browseButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_TRUE(driver->IsPopupOpen("messageSave"));
+    EXPECT_TRUE(driver->Pickers().Requests().empty());
+    Hub()->FindName<Velmora_::MessageSave>("messageSaveWindow")->Decline();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(driver->Pickers().Requests().size(), 1u);
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+    EXPECT_EQ(S().sourceImage.width, 90);
+    EXPECT_EQ(Hub()->pendingAction, 0);
+}
+
+}  // namespace
