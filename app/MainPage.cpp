@@ -4,10 +4,16 @@
 #include <atomic>
 #include <climits>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 
 #include "Data/EffectsPageDataSource.h"
 #include "Data/OperationMgrDataSource.h"
+#include "Data/RecentPageDataSource.h"
+#include "bridge/ImageSaving.h"
+#include "bridge/StorageLocations.h"
+#include "operations/OperationXml.h"
+#include "app/UiAccessors.h"
 #include "app/Common/AppSettings.h"
 #include "app/Common/AppState.h"
 #include "app/MessageBoxes.h"
@@ -129,7 +135,10 @@ morvex::OperationPtr MakeToolRecord(ToolRecord kind) {
     return nullptr;
 }
 
-std::shared_ptr<Data::EffectsPageDataSource> Model() { return Data::EffectsPageDataSource::TryGetInstance(); }
+::Data::OperationMgrDataSourcePtr OpList();
+::Data::OperationMgrDataItemPtr ItemOf(const ui::Inspectable& object);
+
+std::shared_ptr<::Data::EffectsPageDataSource> Model() { return ::Data::EffectsPageDataSource::TryGetInstance(); }
 
 void UpdateBusy() {
     const bool busy = Steps().running || Steps().resizePending;
@@ -296,9 +305,39 @@ MainPage::MainPage() {
         };
     }
     auto opListButton = FindName<ui::ToggleButton>("opListButton");
-    opListButton->Checked += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
-        if (auto sb = FindName<ui::Storyboard>("animOpenOpList")) sb->Begin();
-        ToggleToolPanel(FindName("opListButton"), FindName<ui::Popup>("opListPopup"));
+    opListButton->Checked += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnOperationListChecked(); };
+    auto opListView = FindName<ui::ListViewBase>("operationListView");
+    if (auto data = OpList()) opListView->SetItemsSource(data->AllOperations());
+    opListView->SetIsItemClickEnabled(true);
+    opListView->SetCanDragItems(true);
+    opListView->SetCanReorderItems(true);
+    opListView->ItemClick += [this](const ui::Inspectable&, ui::ItemClickEventArgs& e) {
+        OnOperationItemClick(ItemOf(e.ClickedItem));
+    };
+    opListView->DragItemsStarting += [this](const ui::Inspectable&, ui::DragItemsStartingEventArgs& e) {
+        OnOperationDragStarting(e);
+    };
+    // Runs also when the list has handled the drop itself.
+    opListView->AddHandler(opListView->Drop, [this](const ui::Inspectable&, ui::DragEventArgs& e) {
+        OnOperationListDrop(e);
+    }, true);
+    auto rootGrid = FindName("rootGrid");
+    rootGrid->SetAllowDrop(true);
+    rootGrid->Drop += [this](const ui::Inspectable&, ui::DragEventArgs& e) { OnOperationDroppedOutside(e); };
+    FindName<ui::Button>("deleteCurOpButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
+        DeleteCurrentOperation();
+    };
+    FindName<ui::Button>("homeButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
+        OnHomeClick();
+    };
+    FindName<ui::Button>("browseButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
+        OnBrowseClick();
+    };
+    FindName<ui::Popup>("messageSave")->Opened += [this](const ui::Inspectable&, ui::EventArgs&) {
+        FindName<MessageSave>("messageSaveWindow")->FitToWindow();
+    };
+    FindName<ui::Popup>("messageSave")->Closed += [this](const ui::Inspectable&, ui::EventArgs&) {
+        OnMessageSaveClosed();
     };
     opListButton->Unchecked += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
         FindName<ui::Popup>("opListPopup")->SetIsOpen(false);
@@ -320,7 +359,20 @@ MainPage::MainPage() {
     FindName<ui::Popup>("inProgPage")->Opened += [this](const ui::Inspectable&, ui::EventArgs&) {
         if (auto box = FindName<InProgressPage>("inProgPageWindow")) box->FitToWindow();
     };
-    FindName<ui::Popup>("messageOpenFailed")->Closed += [this](const ui::Inspectable&, ui::EventArgs&) { GoHome(); };
+    FindName<ui::Popup>("messageOpenFailed")->Closed += [this](const ui::Inspectable&, ui::EventArgs&) {
+        // After a failed cell save the user stays with the work.
+        if (cellSaveFailed_) cellSaveFailed_ = false;
+        else GoHome();
+    };
+    FindName<ui::Button>("okButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
+        OpenFinalPage();
+    };
+    FindName<ui::Button>("saveActionSetButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
+        OnSaveActionSetClick();
+    };
+    FindName<ui::Button>("expandActionSetButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
+        ExpandActionSet();
+    };
 }
 
 MainPage::~MainPage() {
@@ -421,7 +473,7 @@ void MainPage::OnResuming() {
     }
     auto app = ui::Application::Current();
     if (app && app->Resources().count("OperationMgrDataSource"))
-        Data::OperationMgrDataSource::GetInstance()->InvalidateThumbnails();
+        ::Data::OperationMgrDataSource::GetInstance()->InvalidateThumbnails();
 }
 
 void MainPage::GoHome() {
@@ -640,9 +692,19 @@ void MainPage::ContinueFileOpenPicker(ui::FileOpenPickerContinuationEventArgs& a
     OpenImage(package);
 }
 
-void MainPage::OpenPreviousImage() { OpenNeighbour(false); }
+void MainPage::OpenPreviousImage() { AskBeforeNeighbour(false); }
 
-void MainPage::OpenNextImage() { OpenNeighbour(true); }
+void MainPage::OpenNextImage() { AskBeforeNeighbour(true); }
+
+void MainPage::AskBeforeNeighbour(bool next) {
+    pendingAction = next ? 3 : 2;
+    if (AppState::Instance().isChanged) {
+        ClosePanelsExcept(nullptr);
+        FindName<ui::Popup>("messageSave")->SetIsOpen(true);
+        return;
+    }
+    OpenNeighbour(next);
+}
 
 void MainPage::OpenNeighbour(bool next) {
     ClosePanelsExcept(nullptr);
@@ -936,6 +998,7 @@ void MainPage::ToggleToolPanel(const ui::UIElementPtr& sender, const ui::PopupPt
     panel->SetCanvasLeft(left);
     panel->SetCanvasTop(top);
     panel->SetIsOpen(true);
+    if (panel == opList) RebuildOperationList();
 }
 
 bool MainPage::NavigateToTool(const char* pageName, const ToolPageArgsPtr& args) {
@@ -1063,6 +1126,585 @@ void MainPage::StepHistory(bool forward) {
                 if (auto page = weak.lock()) page->OnRenderFailed();
             });
     });
+}
+
+}  // namespace Velmora_
+
+namespace Velmora_ {
+
+namespace {
+
+constexpr int32_t kThumbSize = 86;
+
+::Data::OperationMgrDataSourcePtr OpList() {
+    auto app = ui::Application::Current();
+    if (!app || !app->Resources().count("OperationMgrDataSource")) return nullptr;
+    return ::Data::OperationMgrDataSource::GetInstance();
+}
+
+ui::WriteableBitmapPtr Thumbnail(const PixelBuffer& pixels) {
+    if (!pixels.pixels || pixels.width <= 0 || pixels.height <= 0) return nullptr;
+    return ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(pixels));
+}
+
+// The buffer fitted into the thumbnail box (no enlarging).
+PixelBuffer FitThumbnail(const PixelBuffer& source) {
+    int32_t w = 0, h = 0;
+    FitSize(source.width, source.height, kThumbSize, kThumbSize, &w, &h, false);
+    PixelBuffer result;
+    if (w == source.width && h == source.height) {
+        result = source;
+    } else if (w > 0 && h > 0) {
+        result.Allocate(w, h);
+        PixelBuffer::CopyScaledTo(source, result);
+    }
+    return result;
+}
+
+bool IsPinned(const morvex::OperationList& records, int32_t index) {
+    return !morvex::HasGeometryOperationFrom(records, index);
+}
+
+::Data::OperationMgrDataItemPtr ItemOf(const ui::Inspectable& object) {
+    return std::dynamic_pointer_cast<::Data::OperationMgrDataItem>(object);
+}
+
+::Data::OperationMgrDataItemPtr DraggedItem(const ui::DragEventArgs& e) {
+    if (!e.Data) return nullptr;
+    auto it = e.Data->Properties.find("item");
+    return it == e.Data->Properties.end() ? nullptr : ItemOf(it->second);
+}
+
+// Worker: applies every record in turn to a running thumbnail buffer and
+// hands each state to each(i, picture, records) on the UI thread.
+void WalkThumbnails(const std::shared_ptr<platform::CoreDispatcher>& dispatcher, PixelBuffer running,
+                    const morvex::OperationList& records, bool geometry,
+                    const std::function<void(int32_t, std::shared_ptr<PixelBuffer>)>& each) {
+    for (size_t i = 0; i < records.size(); ++i) {
+        RunOperationSync(dispatcher, &running, records[i], nullptr);
+        auto picture = std::make_shared<PixelBuffer>(geometry ? FitThumbnail(running) : running);
+        PostToUI(dispatcher, [each, i, picture] { each(static_cast<int32_t>(i), picture); });
+    }
+}
+
+}  // namespace
+
+void MainPage::OnOperationListChecked() {
+    auto& s = AppState::Instance();
+    if (s.history.IsEmpty()) return;
+    auto window = PageWindow();
+    const double H = window ? window->Bounds().Height : 0.0;
+    const int32_t height = static_cast<int32_t>(H - 180);
+    auto popup = FindName<ui::Popup>("opListPopup");
+    popup->SetWidth(225);
+    popup->SetHeight(height);
+    auto list = FindName("operationListView");
+    list->SetWidth(221);
+    list->SetHeight(height - 4);
+    if (auto sb = FindName<ui::Storyboard>("animOpenOpList")) sb->Begin();
+    ToggleToolPanel(FindName("opListButton"), popup);
+}
+
+void MainPage::RebuildOperationList() {
+    auto data = OpList();
+    if (!data) return;
+    auto& s = AppState::Instance();
+    morvex::OperationList records;
+    int32_t current = -1;
+    {
+        std::lock_guard<std::recursive_mutex> guard(s.history.GetLock());
+        s.history.GetAll(records);
+        current = s.history.GetCurrentIndex();
+    }
+    const bool geometry = morvex::ContainsGeometryOperation(records);
+    PixelBuffer running;
+    FitSizeForOperations(running, s.sourceImage, records, kThumbSize, kThumbSize);
+    data->AllOperations()->Clear();
+    data->AddOriginalItem(Thumbnail(geometry ? FitThumbnail(running) : running), current == -1);
+    if (records.empty()) return;
+    std::weak_ptr<MainPage> weak = WeakThis();
+    auto window = PageWindow();
+    auto start = std::make_shared<PixelBuffer>(std::move(running));
+    BeginStep([weak, window, records, start, current, geometry] {
+        auto dispatcher = DispatcherOf(window);
+        RunStepWork(window, [dispatcher, records, start, current, geometry] {
+            WalkThumbnails(dispatcher, std::move(*start), records, geometry,
+                           [records, current](int32_t i, std::shared_ptr<PixelBuffer> picture) {
+                               auto data = OpList();
+                               if (!data) return;
+                               auto item = data->AddOperationItem(records[size_t(i)], Thumbnail(*picture),
+                                                                  i == current, i <= current, i);
+                               item->SetpinVisibility(IsPinned(records, i) ? ui::Visibility::Visible
+                                                                           : ui::Visibility::Collapsed);
+                           });
+            PostToUI(dispatcher, [] { EndStep(); });
+        });
+    });
+}
+
+void MainPage::OnOperationItemClick(const ::Data::OperationMgrDataItemPtr& item) {
+    if (!item) return;
+    ClosePanelsExcept(FindName<ui::Popup>("opListPopup"));
+    auto& s = AppState::Instance();
+    const int32_t i = item->opIndex();
+    const int32_t c = s.history.GetCurrentIndex();
+    auto window = PageWindow();
+    const double H = window ? window->Bounds().Height : 0.0;
+    if (i != -1 && item->pinVisibility() != ui::Visibility::Visible) {
+        auto flyout = FindName<ui::Popup>("currentOpFlyout");
+        auto expand = FindName("expandActionSetButton");
+        double height = 194;
+        expand->SetVisibility(ui::Visibility::Collapsed);
+        if (auto record = item->Operation();
+            record && (record->GetType() == morvex::kOpActionSet || record->GetType() == morvex::kOpArray)) {
+            height = 254;
+            expand->SetVisibility(ui::Visibility::Visible);
+        }
+        flyout->SetHeight(height);
+        if (auto panel = FindName("currentOpPanel")) panel->SetHeight(height);
+        auto list = FindName<ui::ListViewBase>("operationListView");
+        ToggleToolPanel(list, flyout);
+        if (auto entry = list->ContainerFromItem(item)) {
+            const ui::Rect r = entry->BoundsInWindow();
+            double top = r.Y + r.Height / 2 - height / 2;
+            if (top + height <= H - 90) top = std::max(top, 90.0);
+            else top = H - height - 90;
+            flyout->SetCanvasTop(top);
+        }
+        if (auto sb = FindName<ui::Storyboard>("animOpenCurOp")) sb->Begin();
+    }
+    if (i != c) RefreshOperationList(item, i, 1);
+}
+
+void MainPage::OnOperationDragStarting(ui::DragItemsStartingEventArgs& e) {
+    ClosePanelsExcept(FindName<ui::Popup>("opListPopup"));
+    auto item = e.Items.empty() ? nullptr : ItemOf(e.Items.front());
+    morvex::OperationList records;
+    AppState::Instance().history.GetAll(records);
+    if (!item || !morvex::HasGeometryOperationFrom(records, item->opIndex())) {
+        e.Cancel = true;
+        return;
+    }
+    e.Data->Properties["item"] = item;
+}
+
+void MainPage::OnOperationListDrop(ui::DragEventArgs& e) {
+    e.Handled = true;
+    if (auto item = DraggedItem(e)) RefreshOperationList(item, AppState::Instance().history.GetCurrentIndex(), 2);
+}
+
+void MainPage::OnOperationDroppedOutside(ui::DragEventArgs& e) {
+    if (e.Handled) return;
+    auto item = DraggedItem(e);
+    auto data = OpList();
+    if (!item || !data) return;
+    e.Handled = true;
+    int32_t c = AppState::Instance().history.GetCurrentIndex();
+    if (item->opIndex() < c) --c;
+    data->RemoveItem(item);
+    RefreshOperationList(item, c, 3);
+}
+
+void MainPage::DeleteCurrentOperation() {
+    ClosePanelsExcept(FindName<ui::Popup>("opListPopup"));
+    auto data = OpList();
+    if (!data) return;
+    const int32_t c = AppState::Instance().history.GetCurrentIndex();
+    auto items = data->AllOperations();
+    if (c < 0 || size_t(c) + 1 >= items->Size()) return;
+    auto item = items->GetAt(size_t(c) + 1);
+    if (item->pinVisibility() == ui::Visibility::Visible) return;
+    data->RemoveItem(item);
+    RefreshOperationList(item, c, 3);
+}
+
+void MainPage::RefreshOperationList(const ::Data::OperationMgrDataItemPtr& item, int32_t k, int32_t mode) {
+    auto data = OpList();
+    if (!data || !item) return;
+    auto& s = AppState::Instance();
+    const int32_t o = item->opIndex();
+    const int32_t c = s.history.GetCurrentIndex();
+    data->MoveOriginalToTop();
+    // A geometry record dropped inside the list goes last, where the records
+    // after it are not re-sized by it; the history follows at once.
+    if (mode == 2 && morvex::IsGeometryOperation(item->Operation())) data->MoveItemToEnd(item);
+    std::shared_ptr<morvex::OperationHistory> copy;
+    {
+        std::lock_guard<std::recursive_mutex> guard(s.history.GetLock());
+        data->RebuildHistory(s.history);
+        const int32_t n = static_cast<int32_t>(s.history.GetCount());
+        k = std::min(k, n - 1);
+        s.history.SetFirstIndex(0);
+        s.history.SetCurrentIndex(k);
+        copy = std::make_shared<morvex::OperationHistory>(s.history);
+    }
+    if (copy->IsEmpty()) FindName("opListButton")->SetIsEnabled(false);
+    data->RenumberItems();
+    bool render = true;
+    if (mode != 1) {
+        if (data->FindItemByIndex(o) == item) return;  // nothing moved
+        render = !(k < o && k < item->opIndex() && c == k);
+    }
+    data->UpdateItemStates(k);
+    UpdateUndoRedoButtons();
+    FindName("okButton")->SetVisibility(ui::Visibility::Visible);
+    if (render) g_renderedIndex = kUnknownIndex;
+    std::weak_ptr<MainPage> weak = WeakThis();
+    auto window = PageWindow();
+    BeginStep([weak, window, copy, mode, render] {
+        auto dispatcher = DispatcherOf(window);
+        RunStepWork(
+            window,
+            [weak, window, dispatcher, copy, mode, render] {
+                if (mode != 1) {
+                    auto& s = AppState::Instance();
+                    morvex::OperationList records;
+                    copy->GetAll(records);
+                    PixelBuffer running;
+                    FitSizeForOperations(running, s.sourceImage, records, kThumbSize, kThumbSize);
+                    const bool geometry = morvex::ContainsGeometryOperation(records);
+                    WalkThumbnails(dispatcher, std::move(running), records, geometry,
+                                   [records](int32_t i, std::shared_ptr<PixelBuffer> picture) {
+                                       auto data = OpList();
+                                       auto entry = data ? data->FindItemByIndex(i) : nullptr;
+                                       if (!entry) return;
+                                       entry->SetOperation(records[size_t(i)]);
+                                       entry->SetpinVisibility(IsPinned(records, i) ? ui::Visibility::Visible
+                                                                                    : ui::Visibility::Collapsed);
+                                       entry->SetImage(Thumbnail(*picture));
+                                   });
+                }
+                if (render) RenderHistory(weak, window, *copy, true);
+                else PostToUI(dispatcher, [] { EndStep(); });
+            },
+            [weak] {
+                if (auto page = weak.lock()) page->OnRenderFailed();
+            });
+    });
+}
+
+// ---- leaving the work ----
+
+void MainPage::OnHomeClick() {
+    pendingAction = 0;
+    auto& s = AppState::Instance();
+    if (!s.isSample && s.isChanged) {
+        FindName<ui::Popup>("messageSave")->SetIsOpen(true);
+        return;
+    }
+    GoHome();
+}
+
+void MainPage::OnBrowseClick() {
+    ClosePanelsExcept(nullptr);
+    pendingAction = 1;
+    if (AppState::Instance().isChanged) {
+        FindName<ui::Popup>("messageSave")->SetIsOpen(true);
+        return;
+    }
+    OpenPicker();
+}
+
+void MainPage::GoToSavePage() {
+    std::weak_ptr<MainPage> weak = WeakThis();
+    RunLater([weak] {
+        if (!weak.lock()) return;
+        try {
+            Velmora_::NavigateTo(PageNames::FinalPage);
+        } catch (const PageNotRegistered&) {
+        }
+    });
+}
+
+void MainPage::OnMessageSaveClosed() {
+    if (FindName<MessageSave>("messageSaveWindow")->GetResult()) {
+        pendingAction = 0;
+        GoToSavePage();
+        return;
+    }
+    switch (pendingAction) {
+        case 1:
+            OpenPicker();
+            break;
+        case 2:
+            OpenNeighbour(false);
+            break;
+        case 3:
+            OpenNeighbour(true);
+            break;
+        default:
+            GoHome();
+            break;
+    }
+}
+
+void MainPage::OpenPicker() {
+    if (auto picker = CreateImageOpenPicker()) picker->PickSingleFileAndContinue();
+}
+
+}  // namespace Velmora_
+
+namespace Velmora_ {
+
+namespace {
+
+// Records an action set can replay on another photo.
+bool KeptInActionSet(const morvex::OperationPtr& record) {
+    if (!record || morvex::IsGeometryOperation(record)) return false;
+    switch (record->GetType()) {
+        case morvex::kOpLensBoost:
+        case morvex::kOpTiltShift:
+        case morvex::kOpSticker:
+        case morvex::kOpText:
+        case morvex::kOpColorSplash:
+        case morvex::kOpPaint:
+            return false;
+        case morvex::kOpAutoLevels: {
+            auto levels = morvex::PayloadIf<morvex::CAutoLevels>(*record);
+            return levels && levels->imageWidth == 0;
+        }
+        default:
+            return true;
+    }
+}
+
+std::wstring SaveExtension(const platform::Guid& encoder) {
+    namespace E = platform::BitmapEncoder;
+    if (encoder == E::PngEncoderId) return L".png";
+    if (encoder == E::TiffEncoderId) return L".tiff";
+    if (encoder == E::BmpEncoderId) return L".bmp";
+    return L".jpg";
+}
+
+// The name after the last path separator.
+std::wstring BareName(const std::wstring& path) {
+    const auto slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+void MainPage::OnSaveActionSetClick(const std::wstring& title) {
+    ClosePanelsExcept(FindName<ui::Popup>("opListPopup"));
+    BuildActionSetXml(title);
+}
+
+void MainPage::BuildActionSetXml(const std::wstring& title) {
+    morvex::OperationList records;
+    AppState::Instance().history.GetOperations(records);
+    morvex::OperationList kept;
+    for (const auto& record : records)
+        if (KeptInActionSet(record)) kept.push_back(record);
+    if (kept.empty()) return;
+    auto document = morvex::NewXmlDocument();
+    try {
+        auto root = morvex::AppendElement(*document, "actionSet");
+        morvex::SetInnerText(morvex::AppendElement(root, "title"), title);
+        auto list = morvex::AppendElement(root, "operationList");
+        for (const auto& record : kept) morvex::WriteOperationXml(record, *document, list);
+    } catch (const morvex::XmlError&) {
+        return;
+    }
+    std::weak_ptr<MainPage> weak = WeakThis();
+    auto window = PageWindow();
+    BeginStep([window, document, title] {
+        auto dispatcher = DispatcherOf(window);
+        RunStepWork(window, [dispatcher, document, title] {
+            auto folder = OpenLocalSubfolder(::Data::kActionSetFolder);
+            auto file = folder ? CreateFileSync(folder, L"actionSet.xml",
+                                                platform::CreationCollisionOption::GenerateUniqueName)
+                               : nullptr;
+            if (!file) {
+                PostToUI(dispatcher, [] { EndStep(); });
+                return;
+            }
+            SaveXmlFileSync(*document, file);
+            const std::wstring name = BareName(file->Path());
+            const std::wstring xml = morvex::GetXmlText(*document);
+            PostToUI(dispatcher, [name, xml, title] {
+                if (auto model = Model()) {
+                    auto item = std::make_shared<::Data::EffectsPageDataItem>(name, L"", title, L"", name, L"", L"");
+                    item->SetIsTitleVisible(!title.empty());
+                    item->SetXml(xml);
+                    if (auto group = model->GetActionSetGroup(true)) group->Items()->Append(item);
+                }
+                EndStep();
+            });
+        });
+    });
+}
+
+void MainPage::ExpandActionSet() {
+    ClosePanelsExcept(FindName<ui::Popup>("opListPopup"));
+    auto& s = AppState::Instance();
+    auto data = OpList();
+    morvex::OperationList records;
+    s.history.GetAll(records);
+    const int32_t c = s.history.GetCurrentIndex();
+    if (c < 0 || size_t(c) >= records.size()) return;
+    const auto& record = records[size_t(c)];
+    morvex::OperationList expansion;
+    if (record->GetType() == morvex::kOpActionSet) {
+        auto set = morvex::PayloadIf<morvex::CActionSet>(*record);
+        if (!set) return;
+        morvex::XmlDocument document;
+        morvex::OperationHistory parsed;
+        try {
+            morvex::LoadXmlText(document, set->xml);
+            morvex::ParseOperationXml(morvex::SelectNodes(document, "actionSet/operationList/operation"), parsed);
+        } catch (const morvex::XmlError&) {
+            return;
+        }
+        parsed.GetAll(expansion);
+    } else if (record->GetType() == morvex::kOpArray) {
+        expansion = morvex::ListedOperations(*record);
+    } else {
+        return;
+    }
+    morvex::OperationList rebuilt(records.begin(), records.begin() + c);
+    rebuilt.insert(rebuilt.end(), expansion.begin(), expansion.end());
+    rebuilt.insert(rebuilt.end(), records.begin() + c + 1, records.end());
+    {
+        std::lock_guard<std::recursive_mutex> guard(s.history.GetLock());
+        s.history.Clear();
+        for (const auto& r : rebuilt) s.history.Add(r);
+        s.history.SetFirstIndex(0);
+        // The work stays at the end of the expansion, before any redo tail.
+        s.history.SetCurrentIndex(c + static_cast<int32_t>(expansion.size()) - 1);
+    }
+    UpdateUndoRedoButtons();
+    g_renderedIndex = kUnknownIndex;
+    // The list shows the expanded records; the picture follows the current one.
+    if (data) RebuildOperationList();
+    std::weak_ptr<MainPage> weak = WeakThis();
+    auto window = PageWindow();
+    auto copy = std::make_shared<morvex::OperationHistory>(s.history);
+    BeginStep([weak, window, copy] {
+        RunStepWork(
+            window, [weak, window, copy] { RenderHistory(weak, window, *copy, true); },
+            [weak] {
+                if (auto page = weak.lock()) page->OnRenderFailed();
+            });
+    });
+}
+
+namespace {
+
+// Tells the hub the cell image was written (or not) on the UI thread.
+class OnCompleteEditForFrame : public IOnCompleteHandler {
+public:
+    OnCompleteEditForFrame(std::shared_ptr<platform::CoreDispatcher> dispatcher, std::weak_ptr<MainPage> page,
+                           std::shared_ptr<platform::StorageFile> file, std::function<void(bool)> done)
+        : dispatcher_(std::move(dispatcher)), page_(std::move(page)), file_(std::move(file)), done_(std::move(done)) {}
+    void OnComplete() override {
+        // A new file that holds no picture does not stay behind.
+        if (!Succeeded() && removeOnFailure && file_) {
+            std::error_code ignored;
+            std::filesystem::remove(file_->FsPath(), ignored);
+        }
+        PostToUI(dispatcher_, [done = done_, ok = Succeeded()] { done(ok); });
+    }
+    bool removeOnFailure = false;
+
+private:
+    std::shared_ptr<platform::CoreDispatcher> dispatcher_;
+    std::weak_ptr<MainPage> page_;
+    std::shared_ptr<platform::StorageFile> file_;
+    std::function<void(bool)> done_;
+};
+
+}  // namespace
+
+void MainPage::OpenFinalPage() {
+    auto& s = AppState::Instance();
+    if (!s.fromCollage && !s.fromMirror) {
+        GoToSavePage();
+        return;
+    }
+    ClosePanelsExcept(nullptr);
+    std::weak_ptr<MainPage> weak = WeakThis();
+    auto window = PageWindow();
+    const bool passFile = FindName("homeButton")->Visibility() == ui::Visibility::Visible;
+    const platform::Guid encoder = AppSettings::Instance().EncoderId();
+    std::shared_ptr<Velmora_::Data::RecentPageDataSource> recents;
+    if (auto app = ui::Application::Current(); app && app->Resources().count("RecentPageDataSource"))
+        recents = Velmora_::Data::RecentPageDataSource::GetInstance();
+    BeginStep([weak, window, passFile, encoder, recents] {
+        auto dispatcher = DispatcherOf(window);
+        RunStepWork(window, [weak, dispatcher, passFile, encoder, recents] {
+            auto& s = AppState::Instance();
+            auto folder = GetCollageFramesFolder();
+            if (!folder) {
+                PostToUI(dispatcher, [] { EndStep(); });
+                return;
+            }
+            const bool fresh = s.savedImagePath.empty();
+            std::wstring name;
+            if (fresh) {
+                name = BareName(s.imageName);
+                const auto dot = name.rfind(L'.');
+                if (dot != std::wstring::npos) name.resize(dot);
+                name += SaveExtension(encoder);
+            } else {
+                name = BareName(s.savedImagePath);
+            }
+            auto file = CreateFileSync(folder, name,
+                                       fresh ? platform::CreationCollisionOption::GenerateUniqueName
+                                             : platform::CreationCollisionOption::ReplaceExisting);
+            if (!file) {
+                PostToUI(dispatcher, [] { EndStep(); });
+                return;
+            }
+            const std::wstring previousSaved = s.savedImagePath;
+            if (fresh) s.savedImagePath = file->Path();
+            if (recents)
+                recents->AddRecent(s.isStoredWork || s.hasRecentsCopy ? nullptr : s.localImageFile, s.origImagePath,
+                                   s.savedImagePath, s.localImageFileName, s.history, false, true);
+            morvex::OperationHistory copy(s.history);
+            copy.SetFirstIndex(0);
+            auto* buffer = new PixelBuffer(s.sourceImage);
+            ReplayOperations(dispatcher, buffer, nullptr, copy);
+            auto handler = std::make_shared<OnCompleteEditForFrame>(
+                dispatcher, weak, file, [weak, file, passFile, fresh, previousSaved](bool ok) {
+                    EndStep();
+                    auto page = weak.lock();
+                    if (!ok) {
+                        // Nothing was written: the cell is not done.
+                        if (fresh) AppState::Instance().savedImagePath = previousSaved;
+                        if (page) page->OnCellSaveFailed();
+                        return;
+                    }
+                    if (page) page->ReturnToComposition(passFile ? file : nullptr, AppState::Instance().fromMirror);
+                });
+            handler->removeOnFailure = fresh;
+            SaveImageToFileAsync(file, buffer, handler, false);
+        }, [weak] {
+            if (auto page = weak.lock()) page->OnCellSaveFailed();
+        });
+    });
+}
+
+void MainPage::OnCellSaveFailed() {
+    auto box = FindName<MessageSimple>("messageOpenFailedWindow");
+    box->SetText(ui::GetLocalizedString(L"Resources/sCannotSaveImage", L"The photo could not be saved."));
+    box->FitToWindow();
+    cellSaveFailed_ = true;
+    FindName<ui::Popup>("messageOpenFailed")->SetIsOpen(true);
+}
+
+void MainPage::ReturnToComposition(const std::shared_ptr<platform::StorageFile>& file, bool fromMirror) {
+    auto package = std::make_shared<CollageOpenPackage>();
+    package->ForSelectedCell = !file;
+    if (!file) {
+        package->ImagePath = AppState::Instance().savedImagePath;
+        package->ImageName = BareName(package->ImagePath);
+    } else {
+        package->Files().push_back(file);
+    }
+    try {
+        Velmora_::NavigateTo(fromMirror ? PageNames::MirrorPage : PageNames::PicFramesPage, package);
+    } catch (const PageNotRegistered&) {
+    }
 }
 
 }  // namespace Velmora_

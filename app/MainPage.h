@@ -12,8 +12,10 @@
 #include "app/ShareSupportPage.h"
 #include "bridge/AlgorithmW.h"
 #include "bridge/PixelBuffer.h"
+#include "Data/OperationMgrDataSource.h"
 #include "operations/OperationHistory.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Items.h"
 
 namespace Velmora_ {
 
@@ -60,6 +62,33 @@ public:
     bool OpenToolPage(const morvex::OperationPtr& record);
     void Undo();
     void Redo();
+
+    // The operation list.
+    void OnOperationListChecked();
+    void RebuildOperationList();
+    void OnOperationItemClick(const ::Data::OperationMgrDataItemPtr& item);
+    void OnOperationDragStarting(ui::DragItemsStartingEventArgs& e);
+    void OnOperationListDrop(ui::DragEventArgs& e);
+    void OnOperationDroppedOutside(ui::DragEventArgs& e);
+    void DeleteCurrentOperation();
+    // mode 1 select, 2 reorder inside the list, 3 removal.
+    void RefreshOperationList(const ::Data::OperationMgrDataItemPtr& item, int32_t current, int32_t mode);
+
+    // Leaving the work: asks first when it holds unsaved changes.
+    void OnHomeClick();
+    void OnBrowseClick();
+    void OnMessageSaveClosed();
+    void OpenPicker();
+
+    // Action sets: saves the applied records that can be reused under the
+    // user's title (none: the set shows no title); expands the current set.
+    void OnSaveActionSetClick(const std::wstring& title = {});
+    void BuildActionSetXml(const std::wstring& title);
+    void ExpandActionSet();
+
+    // OK: the save page, or for a composition cell the cell image and back.
+    void OpenFinalPage();
+    void ReturnToComposition(const std::shared_ptr<platform::StorageFile>& file, bool fromMirror);
 
     // The photo before (next false) or after the one at origImagePath in the
     // start page's photo list, or null. The start page's data source sets it.
@@ -118,8 +147,11 @@ private:
     bool NavigateToTool(const char* pageName, const ToolPageArgsPtr& args);
     void UpdateUndoRedoEnabled();
     void OpenNeighbour(bool next);
+    void AskBeforeNeighbour(bool next);
     void StepHistory(bool forward);
     void OnRenderFailed();
+    void OnCellSaveFailed();
+    void GoToSavePage();
     // Runs fn on the window's dispatcher after the current event.
     void RunLater(std::function<void()> fn);
 
@@ -128,6 +160,7 @@ private:
     std::weak_ptr<ui::Window> sizeWindow_;
     std::weak_ptr<ui::Application> app_;
     bool navigatedAway_ = false;
+    bool cellSaveFailed_ = false;  // the notice shown is about the cell, not an open
 };
 
 }  // namespace Velmora_

@@ -4,9 +4,13 @@
 #include "Data/OperationMgrDataSource.h"
 #include "app/MainPage.h"
 #include "bridge/Codecs.h"
+#include "bridge/ImageLoading.h"
+#include "app/MessageBoxes.h"
+#include "operations/OperationXml.h"
 #include "bridge/OperationImages.h"
 #include "bridge/RecordRunner.h"
 #include "operations/Operation.h"
+#include "operations/OperationUtils.h"
 #include "operations/OperationParams.h"
 
 namespace {
@@ -50,6 +54,8 @@ protected:
         model = std::make_shared<Data::EffectsPageDataSource>();
         app->Resources()["EffectsPageDataSource"] = model;
         app->Resources()["OperationMgrDataSource"] = std::make_shared<Data::OperationMgrDataSource>();
+        for (const char* key : {"transparentBackgroundColor", "transparentSelectedBackgroundColor", "popupBackgroundColor"})
+            app->Resources()[key] = std::make_shared<ui::SolidColorBrush>(ui::Color{255, 1, 2, 3});
     }
     void TearDown() override {
         MainPage::SetNeighbourPhotoLookup({});
@@ -698,6 +704,460 @@ TEST_F(HubTest, PickerContinuationOpensExactlyOneFile) {
     driver->Activate(one);
     ASSERT_TRUE(driver->RunUntilIdle());
     EXPECT_EQ(S().origImagePath, picked->Path());
+}
+
+}  // namespace
+
+namespace {
+
+morvex::OperationPtr Crop(int32_t w, int32_t h) {
+    morvex::CropParams p;
+    p.imageWidth = w;
+    p.imageHeight = h;
+    p.left = w / 10;
+    p.top = h / 10;
+    p.width = w / 2;
+    p.height = h / 2;
+    return morvex::CCrop::Create(p);
+}
+
+class HubListTest : public HubTest {
+protected:
+    // A work with the given records, the list open on them.
+    void Work(const morvex::OperationList& records, int32_t current) {
+        OpenPhoto(JpegPhoto("list.jpg", 400, 300));
+        for (const auto& r : records) S().history.Add(r);
+        S().history.SetCurrentIndex(current);
+        ReturnFromTool();
+        S().isChanged = false;
+    }
+    std::shared_ptr<ui::ListViewBase> List() { return driver->Find<ui::ListViewBase>("operationListView"); }
+    std::shared_ptr<Data::OperationMgrDataSource> Data() { return Data::OperationMgrDataSource::GetInstance(); }
+    std::vector<int32_t> Indexes() {
+        std::vector<int32_t> out;
+        auto items = Data()->AllOperations();
+        for (size_t i = 0; i < items->Size(); ++i) out.push_back(items->GetAt(i)->opIndex());
+        return out;
+    }
+    std::vector<morvex::OperationPtr> Records() {
+        morvex::OperationList all;
+        S().history.GetAll(all);
+        return all;
+    }
+    // Every entry carries the history's record at its place and the state
+    // after the records up to it.
+    void ExpectListFollowsHistory() {
+        auto all = Records();
+        auto items = Data()->AllOperations();
+        ASSERT_EQ(items->Size(), all.size() + 1);
+        PixelBuffer running;
+        Velmora_::FitSizeForOperations(running, S().sourceImage, all, 86, 86);
+        const bool geometry = morvex::ContainsGeometryOperation(all);
+        for (size_t i = 0; i < all.size(); ++i) {
+            SCOPED_TRACE(i);
+            auto item = items->GetAt(i + 1);
+            EXPECT_EQ(item->opIndex(), int32_t(i));
+            EXPECT_EQ(item->Operation(), all[i]);
+            Velmora_::RunOperationSync(nullptr, &running, all[i], nullptr);
+            // With geometry the state is fitted into the box once more.
+            PixelBuffer thumb(running);
+            int32_t w = 0, h = 0;
+            Velmora_::FitSize(running.width, running.height, 86, 86, &w, &h, false);
+            if (geometry && (w != running.width || h != running.height)) {
+                thumb.Allocate(w, h);
+                PixelBuffer::CopyScaledTo(running, thumb);
+            }
+            ASSERT_TRUE(item->Image());
+            EXPECT_EQ(item->Image()->CopyPixels(),
+                      std::vector<uint32_t>(thumb.pixels, thumb.pixels + size_t(thumb.width) * thumb.height));
+        }
+        EXPECT_EQ(Shown(), FullReplay());
+        EXPECT_FALSE(model->IsBusy());
+    }
+    std::vector<morvex::OperationPtr> Three() {
+        return {morvex::CBrightness::Create(20.0f), morvex::CContrast::Create(15.0f),
+                morvex::CBrightness::Create(-30.0f)};
+    }
+};
+
+TEST_F(HubListTest, OpeningTheListShowsOriginalThenEveryStateWithUndoneStepsDimmed) {
+    auto records = Three();
+    records.push_back(morvex::CContrast::Create(-10.0f));
+    Work(records, 2);
+    ASSERT_TRUE(driver->IsPopupOpen("opListPopup"));
+    EXPECT_EQ(driver->Find("opListPopup")->Width(), 225);
+    EXPECT_EQ(driver->Find("opListPopup")->Height(), 620);
+    EXPECT_EQ(driver->Find("operationListView")->Height(), 616);
+    EXPECT_EQ(Indexes(), (std::vector<int32_t>{-1, 0, 1, 2, 3}));
+    ExpectListFollowsHistory();
+    auto items = Data()->AllOperations();
+    EXPECT_EQ(items->GetAt(3)->Background(), app->Resources()["transparentSelectedBackgroundColor"]);
+    EXPECT_FLOAT_EQ(items->GetAt(4)->imageOpacity(), 0.7f);
+    EXPECT_FLOAT_EQ(items->GetAt(2)->imageOpacity(), 1.0f);
+}
+
+TEST_F(HubListTest, OnlyAGeometryRecordWithALaterOneIsPinned) {
+    struct Case {
+        const char* name;
+        std::vector<morvex::OperationPtr> records;
+        std::vector<bool> pinned;
+    };
+    const Case cases[] = {
+        {"crop then contrast", {morvex::CBrightness::Create(10.0f), Crop(400, 300), morvex::CContrast::Create(5.0f)},
+         {false, false, false}},
+        {"crop before a scale", {Crop(400, 300), morvex::CBrightness::Create(10.0f), morvex::CScale::Create(0.5f)},
+         {true, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Work(c.records, 2);
+        auto items = Data()->AllOperations();
+        ASSERT_EQ(items->Size(), 4u);
+        for (size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(items->GetAt(i + 1)->pinVisibility() == ui::Visibility::Visible, c.pinned[i]);
+            // A pinned entry cannot be dragged; the list keeps its order.
+            const bool dragged = List()->DragItem(i + 1, 3);
+            ASSERT_TRUE(driver->RunUntilIdle());
+            if (c.pinned[i]) {
+                EXPECT_FALSE(dragged);
+                EXPECT_EQ(Indexes(), (std::vector<int32_t>{-1, 0, 1, 2}));
+                EXPECT_EQ(Records()[0]->GetType(), morvex::kOpCrop);
+            }
+            ExpectListFollowsHistory();
+        }
+        // The pinned crop opens no panel.
+        if (c.pinned[0]) {
+            List()->ActivateItem(1);
+            ASSERT_TRUE(driver->RunUntilIdle());
+            EXPECT_FALSE(driver->IsPopupOpen("currentOpFlyout"));
+            EXPECT_EQ(S().history.GetCurrentIndex(), 0);
+        }
+    }
+}
+
+TEST_F(HubListTest, SelectingMovesTheCurrentIndexAndOriginalShowsThePhoto) {
+    Work(Three(), 2);
+    List()->ActivateItem(2);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(S().history.GetCurrentIndex(), 1);
+    EXPECT_EQ(Shown(), FullReplay());
+    EXPECT_TRUE(S().isChanged);
+    EXPECT_TRUE(driver->IsPopupOpen("currentOpFlyout"));
+    EXPECT_EQ(driver->Find("currentOpFlyout")->Height(), 194);
+    EXPECT_FALSE(Visible("expandActionSetButton"));
+    EXPECT_TRUE(Enabled("redoButton"));
+    List()->ActivateItem(0);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(S().history.GetCurrentIndex(), -1);
+    PixelBuffer fitted;
+    Velmora_::ResampleToFit(S().sourceImage, fitted, 440, 760);
+    EXPECT_EQ(Shown(), std::vector<uint32_t>(fitted.pixels, fitted.pixels + size_t(fitted.width) * fitted.height));
+    EXPECT_FALSE(driver->IsPopupOpen("currentOpFlyout"));
+    EXPECT_FALSE(Enabled("undoButton"));
+}
+
+TEST_F(HubListTest, TheEntryPanelIsCentredOnTheEntryInsideTheWindow) {
+    Work(Three(), 2);
+    for (size_t index : {1u, 3u}) {
+        SCOPED_TRACE(index);
+        List()->ActivateItem(index);
+        ASSERT_TRUE(driver->RunUntilIdle());
+        ASSERT_TRUE(driver->IsPopupOpen("currentOpFlyout"));
+        auto entry = List()->ContainerFromIndex(index);
+        ASSERT_TRUE(entry);
+        const ui::Rect r = entry->BoundsInWindow();
+        double top = r.Y + r.Height / 2 - 97;
+        if (top + 194 <= 800 - 90) top = std::max(top, 90.0);
+        else top = 800 - 194 - 90;
+        EXPECT_EQ(driver->Find("currentOpFlyout")->CanvasTop(), top);
+        EXPECT_GE(top, 90);
+        EXPECT_LE(top + 194, 710);
+    }
+}
+
+TEST_F(HubListTest, DeletingAndDroppingOutsideKeepTheRightCurrentRecord) {
+    struct Case {
+        const char* name;
+        int32_t current;
+        int32_t removed;  // list position; 0 deletes through the panel
+        bool outside;
+        int32_t currentAfter;
+        int32_t typeAfterCurrent;  // type of the current record after
+    };
+    const Case cases[] = {
+        {"delete the middle current", 1, 0, false, 1, morvex::kOpBrightness},
+        {"delete the last", 2, 0, false, 1, morvex::kOpContrast},
+        {"drop before the current", 2, 1, true, 1, morvex::kOpBrightness},
+        {"drop the redo tail", 0, 3, true, 0, morvex::kOpBrightness},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Work(Three(), c.current);
+        const auto shownBefore = Shown();
+        if (c.outside) {
+            ASSERT_TRUE(List()->DragItemTo(size_t(c.removed), ui::Point{40, 400}));
+        } else {
+            List()->ActivateItem(size_t(c.current) + 1);
+            ASSERT_TRUE(driver->RunUntilIdle());
+            ASSERT_TRUE(driver->Click("deleteCurOpButton"));
+        }
+        ASSERT_TRUE(driver->RunUntilIdle());
+        EXPECT_EQ(S().history.GetCount(), 2u);
+        EXPECT_EQ(S().history.GetCurrentIndex(), c.currentAfter);
+        EXPECT_EQ(Records()[size_t(c.currentAfter)]->GetType(), c.typeAfterCurrent);
+        EXPECT_EQ(Indexes(), (std::vector<int32_t>{-1, 0, 1}));
+        ExpectListFollowsHistory();
+        if (c.removed == 3) {
+            EXPECT_EQ(Shown(), shownBefore);
+        }
+        EXPECT_TRUE(S().isChanged);
+    }
+}
+
+TEST_F(HubListTest, ReorderingRebuildsTheHistoryAndAGeometryRecordGoesLast) {
+    Work({Crop(400, 300), morvex::CBrightness::Create(25.0f), morvex::CContrast::Create(30.0f)}, 2);
+    // The crop has no later geometry record: it can move, and goes last.
+    ASSERT_TRUE(List()->DragItem(1, 2));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto types = Records();
+    ASSERT_EQ(types.size(), 3u);
+    EXPECT_EQ(types[0]->GetType(), morvex::kOpBrightness);
+    EXPECT_EQ(types[2]->GetType(), morvex::kOpCrop);
+    ExpectListFollowsHistory();
+    // A plain record changes place with the list.
+    ASSERT_TRUE(List()->DragItem(1, 2));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(Records()[0]->GetType(), morvex::kOpContrast);
+    EXPECT_EQ(Records()[1]->GetType(), morvex::kOpBrightness);
+    ExpectListFollowsHistory();
+}
+
+TEST_F(HubListTest, ActionSetsKeepOnlyReusableRecordsAndNeverOverwrite) {
+    OpenPhoto(JpegPhoto("set.jpg", 400, 300));
+    auto& h = S().history;
+    morvex::TextItem text;
+    h.Add(morvex::CBrightness::Create(12.0f));
+    h.Add(Crop(400, 300));
+    h.Add(morvex::CFilter::Create(3, 40));
+    h.Add(morvex::CTextInfo::Create({text}, 400.0f, 300.0f));
+    const fs::path folder = home.Home() / "LocalState" / "Action Set";
+    Hub()->OnSaveActionSetClick(L"Warm");
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_TRUE(fs::exists(folder / "actionSet.xml"));
+    morvex::XmlDocument doc;
+    ASSERT_TRUE(morvex::LoadXmlFile(doc, folder / "actionSet.xml"));
+    EXPECT_EQ(morvex::GetInnerText(doc.child("actionSet").child("title")), L"Warm");
+    morvex::OperationHistory read;
+    morvex::ParseOperationXml(morvex::SelectNodes(doc, "actionSet/operationList/operation"), read);
+    morvex::OperationList kept;
+    read.GetAll(kept);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0]->GetType(), morvex::kOpBrightness);
+    EXPECT_EQ(kept[1]->GetType(), morvex::kOpFilter);
+    // A second save takes a new name; both sets are in the group.
+    Hub()->OnSaveActionSetClick();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    auto group = model->GetActionSetGroup(false);
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->Items()->Size(), 2u);
+    EXPECT_EQ(group->Items()->GetAt(0)->Title(), L"Warm");
+    EXPECT_TRUE(group->Items()->GetAt(0)->IsTitleVisible());
+    EXPECT_EQ(group->Items()->GetAt(1)->Title(), L"");
+    EXPECT_FALSE(group->Items()->GetAt(1)->IsTitleVisible());
+    EXPECT_NE(group->Items()->GetAt(1)->Path(), L"actionSet.xml");
+    EXPECT_FALSE(model->IsBusy());
+    // Only geometry and drawing records: no file at all.
+    h.Clear();
+    h.Add(Crop(400, 300));
+    h.Add(morvex::CTextInfo::Create({text}, 400.0f, 300.0f));
+    Hub()->OnSaveActionSetClick(L"none");
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
+TEST_F(HubListTest, ExpandingASetWithARedoTailStaysAtTheEndOfTheExpansion) {
+    auto set = morvex::COpArray::Create(
+        {morvex::CBrightness::Create(5.0f), morvex::CContrast::Create(8.0f), morvex::CBrightness::Create(-9.0f)});
+    Work({morvex::CContrast::Create(-12.0f), set, morvex::CBrightness::Create(30.0f)}, 1);
+    List()->ActivateItem(2);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_TRUE(driver->IsPopupOpen("currentOpFlyout"));
+    EXPECT_EQ(driver->Find("currentOpFlyout")->Height(), 254);
+    EXPECT_TRUE(Visible("expandActionSetButton"));
+    ASSERT_TRUE(driver->Click("expandActionSetButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto all = Records();
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(all[1]->GetType(), morvex::kOpBrightness);
+    EXPECT_EQ(all[3]->GetType(), morvex::kOpBrightness);
+    EXPECT_EQ(all[4]->GetType(), morvex::kOpBrightness);
+    EXPECT_EQ(S().history.GetCurrentIndex(), 3);
+    EXPECT_TRUE(Enabled("redoButton"));
+    EXPECT_TRUE(S().isChanged);
+    EXPECT_EQ(Indexes(), (std::vector<int32_t>{-1, 0, 1, 2, 3, 4}));
+    ExpectListFollowsHistory();
+}
+
+TEST_F(HubListTest, LeavingAChangedWorkAsksFirstExceptForExamples) {
+    Velmora_::RegisterPage(Velmora_::PageNames::FinalPage, [] { return std::make_shared<StubPage>(); });
+    struct Case {
+        const char* name;
+        bool sample, changed, asks;
+    };
+    for (const Case c : {Case{"changed photo", false, true, true}, Case{"changed example", true, true, false},
+                         Case{"saved photo", false, false, false}}) {
+        SCOPED_TRACE(c.name);
+        Work(Three(), 2);
+        S().isSample = c.sample;
+        S().isChanged = c.changed;
+        ASSERT_TRUE(driver->Click("homeButton"));
+        ASSERT_TRUE(driver->RunUntilIdle());
+        EXPECT_EQ(driver->IsPopupOpen("messageSave"), c.asks);
+        if (c.asks) {
+            EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+            Hub()->FindName<Velmora_::MessageSave>("messageSaveWindow")->Decline();
+            ASSERT_TRUE(driver->RunUntilIdle());
+        }
+        EXPECT_EQ(driver->CurrentPageType(), "Velmora_.StartPage");
+        S().isSample = false;
+    }
+    // Yes goes to the save page; declining next on the last photo stays.
+    Work(Three(), 2);
+    S().isChanged = true;
+    Hub()->OpenNextImage();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_TRUE(driver->IsPopupOpen("messageSave"));
+    Hub()->FindName<Velmora_::MessageSave>("messageSaveWindow")->Decline();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+    ASSERT_TRUE(driver->Click("homeButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    Hub()->FindName<Velmora_::MessageSave>("messageSaveWindow")->Accept();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.FinalPage");
+}
+
+TEST_F(HubListTest, OkOnACellWritesItIntoCollageFramesAndReturns) {
+    Velmora_::RegisterPage(Velmora_::PageNames::PicFramesPage, [] { return std::make_shared<StubPage>(); });
+    AppSettings::Instance().SetFormat(1);
+    auto package = std::make_shared<FileOpenPackage>();
+    package->File = JpegPhoto("IMG_1.jpg", 120, 90);
+    package->FromCollage = true;
+    package->EditCell = true;
+    Open(package);
+    S().imageName = L"sub\\IMG_1.jpg";  // a name that carries a folder keeps only its last part
+    S().history.Add(morvex::CBrightness::Create(40.0f));
+    ReturnFromTool();
+    const fs::path cell = TempDir() / "CollageFrames" / "IMG_1.png";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            auto again = std::make_shared<FileOpenPackage>();
+            again->ReturnFromTool = true;
+            Open(again);
+        }
+        ASSERT_TRUE(driver->Click("okButton"));
+        ASSERT_TRUE(driver->RunUntilIdle());
+        EXPECT_FALSE(driver->IsPopupOpen("messageOpenFailed"));
+        EXPECT_TRUE(S().fromCollage);
+        EXPECT_EQ(driver->CurrentPageType(), "Velmora_.PicFramesPage");
+        auto back = std::dynamic_pointer_cast<Velmora_::CollageOpenPackage>(driver->CurrentParameter());
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->ForSelectedCell);
+        EXPECT_EQ(back->ImageName, L"IMG_1.png");
+        EXPECT_EQ(fs::path(back->ImagePath), cell);
+        EXPECT_TRUE(fs::exists(cell));
+        EXPECT_EQ(std::distance(fs::directory_iterator(cell.parent_path()), fs::directory_iterator()), 1);
+    }
+    // The cell holds the whole history at full size.
+    PixelBuffer full(S().sourceImage);
+    Velmora_::RunOperationsSync(nullptr, &full, S().history);
+    PixelBuffer written;
+    ASSERT_TRUE(Velmora_::LoadImageFile(std::make_shared<platform::StorageFile>(cell, home.Home(), false), written, nullptr, nullptr));
+    EXPECT_EQ(std::vector<uint32_t>(written.pixels, written.pixels + 120 * 90),
+              std::vector<uint32_t>(full.pixels, full.pixels + 120 * 90));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HubListTest, ACellThatCannotBeWrittenKeepsTheUserInTheHub) {
+    Velmora_::RegisterPage(Velmora_::PageNames::PicFramesPage, [] { return std::make_shared<StubPage>(); });
+    auto package = std::make_shared<FileOpenPackage>();
+    package->File = JpegPhoto("IMG_2.jpg", 60, 40);
+    package->FromCollage = true;
+    package->EditCell = true;
+    Open(package);
+    // No pixels to encode: the save fails.
+    S().sourceImage.Free();
+    ASSERT_TRUE(driver->Click("okButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+    EXPECT_TRUE(driver->IsPopupOpen("messageOpenFailed"));
+    EXPECT_TRUE(S().savedImagePath.empty());
+    EXPECT_FALSE(fs::exists(TempDir() / "CollageFrames" / "IMG_2.jpg"));
+    EXPECT_FALSE(model->IsBusy());
+    // Closing the notice leaves the work open.
+    Hub()->FindName<ui::Popup>("messageOpenFailed")->SetIsOpen(false);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HubListTest, EntriesShowTheirLookAndALowEntryKeepsThePanelAboveTheBar) {
+    morvex::OperationList records;
+    for (int i = 0; i < 6; ++i) records.push_back(morvex::CBrightness::Create(float(i * 5 - 12)));
+    Work(records, 5);
+    auto list = List();
+    auto selected = list->ContainerFromIndex(6);
+    ASSERT_TRUE(selected);
+    // The named element inside one entry.
+    std::function<ui::UIElementPtr(const ui::UIElementPtr&, const std::string&)> find =
+        [&find](const ui::UIElementPtr& root, const std::string& name) -> ui::UIElementPtr {
+        if (!root) return nullptr;
+        if (root->Name() == name) return root;
+        for (const auto& child : root->Children())
+            if (auto hit = find(child, name)) return hit;
+        return nullptr;
+    };
+    // The current entry offers its menu; none of them is pinned.
+    EXPECT_EQ(find(selected, "operationMenu")->Visibility(), ui::Visibility::Visible);
+    EXPECT_EQ(find(selected, "operationPin")->Visibility(), ui::Visibility::Collapsed);
+    EXPECT_EQ(find(list->ContainerFromIndex(2), "operationMenu")->Visibility(), ui::Visibility::Collapsed);
+    // An entry low in the window: the panel sits 90 above the bottom.
+    List()->ActivateItem(6);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_TRUE(driver->IsPopupOpen("currentOpFlyout"));
+    const ui::Rect r = list->ContainerFromIndex(6)->BoundsInWindow();
+    ASSERT_GT(r.Y + r.Height / 2 + 97, 710);
+    EXPECT_EQ(driver->Find("currentOpFlyout")->CanvasTop(), 516);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HubListTest, BrowsingAChangedWorkAsksThenOpensThePickedPhoto) {
+    Work(Three(), 2);
+    S().isChanged = true;
+    auto next = JpegPhoto("next.jpg", 90, 60);
+    driver->Pickers().QueueFiles({next->FsPath()});
+    ASSERT_TRUE(driver->Click("browseButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_TRUE(driver->IsPopupOpen("messageSave"));
+    EXPECT_TRUE(driver->Pickers().Requests().empty());
+    Hub()->FindName<Velmora_::MessageSave>("messageSaveWindow")->Decline();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(driver->Pickers().Requests().size(), 1u);
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+    EXPECT_EQ(S().sourceImage.width, 90);
+    EXPECT_EQ(Hub()->pendingAction, 0);
 }
 
 }  // namespace
