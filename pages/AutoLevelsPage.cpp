@@ -25,7 +25,9 @@ morvex::CropParams AutoLevelsPage::Region() const {
 }
 
 void AutoLevelsPage::OnArrived() {
-    const morvex::CropParams edited = Args().Operation ? Args().Operation->GetAutoLevels() : morvex::CropParams{};
+    const morvex::CropParams edited = Args().Operation && morvex::PayloadIf<morvex::CAutoLevels>(*Args().Operation)
+                                            ? *morvex::PayloadIf<morvex::CAutoLevels>(*Args().Operation)
+                                            : morvex::CropParams{};
     regionMode_ = edited.imageWidth != 0 || Args().IsReEdit;
     LayoutPage();
     auto& state = AppState::Instance();

@@ -7,6 +7,7 @@
 #include "Data/EffectsPageDataSource.h"
 #include "app/Common/AppState.h"
 #include "app/Navigation.h"
+#include "app/UiAccessors.h"
 #include "bridge/RuntimeAccessors.h"
 #include "operations/TextUtils.h"
 #include "platform/ui/Animation.h"
@@ -102,7 +103,8 @@ void CropPage::OnArrived() {
 
     InitCropBox();
     if (Args().IsReEdit && Args().Operation) {
-        const morvex::CropParams r = Args().Operation->GetCrop();
+        const auto* crop = morvex::PayloadIf<morvex::CCrop>(*Args().Operation);
+        const morvex::CropParams r = crop ? *crop : morvex::CropParams{};
         if (r.imageWidth != 0) {
             record_ = r;
             const float scale = static_cast<float>(state.renderedImage.width) / static_cast<float>(r.imageWidth);

@@ -68,7 +68,10 @@ void OrientationPage::OnArrived() {
     matrix_ = morvex::RotationMatrix{};
     isOrientationChanged_ = false;
     if (Args().IsReEdit && Args().Operation) {
-        Args().Operation->GetRotation(matrix_, isOrientationChanged_);
+        if (const auto* rotate = morvex::PayloadIf<morvex::CRotate>(*Args().Operation)) {
+            matrix_ = rotate->matrix;
+            isOrientationChanged_ = rotate->isOrientationChanged;
+        }
         return;
     }
     if (auto source = Source()) source->SetIsBusy(true);

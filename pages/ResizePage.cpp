@@ -35,7 +35,8 @@ void ResizePage::OnArrived() {
     OnLayoutChanged();
     std::tie(baseWidth_, baseHeight_) = SizeBeforeTool();
     if (Args().IsReEdit && Args().Operation) {
-        const double m = Args().Operation->GetScale();
+        const auto* scale = morvex::PayloadIf<morvex::CScale>(*Args().Operation);
+        const double m = scale ? scale->value : 1.0;
         double step = 0;
         if (std::fabs(m - 1.0 / 6) < 0.000001) step = 1;
         else if (std::fabs(m - 0.25) < 0.000001) step = 2;

@@ -82,7 +82,8 @@ void RotationPage::OnArrived() {
     LayoutImage();
     auto source = Source();
     if (Args().IsReEdit && Args().Operation) {
-        const float angle = Args().Operation->GetFreeRotate();
+        const auto* rotate = morvex::PayloadIf<morvex::CFreeRotate>(*Args().Operation);
+        const float angle = rotate ? rotate->value : 0.0f;
         auto slider = Named<ui::Slider>("freeRotateSlider");
         slider->SetValue(angle);
         const PixelBuffer& image = AppState::Instance().renderedImage;

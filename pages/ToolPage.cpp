@@ -72,7 +72,7 @@ void InvalidateImages() {
     if (source->SelectedImage2()) source->SelectedImage2()->Invalidate();
 }
 
-platform::AsyncAction ReplayOperationsAsync(PagePtr dispatcher, std::shared_ptr<PixelBuffer> image,
+platform::AsyncAction ReplayOperationsAsync(DispatcherPtr dispatcher, std::shared_ptr<PixelBuffer> image,
                                             std::shared_ptr<IOnCompleteHandler> handler,
                                             const morvex::OperationHistory& history) {
     auto copy = std::make_shared<morvex::OperationHistory>(history);

@@ -46,7 +46,7 @@ void InvalidateImages();
 
 // ReplayOperations (app/Replay.h) on a pool work item over a copy of the
 // history taken now.
-platform::AsyncAction ReplayOperationsAsync(PagePtr dispatcher, std::shared_ptr<PixelBuffer> image,
+platform::AsyncAction ReplayOperationsAsync(DispatcherPtr dispatcher, std::shared_ptr<PixelBuffer> image,
                                             std::shared_ptr<IOnCompleteHandler> handler,
                                             const morvex::OperationHistory& history);
 

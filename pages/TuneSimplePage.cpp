@@ -8,6 +8,13 @@ namespace Velmora_ {
 
 namespace {
 
+// The value of a single-value record of class R, 0 for another class.
+template <class R>
+double OneValueOf(const morvex::IOperation& record) {
+    const auto* p = morvex::PayloadIf<R>(record);
+    return p ? static_cast<double>(p->value) : 0.0;
+}
+
 constexpr const char* kSliders[] = {"brightnessSlider", "highlightsSlider", "midtonesSlider",  "shadowsSlider",
                                     "channelRedSlider", "channelGreenSlider", "channelBlueSlider", "blurAngleSlider",
                                     "blurSlider",       "sharpenSlider"};
@@ -45,8 +52,9 @@ void TuneSimplePage::OnArrived() {
         case morvex::kOpLight: {
             Named("lightControls")->SetVisibility(ui::Visibility::Visible);
             if (reEdit) {
-                int32_t h = 0, m = 0, s = 0;
-                record->GetLight(h, m, s);
+                const auto* light = morvex::PayloadIf<morvex::CLight>(*record);
+                const int32_t h = light ? light->highlights : 0, m = light ? light->midtones : 0,
+                              s = light ? light->shadows : 0;
                 Named<ui::Slider>("highlightsSlider")->SetValue(h);
                 Named<ui::Slider>("midtonesSlider")->SetValue(m);
                 Named<ui::Slider>("shadowsSlider")->SetValue(s);
@@ -57,8 +65,9 @@ void TuneSimplePage::OnArrived() {
         case morvex::kOpColor: {
             Named("colorChannelControls")->SetVisibility(ui::Visibility::Visible);
             if (reEdit) {
-                int32_t r = 0, g = 0, b = 0;
-                record->GetChangeColor(r, g, b);
+                const auto* color = morvex::PayloadIf<morvex::CColor>(*record);
+                const int32_t r = color ? color->delta0 : 0, g = color ? color->delta1 : 0,
+                              b = color ? color->delta2 : 0;
                 Named<ui::Slider>("channelRedSlider")->SetValue(r);
                 Named<ui::Slider>("channelGreenSlider")->SetValue(g);
                 Named<ui::Slider>("channelBlueSlider")->SetValue(b);
@@ -67,7 +76,9 @@ void TuneSimplePage::OnArrived() {
             break;
         }
         case morvex::kOpBlur: {
-            const morvex::BlurParams blur = record ? record->GetBlur() : morvex::BlurParams{};
+            const morvex::BlurParams blur = record && morvex::PayloadIf<morvex::CBlur>(*record)
+                                                 ? *morvex::PayloadIf<morvex::CBlur>(*record)
+                                                 : morvex::BlurParams{};
             Named("blurControls")->SetVisibility(ui::Visibility::Visible);
             auto blurDir = Named<ui::ToggleButton>("BlurDir");
             blurDir->SetVisibility(ui::Visibility::Visible);
@@ -85,7 +96,10 @@ void TuneSimplePage::OnArrived() {
         }
         case morvex::kOpSharpen:
             Named("sharpenControls")->SetVisibility(ui::Visibility::Visible);
-            if (reEdit) Named<ui::Slider>("sharpenSlider")->SetValue(record->GetSharpen());
+            if (reEdit) {
+                if (const auto* sharpen = morvex::PayloadIf<morvex::CSharpen>(*record))
+                    Named<ui::Slider>("sharpenSlider")->SetValue(sharpen->value);
+            }
             Named<ui::Storyboard>("animOpenSharpen")->Begin();
             break;
         case morvex::kOpBrightness:
@@ -97,11 +111,11 @@ void TuneSimplePage::OnArrived() {
             if (reEdit) {
                 double v = 0;
                 switch (toolId_) {
-                    case morvex::kOpBrightness: v = record->GetBrightness(); break;
-                    case morvex::kOpContrast: v = record->GetContrast(); break;
-                    case morvex::kOpHue: v = record->GetHue(); break;
-                    case morvex::kOpSaturation: v = record->GetSaturation(); break;
-                    default: v = record->GetTemperature(); break;
+                    case morvex::kOpBrightness: v = OneValueOf<morvex::CBrightness>(*record); break;
+                    case morvex::kOpContrast: v = OneValueOf<morvex::CContrast>(*record); break;
+                    case morvex::kOpHue: v = OneValueOf<morvex::CHue>(*record); break;
+                    case morvex::kOpSaturation: v = OneValueOf<morvex::CSaturation>(*record); break;
+                    default: v = OneValueOf<morvex::CTemperature>(*record); break;
                 }
                 Named<ui::Slider>("brightnessSlider")->SetValue(v);
             }

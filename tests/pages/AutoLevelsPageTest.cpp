@@ -16,7 +16,7 @@ protected:
     }
     morvex::CropParams Last() const {
         auto all = Records();
-        return all.empty() ? morvex::CropParams{} : all.back()->GetAutoLevels();
+        return all.empty() ? morvex::CropParams{} : PayloadOf<morvex::CAutoLevels>(all.back());
     }
     static morvex::CropParams Region(int32_t l, int32_t t, int32_t w, int32_t h) {
         return {400, 300, l, t, w, h};
@@ -83,11 +83,11 @@ TEST_F(AutoLevelsPageTest, ReEditingAWholePictureRecordOpensTheRegionAndReplaces
     auto page = OpenLevels({}, true);
     EXPECT_TRUE(page->RegionMode());
     ASSERT_EQ(Records().size(), 2u);
-    EXPECT_EQ(Records()[0]->GetAutoLevels(), Region(0, 0, 400, 300));
-    EXPECT_EQ(Records()[1]->GetSharpen(), 2);
+    EXPECT_EQ(PayloadOf<morvex::CAutoLevels>(Records()[0]), Region(0, 0, 400, 300));
+    EXPECT_EQ(ValueOf<morvex::CSharpen>(Records()[1]), 2);
     ASSERT_TRUE(driver->Click("homeButton"));
     Settle();
-    EXPECT_EQ(Records()[0]->GetAutoLevels(), morvex::CropParams{});
+    EXPECT_EQ(PayloadOf<morvex::CAutoLevels>(Records()[0]), morvex::CropParams{});
     EXPECT_FALSE(AppState::Instance().isChanged);
 }
 

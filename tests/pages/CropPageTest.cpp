@@ -18,7 +18,7 @@ protected:
     }
     morvex::CropParams LastCrop() const {
         auto all = Records();
-        return all.empty() ? morvex::CropParams{} : all.back()->GetCrop();
+        return all.empty() ? morvex::CropParams{} : PayloadOf<morvex::CCrop>(all.back());
     }
         ui::Point HandleCentre(const char* name) const {
         auto e = driver->Find(name);
@@ -179,9 +179,9 @@ TEST_F(CropPageTest, ReEditTakesTheRecordsBoxAndReplacesIt) {
     EXPECT_EQ(page->Box().left, 100);
     EXPECT_EQ(page->Box().width, 200);
     ASSERT_EQ(Records().size(), 3u);
-    EXPECT_EQ(Records()[1]->GetCrop(), Crop(400, 300, 100, 60, 200, 150))
+    EXPECT_EQ(PayloadOf<morvex::CCrop>(Records()[1]), Crop(400, 300, 100, 60, 200, 150))
         << "the record's frame is the picture before the crop itself";
-    EXPECT_EQ(Records()[2]->GetSharpen(), 3);
+    EXPECT_EQ(ValueOf<morvex::CSharpen>(Records()[2]), 3);
 }
 
 TEST_F(CropPageTest, HomeRestoresTheHistoryAndOkKeepsTheLastCropWhosePixelsAreTheReplay) {

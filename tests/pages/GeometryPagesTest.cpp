@@ -38,7 +38,7 @@ TEST_F(ResizePageTest, StepsGiveTheFractionsOfTheBaseSize) {
         EXPECT_EQ(Text("resizeWidth"), s.w);
         EXPECT_EQ(Text("resizeHeight"), s.h);
         ASSERT_EQ(Records().size(), 1u);
-        EXPECT_FLOAT_EQ(Records()[0]->GetScale(), s.multiplier);
+        EXPECT_FLOAT_EQ(ValueOf<morvex::CScale>(Records()[0]), s.multiplier);
     }
     (void)page;
 }
@@ -49,7 +49,7 @@ TEST_F(ResizePageTest, TypingAWidthFollowsWithTheHeightAndRecordsTheFactor) {
     EXPECT_EQ(driver->Find<ui::Slider>("scaleSlider")->Value(), 0) << "focusing a box picks the custom size";
     EXPECT_EQ(Text("resizeHeight"), L"800");
     ASSERT_EQ(Records().size(), 1u);
-    EXPECT_FLOAT_EQ(Records()[0]->GetScale(), 0.4f);
+    EXPECT_FLOAT_EQ(ValueOf<morvex::CScale>(Records()[0]), 0.4f);
     EXPECT_EQ(driver->Find("resizeWidth")->Background(), enteredBrush);
     ASSERT_TRUE(driver->Click("applyButton"));
     Settle();
@@ -66,20 +66,20 @@ TEST_F(ResizePageTest, SizesOutsideTheRangeOrNotDigitsAreRefused) {
     // Focusing a box picks the custom size, which records the size shown.
     ASSERT_TRUE(driver->Focus("resizeWidth"));
     ASSERT_EQ(Records().size(), 1u);
-    EXPECT_FLOAT_EQ(Records()[0]->GetScale(), 1.0f);
+    EXPECT_FLOAT_EQ(ValueOf<morvex::CScale>(Records()[0]), 1.0f);
     for (const wchar_t* bad : {L"3001", L"9", L"", L"12.5", L"-100", L" 100"}) {
         SCOPED_TRACE(std::wstring(bad).size());
         ASSERT_TRUE(driver->SetText("resizeWidth", bad));
         EXPECT_EQ(driver->Find("resizeWidth")->Background(), errorBrush);
         EXPECT_FALSE(driver->Find("applyButton")->IsEnabled());
         ASSERT_EQ(Records().size(), 1u);
-        EXPECT_FLOAT_EQ(Records()[0]->GetScale(), 1.0f) << "nothing pushed";
+        EXPECT_FLOAT_EQ(ValueOf<morvex::CScale>(Records()[0]), 1.0f) << "nothing pushed";
     }
     // A width whose height would drop below 10: kept style, no apply.
     ASSERT_TRUE(driver->SetText("resizeWidth", L"14"));
     EXPECT_EQ(driver->Find("resizeWidth")->Background(), enteredBrush);
     EXPECT_FALSE(driver->Find("applyButton")->IsEnabled());
-    EXPECT_FLOAT_EQ(Records()[0]->GetScale(), 1.0f);
+    EXPECT_FLOAT_EQ(ValueOf<morvex::CScale>(Records()[0]), 1.0f);
 }
 
 TEST_F(ResizePageTest, ReEditShowsTheStepOfTheRecordOrItsSize) {
@@ -100,13 +100,13 @@ TEST_F(ResizePageTest, ReEditShowsTheStepOfTheRecordOrItsSize) {
         EXPECT_EQ(driver->Find<ui::Slider>("scaleSlider")->Value(), c.step);
         EXPECT_EQ(Text("resizeWidth"), c.width);
         EXPECT_EQ(Records().size(), 2u);
-        EXPECT_FLOAT_EQ(Records()[0]->GetScale(), c.multiplier);
+        EXPECT_FLOAT_EQ(ValueOf<morvex::CScale>(Records()[0]), c.multiplier);
         ASSERT_TRUE(driver->SetSlider("scaleSlider", 4));
-        EXPECT_FLOAT_EQ(Records()[0]->GetScale(), 0.5f) << "the edited record is replaced";
-        EXPECT_EQ(Records()[1]->GetSharpen(), 1);
+        EXPECT_FLOAT_EQ(ValueOf<morvex::CScale>(Records()[0]), 0.5f) << "the edited record is replaced";
+        EXPECT_EQ(ValueOf<morvex::CSharpen>(Records()[1]), 1);
         ASSERT_TRUE(driver->Click("homeButton"));
         Settle();
-        EXPECT_FLOAT_EQ(Records()[0]->GetScale(), c.multiplier);
+        EXPECT_FLOAT_EQ(ValueOf<morvex::CScale>(Records()[0]), c.multiplier);
     }
 }
 
@@ -151,10 +151,10 @@ TEST_F(RotationPageTest, ANewRotationOpensBusyThenRotatesAndRecordsTheAngle) {
     EXPECT_FLOAT_EQ(static_cast<float>(Transform()->ScaleX),
                     Velmora_::RotationPage::RotationZoom(20.0f * 3.14159265358979323846f / 180, 400, 300));
     ASSERT_EQ(Records().size(), 1u);
-    EXPECT_FLOAT_EQ(Records()[0]->GetFreeRotate(), 20.0f);
+    EXPECT_FLOAT_EQ(ValueOf<morvex::CFreeRotate>(Records()[0]), 20.0f);
     ASSERT_TRUE(driver->SetSlider("freeRotateSlider", -7.5));
     ASSERT_EQ(Records().size(), 1u);
-    EXPECT_FLOAT_EQ(Records()[0]->GetFreeRotate(), -7.5f);
+    EXPECT_FLOAT_EQ(ValueOf<morvex::CFreeRotate>(Records()[0]), -7.5f);
     ASSERT_TRUE(driver->Click("okButton"));
     Settle();
     EXPECT_TRUE(OnEditor());
@@ -186,12 +186,12 @@ TEST_F(RotationPageTest, ReEditShowsTheAngleAtOnceAndHomeRestores) {
     EXPECT_GT(Transform()->ScaleX, 1.0);
     ASSERT_EQ(Records().size(), 1u);
     ASSERT_TRUE(driver->SetSlider("freeRotateSlider", 0));
-    EXPECT_FLOAT_EQ(Records()[0]->GetFreeRotate(), 0.0f);
+    EXPECT_FLOAT_EQ(ValueOf<morvex::CFreeRotate>(Records()[0]), 0.0f);
     ASSERT_TRUE(driver->Click("homeButton"));
     Settle();
     EXPECT_TRUE(OnEditor());
     ASSERT_EQ(Records().size(), 1u);
-    EXPECT_FLOAT_EQ(Records()[0]->GetFreeRotate(), -12.5f);
+    EXPECT_FLOAT_EQ(ValueOf<morvex::CFreeRotate>(Records()[0]), -12.5f);
     EXPECT_EQ(transform->Rotation, 0);
     EXPECT_EQ(transform->ScaleX, 1.0);
     (void)page;

@@ -50,7 +50,7 @@ TEST_F(OrientationPageTest, StepsComposeIntoOneRecord) {
         ASSERT_EQ(Records().size(), 1u);
         morvex::RotationMatrix m;
         bool exchanged = false;
-        Last()->GetRotation(m, exchanged);
+        std::tie(m, exchanged) = RotationOf(Last());
         ExpectMatrix(m, c.matrix);
         EXPECT_EQ(exchanged, c.exchanged);
         const auto& shown = AppState::Instance().renderedImage;
@@ -81,7 +81,7 @@ TEST_F(OrientationPageTest, AStepAnimatesThePictureStillShownThenShowsTheResult)
     Settle();
     bool exchanged = false;
     morvex::RotationMatrix m;
-    Last()->GetRotation(m, exchanged);
+    std::tie(m, exchanged) = RotationOf(Last());
     ExpectMatrix(m, {0, -1, -1, 0, 0, 0});
     EXPECT_FALSE(effects->IsBusy());
     EXPECT_EQ(driver->Find<ui::CompositeTransform>("scrollViewerTransform")->Rotation, 0);
@@ -112,13 +112,13 @@ TEST_F(OrientationPageTest, ReEditContinuesFromTheStoredRecordAndReplacesIt) {
     ASSERT_EQ(Records().size(), 2u);
     morvex::RotationMatrix m;
     bool exchanged = true;
-    Records()[0]->GetRotation(m, exchanged);
+    std::tie(m, exchanged) = RotationOf(Records()[0]);
     ExpectMatrix(m, {1, 0, 0, 1, 0, 0});
     EXPECT_FALSE(exchanged);
-    EXPECT_EQ(Records()[1]->GetSharpen(), 1);
+    EXPECT_EQ(ValueOf<morvex::CSharpen>(Records()[1]), 1);
     ASSERT_TRUE(driver->Click("homeButton"));
     Settle();
-    Records()[0]->GetRotation(m, exchanged);
+    std::tie(m, exchanged) = RotationOf(Records()[0]);
     ExpectMatrix(m, {0, 1, -1, 0, 0, 0});
     EXPECT_TRUE(exchanged);
     (void)page;

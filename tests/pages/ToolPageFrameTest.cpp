@@ -10,7 +10,7 @@ using namespace pagestest;
 namespace {
 
 // A record no wrapper takes; the slow one holds its render until released.
-class ProbeRecord final : public morvex::COperationBase {
+class ProbeRecord final : public morvex::IOperation {
 public:
     explicit ProbeRecord(std::shared_ptr<platform::Event> gate) : gate_(std::move(gate)) {}
     int32_t GetType() const override {
@@ -19,10 +19,13 @@ public:
     }
     morvex::OperationPtr Clone() const override { return std::make_shared<ProbeRecord>(gate_); }
     bool IsEqual(const IOperation&) const override { return false; }
+    const void* PayloadData() const override { return nullptr; }
 
 private:
     std::shared_ptr<platform::Event> gate_;
 };
+
+morvex::OperationPtr Probe(std::shared_ptr<platform::Event> gate) { return std::make_shared<ProbeRecord>(std::move(gate)); }
 
 class ProbePage : public Velmora_::ToolPage {
 public:
@@ -47,8 +50,8 @@ TEST_F(ToolPageFrame, ALateOlderRenderNeverReplacesTheNewerPictureAndBusyEndsWit
     ASSERT_TRUE(page);
     auto gate = std::make_shared<platform::Event>();
     effects->SetIsBusy(true);
-    page->RenderPreview(std::make_shared<ProbeRecord>(gate));  // older, held back
-    page->RenderPreview(std::make_shared<ProbeRecord>(nullptr));
+    page->RenderPreview(Probe(gate));  // older, held back
+    page->RenderPreview(Probe(nullptr));
     auto dispatcher = platform::CoreDispatcher::Main();
     const auto shownBefore = effects->SelectedImage1();
     for (int i = 0; i < 500 && effects->SelectedImage1() == shownBefore; ++i) {
@@ -71,7 +74,7 @@ TEST_F(ToolPageFrame, ARenderStillRunningWhenThePageIsLeftNeitherKeepsItNorShows
     SetPicture(40, 30);
     std::weak_ptr<ProbePage> weak = Open<ProbePage>(name, 0);
     auto gate = std::make_shared<platform::Event>();
-    weak.lock()->RenderPreview(std::make_shared<ProbeRecord>(gate));
+    weak.lock()->RenderPreview(Probe(gate));
     Velmora_::NavigateTo(Velmora_::PageNames::MainPage);
     ASSERT_TRUE(OnEditor());
     const auto shown = effects->SelectedImage1();
@@ -92,10 +95,10 @@ TEST_F(ToolPageFrame, HomeAfterSeveralPushesRestoresBothIndexes) {
     auto page = Open<ProbePage>(name, morvex::kOpSharpen);
     for (int i = 0; i < 10; ++i) page->PushRecord(morvex::CSharpen::Create(10 + i));
     EXPECT_EQ(history.GetCount(), 3u) << "one record of the tool however often it is pushed";
-    EXPECT_EQ(Records()[2]->GetSharpen(), 19);
+    EXPECT_EQ(ValueOf<morvex::CSharpen>(Records()[2]), 19);
     Velmora_::NavigateTo(Velmora_::PageNames::MainPage);
     Settle();
-    EXPECT_EQ(Records()[2]->GetSharpen(), 19) << "leaving another way keeps the pushed record";
+    EXPECT_EQ(ValueOf<morvex::CSharpen>(Records()[2]), 19) << "leaving another way keeps the pushed record";
 
     history.Clear();
     for (int i = 1; i <= 3; ++i) history.Add(morvex::CSharpen::Create(i));
@@ -109,7 +112,7 @@ TEST_F(ToolPageFrame, HomeAfterSeveralPushesRestoresBothIndexes) {
     ASSERT_EQ(history.GetCount(), 3u);
     EXPECT_EQ(history.GetCurrentIndex(), 1);
     EXPECT_EQ(history.GetFirstIndex(), 1);
-    EXPECT_EQ(Records()[2]->GetSharpen(), 3);
+    EXPECT_EQ(ValueOf<morvex::CSharpen>(Records()[2]), 3);
 }
 
 TEST_F(ToolPageFrame, TheShownPageOffersTheWorkForSharingUntilItIsLeft) {

@@ -34,7 +34,7 @@ TEST_F(TunePage, ThreePushesThenOkLeaveOneRecordWithTheLastValue) {
     for (double v : {10.0, -20.0, 35.0}) Slide("brightnessSlider", v);
     ASSERT_EQ(history.GetCount(), 2u);
     EXPECT_EQ(history.GetCurrentIndex(), 1);
-    EXPECT_FLOAT_EQ(Records()[1]->GetBrightness(), 35.0f);
+    EXPECT_FLOAT_EQ(ValueOf<morvex::CBrightness>(Records()[1]), 35.0f);
     EXPECT_FALSE(effects->IsBusy());
     ASSERT_TRUE(driver->Click("okButton"));
     Settle();
@@ -63,7 +63,7 @@ TEST_F(TunePage, AppendDropsTheRedoTailAndHomeBringsItBack) {
     EXPECT_TRUE(OnEditor());
     ASSERT_EQ(history.GetCount(), 3u);
     EXPECT_EQ(history.GetCurrentIndex(), 0);
-    EXPECT_EQ(Records()[2]->GetSharpen(), 3);
+    EXPECT_EQ(ValueOf<morvex::CSharpen>(Records()[2]), 3);
     EXPECT_FALSE(AppState::Instance().isChanged);
 }
 
@@ -77,8 +77,8 @@ TEST_F(TunePage, ReEditInMidHistoryReplacesThatRecordAndKeepsTheLaterOnes) {
     EXPECT_EQ(driver->Find<ui::Slider>("brightnessSlider")->Value(), 15);
     Slide("brightnessSlider", -40);
     ASSERT_EQ(history.GetCount(), 3u);
-    EXPECT_FLOAT_EQ(Records()[1]->GetSaturation(), -40.0f);
-    EXPECT_EQ(Records()[2]->GetSharpen(), 3);
+    EXPECT_FLOAT_EQ(ValueOf<morvex::CSaturation>(Records()[1]), -40.0f);
+    EXPECT_EQ(ValueOf<morvex::CSharpen>(Records()[2]), 3);
     ASSERT_TRUE(driver->Click("okButton"));
     Settle();
     EXPECT_TRUE(OnEditor());
@@ -101,7 +101,7 @@ TEST_F(TunePage, OkWithEveryValueZeroStaysUnlessEditingAgain) {
     Settle();
     EXPECT_TRUE(OnEditor());
     ASSERT_EQ(history.GetCount(), 1u);
-    EXPECT_FLOAT_EQ(Records()[0]->GetBrightness(), 0.0f);
+    EXPECT_FLOAT_EQ(ValueOf<morvex::CBrightness>(Records()[0]), 0.0f);
 }
 
 TEST_F(TunePage, EachToolMakesItsRecordFromItsSliders) {
@@ -134,24 +134,25 @@ TEST_F(TunePage, EachToolMakesItsRecordFromItsSliders) {
         EXPECT_EQ(r->GetType(), c.type);
         int32_t d0 = 0, d1 = 0, d2 = 0;
         switch (c.tool) {
-            case morvex::kOpBrightness: EXPECT_FLOAT_EQ(r->GetBrightness(), 25); break;
-            case morvex::kOpContrast: EXPECT_FLOAT_EQ(r->GetContrast(), -30); break;
-            case morvex::kOpHue: EXPECT_FLOAT_EQ(r->GetHue(), 45); break;
-            case morvex::kOpSaturation: EXPECT_FLOAT_EQ(r->GetSaturation(), 50); break;
-            case morvex::kOpTemperature: EXPECT_FLOAT_EQ(r->GetTemperature(), -15); break;
+            case morvex::kOpBrightness: EXPECT_FLOAT_EQ(ValueOf<morvex::CBrightness>(r), 25); break;
+            case morvex::kOpContrast: EXPECT_FLOAT_EQ(ValueOf<morvex::CContrast>(r), -30); break;
+            case morvex::kOpHue: EXPECT_FLOAT_EQ(ValueOf<morvex::CHue>(r), 45); break;
+            case morvex::kOpSaturation: EXPECT_FLOAT_EQ(ValueOf<morvex::CSaturation>(r), 50); break;
+            case morvex::kOpTemperature: EXPECT_FLOAT_EQ(ValueOf<morvex::CTemperature>(r), -15); break;
             case morvex::kOpColor:
-                r->GetChangeColor(d0, d1, d2);
+                std::tie(d0, d1, d2) = std::tuple{PayloadOf<morvex::CColor>(r).delta0, PayloadOf<morvex::CColor>(r).delta1,
+                                                PayloadOf<morvex::CColor>(r).delta2};
                 EXPECT_EQ(c.value > 0 ? d0 : d1, c.value > 0 ? 12 : -12) << "truncated toward zero";
                 break;
             case morvex::kOpLight:
-                r->GetLight(d0, d1, d2);
+                d1 = PayloadOf<morvex::CLight>(r).midtones;
                 EXPECT_EQ(d1, 33);
                 break;
-            case morvex::kOpSharpen: EXPECT_EQ(r->GetSharpen(), 4); break;
+            case morvex::kOpSharpen: EXPECT_EQ(ValueOf<morvex::CSharpen>(r), 4); break;
             case morvex::kOpBlur:
-                EXPECT_FLOAT_EQ(r->GetBlur().radius, 3.0f);
-                EXPECT_EQ(r->GetBlur().imageWidth, 600);
-                EXPECT_EQ(r->GetBlur().imageHeight, 400);
+                EXPECT_FLOAT_EQ(PayloadOf<morvex::CBlur>(r).radius, 3.0f);
+                EXPECT_EQ(PayloadOf<morvex::CBlur>(r).imageWidth, 600);
+                EXPECT_EQ(PayloadOf<morvex::CBlur>(r).imageHeight, 400);
                 break;
         }
         EXPECT_FALSE(effects->IsBusy());
@@ -177,13 +178,13 @@ TEST_F(TunePage, BlurReEditShowsTenTimesTheRadiusAndTheToggleSetsDirection) {
     Settle();
     EXPECT_EQ(driver->Find("blurAngleSlider")->Visibility(), ui::Visibility::Visible);
     Slide("blurAngleSlider", 90);
-    auto blur = Records()[0]->GetBlur();
+    auto blur = PayloadOf<morvex::CBlur>(Records()[0]);
     EXPECT_FLOAT_EQ(blur.radius, 2.5f);
     EXPECT_TRUE(blur.isDirectional);
     EXPECT_FLOAT_EQ(blur.angle, 90);
     ASSERT_TRUE(driver->Check("BlurDir", false));
     Settle();
-    blur = Records()[0]->GetBlur();
+    blur = PayloadOf<morvex::CBlur>(Records()[0]);
     EXPECT_FALSE(blur.isDirectional);
     EXPECT_FLOAT_EQ(blur.angle, 0) << "no angle without direction, whatever the slider shows";
     EXPECT_EQ(Preview(), Replayed());
