@@ -30,6 +30,34 @@ constexpr int32_t kMargin = 20;
 
 const char* const kGrids[] = {"filtersGridViewP", "filtersGridViewL", "filterGroupsGridViewP", "filterGroupsGridViewL"};
 
+// Download progress and outcome on the pack's group of the effects lists;
+// a failed download offers the pack again.
+class EffectsPackGroups final : public Data::IPackGroupListener {
+public:
+    void ShowPackProgress(const std::wstring& key, int percent) override {
+        if (auto group = Group(key)) {
+            group->SetProgressText(Data::PackProgressText(percent, true));
+            group->SetProgressVisible(true);
+        }
+    }
+    void ShowPackInstalled(const std::wstring& key) override {
+        if (auto source = Data::EffectsPageDataSource::TryGetInstance()) source->MarkAddonGroupInstalled(key);
+    }
+    void ShowPackFailed(const std::wstring& key) override {
+        if (auto group = Group(key)) {
+            group->SetProgressVisible(false);
+            group->SetInstallStatusVisibility(ui::Visibility::Collapsed);
+            group->SetDescriptionVisibility(ui::Visibility::Visible);
+        }
+    }
+
+private:
+    static Data::EffectsPageDataGroupPtr Group(const std::wstring& key) {
+        auto source = Data::EffectsPageDataSource::TryGetInstance();
+        return source ? source->FindGroupById(key) : nullptr;
+    }
+};
+
 }  // namespace
 
 float FiltersPage::controlsExtent_ = 135.0f;
@@ -72,6 +100,11 @@ FiltersPage::FiltersPage() : ToolPage("pages/FiltersPage.xaml") {
             if (IsRenderPending()) return;
             if (auto source = Source()) source->SetIsBusy(false);
         };
+}
+
+// A page dropped without being left stops listening too.
+FiltersPage::~FiltersPage() {
+    if (packListener_) Data::UnregisterPackGroupListener(packListener_.get());
 }
 
 morvex::OperationPtr FiltersPage::MakeEffectOperation() const {
@@ -143,6 +176,9 @@ void FiltersPage::OnArrived() {
     const bool portrait = Portrait();
     LayoutPage(portrait);
     OpenPanel(portrait);
+
+    packListener_ = std::make_shared<EffectsPackGroups>();
+    for (int32_t kind : {morvex::kAddonEffects, morvex::kAddonFrames}) Data::RegisterPackGroupListener(kind, packListener_);
 
     std::weak_ptr<ToolPage> weak = Self();
     auto dispatcher = window ? window->Dispatcher() : nullptr;
@@ -462,6 +498,8 @@ void FiltersPage::OnPanelOpened() {
 }
 
 void FiltersPage::OnLeaving() {
+    if (packListener_) Data::UnregisterPackGroupListener(packListener_.get());
+    packListener_.reset();
     for (const char* name : kGrids) Named<ui::ListViewBase>(name)->SetItemsSource(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Data/EffectsPageDataSource.h"
+#include "Data/PackListeners.h"
 #include "pages/ToolPage.h"
 
 namespace Velmora_ {
@@ -11,6 +12,7 @@ namespace Velmora_ {
 class FiltersPage : public ToolPage {
 public:
     FiltersPage();
+    ~FiltersPage() override;
 
     // The record of the page state; null for a tool this page does not serve.
     morvex::OperationPtr MakeEffectOperation() const;
@@ -55,6 +57,7 @@ private:
     int32_t thumbWidth_ = 0, thumbHeight_ = 0;
     int32_t cellWidth_ = 0, cellHeight_ = 0;
     ui::Rect fullRect_{}, reducedRect_{};
+    std::shared_ptr<Data::IPackGroupListener> packListener_;
     static float controlsExtent_;
 };
 

@@ -1,6 +1,11 @@
 // The effects, filters and sketches page driven as a user does.
 #include "PagesTestSupport.h"
+#include "Data/AddonsPageDataSource.h"
+#include "Data/PackListeners.h"
+#include "content/AddonsMgr.h"
 #include "effects/EffectsCatalog.h"
+#include "platform/Runtime.h"
+#include "platform/ui/Controls.h"
 #include "pages/FiltersPage.h"
 #include "platform/ui/Items.h"
 
@@ -173,6 +178,55 @@ TEST_F(FiltersPageTest, ReEditingRestoresTheRecordsValuesAndReplacesIt) {
         Press("okButton");
         ASSERT_TRUE(OnEditor());
     }
+}
+
+// A group of an effects pack that is not installed.
+Data::EffectsPageDataGroupPtr MissingPackGroup(const Data::EffectsGroupVector& groups) {
+    for (const auto& g : groups.Items())
+        if (g->IsAddonItem() && !morvex::CAddonsMgr::GetInstance().IsInstalled(Velmora_::WideToNarrow(g->UniqueId())))
+            return g;
+    return nullptr;
+}
+
+TEST_F(FiltersPageTest, APackGroupOffersItsDownloadAndAFailureOffersItAgain) {
+    app->Resources()["AddonsPageDataSource"] = std::make_shared<Data::AddonsPageDataSource>();
+    auto page = OpenTool(9);
+    ASSERT_TRUE(page);
+    auto group = MissingPackGroup(*effects->AllEffects());
+    ASSERT_TRUE(group);
+    const std::string grid = Grid("filterGroupsGridView");
+    const int found = effects->AllEffects()->IndexOf(group);
+    ASSERT_GE(found, 0);
+    const auto index = static_cast<std::size_t>(found);
+
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::None);
+    ASSERT_TRUE(driver->ClickItem(grid, index));
+    Settle();
+    EXPECT_TRUE(driver->Find<ui::Popup>("messageCheckInternetAccess")->IsOpen());
+    EXPECT_EQ(group->InstallStatusVisibility(), ui::Visibility::Collapsed) << "nothing downloads";
+    EXPECT_EQ(effects->SelectedGroup(), group) << "the group is still chosen";
+    driver->Find<ui::Popup>("messageCheckInternetAccess")->SetIsOpen(false);
+
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::InternetAccess);
+    effects->SelectGroup(effects->AllEffects()->GetAt(0));
+    ASSERT_TRUE(driver->ClickItem(grid, index));
+    Settle();
+    EXPECT_EQ(group->Description(), L"Downloading...");
+    EXPECT_TRUE(group->ProgressVisible());
+    EXPECT_EQ(group->InstallStatusVisibility(), ui::Visibility::Visible);
+    // The pack's download fails: the source tells the listeners of its kind.
+    for (const auto& listener : Data::PackGroupListeners(morvex::kAddonEffects)) listener->ShowPackFailed(group->UniqueId());
+    EXPECT_FALSE(group->ProgressVisible());
+    EXPECT_EQ(group->InstallStatusVisibility(), ui::Visibility::Collapsed) << "offered again";
+    // The page stays usable.
+    ASSERT_TRUE(driver->ClickItem(grid, 0));
+    Settle();
+    ASSERT_TRUE(driver->ClickItem(Grid("filtersGridView"), 0));
+    Settle();
+    EXPECT_EQ(Records().size(), 1u);
+    Press("homeButton");
+    EXPECT_TRUE(OnEditor());
+    EXPECT_TRUE(Data::PackGroupListeners(morvex::kAddonEffects).empty()) << "the page stops listening when left";
 }
 
 }  // namespace
