@@ -231,6 +231,18 @@ void FiltersPage::SelectInitialGroup() {
     if (list && list->Size() > 0) source->SelectGroup(list->GetAt(0));
 }
 
+void FiltersPage::PlacePicture(const ui::Rect& r) {
+    auto scroll = Named("scrollViewer");
+    scroll->SetCanvasLeft(r.X);
+    scroll->SetCanvasTop(r.Y);
+    scroll->SetWidth(r.Width);
+    scroll->SetHeight(r.Height);
+    for (const char* name : {"selectedImage1", "selectedImage2"}) {
+        Named(name)->SetWidth(r.Width);
+        Named(name)->SetHeight(r.Height);
+    }
+}
+
 void FiltersPage::LayoutPage(bool portrait) {
     const PixelBuffer& image = AppState::Instance().renderedImage;
     auto canvas = Named("canvas");
@@ -260,30 +272,14 @@ void FiltersPage::LayoutPage(bool portrait) {
         Named(strip)->SetCanvasTop(ch - extent);
         Named("pageControls")->SetHeight(extent);
     }
-    auto scroll = Named("scrollViewer");
-    scroll->SetCanvasLeft(fullRect_.X);
-    scroll->SetCanvasTop(fullRect_.Y);
-    scroll->SetWidth(fullRect_.Width);
-    scroll->SetHeight(fullRect_.Height);
-    for (const char* name : {"selectedImage1", "selectedImage2"}) {
-        Named(name)->SetWidth(fullRect_.Width);
-        Named(name)->SetHeight(fullRect_.Height);
-    }
+    PlacePicture(fullRect_);
     Named("rightTopShadow")->SetCanvasLeft(cw - Named("rightTopShadow")->Width());
     Named("bottomShadow")->SetCanvasTop(ch - Named("bottomShadow")->Height());
 }
 
 // The strip slides in and the picture moves to the room the strip leaves.
 void FiltersPage::OpenPanel(bool portrait) {
-    auto scroll = Named("scrollViewer");
-    scroll->SetCanvasLeft(reducedRect_.X);
-    scroll->SetCanvasTop(reducedRect_.Y);
-    scroll->SetWidth(reducedRect_.Width);
-    scroll->SetHeight(reducedRect_.Height);
-    for (const char* name : {"selectedImage1", "selectedImage2"}) {
-        Named(name)->SetWidth(reducedRect_.Width);
-        Named(name)->SetHeight(reducedRect_.Height);
-    }
+    PlacePicture(reducedRect_);
     Named<ui::Storyboard>(portrait ? "animOpenFiltersP" : "animOpenFiltersL")->Begin();
 }
 
@@ -292,11 +288,7 @@ void FiltersPage::ClosePanel() {
     Named("filterControls")->SetVisibility(ui::Visibility::Collapsed);
     auto canvas = Named("canvas");
     const bool landscape = canvas->Height() <= canvas->Width();
-    auto scroll = Named("scrollViewer");
-    scroll->SetCanvasLeft(fullRect_.X);
-    scroll->SetCanvasTop(fullRect_.Y);
-    scroll->SetWidth(fullRect_.Width);
-    scroll->SetHeight(fullRect_.Height);
+    PlacePicture(fullRect_);
     Named<ui::Storyboard>(landscape ? "animCloseFiltersL" : "animCloseFiltersP")->Begin();
 }
 
@@ -309,15 +301,7 @@ void FiltersPage::OnLayoutChanged() {
     }
     const bool portrait = Portrait();
     LayoutPage(portrait);
-    auto scroll = Named("scrollViewer");
-    scroll->SetCanvasLeft(reducedRect_.X);
-    scroll->SetCanvasTop(reducedRect_.Y);
-    scroll->SetWidth(reducedRect_.Width);
-    scroll->SetHeight(reducedRect_.Height);
-    for (const char* name : {"selectedImage1", "selectedImage2"}) {
-        Named(name)->SetWidth(reducedRect_.Width);
-        Named(name)->SetHeight(reducedRect_.Height);
-    }
+    PlacePicture(reducedRect_);
     Named("filterControls")->SetVisibility(ui::Visibility::Visible);
     Named("bottomShadow")->SetVisibility(ui::Visibility::Visible);
 }
@@ -417,13 +401,17 @@ void FiltersPage::OnOkClick() {
     ClosePanel();
 }
 
-void FiltersPage::ShowRenderedImage() {
-    if (auto source = Source()) source->SetSelectedImage1(BitmapOf(AppState::Instance().renderedImage));
+void FiltersPage::FirstImageInFront() {
     auto first = Named("selectedImage1"), second = Named("selectedImage2");
     first->SetCanvasZIndex(2);
     second->SetCanvasZIndex(1);
     first->SetOpacity(1.0);
     second->SetOpacity(0.0);
+}
+
+void FiltersPage::ShowRenderedImage() {
+    if (auto source = Source()) source->SetSelectedImage1(BitmapOf(AppState::Instance().renderedImage));
+    FirstImageInFront();
 }
 
 void FiltersPage::CancelAndClose() {
@@ -490,11 +478,7 @@ void FiltersPage::OnPanelOpened() {
     }
     ShowControls();
     firstImageOnTop_ = true;
-    auto first = Named("selectedImage1"), second = Named("selectedImage2");
-    first->SetCanvasZIndex(2);
-    second->SetCanvasZIndex(1);
-    first->SetOpacity(1.0);
-    second->SetOpacity(0.0);
+    FirstImageInFront();
 }
 
 void FiltersPage::OnLeaving() {

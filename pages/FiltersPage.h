@@ -35,6 +35,8 @@ protected:
 
 private:
     void PushAndRender();
+    // The scroll viewer and the two preview images take the rectangle.
+    void PlacePicture(const ui::Rect& r);
     void LayoutPage(bool portrait);
     void OpenPanel(bool portrait);
     void ClosePanel();
@@ -44,6 +46,7 @@ private:
     void CancelAndClose();
     void OnDeleteClick();
     void ShowRenderedImage();
+    void FirstImageInFront();
     void ShowControls();
     bool Portrait();
 
