@@ -180,6 +180,28 @@ TEST_F(FiltersPageTest, ReEditingRestoresTheRecordsValuesAndReplacesIt) {
     }
 }
 
+TEST_F(FiltersPageTest, TurningTheDeviceMovesTheStripAndKeepsTheChoice) {
+    driver->Resize(480, 800);
+    auto page = OpenTool(10);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(driver->Find("filtersStackPanelP")->Visibility(), ui::Visibility::Visible);
+    ASSERT_TRUE(driver->ClickItem("filtersGridViewP", 0));
+    Settle();
+    const double portraitTop = driver->Find("scrollViewer")->CanvasTop();
+    driver->Resize(800, 480);
+    Settle();
+    EXPECT_EQ(driver->Find("filtersStackPanelL")->Visibility(), ui::Visibility::Visible);
+    EXPECT_EQ(driver->Find("filtersStackPanelP")->Visibility(), ui::Visibility::Collapsed);
+    EXPECT_EQ(driver->Find<ui::Canvas>("canvas")->Width(), 800);
+    EXPECT_NE(driver->Find("scrollViewer")->CanvasTop(), portraitTop);
+    EXPECT_GT(driver->Find("scrollViewer")->CanvasLeft(), 20) << "the picture sits right of the strip";
+    EXPECT_EQ(driver->Find("filterControls")->Visibility(), ui::Visibility::Visible);
+    ASSERT_EQ(Records().size(), 1u);
+    Press("okButton");
+    EXPECT_TRUE(OnEditor());
+    EXPECT_EQ(Preview(), Replayed());
+}
+
 // A group of an effects pack that is not installed.
 Data::EffectsPageDataGroupPtr MissingPackGroup(const Data::EffectsGroupVector& groups) {
     for (const auto& g : groups.Items())
