@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Data/EffectsPageDataSource.h"
@@ -42,6 +44,29 @@ inline Velmora_::PixelBuffer TestPicture(int32_t w, int32_t h) {
             b.pixels[size_t(y) * w + x] = static_cast<int32_t>(0xFF000000u | (r << 16) | (g << 8) | bl);
         }
     return b;
+}
+
+// The payload of a record of class R; a default payload (and a failure) for another class.
+template <class R>
+typename R::Payload PayloadOf(const morvex::OperationPtr& record) {
+    const auto* p = record ? morvex::PayloadIf<R>(*record) : nullptr;
+    if (!p) {
+        ADD_FAILURE() << "not a record of type " << R::kType;
+        return {};
+    }
+    return *p;
+}
+
+// The value of a single-value record of class R.
+template <class R>
+auto ValueOf(const morvex::OperationPtr& record) {
+    return PayloadOf<R>(record).value;
+}
+
+// The matrix and the width-height exchange of a rotation record.
+inline std::pair<morvex::RotationMatrix, bool> RotationOf(const morvex::OperationPtr& record) {
+    const auto p = PayloadOf<morvex::CRotate>(record);
+    return {p.matrix, p.isOrientationChanged};
 }
 
 inline std::vector<uint32_t> PixelsOf(const Velmora_::PixelBuffer& b) {

@@ -1,0 +1,254 @@
+// The effects, filters and sketches page driven as a user does.
+#include "PagesTestSupport.h"
+#include "Data/AddonsPageDataSource.h"
+#include "Data/PackListeners.h"
+#include "content/AddonsMgr.h"
+#include "effects/EffectsCatalog.h"
+#include "platform/Runtime.h"
+#include "platform/ui/Controls.h"
+#include "pages/FiltersPage.h"
+#include "platform/ui/Items.h"
+
+using namespace pagestest;
+using Velmora_::AppState;
+using Velmora_::FiltersPage;
+using Velmora_::PageNames::FiltersPage;
+
+namespace {
+
+class FiltersPageTest : public ToolPageFixture {
+protected:
+    std::shared_ptr<Velmora_::FiltersPage> OpenTool(int32_t tool, morvex::OperationPtr record = nullptr,
+                                                    bool reEdit = false) {
+        SetPicture(60, 40);
+        return Open<Velmora_::FiltersPage>(Velmora_::PageNames::FiltersPage, tool, std::move(record), reEdit);
+    }
+    // The visible grid of the thumbnails or of the groups.
+    std::string Grid(const char* stem) const {
+        const std::string p = std::string(stem) + "P", l = std::string(stem) + "L";
+        return driver->Find(p)->Visibility() == ui::Visibility::Visible &&
+                       driver->Find(p)->Parent() && driver->Find("filtersStackPanelP")->Visibility() == ui::Visibility::Visible
+                   ? p
+                   : l;
+    }
+    void Press(const char* name) {
+        ASSERT_TRUE(driver->Click(name)) << name;
+        Settle();
+    }
+};
+
+struct KindCase {
+    int32_t tool;
+    int32_t type;  // the record type the first item of the first group gives
+};
+
+TEST_F(FiltersPageTest, ATapPushesTheToolsRecordAndOkKeepsTheReplayedPicture) {
+    for (const KindCase c : {KindCase{9, morvex::kOpEffect}, KindCase{10, morvex::kOpFilter},
+                             KindCase{11, morvex::kOpSketch}}) {
+        SCOPED_TRACE(c.tool);
+        AppState::Instance().history.Clear();
+        AppState::Instance().isChanged = false;
+        auto page = OpenTool(c.tool);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(effects->SelectedGroup()) << "a group is chosen once the list is loaded";
+        EXPECT_FALSE(driver->Find("okButton")->Visibility() == ui::Visibility::Visible);
+        ASSERT_TRUE(driver->ClickItem(Grid("filtersGridView"), 0));
+        Settle();
+        auto records = Records();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0]->GetType(), c.type);
+        EXPECT_EQ(page->Level(), c.tool == 9 ? 50 : 0);
+        EXPECT_EQ(driver->Find("okButton")->Visibility(), ui::Visibility::Visible);
+        EXPECT_EQ(driver->Find("effectFlipH")->Visibility(),
+                  c.tool == 9 ? ui::Visibility::Visible : ui::Visibility::Collapsed);
+        ASSERT_TRUE(driver->SetSlider("filterLevelSlider", -12.7));
+        Settle();
+        EXPECT_EQ(page->Level(), -12) << "truncated toward zero";
+        if (c.tool == 9) {
+            Press("effectFlipV");
+            EXPECT_EQ(PayloadOf<morvex::CEffect>(Records()[0]).flip, 2);
+            EXPECT_EQ(PayloadOf<morvex::CEffect>(Records()[0]).level, -12);
+        } else if (c.type == morvex::kOpSketch) {
+            EXPECT_EQ(PayloadOf<morvex::CSketch>(Records()[0]).level, -12);
+        } else {
+            EXPECT_EQ(PayloadOf<morvex::CFilter>(Records()[0]).level, -12);
+        }
+        ASSERT_EQ(Records().size(), 1u) << "one record of the tool";
+        EXPECT_FALSE(effects->IsBusy());
+        Press("okButton");
+        ASSERT_TRUE(OnEditor());
+        EXPECT_TRUE(AppState::Instance().isChanged);
+        ASSERT_EQ(Records().size(), 1u);
+        EXPECT_EQ(Preview(), Replayed());
+        // Texture overlays need their asset files; filters and sketches change the picture alone.
+        if (c.tool != 9) {
+            EXPECT_NE(Preview(), PixelsOf(AppState::Instance().sourceImage));
+        }
+    }
+}
+
+TEST_F(FiltersPageTest, TheSketchToolStoresWhatTheCatalogSaysTheIdIs) {
+    auto page = OpenTool(11);
+    ASSERT_TRUE(page);
+    auto group = effects->SelectedGroup();
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group, effects->GetSketchGroup());
+    for (uint32_t i = 0; i < group->Items()->Size(); ++i) {
+        const int32_t id = std::stoi(group->Items()->GetAt(i)->EffectId());
+        ASSERT_TRUE(driver->ClickItem(Grid("filtersGridView"), i));
+        Settle();
+        EXPECT_EQ(Records()[0]->GetType(),
+                  morvex::EffectsCatalog::GetInstance().IsSketch(id) ? morvex::kOpSketch : morvex::kOpFilter);
+    }
+}
+
+TEST_F(FiltersPageTest, HomeRestoresTheHistoryAndOkBeforeAChoiceChangesNothing) {
+    AppState::Instance().history.Add(morvex::CSharpen::Create(2));
+    auto page = OpenTool(10);
+    ASSERT_TRUE(driver->ClickItem(Grid("filtersGridView"), 0));
+    Settle();
+    ASSERT_EQ(Records().size(), 2u);
+    Press("homeButton");
+    ASSERT_TRUE(OnEditor());
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(Records()[0]->GetType(), morvex::kOpSharpen);
+
+    page = OpenTool(10);
+    AppState::Instance().isChanged = false;
+    // OK is hidden before a choice; a tap on it does nothing but close.
+    page->OnOkClick();
+    Settle();
+    ASSERT_TRUE(OnEditor());
+    EXPECT_FALSE(AppState::Instance().isChanged);
+    EXPECT_EQ(Records().size(), 1u);
+}
+
+TEST_F(FiltersPageTest, ReEditingRestoresTheRecordsValuesAndReplacesIt) {
+    auto& catalog = morvex::EffectsCatalog::GetInstance();
+    const auto effects_ = catalog.GetSpecialEffects();
+    const auto filters = catalog.GetFilters();
+    ASSERT_FALSE(effects_.empty());
+    ASSERT_FALSE(filters.empty());
+    int32_t plain = 0, sketch = 0;
+    for (const auto& f : filters) {
+        if (!plain && catalog.IsPlainFilter(f.id)) plain = f.id;
+        if (!sketch && catalog.IsSketch(f.id)) sketch = f.id;
+    }
+    ASSERT_TRUE(plain && sketch);
+    const morvex::EffectLevelFlip lf{20, 3};
+    struct Case {
+        int32_t tool;
+        morvex::OperationPtr record;
+        int32_t level;
+    };
+    for (const Case& c : {Case{9, morvex::CEffect::Create(effects_[0].id, &lf), 20},
+                          Case{10, morvex::CFilter::Create(plain, -30), -30},
+                          Case{11, morvex::CSketch::Create(sketch, 15), 15}}) {
+        SCOPED_TRACE(c.tool);
+        AppState::Instance().history.Clear();
+        AppState::Instance().history.Add(c.record->Clone());
+        AppState::Instance().history.Add(morvex::CSharpen::Create(1));
+        AppState::Instance().history.SetCurrentIndex(0);
+        auto page = OpenTool(c.tool, c.record, true);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->Level(), c.level);
+        EXPECT_EQ(driver->Find<ui::Slider>("filterLevelSlider")->Value(), c.level);
+        EXPECT_EQ(driver->Find("okButton")->Visibility(), ui::Visibility::Visible);
+        if (c.tool == 9) {
+            EXPECT_EQ(page->FlipBits(), 3);
+            EXPECT_EQ(driver->Find("effectFlipH")->Visibility(), ui::Visibility::Visible);
+        }
+        if (c.tool != 11) {
+            EXPECT_EQ(effects->SelectedGroup(), effects->FindGroupOfEffect(std::to_wstring(page->EffectId())));
+        }
+        ASSERT_TRUE(driver->SetSlider("filterLevelSlider", 7));
+        Settle();
+        auto records = Records();
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[1]->GetType(), morvex::kOpSharpen);
+        EXPECT_EQ(records[0]->GetType(), c.record->GetType());
+        if (c.tool == 9) {
+            EXPECT_EQ(PayloadOf<morvex::CEffect>(records[0]).level, 7);
+            EXPECT_EQ(PayloadOf<morvex::CEffect>(records[0]).flip, 3);
+        } else if (c.tool == 10) {
+            EXPECT_EQ(PayloadOf<morvex::CFilter>(records[0]).level, 7);
+        } else {
+            EXPECT_EQ(PayloadOf<morvex::CSketch>(records[0]).level, 7);
+        }
+        Press("okButton");
+        ASSERT_TRUE(OnEditor());
+    }
+}
+
+TEST_F(FiltersPageTest, TurningTheDeviceMovesTheStripAndKeepsTheChoice) {
+    driver->Resize(480, 800);
+    auto page = OpenTool(10);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(driver->Find("filtersStackPanelP")->Visibility(), ui::Visibility::Visible);
+    ASSERT_TRUE(driver->ClickItem("filtersGridViewP", 0));
+    Settle();
+    const double portraitTop = driver->Find("scrollViewer")->CanvasTop();
+    driver->Resize(800, 480);
+    Settle();
+    EXPECT_EQ(driver->Find("filtersStackPanelL")->Visibility(), ui::Visibility::Visible);
+    EXPECT_EQ(driver->Find("filtersStackPanelP")->Visibility(), ui::Visibility::Collapsed);
+    EXPECT_EQ(driver->Find<ui::Canvas>("canvas")->Width(), 800);
+    EXPECT_NE(driver->Find("scrollViewer")->CanvasTop(), portraitTop);
+    EXPECT_GT(driver->Find("scrollViewer")->CanvasLeft(), 20) << "the picture sits right of the strip";
+    EXPECT_EQ(driver->Find("filterControls")->Visibility(), ui::Visibility::Visible);
+    ASSERT_EQ(Records().size(), 1u);
+    Press("okButton");
+    EXPECT_TRUE(OnEditor());
+    EXPECT_EQ(Preview(), Replayed());
+}
+
+// A group of an effects pack that is not installed.
+Data::EffectsPageDataGroupPtr MissingPackGroup(const Data::EffectsGroupVector& groups) {
+    for (const auto& g : groups.Items())
+        if (g->IsAddonItem() && !morvex::CAddonsMgr::GetInstance().IsInstalled(Velmora_::WideToNarrow(g->UniqueId())))
+            return g;
+    return nullptr;
+}
+
+TEST_F(FiltersPageTest, APackGroupOffersItsDownloadAndAFailureOffersItAgain) {
+    app->Resources()["AddonsPageDataSource"] = std::make_shared<Data::AddonsPageDataSource>();
+    auto page = OpenTool(9);
+    ASSERT_TRUE(page);
+    auto group = MissingPackGroup(*effects->AllEffects());
+    ASSERT_TRUE(group);
+    const std::string grid = Grid("filterGroupsGridView");
+    const int found = effects->AllEffects()->IndexOf(group);
+    ASSERT_GE(found, 0);
+    const auto index = static_cast<std::size_t>(found);
+
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::None);
+    ASSERT_TRUE(driver->ClickItem(grid, index));
+    Settle();
+    EXPECT_TRUE(driver->Find<ui::Popup>("messageCheckInternetAccess")->IsOpen());
+    EXPECT_EQ(group->InstallStatusVisibility(), ui::Visibility::Collapsed) << "nothing downloads";
+    EXPECT_EQ(effects->SelectedGroup(), group) << "the group is still chosen";
+    driver->Find<ui::Popup>("messageCheckInternetAccess")->SetIsOpen(false);
+
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::InternetAccess);
+    effects->SelectGroup(effects->AllEffects()->GetAt(0));
+    ASSERT_TRUE(driver->ClickItem(grid, index));
+    Settle();
+    EXPECT_EQ(group->Description(), L"Downloading...");
+    EXPECT_TRUE(group->ProgressVisible());
+    EXPECT_EQ(group->InstallStatusVisibility(), ui::Visibility::Visible);
+    // The pack's download fails: the source tells the listeners of its kind.
+    for (const auto& listener : Data::PackGroupListeners(morvex::kAddonEffects)) listener->ShowPackFailed(group->UniqueId());
+    EXPECT_FALSE(group->ProgressVisible());
+    EXPECT_EQ(group->InstallStatusVisibility(), ui::Visibility::Collapsed) << "offered again";
+    // The page stays usable.
+    ASSERT_TRUE(driver->ClickItem(grid, 0));
+    Settle();
+    ASSERT_TRUE(driver->ClickItem(Grid("filtersGridView"), 0));
+    Settle();
+    EXPECT_EQ(Records().size(), 1u);
+    Press("homeButton");
+    EXPECT_TRUE(OnEditor());
+    EXPECT_TRUE(Data::PackGroupListeners(morvex::kAddonEffects).empty()) << "the page stops listening when left";
+}
+
+}  // namespace
