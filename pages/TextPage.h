@@ -1,0 +1,71 @@
+// Text: one text laid over the picture, shown live by the page's text box
+// and written as one text record on every change; its drop shadow cast by a
+// lamp the user drags, drawn through the renderer and blurred.
+#pragma once
+
+#include "pages/BoxManipulator.h"
+#include "pages/ToolPage.h"
+
+namespace Velmora_ {
+
+namespace Data {
+class TextPageDataSource;
+}
+
+class TextPage : public ToolPage {
+public:
+    TextPage();
+
+    // The single way a change reaches the history.
+    void CommitText();
+
+    void ToggleShadow();
+    // With hasPoint, the lamp is centred on (x, y) taken from the picture's centre.
+    void EnableShadow(bool hasPoint = false, double x = 0, double y = 0);
+    void RenderShadowPreview();
+    void PlaceShadowFromLamp();
+    void PlaceHandles();
+
+    double GetTextAngle();
+    void SetTextAngle(double angle);
+    PlacedBox TextBox();
+    int32_t ColorTarget() const { return colorTarget_; }
+    // The stroke tools: the colour panel and the transparency slider then set the stroke.
+    void OpenStrokeTools();
+    void SetInvert(bool invert);
+    // Closes every open panel but the named one (none: all).
+    void CloseFlyoutsExcept(const std::string& keep);
+    void OpenTextEditor() { OpenFlyout("textEditorFlyout"); }
+    void OnFontStyleChanged(const std::wstring& name);
+    void OnFontWeightChanged(const std::wstring& name);
+    void OnFontStretchChanged(const std::wstring& name);
+    // Renders of the shadow so far (each one draw and one blur).
+    int32_t ShadowRenders() const { return shadowRenders_; }
+
+protected:
+    void OnArrived() override;
+    void OnLayoutChanged() override;
+
+private:
+    static std::shared_ptr<Data::TextPageDataSource> Text();
+    std::shared_ptr<ui::CompositeTransform> TransformOf(const std::string& name);
+    void SetTextBox(const PlacedBox& box);
+    void PlaceNewText();
+    // Applies the text item with the scale factor; restores fonts and colours when full.
+    void RestoreFromItem(const morvex::TextItem& t, double scale, bool full, bool scaleBlur);
+    void LampFromShadow(double originX, double originY, const PlacedBox& text, const PlacedBox& shadow);
+    void ShowShadowState(bool on);
+    void OnCornerDelta(BoxManipulator::Handle h, const ui::ManipulationDelta& d);
+    void OnEdgeDelta(BoxManipulator::Handle h, const ui::ManipulationDelta& d);
+    void OnTextChangedByUser();
+    void OnColorPicked(int32_t index);
+    void OpenFlyout(const std::string& name);
+
+    BoxManipulator manipulator_;
+    int32_t colorTarget_ = 0;
+    int32_t shadowRenders_ = 0;
+    bool isChanged_ = false;
+    bool arrived_ = false;
+};
+
+}  // namespace Velmora_
