@@ -9,6 +9,7 @@
 #include "app/Common/AppState.h"
 #include "bridge/BridgeServices.h"
 #include "bridge/DXImageSource.h"
+#include "bridge/OperationImages.h"
 #include "operations/TextUtils.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Items.h"
@@ -84,6 +85,9 @@ TextPage::TextPage() : ToolPage("pages/TextPage.xaml") {
     Named("rootGrid")->PointerPressed += [this](const Inspectable&, ui::PointerRoutedEventArgs&) {
         CloseFlyoutsExcept({});
     };
+    resizeTimer_ = ui::DispatcherTimer::Create();
+    resizeTimer_->SetInterval(ui::TimeSpan::FromSeconds(0.5));
+    resizeTimer_->Tick += [this](const Inspectable&, ui::EventArgs&) { OnResizeTimerTick(); };
     click("homeButton", [this] { StandardHome(); });
     click("okButton", [this] { StandardOk(); });
     checked("Fonts", [this](bool on) { if (on) OpenFlyout("fontsFlyout"); });
@@ -423,17 +427,69 @@ void TextPage::OpenFlyout(const std::string& name) {
 }
 
 void TextPage::OnLayoutChanged() {
-    const PixelBuffer& image = AppState::Instance().renderedImage;
+    auto& state = AppState::Instance();
     int32_t w = 0, h = 0;
-    FitPicture(image.width, image.height, w, h);
+    if (!arrived_) {
+        FitPicture(state.renderedImage.width, state.renderedImage.height, w, h);
+        LayoutImage(w, h);
+        return;
+    }
+    // A size change: the picture is reworked once the changes stop.
+    resizeTimer_->Stop();
+    resizeTimer_->Start();
+    if (auto source = Source()) source->SetIsBusy(true);
+    std::pair<int32_t, int32_t> size{state.sourceImage.width, state.sourceImage.height};
+    ComputeHistoryResultSize(state.history, size);
+    FitPicture(size.first, size.second, w, h);
     LayoutImage(w, h);
-    if (!arrived_) return;
     morvex::OperationList all;
-    AppState::Instance().history.GetAll(all);
+    state.history.GetAll(all);
     if (all.empty()) return;
     auto payload = morvex::PayloadIf<morvex::CTextInfo>(*all.back());
     if (!payload || payload->items.empty()) return;
     RestoreFromItem(payload->items.front(), ScaleFor(w, payload->items.front().imageWidth), false, true);
+}
+
+void TextPage::OnLeaving() { resizeTimer_->Stop(); }
+
+void TextPage::OnResizeTimerTick() {
+    resizeTimer_->Stop();
+    ComputeFitArea();
+    auto& state = AppState::Instance();
+    const FitArea& fit = GetFitArea();
+    if (fit.width > 0) ResampleToFit(state.sourceImage, state.renderedImage, fit.width, fit.height);
+    morvex::OperationList records;
+    HistorySnapshot().GetOperationsFromFirst(records);
+    auto buffer = std::make_shared<PixelBuffer>();
+    FitSizeForOperations(*buffer, state.sourceImage, records, fit.width, fit.height);
+    auto window = ui::Window::Peek();
+    auto handler = std::make_shared<OnCompleteApplyChangesAndSetupAfterResizeWindow>(
+        window, buffer, std::static_pointer_cast<TextPage>(shared_from_this()));
+    ++resizeReplays_;
+    if (state.history.GetCount() == 0) {
+        handler->OnComplete();
+        return;
+    }
+    if (auto source = Source()) source->SetIsBusy(true);
+    ReplayOperationsAsync(window ? window->Dispatcher() : nullptr, buffer, handler, HistorySnapshot());
+}
+
+void TextPage::OnCompleteApplyChangesAndSetupAfterResizeWindow::OnComplete() {
+    auto dispatcher = window_ ? window_->Dispatcher() : nullptr;
+    if (!dispatcher) return;
+    dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page = page_, image = image_] {
+        if (auto p = page.lock()) p->ApplyResizedImage(image);
+    });
+}
+
+void TextPage::ApplyResizedImage(const std::shared_ptr<PixelBuffer>& image) {
+    auto& state = AppState::Instance();
+    if (image && image->pixels) state.renderedImage = *image;
+    if (auto source = Source()) {
+        source->SetSelectedImage1(BitmapOf(state.renderedImage));
+        source->SetIsBusy(false);
+    }
+    LayoutImage(state.renderedImage.width, state.renderedImage.height);
 }
 
 void TextPage::PlaceNewText() {
@@ -495,6 +551,13 @@ void TextPage::RestoreFromItem(const morvex::TextItem& t, double e, bool full, b
 
 void TextPage::OnArrived() {
     auto& state = AppState::Instance();
+    // The record's geometry is in the shown picture's pixels: a working image
+    // larger than the area is shown, and recorded, at its fitted size.
+    const FitArea& fit = GetFitArea();
+    if (fit.width > 0 && (state.renderedImage.width > fit.width || state.renderedImage.height > fit.height)) {
+        const PixelBuffer copy = state.renderedImage;
+        ResampleToFit(copy, state.renderedImage, fit.width, fit.height);
+    }
     OnLayoutChanged();
     if (auto source = Source()) source->SetSelectedImage1(BitmapOf(state.renderedImage));
     UpdateLayout();
@@ -508,7 +571,14 @@ void TextPage::OnArrived() {
         PlaceNewText();
     }
     Named("textTool")->SetVisibility(ui::Visibility::Visible);
-    if (auto groups = Text()->AllFonts(); groups && groups->Size() > 0) Text()->SelectGroup(groups->GetAt(0));
+    // The font catalogue loads on the first visit; every visit shows the first group.
+    if (auto window = ui::Window::Peek(); auto dispatcher = window ? window->Dispatcher() : nullptr) {
+        Text()->LoadGroups(dispatcher);
+        dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [] {
+            auto text = Text();
+            if (auto groups = text->AllFonts(); groups && groups->Size() > 0) text->SelectGroup(groups->GetAt(0));
+        });
+    }
     arrived_ = true;
     CommitText();
 }

@@ -5,6 +5,7 @@
 
 #include "pages/BoxManipulator.h"
 #include "pages/ToolPage.h"
+#include "platform/ui/Animation.h"
 
 namespace Velmora_ {
 
@@ -41,10 +42,27 @@ public:
     void OnFontStretchChanged(const std::wstring& name);
     // Renders of the shadow so far (each one draw and one blur).
     int32_t ShadowRenders() const { return shadowRenders_; }
+    // History replays after window size changes so far.
+    int32_t ResizeReplays() const { return resizeReplays_; }
+
+    // The resized picture's replay is done: it is shown on the UI thread.
+    class OnCompleteApplyChangesAndSetupAfterResizeWindow : public IOnCompleteHandler {
+    public:
+        OnCompleteApplyChangesAndSetupAfterResizeWindow(ui::WindowPtr window, std::shared_ptr<PixelBuffer> image,
+                                                        std::weak_ptr<TextPage> page)
+            : window_(std::move(window)), image_(std::move(image)), page_(std::move(page)) {}
+        void OnComplete() override;
+
+    private:
+        ui::WindowPtr window_;
+        std::shared_ptr<PixelBuffer> image_;
+        std::weak_ptr<TextPage> page_;
+    };
 
 protected:
     void OnArrived() override;
     void OnLayoutChanged() override;
+    void OnLeaving() override;
 
 private:
     static std::shared_ptr<Data::TextPageDataSource> Text();
@@ -60,10 +78,14 @@ private:
     void OnTextChangedByUser();
     void OnColorPicked(int32_t index);
     void OpenFlyout(const std::string& name);
+    void OnResizeTimerTick();
+    void ApplyResizedImage(const std::shared_ptr<PixelBuffer>& image);
 
     BoxManipulator manipulator_;
     int32_t colorTarget_ = 0;
     int32_t shadowRenders_ = 0;
+    int32_t resizeReplays_ = 0;
+    std::shared_ptr<ui::DispatcherTimer> resizeTimer_;
     bool isChanged_ = false;
     bool arrived_ = false;
 };

@@ -329,3 +329,33 @@ TEST_F(TextPageTest, TheAppliedRecordDrawsInsideTheBoxInPicturePixels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextPageTest, SizeChangesWithinHalfASecondReplayOnceAndKeepTheBoxOnThePicture) {
+    auto page = OpenText(1200, 900);
+    const auto before = LastText();
+    driver->Resize(400, 700);
+    driver->Advance(ui::TimeSpan::FromMilliseconds(200));
+    driver->Resize(440, 760);
+    driver->Advance(ui::TimeSpan::FromMilliseconds(200));
+    EXPECT_EQ(page->ResizeReplays(), 0);
+    EXPECT_TRUE(effects->IsBusy());
+    driver->Resize(480, 800);
+    Settle();
+    EXPECT_EQ(page->ResizeReplays(), 1);
+    EXPECT_FALSE(effects->IsBusy());
+    EXPECT_EQ(AppState::Instance().renderedImage.width, 440);
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_NEAR(driver->Find("textTool")->Width(), before.width, 1e-3) << "same picture size, same box";
+}
+
+TEST_F(TextPageTest, TheFontCatalogueFeedsTheFontPick) {
+    OpenText();
+    auto groups = text->AllFonts();
+    ASSERT_TRUE(groups);
+    if (groups->Size() == 0) GTEST_SKIP() << "no fonts on this machine";
+    EXPECT_EQ(text->SelectedGroup(), groups->GetAt(0));
+}
+
+}  // namespace
