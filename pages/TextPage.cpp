@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Data/AddonsPageDataSource.h"
 #include "Data/BrushDataSource.h"
 #include "Data/EffectsPageDataSource.h"
 #include "Data/TextPageDataSource.h"
@@ -10,6 +11,9 @@
 #include "bridge/BridgeServices.h"
 #include "bridge/DXImageSource.h"
 #include "bridge/OperationImages.h"
+#include "bridge/RuntimeAccessors.h"
+#include "content/AddonsMgr.h"
+#include "platform/Text.h"
 #include "operations/TextUtils.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Items.h"
@@ -160,8 +164,8 @@ TextPage::TextPage() : ToolPage("pages/TextPage.xaml") {
         ClosePopup("fontsFlyout");
         CommitText();
     };
-    Named<ui::ListViewBase>("fontGroupsGridView")->ItemClick += [](const Inspectable&, ui::ItemClickEventArgs& e) {
-        if (auto g = std::dynamic_pointer_cast<Data::TextPageDataGroup>(e.ClickedItem)) Text()->SelectGroup(g);
+    Named<ui::ListViewBase>("fontGroupsGridView")->ItemClick += [this](const Inspectable&, ui::ItemClickEventArgs& e) {
+        if (auto g = std::dynamic_pointer_cast<Data::TextPageDataGroup>(e.ClickedItem)) OnFontGroupPicked(g);
     };
     Named<ui::ListViewBase>("colorsGridView")->ItemClick += [this](const Inspectable&, ui::ItemClickEventArgs& e) {
         if (auto item = std::dynamic_pointer_cast<::Data::BrushDataItem>(e.ClickedItem)) OnColorPicked(item->ColorIndex());
@@ -380,6 +384,24 @@ void TextPage::OpenStrokeTools() {
     colorTarget_ = 1;
     Named<ui::Slider>("fillTransparencySlider")->SetValue(Text()->StrokeTransparency() * 100);
     OpenFlyout("fillToolsFlyout");
+}
+
+void TextPage::OnFontGroupPicked(const std::shared_ptr<Data::TextPageDataGroup>& group) {
+    if (!group) return;
+    if (group->UniqueId() != L"Fonts" &&
+        !morvex::CAddonsMgr::GetInstance().IsInstalled(platform::ToUtf8(group->UniqueId())) &&
+        group->InstallStatusVisibility() == ui::Visibility::Collapsed) {
+        if (HasInternetAccess()) {
+            ::Data::AddonsPageDataSource::GetInstance()->DownloadAddon(group->UniqueId());
+            group->SetDescription(L"Downloading...");
+            group->SetInstallStatusVisibility(ui::Visibility::Visible);
+            group->SetDescriptionVisibility(ui::Visibility::Collapsed);
+            group->SetProgressVisible(true);
+        } else {
+            Named<ui::Popup>("messageCheckInternetAccess")->SetIsOpen(true);
+        }
+    }
+    Text()->SelectGroup(group);
 }
 
 void TextPage::SetInvert(bool invert) {

@@ -11,6 +11,7 @@ namespace Velmora_ {
 
 namespace Data {
 class TextPageDataSource;
+class TextPageDataGroup;
 }
 
 class TextPage : public ToolPage {
@@ -34,6 +35,9 @@ public:
     // The stroke tools: the colour panel and the transparency slider then set the stroke.
     void OpenStrokeTools();
     void SetInvert(bool invert);
+    // A font group chosen: a pack not installed is downloaded (with internet
+    // access, else the no-internet message opens); the group is shown.
+    void OnFontGroupPicked(const std::shared_ptr<Data::TextPageDataGroup>& group);
     // Closes every open panel but the named one (none: all).
     void CloseFlyoutsExcept(const std::string& keep);
     void OpenTextEditor() { OpenFlyout("textEditorFlyout"); }

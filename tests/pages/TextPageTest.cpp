@@ -359,3 +359,24 @@ TEST_F(TextPageTest, TheFontCatalogueFeedsTheFontPick) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextPageTest, PickingAFontGroupDownloadsOnlyAMissingPack) {
+    auto page = OpenText();
+    auto builtIn = std::make_shared<Velmora_::Data::TextPageDataGroup>(L"Fonts", L"Fonts", L"", L"");
+    page->OnFontGroupPicked(builtIn);
+    EXPECT_EQ(text->SelectedGroup(), builtIn);
+    EXPECT_FALSE(driver->IsPopupOpen("messageCheckInternetAccess"));
+
+    // Without internet access the pack is not fetched, the message opens, the group is still shown.
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::None);
+    auto pack = std::make_shared<Velmora_::Data::TextPageDataGroup>(L"fontpack9", L"Pack", L"", L"");
+    page->OnFontGroupPicked(pack);
+    EXPECT_EQ(text->SelectedGroup(), pack);
+    EXPECT_TRUE(driver->IsPopupOpen("messageCheckInternetAccess"));
+    EXPECT_EQ(pack->InstallStatusVisibility(), ui::Visibility::Collapsed);
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::InternetAccess);
+}
+
+}  // namespace
