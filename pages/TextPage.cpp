@@ -188,10 +188,7 @@ TextPage::TextPage() : ToolPage("pages/TextPage.xaml") {
     });
     for (int32_t i = 0; i < BoxManipulator::kHandleCount; ++i) {
         const H h = H(i);
-        manipulated(kHandleNames[i], [this, h](const ui::ManipulationDelta& d) {
-            if (h <= H::LeftBottom) OnCornerDelta(h, d);
-            else OnEdgeDelta(h, d);
-        });
+        manipulated(kHandleNames[i], [this, h](const ui::ManipulationDelta& d) { OnHandleDelta(h, d); });
     }
 }
 
@@ -337,19 +334,11 @@ void TextPage::RenderShadowPreview() {
     shadow->SetSource(ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(blurred)));
 }
 
-void TextPage::OnCornerDelta(H h, const ui::ManipulationDelta& d) {
+void TextPage::OnHandleDelta(H h, const ui::ManipulationDelta& d) {
     PlacedBox box = TextBox();
-    if (!manipulator_.Corner(box, h, d.Translation.X, d.Translation.Y)) return;
-    SetTextBox(box);
-    PlaceHandles();
-    PlaceShadowFromLamp();
-    RenderShadowPreview();
-    CommitText();
-}
-
-void TextPage::OnEdgeDelta(H h, const ui::ManipulationDelta& d) {
-    PlacedBox box = TextBox();
-    if (!manipulator_.Edge(box, h, d.Translation.X, d.Translation.Y)) return;
+    const bool changed = h <= H::LeftBottom ? manipulator_.Corner(box, h, d.Translation.X, d.Translation.Y)
+                                            : manipulator_.Edge(box, h, d.Translation.X, d.Translation.Y);
+    if (!changed) return;
     SetTextBox(box);
     PlaceHandles();
     PlaceShadowFromLamp();

@@ -77,8 +77,8 @@ private:
     void RestoreFromItem(const morvex::TextItem& t, double scale, bool full, bool scaleBlur);
     void LampFromShadow(double originX, double originY, const PlacedBox& text, const PlacedBox& shadow);
     void ShowShadowState(bool on);
-    void OnCornerDelta(BoxManipulator::Handle h, const ui::ManipulationDelta& d);
-    void OnEdgeDelta(BoxManipulator::Handle h, const ui::ManipulationDelta& d);
+    // A corner or edge handle step.
+    void OnHandleDelta(BoxManipulator::Handle h, const ui::ManipulationDelta& d);
     void OnTextChangedByUser();
     void OnColorPicked(int32_t index);
     void OpenFlyout(const std::string& name);
