@@ -8,6 +8,7 @@
 #include "Data/EffectsPageDataSource.h"
 #include "Data/TextPageDataSource.h"
 #include "app/Common/AppState.h"
+#include "app/UiAccessors.h"
 #include "bridge/BridgeServices.h"
 #include "bridge/DXImageSource.h"
 #include "bridge/OperationImages.h"
@@ -433,8 +434,76 @@ void TextPage::CloseFlyoutsExcept(const std::string& keep) {
 }
 
 void TextPage::OpenFlyout(const std::string& name) {
+    auto window = ui::Window::Peek();
+    const double w = window ? window->Bounds().Width : 0, h = window ? window->Bounds().Height : 0;
+    if (name == "fontsFlyout") {
+        const int32_t fh = static_cast<int32_t>(h - 180);
+        auto popup = Named<ui::Popup>(name);
+        popup->SetWidth(339);
+        popup->SetHeight(fh);
+        Named("fontGroupsGridView")->SetWidth(135);
+        Named("fontGroupsGridView")->SetHeight(fh - 4);
+        Named("fontGridView")->SetWidth(200);
+        Named("fontGridView")->SetHeight(fh - 4);
+        PlaceFlyout(Named("Fonts"), name);
+    } else if (name == "colorsFlyout") {
+        const int32_t cw = static_cast<int32_t>(w);
+        Named(name)->SetWidth(cw);
+        Named(name)->SetHeight(120);
+        Named("colorsGridView")->SetWidth(cw - 4);
+        Named("colorsGridView")->SetHeight(116);
+        PlaceFlyout(Named("Style"), name);
+    } else if (name == "textAttrFlyout") {
+        PlaceFlyout(Named("TextAttr"), name);
+    } else {
+        PlaceFlyout(Named("Style"), name);
+    }
+}
+
+void TextPage::PlaceFlyout(const ui::UIElementPtr& anchor, const std::string& name) {
     CloseFlyoutsExcept(name);
-    Named<ui::Popup>(name)->SetIsOpen(true);
+    auto popup = Named<ui::Popup>(name);
+    auto window = ui::Window::Peek();
+    const double W = window ? window->Bounds().Width : 0, H = window ? window->Bounds().Height : 0;
+    // A popup without a size of its own takes its content's.
+    auto sideOf = [&popup](double own, double (ui::UIElement::*side)() const) {
+        if (own > 0) return own;
+        auto child = popup->Child();
+        const double v = child ? ((*child).*side)() : 0;
+        return v > 0 ? v : 0;
+    };
+    const double pw = sideOf(popup->Width(), &ui::UIElement::Width);
+    const double ph = sideOf(popup->Height(), &ui::UIElement::Height);
+    if (!anchor) {
+        SetLeft(popup, W * 0.5 - pw * 0.5);
+        SetTop(popup, H * 0.5 - ph * 0.5);
+    } else {
+        const ui::Rect b = GetElementBounds(anchor);
+        SetTop(popup, b.Y - ph);
+        if (name == "colorsFlyout") {
+            SetLeft(popup, 0);
+            SetTop(popup, H - ph - Named("textControls")->Height());
+        } else if (name == "fontsFlyout" || name == "texturesFlyout") {
+            SetLeft(popup, 0);
+        } else if (name == "textEditorFlyout") {
+            SetLeft(popup, W * 0.5 - pw * 0.5);
+            SetTop(popup, (H - 90) - ph);
+        } else {
+            double left = b.X + b.Width * 0.5 - pw * 0.5;
+            if (left < 0) left = 0;
+            if (left + pw > W) left = W - pw;
+            SetLeft(popup, left);
+        }
+    }
+    popup->SetIsOpen(true);
+}
+
+void TextPage::OnLeaveRequested() {
+    if (!isChanged_) {
+        ReturnToEditor();
+        return;
+    }
+    Named<ui::Popup>("messageSave")->SetIsOpen(true);
 }
 
 void TextPage::OnLayoutChanged() {

@@ -40,7 +40,12 @@ public:
     void OnFontGroupPicked(const std::shared_ptr<Data::TextPageDataGroup>& group);
     // Closes every open panel but the named one (none: all).
     void CloseFlyoutsExcept(const std::string& keep);
-    void OpenTextEditor() { OpenFlyout("textEditorFlyout"); }
+    // The text entry, placed for the text box.
+    void OpenTextEditor() { PlaceFlyout(Named("TextBox"), "textEditorFlyout"); }
+    // Places the panel over the anchor (none: centred in the window) and opens it.
+    void PlaceFlyout(const ui::UIElementPtr& anchor, const std::string& popup);
+    // Back to the editor at once when nothing changed, else the question.
+    void OnLeaveRequested();
     void OnFontStyleChanged(const std::wstring& name);
     void OnFontWeightChanged(const std::wstring& name);
     void OnFontStretchChanged(const std::wstring& name);

@@ -380,3 +380,33 @@ TEST_F(TextPageTest, PickingAFontGroupDownloadsOnlyAMissingPack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextPageTest, PanelsAreSizedFromTheWindowAndPlacedOverTheirButtons) {
+    auto page = OpenText();
+    ASSERT_TRUE(driver->Check("Fonts", true));
+    auto fonts = driver->Find("fontsFlyout");
+    EXPECT_TRUE(driver->IsPopupOpen("fontsFlyout"));
+    EXPECT_EQ(fonts->Width(), 339);
+    EXPECT_EQ(fonts->Height(), 800 - 180);
+    EXPECT_EQ(driver->Find("fontGridView")->Height(), 800 - 180 - 4);
+    EXPECT_EQ(LeftOf(fonts), 0);
+
+    ASSERT_TRUE(driver->Click("fillColorButton"));
+    EXPECT_TRUE(driver->IsPopupOpen("colorsFlyout"));
+    EXPECT_FALSE(driver->IsPopupOpen("fontsFlyout")) << "one panel at a time";
+    auto colors = driver->Find("colorsFlyout");
+    EXPECT_EQ(colors->Width(), 480);
+    EXPECT_EQ(TopOf(colors), 800 - 120 - driver->Find("textControls")->Height());
+
+    page->OpenTextEditor();
+    auto editor = driver->Find("textEditorFlyout");
+    EXPECT_DOUBLE_EQ(LeftOf(editor), 240 - 440 / 2);
+    EXPECT_DOUBLE_EQ(TopOf(editor), 800 - 90 - 80);
+
+    page->OnLeaveRequested();
+    EXPECT_TRUE(driver->IsPopupOpen("messageSave")) << "the arrival already wrote a record";
+}
+
+}  // namespace
