@@ -410,3 +410,25 @@ TEST_F(TextPageTest, PanelsAreSizedFromTheWindowAndPlacedOverTheirButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextPageTest, TheShadowTurnsWithTheBoxAndALampPointIsTakenFromThePictureCentre) {
+    auto page = OpenText();
+    page->SetTextAngle(25);
+    page->PlaceShadowFromLamp();
+    auto turn = std::dynamic_pointer_cast<ui::CompositeTransform>(driver->Find("TextShadow")->RenderTransform());
+    ASSERT_TRUE(turn);
+    EXPECT_EQ(turn->Rotation, 25);
+    EXPECT_EQ(turn->CenterX, driver->Find("TextShadow")->Width() / 2);
+
+    page->EnableShadow(true, 10, -5);
+    auto image = driver->Find("selectedImage1"), lamp = driver->Find("lamp");
+    const ui::Point at = image->TransformToVisual(driver->Find("canvas")).TransformPoint({0, 0});
+    EXPECT_DOUBLE_EQ(LeftOf(lamp) + lamp->Width() / 2, at.X + image->Width() / 2 + 10);
+    EXPECT_DOUBLE_EQ(TopOf(lamp) + lamp->Height() / 2, at.Y + image->Height() / 2 - 5);
+    EXPECT_TRUE(LastText().shadow.shadowIsEnabled);
+    EXPECT_FLOAT_EQ(LastText().angle, 25);
+}
+
+}  // namespace
