@@ -170,7 +170,7 @@ TEST_F(TextPageTest, TheShadowPictureHoldsTheTextUnlessTheSizeIsBelowOne) {
 TEST_F(TextPageTest, HandlesStretchScaleAndMoveTheBox) {
     auto page = OpenText();
     auto box = driver->Find("textTool");
-    const double left = LeftOf(box), top = TopOf(box);
+    const double left = LeftOf(box);
     ASSERT_TRUE(Drag("leftCornerImage", 10, 0));
     EXPECT_EQ(box->Width(), 180);
     EXPECT_DOUBLE_EQ(LeftOf(box), left + 10);
@@ -195,7 +195,6 @@ TEST_F(TextPageTest, HandlesStretchScaleAndMoveTheBox) {
     EXPECT_DOUBLE_EQ(LeftOf(lamp), lampLeft - 15);
     EXPECT_NEAR(LastText().top, TopOf(box) - TopOf(driver->Find("scrollViewer")) - 10, 1e-3);
     EXPECT_EQ(Records().size(), 1u) << "every step replaces the one record";
-    (void)top;
 }
 
 TEST_F(TextPageTest, PanelControlsReachTheRecord) {
