@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "Data/AddonsPageDataSource.h"
 #include "Data/BrushDataSource.h"
@@ -15,6 +16,7 @@
 #include "Data/TextPageDataSource.h"
 #include "content/AddonsMgr.h"
 #include "platform/ui/App.h"
+#include "platform/ui/Media.h"
 
 namespace Velmora_ {
 
@@ -132,6 +134,19 @@ void RegisterPackListeners() {
 }  // namespace
 
 void DeclareAppDataSources() {
+    // The brushes the lists and the typed fields look up by name, unless the
+    // app's resources already give them.
+    if (auto app = ui::Application::Current()) {
+        const std::pair<const char*, ui::Color> brushes[] = {
+            {"transparentBackgroundColor", ui::Color{0x00, 0x00, 0x00, 0x00}},
+            {"transparentSelectedBackgroundColor", ui::Color{0x66, 0x2E, 0x9C, 0xF0}},
+            {"popupBackgroundColor", ui::Color{0xFF, 0x26, 0x26, 0x2A}},
+            {"cropBoxEnteredColor", ui::Color{0xFF, 0xFF, 0xFF, 0xFF}},
+            {"textBoxErrorColor", ui::Color{0xFF, 0xFF, 0x80, 0x80}},
+        };
+        for (const auto& [key, color] : brushes)
+            if (!app->Resources().count(key)) app->Resources()[key] = std::make_shared<ui::SolidColorBrush>(color);
+    }
     Keep<Data::StartPageDataSource>("StartPageDataSource", [] { return Data::StartPageDataSource::GetInstance(); });
     Keep<Data::RecentPageDataSource>("RecentPageDataSource", [] { return Data::RecentPageDataSource::GetInstance(); });
     if (auto share = Keep<Data::RecentPageDataSource>("SharePageDataSource",

@@ -45,6 +45,12 @@ TEST_F(Startup, LaunchKeepsEveryDataSourceAsAResourceAndLoadsThemOnce) {
         ASSERT_TRUE(resources.count(key));
         EXPECT_TRUE(resources[key]);
     }
+    // The brushes lists and typed fields look up by name are there too.
+    for (const char* key : {"transparentBackgroundColor", "transparentSelectedBackgroundColor", "popupBackgroundColor",
+                            "cropBoxEnteredColor", "textBoxErrorColor"}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(std::dynamic_pointer_cast<ui::SolidColorBrush>(resources[key]));
+    }
     EXPECT_EQ(resources["StartPageDataSource"], std::static_pointer_cast<ui::Object>(Velmora_::Data::StartPageDataSource::GetInstance()));
     EXPECT_NE(resources["SharePageDataSource"], resources["RecentPageDataSource"]);
     auto dispatcher = driver->Window()->Dispatcher();
