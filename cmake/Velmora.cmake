@@ -37,3 +37,20 @@ function(velmora_tests name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# velmora_markup(<target> <folder>)
+# Copies the calling folder's markup files into <folder> of the package
+# folder beside the binaries, where the pages load them from, before <target>.
+function(velmora_markup target folder)
+  file(GLOB markup CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.xaml")
+  set(out "")
+  foreach(m IN LISTS markup)
+    get_filename_component(n "${m}" NAME)
+    add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/${folder}/${n}"
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${m}" "${CMAKE_BINARY_DIR}/${folder}/${n}"
+      DEPENDS "${m}" VERBATIM)
+    list(APPEND out "${CMAKE_BINARY_DIR}/${folder}/${n}")
+  endforeach()
+  add_custom_target(${target}_markup ALL DEPENDS ${out})
+  add_dependencies(${target} ${target}_markup)
+endfunction()
