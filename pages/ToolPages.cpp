@@ -2,6 +2,7 @@
 #include "pages/ToolPage.h"
 #include "pages/AutoLevelsPage.h"
 #include "pages/CropPage.h"
+#include "pages/LensBoostPage.h"
 #include "pages/OrientationPage.h"
 #include "pages/ResizePage.h"
 #include "pages/RotationPage.h"
@@ -12,6 +13,7 @@ namespace Velmora_ {
 void RegisterToolPages() {
     RegisterPage(PageNames::AutoLevelsPage, [] { return std::make_shared<AutoLevelsPage>(); });
     RegisterPage(PageNames::CropPage, [] { return std::make_shared<CropPage>(); });
+    RegisterPage(PageNames::LensBoostPage, [] { return std::make_shared<LensBoostPage>(); });
     RegisterPage(PageNames::OrientationPage, [] { return std::make_shared<OrientationPage>(); });
     RegisterPage(PageNames::ResizePage, [] { return std::make_shared<ResizePage>(); });
     RegisterPage(PageNames::RotationPage, [] { return std::make_shared<RotationPage>(); });
