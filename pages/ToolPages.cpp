@@ -6,6 +6,7 @@
 #include "pages/OrientationPage.h"
 #include "pages/ResizePage.h"
 #include "pages/RotationPage.h"
+#include "pages/TiltShiftPage.h"
 #include "pages/TuneSimplePage.h"
 
 namespace Velmora_ {
@@ -17,6 +18,7 @@ void RegisterToolPages() {
     RegisterPage(PageNames::OrientationPage, [] { return std::make_shared<OrientationPage>(); });
     RegisterPage(PageNames::ResizePage, [] { return std::make_shared<ResizePage>(); });
     RegisterPage(PageNames::RotationPage, [] { return std::make_shared<RotationPage>(); });
+    RegisterPage(PageNames::TiltShiftPage, [] { return std::make_shared<TiltShiftPage>(); });
     RegisterPage(PageNames::TuneSimplePage, [] { return std::make_shared<TuneSimplePage>(); });
 }
 

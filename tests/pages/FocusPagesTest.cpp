@@ -2,7 +2,9 @@
 #include <cmath>
 
 #include "PagesTestSupport.h"
+#include "imagecore/GeometryHelpers.h"
 #include "pages/LensBoostPage.h"
+#include "pages/TiltShiftPage.h"
 
 using namespace pagestest;
 
@@ -150,6 +152,119 @@ TEST_F(LensBoostPageTest, AWindowResizeKeepsTheEarlierEdits) {
     ASSERT_TRUE(driver->Click("okButton"));
     Settle();
     EXPECT_EQ(effects->SelectedImage1()->CopyPixels(), Replayed());
+}
+
+class TiltShiftPageTest : public ToolPageFixture {
+protected:
+    std::shared_ptr<Velmora_::TiltShiftPage> OpenBands(int32_t w, int32_t h, morvex::OperationPtr record = nullptr) {
+        driver->Resize(800, 1280);
+        SetPicture(w, h);
+        const bool reEdit = record != nullptr;
+        if (reEdit) Velmora_::AppState::Instance().history.Add(record->Clone());
+        return Open<Velmora_::TiltShiftPage>(Velmora_::PageNames::TiltShiftPage, morvex::kOpTiltShift, record, reEdit);
+    }
+    static morvex::TiltShiftParams Bands() { return PayloadOf<morvex::CTiltShift>(Records().back()); }
+    ui::Point At(float x, float y) const { return driver->PointOf("rootGrid", {x, y}); }
+};
+
+TEST_F(TiltShiftPageTest, ArrivalLaysTheBandsFlatAndPushesOnce) {
+    auto page = OpenBands(600, 400);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->Angle(), 0);
+    EXPECT_NEAR(page->InternalRadius(), 400.0f / 6, 1e-4);
+    EXPECT_FLOAT_EQ(page->ExternalRadius(), 150);
+    ASSERT_EQ(Records().size(), 1u);
+    const auto p = Bands();
+    EXPECT_EQ(p.flag, 1);
+    EXPECT_EQ(p.angle, 0);
+    EXPECT_EQ(p.imageWidth, 600);
+    EXPECT_GT(driver->Find("lensInternalRectW")->Width(), 2 * std::hypot(800.0, 1280.0) - 1);
+    EXPECT_FALSE(effects->IsBusy());
+}
+
+TEST_F(TiltShiftPageTest, PressesPickTheBandUnderTheFingerThroughItsRotation) {
+    auto page = OpenBands(600, 400, morvex::CTiltShift::Make({600, 400, 300, 200, 60, 150, 0, 90, 1}));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->Angle(), 90) << "the edited angle is kept";
+    const float cx = page->CenterX(), cy = page->CenterY();
+    struct Case {
+        float dx, dy;
+        int32_t mode;
+    };
+    // Turned by 90 degrees the inner band runs up and down.
+    const Case cases[] = {{0, 0, 0}, {0, 180, 1}, {30, -150, 1}, {100, 0, 2}, {-200, 20, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+        driver->Press(At(cx + c.dx, cy + c.dy));
+        driver->Release(At(cx + c.dx, cy + c.dy));
+        EXPECT_EQ(page->DragMode(), c.mode);
+    }
+    Settle();
+    EXPECT_EQ(Records().size(), 1u);
+}
+
+TEST_F(TiltShiftPageTest, AQuarterTurnWhileResizingTurnsTheBandsBack) {
+    auto page = OpenBands(600, 400);
+    const float cx = page->CenterX(), cy = page->CenterY();
+    driver->Press(At(cx + 100, cy + 30));
+    driver->Move(At(cx - 30, cy + 100));
+    driver->Release(At(cx - 30, cy + 100));
+    Settle();
+    EXPECT_NEAR(page->Angle(), -90, 1e-3);
+    EXPECT_NEAR(Bands().angle, -90, 1e-3);
+    EXPECT_NEAR(driver->Find<ui::RotateTransform>("lensInternalRectTransformW")->Angle, 90, 1e-3);
+    EXPECT_NEAR(driver->Find<ui::RotateTransform>("lensInternalRectClipTransformW")->Angle, -90, 1e-3);
+}
+
+TEST_F(TiltShiftPageTest, AMoveStartingOnTheCentreTurnsByMinusNinety) {
+    auto page = OpenBands(600, 400);
+    const float cx = page->CenterX(), cy = page->CenterY();
+    driver->Press(At(cx + 40, cy + 20));
+    driver->Move(At(cx, cy));
+    const float first = page->Angle();
+    driver->Move(At(cx + 50, cy - 10));
+    EXPECT_NEAR(page->Angle(), first - 90, 1e-3);
+    driver->Release(At(cx + 50, cy - 10));
+    Settle();
+}
+
+TEST_F(TiltShiftPageTest, OkLeavesThePictureOfTheHistory) {
+    auto page = OpenBands(600, 400);
+    ASSERT_TRUE(driver->SetSlider("tiltShiftBlurSlider", 6));
+    Settle();
+    const float cx = page->CenterX(), cy = page->CenterY();
+    driver->Press(At(cx + 100, cy + 30));
+    driver->Move(At(cx + 80, cy + 90));
+    driver->Release(At(cx + 80, cy + 90));
+    Settle();
+    EXPECT_EQ(Bands().blurRadius, 6);
+    EXPECT_EQ(Preview(), Replayed());
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    EXPECT_TRUE(OnEditor());
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(effects->SelectedImage1()->CopyPixels(), Replayed());
+}
+
+TEST_F(TiltShiftPageTest, AWindowResizeKeepsTheAngleAndTheEarlierEdits) {
+    driver->Resize(800, 1280);
+    SetPicture(600, 400);
+    auto& state = Velmora_::AppState::Instance();
+    state.history.Add(morvex::CContrast::Create(30));
+    state.renderedImage = state.sourceImage;
+    Velmora_::RunOperationsSync(nullptr, &state.renderedImage, state.history);
+    auto page = Open<Velmora_::TiltShiftPage>(Velmora_::PageNames::TiltShiftPage, morvex::kOpTiltShift);
+    const float cx = page->CenterX(), cy = page->CenterY();
+    driver->Press(At(cx + 100, cy + 30));
+    driver->Move(At(cx - 30, cy + 100));
+    driver->Release(At(cx - 30, cy + 100));
+    Settle();
+    driver->Resize(800, 1000);
+    Settle();
+    EXPECT_NEAR(page->Angle(), -90, 1e-3);
+    ASSERT_EQ(Records().size(), 2u);
+    EXPECT_NEAR(Bands().angle, -90, 1e-3);
+    EXPECT_EQ(Preview(), Replayed());
 }
 
 }  // namespace
