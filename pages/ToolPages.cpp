@@ -2,6 +2,7 @@
 #include "pages/ToolPage.h"
 #include "pages/AutoLevelsPage.h"
 #include "pages/CropPage.h"
+#include "pages/FramesPage.h"
 #include "pages/LensBoostPage.h"
 #include "pages/OrientationPage.h"
 #include "pages/ResizePage.h"
@@ -14,6 +15,7 @@ namespace Velmora_ {
 void RegisterToolPages() {
     RegisterPage(PageNames::AutoLevelsPage, [] { return std::make_shared<AutoLevelsPage>(); });
     RegisterPage(PageNames::CropPage, [] { return std::make_shared<CropPage>(); });
+    RegisterPage(PageNames::FramesPage, [] { return std::make_shared<FramesPage>(); });
     RegisterPage(PageNames::LensBoostPage, [] { return std::make_shared<LensBoostPage>(); });
     RegisterPage(PageNames::OrientationPage, [] { return std::make_shared<OrientationPage>(); });
     RegisterPage(PageNames::ResizePage, [] { return std::make_shared<ResizePage>(); });
