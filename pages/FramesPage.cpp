@@ -279,14 +279,20 @@ void FramesPage::OnItemClick(const ui::Inspectable& clicked) {
     Named("okButton")->SetVisibility(ui::Visibility::Visible);
 }
 
+ui::Point FramesPage::UnturnedBoxCorner(double& angle) {
+    auto t = BoxTransform();
+    angle = t->Rotation;
+    t->Rotation = 0;
+    const ui::Point corner = Named("shapeTool")->TransformToVisual(Named("selectedImage1")).TransformPoint({0, 0});
+    t->Rotation = angle;
+    return corner;
+}
+
 morvex::OperationPtr FramesPage::MakeOperation() {
     auto shape = Named("shapeTool");
     auto picture = Named("selectedImage1");
-    auto t = BoxTransform();
-    const double angle = t->Rotation;
-    t->Rotation = 0;
-    const ui::Point corner = shape->TransformToVisual(picture).TransformPoint({0, 0});
-    t->Rotation = angle;
+    double angle = 0;
+    const ui::Point corner = UnturnedBoxCorner(angle);
     morvex::FrameParams p;
     p.id = frameId_;
     p.imageWidth = static_cast<int32_t>(picture->Width());

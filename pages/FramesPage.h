@@ -29,6 +29,8 @@ protected:
     // Reads the edited record: false when it is of another class.
     virtual bool ReadEdited(int32_t& id, int32_t& imageWidth, int32_t& imageHeight, ui::Rect& box, float& angle);
 
+    // The box's top-left corner, unturned, in the picture's coordinates.
+    ui::Point UnturnedBoxCorner(double& angle);
     void PushOperation() { PushRecord(MakeOperation()); }
     void OnItemClick(const ui::Inspectable& item);
     void OnShapeDragDelta(const ui::ManipulationDelta& delta);

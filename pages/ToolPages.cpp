@@ -5,6 +5,7 @@
 #include "pages/FramesPage.h"
 #include "pages/LensBoostPage.h"
 #include "pages/OrientationPage.h"
+#include "pages/PipPage.h"
 #include "pages/ResizePage.h"
 #include "pages/RotationPage.h"
 #include "pages/TiltShiftPage.h"
@@ -18,6 +19,7 @@ void RegisterToolPages() {
     RegisterPage(PageNames::FramesPage, [] { return std::make_shared<FramesPage>(); });
     RegisterPage(PageNames::LensBoostPage, [] { return std::make_shared<LensBoostPage>(); });
     RegisterPage(PageNames::OrientationPage, [] { return std::make_shared<OrientationPage>(); });
+    RegisterPage(PageNames::PipPage, [] { return std::make_shared<PipPage>(); });
     RegisterPage(PageNames::ResizePage, [] { return std::make_shared<ResizePage>(); });
     RegisterPage(PageNames::RotationPage, [] { return std::make_shared<RotationPage>(); });
     RegisterPage(PageNames::TiltShiftPage, [] { return std::make_shared<TiltShiftPage>(); });

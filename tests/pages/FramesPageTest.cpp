@@ -4,6 +4,7 @@
 
 #include "PagesTestSupport.h"
 #include "pages/FramesPage.h"
+#include "pages/PipPage.h"
 
 using namespace pagestest;
 
@@ -147,6 +148,72 @@ TEST_F(FramesPageTest, OkWithoutAFrameRecordsNothing) {
     EXPECT_TRUE(OnEditor());
     EXPECT_EQ(Records().size(), 0u);
     EXPECT_FALSE(Velmora_::AppState::Instance().isChanged);
+}
+
+class PipPageTest : public FramesPageTest {
+protected:
+    std::shared_ptr<Velmora_::PipPage> OpenPip() {
+        driver->Resize(1280, 800);
+        SetPicture(600, 400);
+        morvex::PipParams edited;
+        edited.id = 20001;
+        edited.imageWidth = 300;
+        edited.imageHeight = 200;
+        edited.mask = {10, 10, 100, 100, 1, 15, false, false};
+        auto record = morvex::CPip::Make(edited);
+        auto& state = Velmora_::AppState::Instance();
+        state.history.Add(morvex::CSharpen::Create(2));
+        Velmora_::RunOperationsSync(nullptr, &state.renderedImage, state.history);
+        state.history.Add(record->Clone());
+        return Open<Velmora_::PipPage>(Velmora_::PageNames::PipPage, morvex::kOpPip, record, true);
+    }
+    static morvex::PipParams Pip() { return PayloadOf<morvex::CPip>(Records().back()); }
+};
+
+TEST_F(PipPageTest, OkAtOnceLeavesHistoryAndPictureAsTheyWere) {
+    auto page = OpenPip();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->FrameId(), 0) << "nothing of the edited record is taken over";
+    const auto before = Records();
+    Velmora_::AppState::Instance().isChanged = false;
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    EXPECT_TRUE(OnEditor());
+    ASSERT_EQ(Records().size(), before.size());
+    EXPECT_TRUE(Records().back()->IsEqual(*before.back()));
+    EXPECT_FALSE(Velmora_::AppState::Instance().isChanged);
+}
+
+TEST_F(PipPageTest, PickingADesignReplacesTheRecordWithTheBoxAsMask) {
+    auto page = OpenPip();
+    ASSERT_TRUE(driver->ClickItem("framesGridViewL", 0));
+    Settle();
+    ASSERT_EQ(Records().size(), 2u);
+    const auto p = Pip();
+    EXPECT_EQ(p.id, page->FrameId());
+    EXPECT_GE(p.id, 20000);
+    EXPECT_LE(p.id, 20192);
+    EXPECT_EQ(p.imageWidth, static_cast<int32_t>(driver->Find("selectedImage1")->Width()));
+    EXPECT_EQ(p.mask.left, 0);
+    EXPECT_EQ(p.mask.top, 0);
+    EXPECT_EQ(p.mask.width, driver->Find("selectedImage1")->Width());
+    EXPECT_EQ(p.mask.angle, 0);
+    // The rest of the design table are the payload's defaults.
+    EXPECT_EQ(p.background, morvex::PipPlacement{});
+    EXPECT_EQ(p.picture, morvex::PipPlacement{});
+    EXPECT_EQ(p.mask.scale, 1.0f);
+    EXPECT_TRUE(p.backgroundPath.empty());
+    EXPECT_EQ(p.blurRadius, 10.0f);
+    // Moved by a fraction of a unit: the mask is not truncated.
+    ASSERT_TRUE(driver->ManipulateElement("shapeTool", ui::ManipulationDelta{{12.5, 3.25}}));
+    Settle();
+    EXPECT_FLOAT_EQ(Pip().mask.left, 12.5f);
+    EXPECT_FLOAT_EQ(Pip().mask.top, 3.25f);
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    EXPECT_TRUE(OnEditor());
+    EXPECT_TRUE(Velmora_::AppState::Instance().isChanged);
+    EXPECT_EQ(effects->SelectedImage1()->CopyPixels(), Replayed());
 }
 
 }  // namespace

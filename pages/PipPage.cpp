@@ -1,0 +1,41 @@
+#include "pages/PipPage.h"
+
+namespace Velmora_ {
+
+PipPage::PipPage() : FramesPage("pages/PipPage.xaml") {}
+
+const std::shared_ptr<Data::EffectsGroupVector>& PipPage::Catalog() { return Source()->AllPip(); }
+
+// The edited record stays in the history until a design is picked; nothing of
+// it is taken over.
+bool PipPage::ReadEdited(int32_t& id, int32_t& imageWidth, int32_t& imageHeight, ui::Rect&, float&) {
+    id = imageWidth = imageHeight = 0;
+    return true;
+}
+
+morvex::OperationPtr PipPage::DesignOperation() {
+    morvex::PipParams p;
+    p.id = frameId_;
+    return morvex::CPip::Make(p);
+}
+
+morvex::OperationPtr PipPage::MakeOperation() {
+    if (Args().ToolId != morvex::kOpPip) return morvex::CPip::Make({});
+    auto shape = Named("shapeTool");
+    auto picture = Named("selectedImage1");
+    double angle = 0;
+    const ui::Point corner = UnturnedBoxCorner(angle);
+    morvex::PipParams p;
+    p.id = frameId_;
+    p.imageWidth = static_cast<int32_t>(picture->Width());
+    p.imageHeight = static_cast<int32_t>(picture->Height());
+    p.mask.left = static_cast<float>(corner.X);
+    p.mask.top = static_cast<float>(corner.Y);
+    p.mask.width = static_cast<float>(shape->Width());
+    p.mask.height = static_cast<float>(shape->Height());
+    p.mask.angle = static_cast<float>(angle);
+    p.blurRadius = 10.0f;
+    return morvex::CPip::Make(p);
+}
+
+}  // namespace Velmora_
