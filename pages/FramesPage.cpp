@@ -152,14 +152,18 @@ void FramesPage::LayoutPage(bool portrait) {
         frameControls->SetWidth(cw);
         frameControls->SetCanvasTop(ch - p - frameControls->Height());
     }
+    PlacePicture(panelPicture_);
+    if (frameId_ == 0) frameControls->SetVisibility(ui::Visibility::Collapsed);
+}
+
+void FramesPage::PlacePicture(const ui::Rect& r) {
     for (const char* name : {"selectedImage1", "selectedImage2", "scrollViewer"}) {
         auto e = Named(name);
-        e->SetCanvasLeft(panelPicture_.X);
-        e->SetCanvasTop(panelPicture_.Y);
-        e->SetWidth(panelPicture_.Width);
-        e->SetHeight(panelPicture_.Height);
+        e->SetCanvasLeft(r.X);
+        e->SetCanvasTop(r.Y);
+        e->SetWidth(r.Width);
+        e->SetHeight(r.Height);
     }
-    if (frameId_ == 0) frameControls->SetVisibility(ui::Visibility::Collapsed);
 }
 
 void FramesPage::OnLayoutChanged() {
@@ -279,30 +283,34 @@ void FramesPage::OnItemClick(const ui::Inspectable& clicked) {
     Named("okButton")->SetVisibility(ui::Visibility::Visible);
 }
 
-ui::Point FramesPage::UnturnedBoxCorner(double& angle) {
+FramesPage::BoxState FramesPage::CurrentBox() {
+    auto shape = Named("shapeTool");
+    auto picture = Named("selectedImage1");
     auto t = BoxTransform();
-    angle = t->Rotation;
+    BoxState b;
+    b.angle = t->Rotation;
     t->Rotation = 0;
-    const ui::Point corner = Named("shapeTool")->TransformToVisual(Named("selectedImage1")).TransformPoint({0, 0});
-    t->Rotation = angle;
-    return corner;
+    b.corner = shape->TransformToVisual(picture).TransformPoint({0, 0});
+    t->Rotation = b.angle;
+    b.imageWidth = static_cast<int32_t>(picture->Width());
+    b.imageHeight = static_cast<int32_t>(picture->Height());
+    b.width = shape->Width();
+    b.height = shape->Height();
+    return b;
 }
 
 morvex::OperationPtr FramesPage::MakeOperation() {
-    auto shape = Named("shapeTool");
-    auto picture = Named("selectedImage1");
-    double angle = 0;
-    const ui::Point corner = UnturnedBoxCorner(angle);
+    const BoxState b = CurrentBox();
     morvex::FrameParams p;
     p.id = frameId_;
-    p.imageWidth = static_cast<int32_t>(picture->Width());
-    p.imageHeight = static_cast<int32_t>(picture->Height());
-    p.left = static_cast<int32_t>(corner.X);
-    p.top = static_cast<int32_t>(corner.Y);
-    p.width = static_cast<int32_t>(shape->Width());
-    p.height = static_cast<int32_t>(shape->Height());
+    p.imageWidth = b.imageWidth;
+    p.imageHeight = b.imageHeight;
+    p.left = static_cast<int32_t>(b.corner.X);
+    p.top = static_cast<int32_t>(b.corner.Y);
+    p.width = static_cast<int32_t>(b.width);
+    p.height = static_cast<int32_t>(b.height);
     p.blurRadius = 10.0f;
-    p.pictureAngle = static_cast<float>(angle);
+    p.pictureAngle = static_cast<float>(b.angle);
     return morvex::CFrame::Make(p);
 }
 
@@ -395,13 +403,7 @@ void FramesPage::CloseFramesPanel() {
         Named(name)->SetVisibility(ui::Visibility::Collapsed);
     auto canvas = Named("canvas");
     const bool landscape = canvas->Height() <= canvas->Width();
-    for (const char* name : {"selectedImage1", "selectedImage2", "scrollViewer"}) {
-        auto e = Named(name);
-        e->SetCanvasLeft(fullPicture_.X);
-        e->SetCanvasTop(fullPicture_.Y);
-        e->SetWidth(fullPicture_.Width);
-        e->SetHeight(fullPicture_.Height);
-    }
+    PlacePicture(fullPicture_);
     Named<ui::Storyboard>(landscape ? "animCloseFramesL" : "animCloseFramesP")->Begin();
 }
 

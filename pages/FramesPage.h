@@ -29,8 +29,14 @@ protected:
     // Reads the edited record: false when it is of another class.
     virtual bool ReadEdited(int32_t& id, int32_t& imageWidth, int32_t& imageHeight, ui::Rect& box, float& angle);
 
-    // The box's top-left corner, unturned, in the picture's coordinates.
-    ui::Point UnturnedBoxCorner(double& angle);
+    // The box as recorded: the shown picture's size, the unturned top-left
+    // corner in the picture's coordinates, the box size and its angle.
+    struct BoxState {
+        int32_t imageWidth = 0, imageHeight = 0;
+        ui::Point corner{};
+        double width = 0, height = 0, angle = 0;
+    };
+    BoxState CurrentBox();
     void PushOperation() { PushRecord(MakeOperation()); }
     void OnItemClick(const ui::Inspectable& item);
     void OnShapeDragDelta(const ui::ManipulationDelta& delta);
@@ -44,6 +50,7 @@ protected:
 
 private:
     void LayoutPage(bool portrait);
+    void PlacePicture(const ui::Rect& r);
     void OnOpenAnimationCompleted();
     void BuildCatalogPreviewSource();
     void SelectGroup(const Data::EffectsPageDataGroupPtr& group);

@@ -21,19 +21,16 @@ morvex::OperationPtr PipPage::DesignOperation() {
 
 morvex::OperationPtr PipPage::MakeOperation() {
     if (Args().ToolId != morvex::kOpPip) return morvex::CPip::Make({});
-    auto shape = Named("shapeTool");
-    auto picture = Named("selectedImage1");
-    double angle = 0;
-    const ui::Point corner = UnturnedBoxCorner(angle);
+    const BoxState b = CurrentBox();
     morvex::PipParams p;
     p.id = frameId_;
-    p.imageWidth = static_cast<int32_t>(picture->Width());
-    p.imageHeight = static_cast<int32_t>(picture->Height());
-    p.mask.left = static_cast<float>(corner.X);
-    p.mask.top = static_cast<float>(corner.Y);
-    p.mask.width = static_cast<float>(shape->Width());
-    p.mask.height = static_cast<float>(shape->Height());
-    p.mask.angle = static_cast<float>(angle);
+    p.imageWidth = b.imageWidth;
+    p.imageHeight = b.imageHeight;
+    p.mask.left = static_cast<float>(b.corner.X);
+    p.mask.top = static_cast<float>(b.corner.Y);
+    p.mask.width = static_cast<float>(b.width);
+    p.mask.height = static_cast<float>(b.height);
+    p.mask.angle = static_cast<float>(b.angle);
     p.blurRadius = 10.0f;
     return morvex::CPip::Make(p);
 }
