@@ -150,6 +150,21 @@ TEST_F(FramesPageTest, OkWithoutAFrameRecordsNothing) {
     EXPECT_FALSE(Velmora_::AppState::Instance().isChanged);
 }
 
+TEST_F(FramesPageTest, AWindowTurnedUprightMovesThePanelAndKeepsTheBox) {
+    OpenFrames();
+    ASSERT_TRUE(driver->ClickItem("framesGridViewL", 0));
+    Settle();
+    const ui::Rect box = Box();
+    driver->Resize(800, 1280);
+    Settle();
+    EXPECT_EQ(driver->Find("framesStackPanelP")->Visibility(), ui::Visibility::Visible);
+    EXPECT_EQ(driver->Find("framesStackPanelL")->Visibility(), ui::Visibility::Collapsed);
+    EXPECT_EQ(driver->Find("frameControls")->Visibility(), ui::Visibility::Visible);
+    EXPECT_EQ(Box().X, box.X);
+    EXPECT_EQ(Box().Width, box.Width);
+    EXPECT_LE(driver->Find("selectedImage1")->Width(), 760);
+}
+
 class PipPageTest : public FramesPageTest {
 protected:
     std::shared_ptr<Velmora_::PipPage> OpenPip() {
