@@ -3,10 +3,14 @@
 #include "pages/AutoLevelsPage.h"
 #include "pages/CropPage.h"
 #include "pages/FiltersPage.h"
+#include "pages/FramesPage.h"
+#include "pages/LensBoostPage.h"
 #include "pages/OrientationPage.h"
+#include "pages/PipPage.h"
 #include "pages/ResizePage.h"
 #include "pages/RotationPage.h"
 #include "pages/TextPage.h"
+#include "pages/TiltShiftPage.h"
 #include "pages/TuneSimplePage.h"
 
 namespace Velmora_ {
@@ -15,10 +19,14 @@ void RegisterToolPages() {
     RegisterPage(PageNames::AutoLevelsPage, [] { return std::make_shared<AutoLevelsPage>(); });
     RegisterPage(PageNames::CropPage, [] { return std::make_shared<CropPage>(); });
     RegisterPage(PageNames::FiltersPage, [] { return std::make_shared<FiltersPage>(); });
+    RegisterPage(PageNames::FramesPage, [] { return std::make_shared<FramesPage>(); });
+    RegisterPage(PageNames::LensBoostPage, [] { return std::make_shared<LensBoostPage>(); });
     RegisterPage(PageNames::OrientationPage, [] { return std::make_shared<OrientationPage>(); });
+    RegisterPage(PageNames::PipPage, [] { return std::make_shared<PipPage>(); });
     RegisterPage(PageNames::ResizePage, [] { return std::make_shared<ResizePage>(); });
     RegisterPage(PageNames::RotationPage, [] { return std::make_shared<RotationPage>(); });
     RegisterPage(PageNames::TextPage, [] { return std::make_shared<TextPage>(); });
+    RegisterPage(PageNames::TiltShiftPage, [] { return std::make_shared<TiltShiftPage>(); });
     RegisterPage(PageNames::TuneSimplePage, [] { return std::make_shared<TuneSimplePage>(); });
 }
 
