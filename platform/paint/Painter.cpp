@@ -203,6 +203,7 @@ Painter::~Painter() = default;
 void Painter::Paint(cairo_t* cr, Window& window) {
     stats_ = {};
     bounds_.clear();
+    bounds_.reserve(256);
     cairo_save(cr);
     SetColor(cr, theme_.page);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -229,11 +230,14 @@ void Painter::Paint(cairo_t* cr, Window& window) {
 }
 
 Rect Painter::SubtreeBounds(UIElement& e) {
-    if (auto it = bounds_.find(&e); it != bounds_.end()) return it->second;
     const Rect r = e.LayoutRect();
+    if (e.ClipsChildren()) return {0, 0, r.Width, r.Height};
+    const auto children = e.Children();
+    if (children.empty()) return {0, 0, r.Width, r.Height};
+    if (auto it = bounds_.find(&e); it != bounds_.end()) return it->second;
     double x1 = 0, y1 = 0, x2 = r.Width, y2 = r.Height;
-    if (!e.ClipsChildren()) {
-        for (auto& c : e.Children()) {
+    {
+        for (auto& c : children) {
             if (!c || c->Visibility() != Visibility::Visible || IsPopup(*c)) continue;
             const Rect cb = GeneralTransform(c->LocalToParent()).TransformBounds(SubtreeBounds(*c));
             x1 = std::min(x1, cb.X);
