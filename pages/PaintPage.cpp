@@ -7,6 +7,7 @@
 #include "Data/EffectsPageDataSource.h"
 #include "app/Common/AppState.h"
 #include "bridge/ComposingWrappers.h"
+#include "bridge/OperationImages.h"
 #include "operations/Operation.h"
 #include "operations/TextUtils.h"
 #include "platform/ui/Animation.h"
@@ -164,14 +165,108 @@ void PaintPage::OnArrived() {
     else StartFilterLayer();
 }
 
+// The rebuilt base of a window size change, handed to the UI thread.
+class PaintPage::OnCompleteApplyChangesAndSetupAfterResizeWindow : public IOnCompleteHandler {
+public:
+    OnCompleteApplyChangesAndSetupAfterResizeWindow(ui::WindowPtr window, std::weak_ptr<ToolPage> page,
+                                                    std::shared_ptr<PixelBuffer> base)
+        : window_(std::move(window)), page_(std::move(page)), base_(std::move(base)) {}
+    void OnComplete() override {
+        auto dispatcher = window_ ? window_->Dispatcher() : nullptr;
+        if (!dispatcher) return;
+        dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page = page_, base = base_] {
+            if (auto p = std::dynamic_pointer_cast<PaintPage>(page.lock())) p->FinishResize(std::move(*base));
+            else if (auto source = Source()) source->SetIsBusy(false);
+        });
+    }
+
+private:
+    ui::WindowPtr window_;
+    std::weak_ptr<ToolPage> page_;
+    std::shared_ptr<PixelBuffer> base_;
+};
+
 void PaintPage::OnLayoutChanged() {
     ClosePanelsExcept(nullptr);
-    // The page draws at the size it opened with; only the layout follows.
+    if (!resizeTimer_) {
+        resizeTimer_ = ui::DispatcherTimer::Create();
+        resizeTimer_->SetInterval(ui::TimeSpan::FromSeconds(0.5));
+        tickToken_ = resizeTimer_->Tick += [this](const ui::Inspectable&, ui::EventArgs&) { OnResizeTimerTick(); };
+    }
+    resizeTimer_->Stop();
+    resizeTimer_->Start();
+    if (auto source = Source()) source->SetIsBusy(true);
+    // The old preview stretched until the rebuild.
+    const FitArea& fit = GetFitArea();
+    int32_t w = workImage_.width, h = workImage_.height;
+    if (w > 0 && h > 0 && fit.width > 0 && fit.height > 0) FitSize(w, h, fit.width, fit.height, &w, &h, true);
+    LayoutPreview(w, h);
+}
+
+void PaintPage::OnResizeTimerTick() {
+    resizeTimer_->Stop();
+    ComputeFitArea();
+    auto& state = AppState::Instance();
+    // The base comes from the history of arrival, which never holds this
+    // page's strokes (a record edited again is left out too).
+    morvex::OperationList all;
+    HistorySnapshot().GetAll(all);
+    int32_t last = HistorySnapshot().GetCurrentIndex();
+    if (Args().IsReEdit) --last;
+    morvex::OperationHistory records;
+    for (int32_t i = 0; i <= last && i < static_cast<int32_t>(all.size()); ++i) records.Add(all[size_t(i)]->Clone());
+    morvex::OperationList used;
+    records.GetAll(used);
+    auto base = std::make_shared<PixelBuffer>();
+    const FitArea& fit = GetFitArea();
+    FitSizeForOperations(*base, state.sourceImage, used, fit.width, fit.height);
+    if (!base->pixels || (base->width == workImage_.width && base->height == workImage_.height)) {
+        LayoutPreview(workImage_.width, workImage_.height);
+        if (auto source = Source()) source->SetIsBusy(false);
+        return;
+    }
+    auto window = ui::Window::Peek();
+    auto handler = std::make_shared<OnCompleteApplyChangesAndSetupAfterResizeWindow>(window, Self(), base);
+    if (used.empty()) handler->OnComplete();
+    else ReplayOperationsAsync(window ? window->Dispatcher() : nullptr, base, handler, records);
+}
+
+void PaintPage::FinishResize(PixelBuffer base) {
+    const float scale = workImage_.width > 0 ? static_cast<float>(base.width) / static_cast<float>(workImage_.width) : 1;
+    for (auto& s : strokes_) {
+        s.brushRadius *= scale;
+        for (auto& p : s.points) p.x *= scale, p.y *= scale;
+    }
+    baseImage_ = std::move(base);
+    // The current brush's layer at the new size.
+    const BrushStroke brush = currentBrush_;
+    currentBrush_ = BrushStroke{};
+    if (brush.brushType == morvex::kBrushFilter && brush.effectId == 0) currentBrush_ = brush;
+    else RenderLayerSync(brush);
+    std::vector<BrushStroke> visible(strokes_.begin(), strokes_.begin() + (lastVisibleStroke_ + 1));
+    DXImageSource r(baseImage_.width, baseImage_.height, true, false);
+    r.SetSource(&baseImage_);
+    r.BeginDrawWhole();
+    r.DrawPaintStrokes(visible);
+    r.EndDraw();
+    workImage_ = r.pixels;
+    renderer_ = DXImageSource::Create(baseImage_.width, baseImage_.height, true, false);
+    renderer_->pixels = workImage_;
+    firstDab_ = false;
+    if (auto source = Source()) {
+        source->SetSelectedImage1(BitmapOf(workImage_));
+        source->SetIsBusy(false);
+    }
+    ShowPreview();
     LayoutPreview(workImage_.width, workImage_.height);
 }
 
 void PaintPage::OnLeaving() {
     ClosePanelsExcept(nullptr);
+    if (resizeTimer_) {
+        resizeTimer_->Stop();
+        resizeTimer_->Tick -= tickToken_;
+    }
     for (auto& [element, token] : pointerTokens_) {
         element->PointerPressed -= token;
         element->PointerMoved -= token;

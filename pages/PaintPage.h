@@ -10,6 +10,7 @@
 #include "bridge/DXImageSource.h"
 #include "operations/OperationParams.h"
 #include "pages/ToolPage.h"
+#include "platform/ui/Animation.h"
 
 namespace Velmora_ {
 
@@ -78,6 +79,12 @@ private:
     void SetStackImage(int32_t slot, const ui::ImageSourcePtr& image);
     ui::ImageSourcePtr StackImage(int32_t slot);
     void ReplaceLayer(PixelBuffer layer);
+    void OnResizeTimerTick();
+    void FinishResize(PixelBuffer base);
+
+    class OnCompleteApplyChangesAndSetupAfterResizeWindow;
+    std::shared_ptr<ui::DispatcherTimer> resizeTimer_;
+    ui::EventToken tickToken_;
 
     std::shared_ptr<DXImageSource> renderer_;
     PixelBuffer workImage_;

@@ -5,6 +5,7 @@
 #include "Data/BrushDataSource.h"
 #include "PagesTestSupport.h"
 #include "bridge/ComposingWrappers.h"
+#include "bridge/OperationImages.h"
 #include "pages/PaintPage.h"
 #include "platform/Storage.h"
 #include "ImageFixtures.h"
@@ -310,6 +311,45 @@ TEST_F(PaintPageTest, BrushSizeAndRecentBrushes) {
     EXPECT_EQ(page->CurrentBrush().brushType, morvex::kBrushFilter);
     Stroke({{80, 60}});
     EXPECT_EQ(PixelsOf(page->ShownImage()), Replayed());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaintPageTest, AWindowSizeChangeRebuildsTheBaseLayerAndStrokesAtTheNewSize) {
+    auto page = OpenPaint();
+    Stroke({{80, 60}, {120, 90}});
+    // A size that keeps the fitted size only lays the preview out again.
+    driver->Resize(driver->Window()->Bounds().Width + 10, driver->Window()->Bounds().Height);
+    Settle();
+    EXPECT_FALSE(effects->IsBusy());
+    EXPECT_EQ(page->BaseImage().width, 200);
+    // Fit area 100 x 560: the picture at 100 x 75, strokes at half size.
+    driver->Resize(140, 600);
+    Settle();
+    EXPECT_FALSE(effects->IsBusy());
+    ASSERT_EQ(page->BaseImage().width, 100);
+    ASSERT_EQ(page->BaseImage().height, 75);
+    Velmora_::PixelBuffer fitted;
+    Velmora_::FitSizeForOperations(fitted, AppState::Instance().sourceImage, {}, 100, 560);
+    EXPECT_EQ(PixelsOf(page->BaseImage()), PixelsOf(fitted)) << "the base holds none of the page's strokes";
+    EXPECT_EQ(page->LayerImage().width, 100) << "the current brush's layer is rebuilt";
+    EXPECT_FLOAT_EQ(page->Strokes()[0].points[0].x, (80 - 17) / 2.0f);
+    EXPECT_FLOAT_EQ(page->Strokes()[0].brushRadius, 12.5f);
+    Velmora_::PixelBuffer expected = fitted;
+    morvex::OperationHistory one;
+    one.Add(morvex::CPaintInfo::Create(page->Strokes(), 100, 75));
+    Velmora_::RunOperationsSync(nullptr, &expected, one);
+    EXPECT_EQ(PixelsOf(page->ShownImage()), PixelsOf(expected));
+    EXPECT_EQ(Preview(), PixelsOf(expected));
+    // Painting goes on at the new size.
+    Stroke({{40, 40}});
+    EXPECT_FLOAT_EQ(Paint().imageWidth, 100);
+    ASSERT_EQ(Paint().items.size(), 2u);
+    Velmora_::PixelBuffer again = fitted;
+    Velmora_::RunOperationsSync(nullptr, &again, AppState::Instance().history);
+    EXPECT_EQ(PixelsOf(page->ShownImage()), PixelsOf(again));
 }
 
 }  // namespace
