@@ -10,6 +10,7 @@
 #include "bridge/OperationImages.h"
 #include "operations/Operation.h"
 #include "operations/TextUtils.h"
+#include "pages/PackGroups.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Items.h"
 
@@ -102,16 +103,18 @@ void PaintPage::Wire() {
         };
     };
     items("backgroundGridView", [this](const ui::Inspectable& i) { OnPictureItemClick(i, morvex::kBrushTexture); });
-    items("backgroundGroupsGridView", [](const ui::Inspectable& i) {
-        auto brushes = Brushes();
-        if (auto g = std::dynamic_pointer_cast<Data::BrushDataGroup>(i); brushes && g)
-            brushes->SetSelectedBackgroundGroup(g);
+    items("backgroundGroupsGridView", [this](const ui::Inspectable& i) {
+        auto g = std::dynamic_pointer_cast<Data::BrushDataGroup>(i);
+        if (!g) return;
+        OpenBrushPackGroup(g, L"Backgrounds", false, Named<ui::Popup>("messageCheckInternetAccess"));
+        Named<ui::GridView>("backgroundGridView")->SetItemsSource(g->Items());
     });
     items("textureGridView", [this](const ui::Inspectable& i) { OnPictureItemClick(i, morvex::kBrushPattern); });
-    items("textureGroupsGridView", [](const ui::Inspectable& i) {
-        auto brushes = Brushes();
-        if (auto g = std::dynamic_pointer_cast<Data::BrushDataGroup>(i); brushes && g)
-            brushes->SetSelectedTextureGroup(g);
+    items("textureGroupsGridView", [this](const ui::Inspectable& i) {
+        auto g = std::dynamic_pointer_cast<Data::BrushDataGroup>(i);
+        if (!g) return;
+        OpenBrushPackGroup(g, L"Textures", true, Named<ui::Popup>("messageCheckInternetAccess"));
+        Named<ui::GridView>("textureGridView")->SetItemsSource(g->Items());
     });
     items("colorsGridView", [this](const ui::Inspectable& i) { OnColorItemClick(i); });
     items("sketchGridView", [this](const ui::Inspectable& i) { OnFilterItemClick(i); });

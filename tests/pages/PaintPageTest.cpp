@@ -7,6 +7,7 @@
 #include "bridge/ComposingWrappers.h"
 #include "bridge/OperationImages.h"
 #include "pages/PaintPage.h"
+#include "platform/Runtime.h"
 #include "platform/Storage.h"
 #include "ImageFixtures.h"
 
@@ -350,6 +351,30 @@ TEST_F(PaintPageTest, AWindowSizeChangeRebuildsTheBaseLayerAndStrokesAtTheNewSiz
     Velmora_::PixelBuffer again = fitted;
     Velmora_::RunOperationsSync(nullptr, &again, AppState::Instance().history);
     EXPECT_EQ(PixelsOf(page->ShownImage()), PixelsOf(again));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaintPageTest, PackGroupsSelectAndDownloadOnlyWhenNeeded) {
+    auto builtIn = std::make_shared<::Data::BrushDataGroup>(L"Textures", L"Textures", L"", L"", L"", L"");
+    auto pack = std::make_shared<::Data::BrushDataGroup>(L"texpack9", L"Pack", L"", L"", L"", L"");
+    pack->Items()->Append(std::make_shared<::Data::BrushDataItem>(L"x", L"Addons\\texpack9\\x.jpg", L"", L"", L"", L""));
+    brushes->AllTextures()->Append(builtIn);
+    brushes->AllTextures()->Append(pack);
+    OpenPaint();
+    EXPECT_EQ(brushes->SelectedTextureGroup(), builtIn) << "the first group on arrival";
+    ASSERT_TRUE(driver->Click("textureButton"));
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::None);
+    ASSERT_TRUE(driver->ClickItem("textureGroupsGridView", 0));
+    EXPECT_FALSE(driver->IsPopupOpen("messageCheckInternetAccess")) << "the built-in group never downloads";
+    ASSERT_TRUE(driver->ClickItem("textureGroupsGridView", 1));
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::InternetAccess);
+    EXPECT_TRUE(driver->IsPopupOpen("messageCheckInternetAccess"));
+    EXPECT_EQ(brushes->SelectedTextureGroup(), pack) << "still selected";
+    EXPECT_EQ(pack->InstallStatusVisibility(), ui::Visibility::Collapsed);
+    EXPECT_EQ(driver->Find<ui::GridView>("textureGridView")->ShownItems().size(), 1u);
 }
 
 }  // namespace
