@@ -103,19 +103,17 @@ void PaintPage::Wire() {
         };
     };
     items("backgroundGridView", [this](const ui::Inspectable& i) { OnPictureItemClick(i, morvex::kBrushTexture); });
-    items("backgroundGroupsGridView", [this](const ui::Inspectable& i) {
-        auto g = std::dynamic_pointer_cast<Data::BrushDataGroup>(i);
-        if (!g) return;
-        OpenBrushPackGroup(g, L"Backgrounds", false, Named<ui::Popup>("messageCheckInternetAccess"));
-        Named<ui::GridView>("backgroundGridView")->SetItemsSource(g->Items());
-    });
+    auto packGroups = [this, items](const char* groups, const char* list, const wchar_t* builtIn, bool textures) {
+        items(groups, [this, list, builtIn, textures](const ui::Inspectable& i) {
+            auto g = std::dynamic_pointer_cast<Data::BrushDataGroup>(i);
+            if (!g) return;
+            OpenBrushPackGroup(g, builtIn, textures, Named<ui::Popup>("messageCheckInternetAccess"));
+            Named<ui::GridView>(list)->SetItemsSource(g->Items());
+        });
+    };
+    packGroups("backgroundGroupsGridView", "backgroundGridView", L"Backgrounds", false);
+    packGroups("textureGroupsGridView", "textureGridView", L"Textures", true);
     items("textureGridView", [this](const ui::Inspectable& i) { OnPictureItemClick(i, morvex::kBrushPattern); });
-    items("textureGroupsGridView", [this](const ui::Inspectable& i) {
-        auto g = std::dynamic_pointer_cast<Data::BrushDataGroup>(i);
-        if (!g) return;
-        OpenBrushPackGroup(g, L"Textures", true, Named<ui::Popup>("messageCheckInternetAccess"));
-        Named<ui::GridView>("textureGridView")->SetItemsSource(g->Items());
-    });
     items("colorsGridView", [this](const ui::Inspectable& i) { OnColorItemClick(i); });
     items("sketchGridView", [this](const ui::Inspectable& i) { OnFilterItemClick(i); });
     items("filtersGridViewP", [this](const ui::Inspectable& i) { OnFilterItemClick(i); });
@@ -246,13 +244,7 @@ void PaintPage::FinishResize(PixelBuffer base) {
     currentBrush_ = BrushStroke{};
     if (brush.brushType == morvex::kBrushFilter && brush.effectId == 0) currentBrush_ = brush;
     else RenderLayerSync(brush);
-    std::vector<BrushStroke> visible(strokes_.begin(), strokes_.begin() + (lastVisibleStroke_ + 1));
-    DXImageSource r(baseImage_.width, baseImage_.height, true, false);
-    r.SetSource(&baseImage_);
-    r.BeginDrawWhole();
-    r.DrawPaintStrokes(visible);
-    r.EndDraw();
-    workImage_ = r.pixels;
+    workImage_ = DrawVisibleStrokes(baseImage_);
     renderer_ = DXImageSource::Create(baseImage_.width, baseImage_.height, true, false);
     renderer_->pixels = workImage_;
     firstDab_ = false;
@@ -388,24 +380,28 @@ bool PaintPage::RenderLayerSync(const BrushStroke& stroke) {
 }
 
 void PaintPage::StartFilterLayer() {
-    if (auto source = Source()) source->SetIsBusy(true);
     EnsureFilterLayerRunner();
+    StartLayerWork(true);
+}
+
+void PaintPage::StartLayerWork(bool photoWhenNone) {
+    if (auto source = Source()) source->SetIsBusy(true);
     auto base = std::make_shared<PixelBuffer>(baseImage_);
     const BrushStroke brush = currentBrush_;
     auto window = ui::Window::Peek();
     std::weak_ptr<ToolPage> weak = Self();
-    ThreadPoolRunAsync([base, brush, window, weak] {
+    ThreadPoolRunAsync([base, brush, window, weak, photoWhenNone] {
         auto layer = std::make_shared<PixelBuffer>();
-        if (!DXImageSource::BuildBrushLayer(brush, *base, *layer)) *layer = *base;
+        if (!DXImageSource::BuildBrushLayer(brush, *base, *layer) && photoWhenNone) *layer = *base;
         auto dispatcher = window ? window->Dispatcher() : nullptr;
         if (!dispatcher) return;
-        dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [weak, layer] {
+        dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [weak, layer, brush] {
+            if (auto source = Source()) source->SetIsBusy(false);
             auto page = std::dynamic_pointer_cast<PaintPage>(weak.lock());
             if (!page) return;
             page->ReplaceLayer(std::move(*layer));
             page->DropLayerBitmap();
-            page->PushRecentBrush(page->currentBrush_);
-            if (auto source = Source()) source->SetIsBusy(false);
+            page->PushRecentBrush(brush);
         });
     });
 }
@@ -430,13 +426,7 @@ void PaintPage::StartReEdit() {
     }
     lastVisibleStroke_ = static_cast<int32_t>(strokes_.size()) - 1;
     firstDab_ = false;
-    // The record's strokes over the photo, drawn as a replay draws them.
-    DXImageSource r(workImage_.width, workImage_.height, true, false);
-    r.SetSource(&baseImage_);
-    r.BeginDrawWhole();
-    r.DrawPaintStrokes(strokes_);
-    r.EndDraw();
-    workImage_ = r.pixels;
+    workImage_ = DrawVisibleStrokes(baseImage_);
     renderer_->pixels = workImage_;
     RebuildRecentBrushes(strokes_);
     ShowPreview();
@@ -515,10 +505,23 @@ void PaintPage::StoreStroke() {
     CommitPaintOperation();
 }
 
+std::vector<BrushStroke> PaintPage::VisibleStrokes() const {
+    return std::vector<BrushStroke>(strokes_.begin(), strokes_.begin() + (lastVisibleStroke_ + 1));
+}
+
+PixelBuffer PaintPage::DrawVisibleStrokes(PixelBuffer photo) const {
+    // As a replay of the record draws them.
+    DXImageSource r(std::max(1, photo.width), std::max(1, photo.height), true, false);
+    r.SetSource(&photo);
+    r.BeginDrawWhole();
+    r.DrawPaintStrokes(VisibleStrokes());
+    r.EndDraw();
+    return std::move(r.pixels);
+}
+
 void PaintPage::CommitPaintOperation() {
     isChanged_ = true;
-    std::vector<BrushStroke> visible(strokes_.begin(), strokes_.begin() + (lastVisibleStroke_ + 1));
-    PushRecord(morvex::CPaintInfo::Create(visible, static_cast<float>(workImage_.width),
+    PushRecord(morvex::CPaintInfo::Create(VisibleStrokes(), static_cast<float>(workImage_.width),
                                           static_cast<float>(workImage_.height)));
 }
 
@@ -529,14 +532,7 @@ void PaintPage::Undo() {
     --lastVisibleStroke_;
     workImage_ = baseImage_;
     if (lastVisibleStroke_ >= 0 && RenderLayerSync(strokes_[size_t(lastVisibleStroke_)])) DropLayerBitmap();
-    // The visible strokes over the photo, as a replay draws them.
-    std::vector<BrushStroke> visible(strokes_.begin(), strokes_.begin() + (lastVisibleStroke_ + 1));
-    DXImageSource r(workImage_.width, workImage_.height, true, false);
-    r.SetSource(&workImage_);
-    r.BeginDrawWhole();
-    r.DrawPaintStrokes(visible);
-    r.EndDraw();
-    renderer_->pixels = r.pixels;
+    renderer_->pixels = DrawVisibleStrokes(workImage_);
     firstDab_ = false;
     if (source) source->SetSelectedImage1(BitmapOf(renderer_->pixels));
     CommitPaintOperation();
@@ -710,25 +706,7 @@ void PaintPage::OnPictureItemClick(const ui::Inspectable& item, int32_t brushTyp
         return;
     }
     // The picture is decoded on a work item; the page shows busy meanwhile.
-    if (auto source = Source()) source->SetIsBusy(true);
-    auto base = std::make_shared<PixelBuffer>(baseImage_);
-    const BrushStroke brush = currentBrush_;
-    auto window = ui::Window::Peek();
-    std::weak_ptr<ToolPage> weak = Self();
-    ThreadPoolRunAsync([base, brush, window, weak] {
-        auto layer = std::make_shared<PixelBuffer>();
-        DXImageSource::BuildBrushLayer(brush, *base, *layer);
-        auto dispatcher = window ? window->Dispatcher() : nullptr;
-        if (!dispatcher) return;
-        dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [weak, layer, brush] {
-            auto page = std::dynamic_pointer_cast<PaintPage>(weak.lock());
-            if (auto source = Source()) source->SetIsBusy(false);
-            if (!page) return;
-            page->ReplaceLayer(std::move(*layer));
-            page->DropLayerBitmap();
-            page->PushRecentBrush(brush);
-        });
-    });
+    StartLayerWork(false);
 }
 
 void PaintPage::OnBrushSizeChanged(double value) {

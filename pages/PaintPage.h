@@ -57,8 +57,12 @@ private:
     void LayoutPreview(int32_t w, int32_t h);
     void ShowPreview();
     void CommitPaintOperation();
+    std::vector<morvex::BrushStroke> VisibleStrokes() const;
+    PixelBuffer DrawVisibleStrokes(PixelBuffer photo) const;
     void StoreStroke();
     void StartFilterLayer();
+    // The current brush's layer on a work item, then recorded as a recent brush.
+    void StartLayerWork(bool photoWhenNone);
     void StartReEdit();
     void RenderFilterLayer(int32_t effectId, int32_t level);
     void RenderColorLayer();
