@@ -164,19 +164,24 @@ void PaintPage::OnArrived() {
     ShowPreview();
     if (Args().IsReEdit && Args().Operation) StartReEdit();
     else StartFilterLayer();
+    if (auto source = Source()) {
+        if (auto window = ui::Window::Peek()) source->StartLoading(window->Dispatcher());
+        ReplayFitted(176, 176, &PaintPage::PrepareFilterThumbnails, false);
+    }
 }
 
-// The rebuilt base of a window size change, handed to the UI thread.
-class PaintPage::OnCompleteApplyChangesAndSetupAfterResizeWindow : public IOnCompleteHandler {
+// A replayed picture (the rebuilt base of a window size change, the filter
+// thumbnails' image) handed to the UI thread.
+class PaintPage::OnCompleteReplay : public IOnCompleteHandler {
 public:
-    OnCompleteApplyChangesAndSetupAfterResizeWindow(ui::WindowPtr window, std::weak_ptr<ToolPage> page,
-                                                    std::shared_ptr<PixelBuffer> base)
-        : window_(std::move(window)), page_(std::move(page)), base_(std::move(base)) {}
+    using Step = void (PaintPage::*)(PixelBuffer);
+    OnCompleteReplay(ui::WindowPtr window, std::weak_ptr<ToolPage> page, std::shared_ptr<PixelBuffer> image, Step step)
+        : window_(std::move(window)), page_(std::move(page)), image_(std::move(image)), step_(step) {}
     void OnComplete() override {
         auto dispatcher = window_ ? window_->Dispatcher() : nullptr;
         if (!dispatcher) return;
-        dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page = page_, base = base_] {
-            if (auto p = std::dynamic_pointer_cast<PaintPage>(page.lock())) p->FinishResize(std::move(*base));
+        dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page = page_, image = image_, step = step_] {
+            if (auto p = std::dynamic_pointer_cast<PaintPage>(page.lock())) ((*p).*step)(std::move(*image));
             else if (auto source = Source()) source->SetIsBusy(false);
         });
     }
@@ -184,8 +189,52 @@ public:
 private:
     ui::WindowPtr window_;
     std::weak_ptr<ToolPage> page_;
-    std::shared_ptr<PixelBuffer> base_;
+    std::shared_ptr<PixelBuffer> image_;
+    Step step_;
 };
+
+// The history of arrival up to its current index, without a record being
+// edited again.
+morvex::OperationHistory PaintPage::RecordsBeforePage() const {
+    morvex::OperationList all;
+    HistorySnapshot().GetAll(all);
+    int32_t last = HistorySnapshot().GetCurrentIndex();
+    if (Args().IsReEdit) --last;
+    morvex::OperationHistory records;
+    for (int32_t i = 0; i <= last && i < static_cast<int32_t>(all.size()); ++i) records.Add(all[size_t(i)]->Clone());
+    return records;
+}
+
+// The picture of what the records make of the source fitted into a box, on
+// the pool, then step on the UI thread.
+void PaintPage::ReplayFitted(int32_t boxWidth, int32_t boxHeight, void (PaintPage::*step)(PixelBuffer), bool unlessSameSize) {
+    const morvex::OperationHistory records = RecordsBeforePage();
+    morvex::OperationList used;
+    records.GetAll(used);
+    auto image = std::make_shared<PixelBuffer>();
+    FitSizeForOperations(*image, AppState::Instance().sourceImage, used, boxWidth, boxHeight);
+    if (!image->pixels ||
+        (unlessSameSize && image->width == workImage_.width && image->height == workImage_.height)) {
+        LayoutPreview(workImage_.width, workImage_.height);
+        if (auto source = Source()) source->SetIsBusy(false);
+        return;
+    }
+    auto window = ui::Window::Peek();
+    if (auto source = Source()) source->SetIsBusy(true);
+    auto handler = std::make_shared<OnCompleteReplay>(window, Self(), image, step);
+    if (used.empty()) handler->OnComplete();
+    else ReplayOperationsAsync(window ? window->Dispatcher() : nullptr, image, handler, records);
+}
+
+void PaintPage::PrepareFilterThumbnails(PixelBuffer thumbnail) {
+    if (auto source = Source()) {
+        source->SetOrigImageOfFilterItems(BitmapOf(thumbnail));
+        source->SetCurrentPixels(new PixelBuffer(std::move(thumbnail)), AppState::Instance().pixelsFlag);
+        source->SelectGroup(nullptr);
+        if (source->AllFilters()->Size() > 0) source->SelectGroup(source->AllFilters()->GetAt(0));
+        source->SetIsBusy(false);
+    }
+}
 
 void PaintPage::OnLayoutChanged() {
     ClosePanelsExcept(nullptr);
@@ -207,29 +256,10 @@ void PaintPage::OnLayoutChanged() {
 void PaintPage::OnResizeTimerTick() {
     resizeTimer_->Stop();
     ComputeFitArea();
-    auto& state = AppState::Instance();
     // The base comes from the history of arrival, which never holds this
-    // page's strokes (a record edited again is left out too).
-    morvex::OperationList all;
-    HistorySnapshot().GetAll(all);
-    int32_t last = HistorySnapshot().GetCurrentIndex();
-    if (Args().IsReEdit) --last;
-    morvex::OperationHistory records;
-    for (int32_t i = 0; i <= last && i < static_cast<int32_t>(all.size()); ++i) records.Add(all[size_t(i)]->Clone());
-    morvex::OperationList used;
-    records.GetAll(used);
-    auto base = std::make_shared<PixelBuffer>();
+    // page's strokes.
     const FitArea& fit = GetFitArea();
-    FitSizeForOperations(*base, state.sourceImage, used, fit.width, fit.height);
-    if (!base->pixels || (base->width == workImage_.width && base->height == workImage_.height)) {
-        LayoutPreview(workImage_.width, workImage_.height);
-        if (auto source = Source()) source->SetIsBusy(false);
-        return;
-    }
-    auto window = ui::Window::Peek();
-    auto handler = std::make_shared<OnCompleteApplyChangesAndSetupAfterResizeWindow>(window, Self(), base);
-    if (used.empty()) handler->OnComplete();
-    else ReplayOperationsAsync(window ? window->Dispatcher() : nullptr, base, handler, records);
+    ReplayFitted(fit.width, fit.height, &PaintPage::FinishResize, true);
 }
 
 void PaintPage::FinishResize(PixelBuffer base) {

@@ -86,7 +86,10 @@ private:
     void OnResizeTimerTick();
     void FinishResize(PixelBuffer base);
 
-    class OnCompleteApplyChangesAndSetupAfterResizeWindow;
+    class OnCompleteReplay;
+    morvex::OperationHistory RecordsBeforePage() const;
+    void ReplayFitted(int32_t boxWidth, int32_t boxHeight, void (PaintPage::*step)(PixelBuffer), bool unlessSameSize);
+    void PrepareFilterThumbnails(PixelBuffer thumbnail);
     std::shared_ptr<ui::DispatcherTimer> resizeTimer_;
     ui::EventToken tickToken_;
 
