@@ -90,7 +90,7 @@ void PaintPage::Wire() {
     click("sketchButton", [this] {
         if (Named<ui::Popup>("sketchFlyout")->IsOpen()) return;
         if (auto source = Source())
-            if (auto sketch = source->GetSketchGroup()) source->SelectGroup(sketch);
+            if (auto sketch = source->GetSketchGroup()) ShowFilterGroup(sketch);
         OpenPanel("filtersFlyout", "animOpenFilters", "animOpenFiltersFrom");
     });
     click("colorButton", [this] { OpenPanel("colorsFlyout", "animOpenColors", "animOpenColorsFrom"); });
@@ -117,10 +117,10 @@ void PaintPage::Wire() {
     items("colorsGridView", [this](const ui::Inspectable& i) { OnColorItemClick(i); });
     items("sketchGridView", [this](const ui::Inspectable& i) { OnFilterItemClick(i); });
     items("filtersGridViewP", [this](const ui::Inspectable& i) { OnFilterItemClick(i); });
-    items("filterGroupsGridViewP", [](const ui::Inspectable& i) {
+    items("filterGroupsGridViewP", [this](const ui::Inspectable& i) {
         auto source = Source();
         auto g = std::dynamic_pointer_cast<Data::EffectsPageDataGroup>(i);
-        if (source && g && source->SelectedGroup() != g) source->SelectGroup(g);
+        if (source && g && source->SelectedGroup() != g) ShowFilterGroup(g);
     });
 }
 
@@ -158,7 +158,6 @@ void PaintPage::OnArrived() {
     }
     if (auto source = Source()) {
         Named<ui::GridView>("filterGroupsGridViewP")->SetItemsSource(source->AllFilters());
-        Named<ui::GridView>("filtersGridViewP")->SetItemsSource(source->SelectedFilters());
     }
     LayoutPreview(workImage_.width, workImage_.height);
     ShowPreview();
@@ -226,12 +225,17 @@ void PaintPage::ReplayFitted(int32_t boxWidth, int32_t boxHeight, void (PaintPag
     else ReplayOperationsAsync(window ? window->Dispatcher() : nullptr, image, handler, records);
 }
 
+void PaintPage::ShowFilterGroup(const std::shared_ptr<Data::EffectsPageDataGroup>& group) {
+    if (auto source = Source()) source->SelectGroup(group);
+    Named<ui::GridView>("filtersGridViewP")->SetItemsSource(group ? group->Items() : nullptr);
+}
+
 void PaintPage::PrepareFilterThumbnails(PixelBuffer thumbnail) {
     if (auto source = Source()) {
         source->SetOrigImageOfFilterItems(BitmapOf(thumbnail));
         source->SetCurrentPixels(new PixelBuffer(std::move(thumbnail)), AppState::Instance().pixelsFlag);
         source->SelectGroup(nullptr);
-        if (source->AllFilters()->Size() > 0) source->SelectGroup(source->AllFilters()->GetAt(0));
+        if (source->AllFilters()->Size() > 0) ShowFilterGroup(source->AllFilters()->GetAt(0));
         source->SetIsBusy(false);
     }
 }

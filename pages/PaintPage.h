@@ -12,6 +12,10 @@
 #include "pages/ToolPage.h"
 #include "platform/ui/Animation.h"
 
+namespace Data {
+class EffectsPageDataGroup;
+}
+
 namespace Velmora_ {
 
 class PaintPage : public ToolPage {
@@ -90,6 +94,7 @@ private:
     morvex::OperationHistory RecordsBeforePage() const;
     void ReplayFitted(int32_t boxWidth, int32_t boxHeight, void (PaintPage::*step)(PixelBuffer), bool unlessSameSize);
     void PrepareFilterThumbnails(PixelBuffer thumbnail);
+    void ShowFilterGroup(const std::shared_ptr<Data::EffectsPageDataGroup>& group);
     std::shared_ptr<ui::DispatcherTimer> resizeTimer_;
     ui::EventToken tickToken_;
 

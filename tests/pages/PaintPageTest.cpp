@@ -378,3 +378,29 @@ TEST_F(PaintPageTest, PackGroupsSelectAndDownloadOnlyWhenNeeded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintPageTest, AFilterPickedFromThePanelBecomesTheBrushAndARecentBrush) {
+    auto page = OpenPaint();
+    ASSERT_GT(effects->AllFilters()->Size(), 0u);
+    EXPECT_EQ(effects->SelectedGroup(), effects->AllFilters()->GetAt(0)) << "the first filter group is shown";
+    const auto shown = effects->SelectedGroup()->Items();
+    ASSERT_GT(shown->Size(), 1u);
+    ASSERT_TRUE(driver->Click("filterButton"));
+    ASSERT_TRUE(driver->ClickItem("filtersGridViewP", 1));
+    EXPECT_TRUE(effects->IsBusy()) << "the layer is made on a work item";
+    Settle();
+    EXPECT_FALSE(effects->IsBusy());
+    EXPECT_FALSE(driver->IsPopupOpen("filtersFlyout"));
+    const int32_t id = std::stoi(shown->GetAt(1)->EffectId());
+    EXPECT_EQ(page->CurrentBrush().brushType, morvex::kBrushFilter);
+    EXPECT_EQ(page->CurrentBrush().effectId, id);
+    EXPECT_EQ(page->RecentBrushes()[0].effectId, id);
+    EXPECT_EQ(page->RecentBrushes()[1].effectId, 1) << "the first brush moved down";
+    Stroke({{80, 60}, {90, 70}});
+    EXPECT_EQ(Paint().items[0].effectId, id);
+    EXPECT_EQ(PixelsOf(page->ShownImage()), Replayed());
+}
+
+}  // namespace
