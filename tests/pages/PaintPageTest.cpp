@@ -5,6 +5,7 @@
 #include "Data/BrushDataSource.h"
 #include "PagesTestSupport.h"
 #include "bridge/ComposingWrappers.h"
+#include "bridge/ImageLoading.h"
 #include "bridge/OperationImages.h"
 #include "pages/PaintPage.h"
 #include "platform/Runtime.h"
@@ -401,6 +402,33 @@ TEST_F(PaintPageTest, AFilterPickedFromThePanelBecomesTheBrushAndARecentBrush) {
     Stroke({{80, 60}, {90, 70}});
     EXPECT_EQ(Paint().items[0].effectId, id);
     EXPECT_EQ(PixelsOf(page->ShownImage()), Replayed());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaintPageTest, TheCommandLineApplyOfTheSavedHistoryGivesThePaintedPicture) {
+    namespace fs = std::filesystem;
+    auto page = OpenPaint();
+    Stroke({{50, 40}, {90, 70}, {130, 100}});
+    ASSERT_TRUE(driver->Click("cleanerButton"));
+    Stroke({{90, 70}});
+    const auto shown = PixelsOf(page->ShownImage());
+    ASSERT_TRUE(driver->Click("applyButton"));
+    Settle();
+    auto local = platform::ApplicationData::Current().LocalFolder();
+    Velmora_::RecentsStore::SaveHistoryFile(local, L"paint.xml", AppState::Instance().history);
+    const fs::path dir = local->FsPath();
+    testsupport::WritePng(dir / "photo.png", AppState::Instance().sourceImage);
+    const fs::path out = dir / "out.png";
+    const std::string cmd = std::string("'") + VELMORA_EXE + "' apply '" + (dir / "paint.xml").string() + "' '" +
+                            (dir / "photo.png").string() + "' '" + out.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto file = std::make_shared<platform::StorageFile>(out, dir, true);
+    Velmora_::PixelBuffer result;
+    ASSERT_TRUE(Velmora_::LoadImageFile(file, result, nullptr, nullptr));
+    EXPECT_EQ(PixelsOf(result), shown);
 }
 
 }  // namespace
