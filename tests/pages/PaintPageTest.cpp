@@ -432,3 +432,42 @@ TEST_F(PaintPageTest, TheCommandLineApplyOfTheSavedHistoryGivesThePaintedPicture
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintPageTest, PanAndZoomModeStopsPaintingAndZoomedPointsStayInImagePixels) {
+    auto page = OpenPaint();
+    ASSERT_TRUE(driver->Check("panZoomButton", true));
+    EXPECT_TRUE(page->PanZoomMode());
+    EXPECT_EQ(driver->Find<ui::ScrollViewer>("scrollViewer")->ZoomMode(), ui::ZoomMode::Enabled);
+    Stroke({{80, 60}});
+    EXPECT_TRUE(Records().empty()) << "pointer input pans instead";
+    driver->Find<ui::ScrollViewer>("scrollViewer")->ChangeView(40.0, 30.0, 2.0f);
+    Settle();
+    ASSERT_TRUE(driver->Click("cleanerButton"));
+    EXPECT_FALSE(page->PanZoomMode());
+    EXPECT_EQ(driver->Find<ui::ScrollViewer>("scrollViewer")->ZoomMode(), ui::ZoomMode::Disabled);
+    Stroke({{80, 60}});
+    ASSERT_EQ(Paint().items.size(), 1u);
+    ASSERT_EQ(Paint().items[0].points.size(), 1u);
+    EXPECT_NEAR(Paint().items[0].points[0].x, 63, 1e-3);
+    EXPECT_NEAR(Paint().items[0].points[0].y, 50, 1e-3);
+}
+
+TEST_F(PaintPageTest, TheMagnifierMovesOutOfTheFingersWay) {
+    auto page = OpenPaint();
+    const double H = driver->Window()->Bounds().Height;
+    auto lens = driver->Find("lensFlyout");
+    EXPECT_EQ(lens->CanvasLeft(), 10);
+    EXPECT_EQ(lens->CanvasTop(), 100);
+    page->PlaceMagnifier({100, 100});
+    EXPECT_EQ(lens->CanvasTop(), H - 304);
+    page->PlaceMagnifier({100, 100});
+    EXPECT_EQ(lens->CanvasTop(), H - 304) << "stays at the bottom";
+    page->PlaceMagnifier({100, H - 300});
+    EXPECT_EQ(lens->CanvasTop(), 100);
+    page->PlaceMagnifier({400, 100});
+    EXPECT_EQ(lens->CanvasTop(), 100);
+}
+
+}  // namespace
