@@ -6,6 +6,8 @@
 
 #include "bridge/AlgorithmW.h"
 #include "bridge/DXImageSource.h"
+#include "bridge/ImageLoading.h"
+#include "platform/Storage.h"
 #include "platform/Text.h"
 #include "platform/Threading.h"
 
@@ -92,6 +94,53 @@ void DXImageSource::DrawSoftBrushDab(PixelBuffer* image, float x, float y, float
 
 void DXImageSource::ReleaseDabBitmap() { dabBitmap_.reset(); }
 
+void DXImageSource::DrawDabInto(PixelBuffer& image, const PixelBuffer* layer, float cx, float cy, float r,
+                                bool cacheLayer) {
+    if (!image.pixels || !layer || !layer->pixels || !(r > 0)) return;
+    Bitmap brushImage;
+    if (cacheLayer) {
+        if (!dabBitmap_) dabBitmap_ = CreateBitmapFromPixels(layer, true);
+        brushImage = dabBitmap_;
+    } else {
+        brushImage = CreateBitmapFromPixels(layer, false);
+    }
+    const Bitmap target = CreateBitmapFromPixels(&image, false);
+    if (!brushImage || !target) return;
+    cairo_t* cr = cairo_create(target.get());
+    if (cairo_status(cr) == CAIRO_STATUS_SUCCESS) {
+        cairo_pattern_t* brush = cairo_pattern_create_for_surface(brushImage.get());
+        cairo_pattern_set_extend(brush, CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(brush, CAIRO_FILTER_BILINEAR);
+        cairo_pattern_t* mask = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+        cairo_pattern_add_color_stop_rgba(mask, 0.0, 1, 1, 1, 1);
+        cairo_pattern_add_color_stop_rgba(mask, 1.0, 1, 1, 1, 0);
+        cairo_pattern_set_extend(mask, CAIRO_EXTEND_PAD);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_rectangle(cr, cx - r, cy - r, 2 * r, 2 * r);
+        cairo_clip(cr);
+        cairo_set_source(cr, brush);
+        cairo_mask(cr, mask);
+        cairo_pattern_destroy(mask);
+        cairo_pattern_destroy(brush);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(target.get());
+}
+
+bool DXImageSource::BuildBrushLayer(const BrushStroke& s, const PixelBuffer& photo, PixelBuffer& out) {
+    try {
+        switch (s.brushType) {
+            case morvex::kBrushFilter: return FilterLayer(s, photo, out);
+            case morvex::kBrushTexture: return TextureLayer(s, photo, out);
+            case morvex::kBrushPattern: return PatternLayer(s, photo, out);
+            case morvex::kBrushColor: return ColorLayer(s, photo, out);
+            default: return false;
+        }
+    } catch (...) {
+        return false;
+    }
+}
+
 bool DXImageSource::FilterLayer(const BrushStroke& s, const PixelBuffer& photo, PixelBuffer& out) {
     const FilterLayerRunner run = GetBridgeServices()->FilterLayer();
     if (!run || !photo.pixels) return false;
@@ -104,20 +153,33 @@ bool DXImageSource::FilterLayer(const BrushStroke& s, const PixelBuffer& photo, 
     return true;
 }
 
+bool DXImageSource::LoadBrushPicture(const std::wstring& path, PixelBuffer& out) {
+    std::wstring name = path;
+    std::replace(name.begin(), name.end(), L'/', L'\\');
+    const bool package = name.compare(0, 7, L"Assets\\") == 0;
+    const bool addon = name.compare(0, 7, L"Addons\\") == 0;
+    if (!package && !addon) return false;
+    try {
+        auto folder = package ? platform::Package::Current().InstalledLocation()
+                              : platform::ApplicationData::Current().LocalFolder();
+        // GetFile refuses names that leave the folder.
+        auto file = folder ? folder->GetFile(name) : nullptr;
+        if (!file) return false;
+        int32_t w = 0, h = 0;
+        PixelBuffer loaded;
+        if (!DecodeImageFile(file, loaded, &w, &h, false) || !loaded.pixels || loaded.width < 1 || loaded.height < 1)
+            return false;
+        out = std::move(loaded);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool DXImageSource::TextureLayer(const BrushStroke& s, const PixelBuffer& photo, PixelBuffer& out) {
     if (!photo.pixels) return false;
     PixelBuffer texture;
-    {
-        // The listener owns what it loads; the layer takes a copy.
-        AlgorithmDefaultListenter listener(nullptr);
-        const std::string name = platform::ToUtf8(s.imagePath);
-        int32_t w = 0, h = 0;
-        int32_t* loaded = listener.LoadFittedImage(name.c_str(), &w, &h, false);
-        if (!loaded || w < 1 || h < 1) return false;
-        texture.Allocate(w, h);
-        if (!texture.pixels) return false;
-        std::memcpy(texture.pixels, loaded, size_t(w) * h * 4);
-    }
+    if (!LoadBrushPicture(s.imagePath, texture)) return false;
     if (texture.width == photo.width && texture.height == photo.height) {
         out = std::move(texture);
         return true;
@@ -167,17 +229,7 @@ bool DXImageSource::ColorLayer(const BrushStroke& s, const PixelBuffer& photo, P
 
 bool DXImageSource::BuildLayer(const BrushStroke& s, const PixelBuffer& photo, PixelBuffer& out) {
     ++layerBuilds_;
-    try {
-        switch (s.brushType) {
-            case morvex::kBrushFilter: return FilterLayer(s, photo, out);
-            case morvex::kBrushTexture: return TextureLayer(s, photo, out);
-            case morvex::kBrushPattern: return PatternLayer(s, photo, out);
-            case morvex::kBrushColor: return ColorLayer(s, photo, out);
-            default: return false;
-        }
-    } catch (...) {
-        return false;
-    }
+    return BuildBrushLayer(s, photo, out);
 }
 
 void DXImageSource::DrawSplashStrokes(const std::vector<BrushStroke>& strokes) {

@@ -114,6 +114,17 @@ public:
     void SetPixels(PixelBuffer* image);
     float GetShapeAspectRatio();
     void ReleaseDabBitmap();
+    // One soft dab of layer (uploaded once and kept until ReleaseDabBitmap,
+    // unless cacheLayer is false) drawn straight into image; only the dab's
+    // square is touched. The same compositing as a stroke's dabs.
+    void DrawDabInto(PixelBuffer& image, const PixelBuffer* layer, float cx, float cy, float r, bool cacheLayer);
+    // The layer a brush stroke reveals over photo, as a replay builds it;
+    // false when none results (the cleaner, a missing picture or filter).
+    static bool BuildBrushLayer(const morvex::BrushStroke& s, const PixelBuffer& photo, PixelBuffer& out);
+    // A brush picture at its own size. The path resolves only inside the
+    // package ("Assets\\...") or the add-ons folder ("Addons\\..."); it is
+    // decoded on the calling thread.
+    static bool LoadBrushPicture(const std::wstring& path, PixelBuffer& out);
     void ClearToPaletteColor(int32_t colorIndex);
 
     static void GetSystemFontNames(std::vector<std::wstring>& names);

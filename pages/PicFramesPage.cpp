@@ -19,6 +19,7 @@
 #include "content/AddonsMgr.h"
 #include "content/AssetCatalogs.h"
 #include "pages/CollageCellDrawing.h"
+#include "pages/PackGroups.h"
 #include "platform/Threading.h"
 
 namespace Velmora_ {
@@ -1260,30 +1261,7 @@ void PicFramesPage::RedrawBackgroundFill() {
 void PicFramesPage::OnPackGroupClick(const std::shared_ptr<::Data::BrushDataGroup>& group, const wchar_t* builtInKey,
                                      bool textures) {
     if (!group) return;
-    const std::wstring key = group->UniqueId();
-    if (key != builtInKey && !morvex::CAddonsMgr::GetInstance().IsInstalled(WideToNarrow(key)) &&
-        group->InstallStatusVisibility() == ui::Visibility::Collapsed) {
-        if (HasInternetAccess()) {
-            try {
-                ::Data::AddonsPageDataSource::GetInstance()->DownloadAddon(key);
-            } catch (const std::exception&) {
-            }
-            group->SetDescription(L"Downloading...");
-            group->SetInstallStatusVisibility(ui::Visibility::Visible);
-            group->SetDescriptionVisibility(ui::Visibility::Collapsed);
-            group->SetProgressVisible(true);
-        } else {
-            PopupNamed("messageCheckInternetAccess")->SetIsOpen(true);
-        }
-    }
-    try {
-        auto brushes = ::Data::BrushDataSource::GetInstance();
-        if (textures)
-            brushes->SelectTextureGroup(group);
-        else
-            brushes->SelectBackgroundGroup(group);
-    } catch (const std::exception&) {
-    }
+    OpenBrushPackGroup(group, builtInKey, textures, PopupNamed("messageCheckInternetAccess"));
     FindName<ui::GridView>(textures ? "textureGridView" : "backgroundGridView")->SetItemsSource(group->Items());
 }
 

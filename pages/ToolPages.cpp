@@ -7,6 +7,7 @@
 #include "pages/LensBoostPage.h"
 #include "pages/OrientationPage.h"
 #include "pages/PipPage.h"
+#include "pages/PaintPage.h"
 #include "pages/ResizePage.h"
 #include "pages/RotationPage.h"
 #include "pages/TextPage.h"
@@ -23,6 +24,7 @@ void RegisterToolPages() {
     RegisterPage(PageNames::LensBoostPage, [] { return std::make_shared<LensBoostPage>(); });
     RegisterPage(PageNames::OrientationPage, [] { return std::make_shared<OrientationPage>(); });
     RegisterPage(PageNames::PipPage, [] { return std::make_shared<PipPage>(); });
+    RegisterPage(PageNames::PaintPage, [] { return std::make_shared<PaintPage>(); });
     RegisterPage(PageNames::ResizePage, [] { return std::make_shared<ResizePage>(); });
     RegisterPage(PageNames::RotationPage, [] { return std::make_shared<RotationPage>(); });
     RegisterPage(PageNames::TextPage, [] { return std::make_shared<TextPage>(); });

@@ -249,7 +249,8 @@ TEST(RendererBrush, PatternAndTextureLayersLineUpWithThePhoto) {
     // size than the photo: scaled to cover it and cut out of the centre.
     WritePng(home.PackageDir() / "Assets" / "brush" / "tile.png",
              Generated(4, 2, [](int x, int) { return x < 2 ? kRed : kBlue; }));
-    WritePng(home.Home() / "LocalState" / "tex.png", Generated(40, 20, [](int x, int) { return x < 20 ? kRed : kBlue; }));
+    std::filesystem::create_directories(home.Home() / "LocalState" / "Addons" / "texpack");
+    WritePng(home.Home() / "LocalState" / "Addons" / "texpack" / "tex.png", Generated(40, 20, [](int x, int) { return x < 20 ? kRed : kBlue; }));
     PixelBuffer photo = Solid(40, 40, kBlack);
     struct Case {
         const char* name;
@@ -278,7 +279,10 @@ TEST(RendererBrush, PatternAndTextureLayersLineUpWithThePhoto) {
         }
     }
     // The texture: left half red, right half blue, lined up with the photo.
-    for (const wchar_t* path : {L"tex.png", L"Assets/brush/missing.png", L"../escape.png"}) {
+    // Only the package and the add-ons folder are searched.
+    WritePng(home.Home() / "LocalState" / "tex.png", Generated(40, 20, [](int x, int) { return x < 20 ? kRed : kBlue; }));
+    for (const wchar_t* path : {L"Addons/texpack/tex.png", L"Assets/brush/missing.png", L"../escape.png", L"tex.png",
+                                L"Addons/../tex.png"}) {
         SCOPED_TRACE(std::string(path, path + wcslen(path)));
         BrushStroke s = Stroke(4, {}, 6, 0, 0, 0, path);
         for (int i = 0; i < 30; ++i) s.points.push_back({10, 20}), s.points.push_back({30, 20});
@@ -287,7 +291,7 @@ TEST(RendererBrush, PatternAndTextureLayersLineUpWithThePhoto) {
         r.BeginDrawWhole();
         r.DrawPaintStrokes({s});
         r.EndDraw();
-        const bool loaded = std::wstring(path) == L"tex.png";
+        const bool loaded = std::wstring(path) == L"Addons/texpack/tex.png";
         EXPECT_EQ(Red(At(r.pixels, 10, 20)) > 200, loaded);
         EXPECT_EQ(Blue(At(r.pixels, 30, 20)) > 200, loaded);
         EXPECT_EQ(At(r.pixels, 30, 20) == kBlack, !loaded);
