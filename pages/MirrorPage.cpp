@@ -10,6 +10,7 @@
 #include "app/BridgeWiring.h"
 #include "app/Common/AppSettings.h"
 #include "app/MessageBoxes.h"
+#include "app/ShareSupportPage.h"
 #include "app/Navigation.h"
 #include "app/UiAccessors.h"
 #include "bridge/Codecs.h"
@@ -366,6 +367,9 @@ void MirrorPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
             const ui::Point p = a.GetPosition(w.lock());
             OnCanvasTapped(p.X, p.Y);
         }));
+    if (auto manager = ui::DataTransferManager::GetForCurrentView())
+        visitSubscriptions_.push_back(manager->DataRequested.Subscribe(
+            [this](const ui::Inspectable&, ui::DataRequestedEventArgs& a) { OnDataRequested(a); }));
     BindBrushLists();
 
     auto package = std::dynamic_pointer_cast<CollageOpenPackage>(e.Parameter);
@@ -1168,6 +1172,69 @@ void MirrorPage::OnWriteFailed() {
     if (auto box = FindName<MessageSimple>("messageSaveFailedWindow"))
         box->SetText(L"The picture could not be written.");
     popup->SetIsOpen(true);
+}
+
+void MirrorPage::OnDataRequested(ui::DataRequestedEventArgs& args) {
+    auto& data = *args.Request->Data;
+    data.Properties.Title = L"Collage";
+    data.Properties.Description = L"Collage has been edited in " + platform::Package::Current().DisplayName();
+    auto page = std::weak_ptr<MirrorPage>(std::static_pointer_cast<MirrorPage>(SharedThis()));
+    data.SetDataProvider(ui::StandardDataFormats::StorageItems, [page](ui::DataProviderRequest& request) {
+        if (auto p = page.lock()) p->ProvideShareFile(request);
+    });
+}
+
+void MirrorPage::ProvideShareFile(ui::DataProviderRequest& request) {
+    SetBusy(true);
+    auto deferral = request.GetDeferral();
+    const std::wstring extension = SaveExtensionOf(AppSettings::Instance().EncoderId());
+    std::shared_ptr<platform::StorageFile> file;
+    try {
+        file = platform::ApplicationData::Current().TemporaryFolder()->CreateFile(
+            L"collage" + extension, platform::CreationCollisionOption::ReplaceExisting);
+    } catch (const std::exception&) {
+        file.reset();
+    }
+    auto composed = std::make_shared<PixelBuffer>();
+    const double s = 2500.0 / std::max(canvas_.width, canvas_.height);
+    if (!file || !ComposeMirror(Collage(), canvas_.width, canvas_.height, s, *composed)) {
+        SetBusy(false);
+        deferral->Complete();
+        return;
+    }
+    auto page = std::weak_ptr<MirrorPage>(std::static_pointer_cast<MirrorPage>(SharedThis()));
+    auto dispatcher = platform::CoreDispatcher::Main();
+    ui::DataProviderRequest* target = &request;
+    (void)platform::ThreadPool::Instance().RunAsync([page, dispatcher, composed, file, extension, deferral, target] {
+        bool ok = false;
+        try {
+            codecs::EncodeOptions options;
+            options.quality = AppSettings::Instance().Quality();
+            std::vector<uint8_t> bytes;
+            const int32_t* px = composed->pixels;
+            const int32_t w = composed->width, h = composed->height;
+            if (extension == L".png")
+                ok = codecs::EncodePng(px, w, h, options, bytes);
+            else if (extension == L".tiff")
+                ok = codecs::EncodeTiff(px, w, h, options, bytes);
+            else if (extension == L".bmp")
+                ok = codecs::EncodeBmp(px, w, h, options, bytes);
+            else
+                ok = codecs::EncodeJpeg(px, w, h, options, bytes);
+            if (ok) platform::WriteFileAtomic(file->FsPath(), bytes.data(), bytes.size());
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, file, ok, deferral, target] {
+            // Nothing is handed on that was not written.
+            if (ok) target->SetData({file});
+            deferral->Complete();
+            if (auto p = page.lock())
+                p->SetBusy(false);
+            else
+                ClearBusyFlag();
+        });
+    });
 }
 
 void RegisterMirrorPage() {

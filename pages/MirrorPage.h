@@ -14,6 +14,7 @@
 #include "pages/PicFramesPage.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Services.h"
 
 namespace Velmora_ {
 
@@ -76,6 +77,8 @@ private:
     void BindBrushLists();
     void LoadBackgroundFile(const std::shared_ptr<platform::StorageFile>& file);
     void OnWriteFailed();
+    void OnDataRequested(ui::DataRequestedEventArgs& args);
+    void ProvideShareFile(ui::DataProviderRequest& request);
     std::shared_ptr<ui::Popup> PopupNamed(const std::string& name) { return FindName<ui::Popup>(name); }
 
     int32_t marginLeft_ = 20, marginTop_ = 20;

@@ -8,6 +8,7 @@
 #include "app/FinalPage.h"
 #include "app/StartPage.h"
 #include "bridge/OperationImages.h"
+#include "bridge/StorageLocations.h"
 #include "pages/MirrorPage.h"
 #include "platform/Storage.h"
 
@@ -341,6 +342,81 @@ TEST_F(MirrorFixture, ComposeScalesTheCanvasToTheLongerSide) {
     // No photo: the fill alone.
     EXPECT_EQ(At(out, 1250, 800), kBlue);
     EXPECT_FALSE(Velmora_::ComposeMirror(c, 0, 0, 1.0, out));
+}
+
+}  // namespace
+}  // namespace collagetest
+
+namespace collagetest {
+namespace {
+
+TEST_F(MirrorFixture, SharingWritesTheCompositionInTheOutputFormat) {
+    OpenMirror({Halves("p.png", 800, 800)});
+    Velmora_::AppSettings::Instance().SetFormat(1);
+    ui::DataTransferManager::ShowShareUI();
+    ASSERT_FALSE(driver->Shares().Shared().empty());
+    auto request = driver->Shares().Shared().back();
+    EXPECT_EQ(request->Data->Properties.Title, L"Collage");
+    EXPECT_EQ(request->Data->Properties.Description.rfind(L"Collage has been edited in ", 0), 0u);
+    std::vector<ui::StorageFilePtr> items;
+    bool done = false;
+    request->Data->GetStorageItemsAsync([&](std::vector<ui::StorageFilePtr> got) {
+        items = std::move(got);
+        done = true;
+    });
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_TRUE(done);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->Name(), L"collage.png");
+    const auto bytes = testsupport::ReadBytes(items[0]->FsPath());
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes[1], 'P');  // a PNG signature
+    Velmora_::PixelBuffer shared;
+    ASSERT_TRUE(ReadBack(items[0]->FsPath(), shared));
+    EXPECT_EQ(shared.width, 2500);
+    EXPECT_EQ(At(shared, 40, 1250), kRed);
+    EXPECT_FALSE(templates->IsBusy());
+    // Sharing is no OK: the current image stays.
+    EXPECT_NE(Velmora_::AppState::Instance().imageName, L"collage.jpg");
+}
+
+TEST_F(MirrorFixture, AnEditedCellComesBackFromTheEditor) {
+    OpenMirror({Halves("p.png", 800, 800)});
+    driver->Tap({20 + 300, 100 + 100});
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_TRUE(driver->Click("editFrameButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_FALSE(Mirror());
+    EXPECT_FALSE(Collage().slots[1].source);
+    EXPECT_TRUE(Collage().slots[1].pixels.empty());
+    // The other cell is kept for the way back.
+    EXPECT_EQ(Collage().slots[0].width, 800);
+    // The editor leaves a green photo in the collage folder.
+    const fs::path frames = Velmora_::GetCollageFramesFolder()->FsPath();
+    Velmora_::PixelBuffer edited;
+    edited.Allocate(400, 400);
+    for (int i = 0; i < 400 * 400; ++i) edited.pixels[i] = static_cast<int32_t>(kGreen);
+    testsupport::WritePng(frames / "edited.png", edited);
+    auto back = std::make_shared<Velmora_::CollageOpenPackage>();
+    back->ForSelectedCell = true;
+    back->ImageName = L"edited.png";
+    Velmora_::NavigateTo(Velmora_::PageNames::MirrorPage, back);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_TRUE(Mirror());
+    EXPECT_EQ(Collage().slots[1].width, 400);
+    EXPECT_EQ(static_cast<uint32_t>(Collage().slots[1].pixels[0]), kGreen);
+    // Only the edited cell changes.
+    EXPECT_EQ(Collage().slots[0].width, 800);
+    EXPECT_FALSE(templates->IsBusy());
+
+    // A name missing from the folder changes nothing.
+    Collage().slots[0].source.reset();
+    Collage().selectedCell = 0;
+    back->ImageName = L"missing.png";
+    Velmora_::NavigateTo(Velmora_::PageNames::MirrorPage, back);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_FALSE(Collage().slots[0].source);
+    EXPECT_FALSE(templates->IsBusy());
 }
 
 }  // namespace
