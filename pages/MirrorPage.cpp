@@ -501,8 +501,7 @@ void MirrorPage::SetRatio(int32_t index) {
         if (i == index)
             if (auto tag = FindName<ui::RadioButton>(name)->Tag())
                 FindName<ui::AppBarToggleButton>("Ratio")->SetLabel(ui::ValueTraits<std::wstring>::FromObject(tag));
-    // The reset to 1 : 1 of a new composition is no change.
-    if (!(index == 1 && Collage().slots[0].pixels.empty() && isUnchanged_)) isUnchanged_ = false;
+    isUnchanged_ = false;
     LayoutFrames(true, false);
 }
 

@@ -421,3 +421,89 @@ TEST_F(MirrorFixture, AnEditedCellComesBackFromTheEditor) {
 
 }  // namespace
 }  // namespace collagetest
+
+namespace collagetest {
+namespace {
+
+TEST_F(MirrorFixture, TextureAndBackgroundItemsFillTheCanvasAndTheOutput) {
+    auto picture = [this](const std::string& relative, uint32_t colour) {
+        Velmora_::PixelBuffer image;
+        image.Allocate(16, 16);
+        for (int i = 0; i < 256; ++i) image.pixels[i] = static_cast<int32_t>(colour);
+        const fs::path p = home.PackageDir() / relative;
+        fs::create_directories(p.parent_path());
+        testsupport::WritePng(p, image);
+        std::wstring w = Velmora_::NarrowToWide(relative);
+        std::replace(w.begin(), w.end(), L'/', L'\\');
+        return w;
+    };
+    const auto green = picture("Assets/textures/green.png", kGreen);
+    const auto blue = picture("Assets/backgrounds/blue.png", kBlue);
+    OpenMirror({Broken("none.png")});
+    auto show = [this](const std::string& list, const std::wstring& title) {
+        auto items = std::make_shared<ui::ObservableVector<::Data::BrushDataItem>>();
+        items->Append(std::make_shared<::Data::BrushDataItem>(title, title, L"", L"", L"", L""));
+        driver->Find<ui::GridView>(list)->SetItemsSource(items);
+    };
+    auto fromFill = [this](const std::string& button, const std::string& list) {
+        ASSERT_TRUE(driver->Check("Fill", true));
+        ASSERT_TRUE(driver->RunUntilIdle());
+        ASSERT_TRUE(driver->Click(button));
+        ASSERT_TRUE(driver->RunUntilIdle());
+        ASSERT_TRUE(driver->ClickItem(list, 0));
+        ASSERT_TRUE(driver->RunUntilIdle());
+    };
+    auto fillAt = [this](int x, int y) -> uint32_t {
+        auto brush = std::dynamic_pointer_cast<ui::ImageBrush>(driver->Find("backTextureImage")->Background());
+        auto bitmap = brush ? std::dynamic_pointer_cast<ui::WriteableBitmap>(brush->imageSource) : nullptr;
+        return bitmap ? bitmap->PixelAt(x, y) : 0;
+    };
+    show("textureGridView", green);
+    fromFill("FillTextures", "textureGridView");
+    EXPECT_EQ(Collage().fillKind, 1);
+    EXPECT_EQ(Collage().texturePath, green);
+    EXPECT_TRUE(Visible("backTextureImage"));
+    EXPECT_FALSE(Visible("colorRect"));
+    EXPECT_EQ(fillAt(300, 300), kGreen);
+    ASSERT_TRUE(driver->Check("Fill", true));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_TRUE(driver->Click("FillTextureTransform"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_TRUE(driver->SetSlider("textureScaleSlider", 250));
+    EXPECT_FLOAT_EQ(Collage().textureScaleX, 2.5f);
+    EXPECT_FLOAT_EQ(Collage().textureScaleY, 2.5f);
+    // Without a photo the output is the fill alone.
+    Velmora_::PixelBuffer out;
+    ASSERT_TRUE(Velmora_::ComposeMirror(Collage(), 440, 440, 2500.0 / 440, out));
+    EXPECT_EQ(At(out, 1250, 1250), kGreen);
+
+    show("backgroundGridView", blue);
+    fromFill("Backgrounds", "backgroundGridView");
+    EXPECT_EQ(Collage().fillKind, 2);
+    EXPECT_EQ(Collage().backgroundPath, blue);
+    EXPECT_EQ(Collage().backgroundImage.width, 16);
+    EXPECT_EQ(fillAt(0, 0), kBlue);
+    // The loaded background is not read again, yet becomes the fill again.
+    const int32_t* pixels = Collage().backgroundImage.pixels;
+    Collage().fillKind = 0;
+    fromFill("Backgrounds", "backgroundGridView");
+    EXPECT_EQ(Collage().fillKind, 2);
+    EXPECT_EQ(Collage().backgroundImage.pixels, pixels);
+    ASSERT_TRUE(Velmora_::ComposeMirror(Collage(), 440, 440, 2500.0 / 440, out));
+    EXPECT_EQ(At(out, 1250, 1250), kBlue);
+    // No photo was loaded and fills are no change: home leaves at once.
+    ASSERT_TRUE(driver->Click("homeButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_FALSE(Mirror());
+}
+
+TEST_F(MirrorFixture, HomeAsksOnceThePhotosHaveLoaded) {
+    OpenMirror({Halves("p.png", 800, 800)});
+    ASSERT_TRUE(driver->Click("homeButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_TRUE(driver->IsPopupOpen("messageSave"));
+    EXPECT_TRUE(Mirror());
+}
+
+}  // namespace
+}  // namespace collagetest
