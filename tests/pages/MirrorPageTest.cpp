@@ -47,6 +47,13 @@ protected:
         return brush ? std::dynamic_pointer_cast<ui::CompositeTransform>(brush->transform) : nullptr;
     }
     fs::path CollageFile() const { return platform::ApplicationData::Current().TemporaryFolder()->FsPath() / "collage.jpg"; }
+    // Checks an app bar toggle, then clicks a button of the panel it opens.
+    void ClickIn(const std::string& toggle, const std::string& button) {
+        ASSERT_TRUE(driver->Check(toggle, true));
+        ASSERT_TRUE(driver->RunUntilIdle());
+        ASSERT_TRUE(driver->Click(button));
+        ASSERT_TRUE(driver->RunUntilIdle());
+    }
     // Opens a panel from its app bar toggle and checks a radio button in it.
     void CheckIn(const std::string& toggle, const std::string& radio) {
         ASSERT_TRUE(driver->Check(toggle, true));
@@ -201,10 +208,7 @@ TEST_F(MirrorFixture, RatioAndBordersRelayTheCells) {
     EXPECT_EQ(driver->Find<ui::AppBarToggleButton>("Ratio")->Label(), L"3 : 2");
     EXPECT_EQ(Mirror()->Canvas().width, 440);
     EXPECT_EQ(Mirror()->Canvas().height, 293);
-    ASSERT_TRUE(driver->Check("Border", true));
-    ASSERT_TRUE(driver->RunUntilIdle());
-    ASSERT_TRUE(driver->Click("BorderSize"));
-    ASSERT_TRUE(driver->RunUntilIdle());
+    ClickIn("Border", "BorderSize");
     ASSERT_TRUE(driver->SetSlider("borderSlider", 6));
     ASSERT_TRUE(driver->RunUntilIdle());
     EXPECT_EQ(Collage().innerBorder, 6);
@@ -220,10 +224,7 @@ TEST_F(MirrorFixture, ColourItemsGoToTheFillOrTheBorder) {
     items->Append(std::make_shared<::Data::BrushDataItem>(L"c", L"#ff910000", L"", L"", L"", L""));
     driver->Find<ui::GridView>("colorsGridView")->SetItemsSource(items);
     Collage().fillKind = 1;
-    ASSERT_TRUE(driver->Check("Border", true));
-    ASSERT_TRUE(driver->RunUntilIdle());
-    ASSERT_TRUE(driver->Click("BorderColor"));
-    ASSERT_TRUE(driver->RunUntilIdle());
+    ClickIn("Border", "BorderColor");
     ASSERT_TRUE(driver->ClickItem("colorsGridView", 0));
     EXPECT_EQ(Collage().borderColor, (platform::Color{255, 145, 0, 0}));
     EXPECT_EQ(Collage().fillKind, 1);
@@ -243,10 +244,7 @@ TEST_F(MirrorFixture, ColourItemsGoToTheFillOrTheBorder) {
 TEST_F(MirrorFixture, ABackgroundFileArrivesThroughThePickerAndClearsBusy) {
     OpenMirror({Halves("p.png", 800, 800)});
     driver->Pickers().QueueFiles({Photo("green.png", 2048, 1024, kGreen)->FsPath()});
-    ASSERT_TRUE(driver->Check("Fill", true));
-    ASSERT_TRUE(driver->RunUntilIdle());
-    ASSERT_TRUE(driver->Click("BackgroundFile"));
-    ASSERT_TRUE(driver->RunUntilIdle());
+    ClickIn("Fill", "BackgroundFile");
     EXPECT_EQ(Collage().fillKind, 2);
     EXPECT_EQ(Collage().backgroundImage.width, 1024);
     EXPECT_FALSE(templates->IsBusy());
@@ -262,10 +260,7 @@ TEST_F(MirrorFixture, APackGroupDownloadingIsNotStartedTwice) {
     pack->SetInstallStatusVisibility(ui::Visibility::Visible);  // its download runs
     pack->SetDescription(L"42%");
     platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::None);
-    ASSERT_TRUE(driver->Check("Fill", true));
-    ASSERT_TRUE(driver->RunUntilIdle());
-    ASSERT_TRUE(driver->Click("FillTextures"));
-    ASSERT_TRUE(driver->RunUntilIdle());
+    ClickIn("Fill", "FillTextures");
     ASSERT_TRUE(driver->ClickItem("textureGroupsGridView", 0));
     ASSERT_TRUE(driver->RunUntilIdle());
     platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::InternetAccess);
@@ -446,10 +441,7 @@ TEST_F(MirrorFixture, TextureAndBackgroundItemsFillTheCanvasAndTheOutput) {
         driver->Find<ui::GridView>(list)->SetItemsSource(items);
     };
     auto fromFill = [this](const std::string& button, const std::string& list) {
-        ASSERT_TRUE(driver->Check("Fill", true));
-        ASSERT_TRUE(driver->RunUntilIdle());
-        ASSERT_TRUE(driver->Click(button));
-        ASSERT_TRUE(driver->RunUntilIdle());
+        ClickIn("Fill", button);
         ASSERT_TRUE(driver->ClickItem(list, 0));
         ASSERT_TRUE(driver->RunUntilIdle());
     };
@@ -465,10 +457,7 @@ TEST_F(MirrorFixture, TextureAndBackgroundItemsFillTheCanvasAndTheOutput) {
     EXPECT_TRUE(Visible("backTextureImage"));
     EXPECT_FALSE(Visible("colorRect"));
     EXPECT_EQ(fillAt(300, 300), kGreen);
-    ASSERT_TRUE(driver->Check("Fill", true));
-    ASSERT_TRUE(driver->RunUntilIdle());
-    ASSERT_TRUE(driver->Click("FillTextureTransform"));
-    ASSERT_TRUE(driver->RunUntilIdle());
+    ClickIn("Fill", "FillTextureTransform");
     ASSERT_TRUE(driver->SetSlider("textureScaleSlider", 250));
     EXPECT_FLOAT_EQ(Collage().textureScaleX, 2.5f);
     EXPECT_FLOAT_EQ(Collage().textureScaleY, 2.5f);
