@@ -1186,7 +1186,14 @@ void MirrorPage::OnDataRequested(ui::DataRequestedEventArgs& args) {
 void MirrorPage::ProvideShareFile(ui::DataProviderRequest& request) {
     SetBusy(true);
     auto deferral = request.GetDeferral();
-    const std::wstring extension = SaveExtensionOf(AppSettings::Instance().EncoderId());
+    std::wstring extension;
+    float quality = 1.0f;
+    {
+        auto& settings = AppSettings::Instance();
+        std::lock_guard<std::recursive_mutex> g(settings.Lock());
+        extension = SaveExtensionOf(settings.EncoderId());
+        quality = settings.Quality();
+    }
     std::shared_ptr<platform::StorageFile> file;
     try {
         file = platform::ApplicationData::Current().TemporaryFolder()->CreateFile(
@@ -1204,11 +1211,12 @@ void MirrorPage::ProvideShareFile(ui::DataProviderRequest& request) {
     auto page = std::weak_ptr<MirrorPage>(std::static_pointer_cast<MirrorPage>(SharedThis()));
     auto dispatcher = platform::CoreDispatcher::Main();
     ui::DataProviderRequest* target = &request;
-    (void)platform::ThreadPool::Instance().RunAsync([page, dispatcher, composed, file, extension, deferral, target] {
+    (void)platform::ThreadPool::Instance().RunAsync([page, dispatcher, composed, file, extension, quality, deferral,
+                                                  target] {
         bool ok = false;
         try {
             codecs::EncodeOptions options;
-            options.quality = AppSettings::Instance().Quality();
+            options.quality = quality;
             std::vector<uint8_t> bytes;
             const int32_t* px = composed->pixels;
             const int32_t w = composed->width, h = composed->height;
