@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "pages/MirrorPage.h"
 #include "pages/PicFramesPage.h"
 #include "pages/ToolPage.h"
 #include "platform/host/PickerPage.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     // The pages above the app library join its page table.
     Velmora_::RegisterToolPages();
     Velmora_::RegisterPicFramesPage();
+    Velmora_::RegisterMirrorPage();
     if (photo.empty()) {
         ui::LaunchActivatedEventArgs args;
         app->Activate(args);
