@@ -19,6 +19,7 @@
 #include "content/AddonsMgr.h"
 #include "content/AssetCatalogs.h"
 #include "Data/EffectsPageDataSource.h"
+#include "app/ShareSupportPage.h"
 #include "bridge/ImageSaving.h"
 #include "pages/CollageCellDrawing.h"
 #include "platform/Threading.h"
@@ -340,7 +341,9 @@ PicFramesPage::PicFramesPage() {
     SubscribeEditing();
 }
 
-PicFramesPage::~PicFramesPage() = default;
+PicFramesPage::~PicFramesPage() {
+    if (shareManager_ && shareToken_) shareManager_->DataRequested -= shareToken_;
+}
 
 void PicFramesPage::ComputeWorkArea() {
     auto window = ui::Window::Peek();
@@ -546,6 +549,14 @@ void PicFramesPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
 
     BindBrushLists();
 
+    if (!shareToken_) {
+        shareManager_ = ui::DataTransferManager::GetForCurrentView();
+        auto weak = std::weak_ptr<PicFramesPage>(std::static_pointer_cast<PicFramesPage>(SharedThis()));
+        shareToken_ = shareManager_->DataRequested += [weak](const ui::Inspectable&, ui::DataRequestedEventArgs& args) {
+            if (auto p = weak.lock()) p->OnDataRequested(args);
+        };
+    }
+
     package_ = std::dynamic_pointer_cast<CollageOpenPackage>(e.Parameter);
     auto& c = Collage();
     if (!package_) {
@@ -596,6 +607,8 @@ void PicFramesPage::OnNavigatedFrom(ui::NavigationEventArgs&) {
         for (int32_t i = 0; i < kCollageSlotCount; ++i) ImageBorderAt(i)->SetBackground(placeholder_);
     }
     visitSubscriptions_.clear();
+    if (shareManager_ && shareToken_) shareManager_->DataRequested -= shareToken_;
+    shareToken_ = {};
     package_.reset();
     FindName<ui::ToggleButton>("okButton")->SetIsChecked(false);
 }
@@ -2218,6 +2231,87 @@ void PicFramesPage::SaveCollageFile(std::weak_ptr<PicFramesPage> page,
 void PicFramesPage::GoToFinalPage() {
     SetBusy(false);
     Velmora_::NavigateTo(PageNames::FinalPage, ui::Box(std::wstring(L"From Collage")));
+}
+
+
+namespace {
+
+// Hands the written share file to the request; a failure still completes it.
+class OnSaveImageToFileShare : public IOnCompleteHandler {
+public:
+    OnSaveImageToFileShare(ui::DataProviderRequest* request, std::shared_ptr<ui::DataProviderDeferral> deferral,
+                           std::shared_ptr<platform::StorageFile> file)
+        : request_(request), deferral_(std::move(deferral)), file_(std::move(file)) {}
+    void OnComplete() override {
+        if (Succeeded() && request_) request_->SetData({file_});
+        if (deferral_) deferral_->Complete();
+        deferral_.reset();
+        request_ = nullptr;
+        if (auto dispatcher = platform::CoreDispatcher::Main())
+            (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [] {
+                try {
+                    Data::PicFramesPageDataSource::GetInstance()->SetIsBusy(false);
+                } catch (const std::exception&) {
+                }
+            });
+    }
+
+private:
+    ui::DataProviderRequest* request_;
+    std::shared_ptr<ui::DataProviderDeferral> deferral_;
+    std::shared_ptr<platform::StorageFile> file_;
+};
+
+}  // namespace
+
+void PicFramesPage::OnDataRequested(ui::DataRequestedEventArgs& args) {
+    auto& data = *args.Request->Data;
+    data.Properties.Title = L"Collage";
+    data.Properties.Description = L"Collage has been edited in " + platform::Package::Current().DisplayName();
+    auto weak = std::weak_ptr<PicFramesPage>(std::static_pointer_cast<PicFramesPage>(SharedThis()));
+    data.SetDataProvider(ui::StandardDataFormats::StorageItems, [weak](ui::DataProviderRequest& request) {
+        if (auto p = weak.lock()) p->ProvideShareFile(request);
+    });
+}
+
+void PicFramesPage::ProvideShareFile(ui::DataProviderRequest& request) {
+    SetBusy(true);
+    auto deferral = request.GetDeferral();
+    const std::wstring name = L"collage" + SaveExtensionOf(AppSettings::Instance().EncoderId());
+    std::shared_ptr<platform::StorageFile> file;
+    try {
+        file = CreateFileSync(platform::ApplicationData::Current().TemporaryFolder(), name,
+                              platform::CreationCollisionOption::ReplaceExisting);
+    } catch (const std::exception&) {
+        file.reset();
+    }
+    auto handler = std::make_shared<OnSaveImageToFileShare>(&request, deferral, file);
+    auto dispatcher = platform::CoreDispatcher::Main();
+    if (!file || !dispatcher) {
+        handler->SetSucceeded(false);
+        handler->OnComplete();
+        return;
+    }
+    // The composers read the page's elements: on the UI thread.
+    auto weak = std::weak_ptr<PicFramesPage>(std::static_pointer_cast<PicFramesPage>(SharedThis()));
+    (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [weak, handler, file] {
+        auto p = weak.lock();
+        auto composed = std::make_unique<PixelBuffer>();
+        try {
+            if (p && Collage().isFreeCollage)
+                p->ComposeFreeCollage(*composed, p->OutputScale());
+            else if (p)
+                p->ComposeTemplateCollage(*composed, p->OutputScale());
+        } catch (const std::exception&) {
+            composed->Free();
+        }
+        if (!composed->pixels) {
+            handler->SetSucceeded(false);
+            handler->OnComplete();
+            return;
+        }
+        SaveImageToFileAsync(file, composed.release(), handler, false);
+    });
 }
 
 void PicFramesPage::OnSaveFailed() {

@@ -17,6 +17,7 @@
 #include "platform/ui/App.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Items.h"
+#include "platform/ui/Services.h"
 
 namespace Velmora_ {
 
@@ -124,6 +125,9 @@ public:
     void ComposeTemplateCollage(PixelBuffer& output, double x);
     void ComposeFreeCollage(PixelBuffer& output, double x);
     double OutputScale() const;
+    // Sharing: a freshly composed "collage" in the save format's type.
+    void OnDataRequested(ui::DataRequestedEventArgs& args);
+    void ProvideShareFile(ui::DataProviderRequest& request);
 
     const CanvasGeometry& Canvas() const { return canvas_; }
     int32_t AvailableWidth() const { return availableWidth_; }
@@ -178,6 +182,8 @@ private:
     ui::DispatcherTimerPtr blinkTimer_, templateWaitTimer_;
     std::vector<ui::EventSubscription> visitSubscriptions_;
     std::shared_ptr<ui::ImageBrush> placeholder_;
+    ui::EventToken shareToken_;
+    std::shared_ptr<ui::DataTransferManager> shareManager_;
 };
 
 // Adds the collage page to the app's page table.

@@ -208,3 +208,52 @@ TEST_F(CollageOutputPixels, FreePhotosAreDrawnInStackingOrderWithTheirBorder) {
 
 }  // namespace
 }  // namespace collagetest
+
+namespace collagetest {
+namespace {
+
+class CollageShare : public CollageOutput {
+protected:
+    std::vector<ui::StorageFilePtr> ShareNow() {
+        ui::DataTransferManager::ShowShareUI();
+        EXPECT_FALSE(driver->Shares().Shared().empty());
+        if (driver->Shares().Shared().empty()) return {};
+        auto request = driver->Shares().Shared().back();
+        EXPECT_EQ(request->Data->Properties.Title, L"Collage");
+        EXPECT_EQ(request->Data->Properties.Description.rfind(L"Collage has been edited in ", 0), 0u);
+        std::vector<ui::StorageFilePtr> items;
+        bool done = false;
+        request->Data->GetStorageItemsAsync([&](std::vector<ui::StorageFilePtr> got) {
+            items = std::move(got);
+            done = true;
+        });
+        EXPECT_TRUE(driver->RunUntilIdle());
+        EXPECT_TRUE(done);
+        EXPECT_FALSE(templates->IsBusy());
+        return items;
+    }
+};
+
+TEST_F(CollageShare, TheSharedFileTakesTheSaveFormatsExtension) {
+    Velmora_::AppSettings::Instance().SetFormat(1);  // PNG
+    BuildCatalogue({Velmora_::Data::kTemplate1Xml});
+    Open(PackageWith({Photo("a.png", 60, 60, kRed)}));
+    auto items = ShareNow();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->Name(), L"collage.png");
+    std::ifstream in(items[0]->FsPath(), std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_EQ(driver->CurrentPageType(), "Velmora_.PicFramesPage");
+}
+
+TEST_F(CollageShare, AFailedShareFileStillEndsTheRequest) {
+    BuildCatalogue({Velmora_::Data::kTemplate1Xml});
+    Open(PackageWith({Photo("a.png", 60, 60, kRed)}));
+    fs::create_directories(platform::ApplicationData::Current().TemporaryFolder()->FsPath() / "collage.jpg" / "x");
+    EXPECT_TRUE(ShareNow().empty());
+}
+
+}  // namespace
+}  // namespace collagetest
