@@ -712,14 +712,7 @@ void PicFramesPage::InitializeCollage(const std::vector<std::shared_ptr<platform
     FindName<ui::Border>("colorRect")->SetBackground(std::make_shared<ui::SolidColorBrush>(c.fillColor));
     const std::size_t n = std::min<std::size_t>(files.size(), kCollageSlotCount);
     if (auto item = FindTemplateWithFrameCount(n)) {
-        if (ApplyTemplateText(item)) {
-            FindName<ui::UIElement>("mainPicframeImage")->SetOpacity(1.0);
-            PopupNamed("framesFlyout")->SetIsOpen(false);
-            isUnchanged_ = false;
-            UpdateFillLayers();
-            SetSeparatorThumbsHidden(false);
-            ShowCanvasShadows();
-        }
+        if (ApplyTemplateText(item)) AfterTemplateGrew();
     }
     std::vector<int32_t> slots;
     for (std::size_t i = 0; i < n; ++i) {
@@ -1924,12 +1917,7 @@ void PicFramesPage::OnDeleteFrameClick() {
     ApplyTemplateText(item);
     const int32_t count = static_cast<int32_t>(c.layout.frames.size());
     SelectCell(selected == count ? selected - 1 : selected);
-    FindName<ui::UIElement>("mainPicframeImage")->SetOpacity(1.0);
-    PopupNamed("framesFlyout")->SetIsOpen(false);
-    isUnchanged_ = false;
-    UpdateFillLayers();
-    SetSeparatorThumbsHidden(false);
-    ShowCanvasShadows();
+    AfterTemplateGrew();
 }
 
 void PicFramesPage::DeleteFreeCell() {
