@@ -219,6 +219,34 @@ TEST_F(CollageEdit, BrowsingReplacesTheSelectedPhoto) {
     EXPECT_EQ(Collage().slots[0].width, 80);
 }
 
+TEST_F(CollageEdit, APhotoThatCannotBeDecodedLeavesTheCellEmpty) {
+    OpenTwo(kTwoCells);
+    TapAt(InCell(1));
+    driver->Pickers().QueueFiles({Broken("bad.png")->FsPath()});
+    ASSERT_TRUE(driver->Click("browseButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_FALSE(Collage().slots[1].HasPixels());
+    EXPECT_FALSE(Collage().slots[1].source);
+    EXPECT_FALSE(templates->IsBusy());
+}
+
+TEST_F(CollageEdit, DeletingWithAnEmptyCellSelectedMovesNoPhoto) {
+    OpenTwo(kTwoCells);
+    Collage().slots[0].pixels.clear();
+    Collage().slots[0].source.reset();
+    Collage().slots[0].width = 0;
+    TapAt(InCell(0));
+    // Pixels in a slot outside the template: more than one photo is left.
+    Collage().slots[2].width = 5;
+    Collage().slots[2].height = 5;
+    Collage().slots[2].pixels.assign(25, static_cast<int32_t>(kBlue));
+    ASSERT_TRUE(driver->Click("deleteFrameButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_EQ(Collage().layout.frames.size(), 1u);
+    EXPECT_EQ(Collage().slots[1].width, 60);  // not moved down
+    EXPECT_EQ(Collage().selectedCell, 0);
+}
+
 class CollageFreeEdit : public CollageEdit {
 protected:
     void OpenFree() {
