@@ -2142,53 +2142,44 @@ void PicFramesPage::ComposeFreeCollage(PixelBuffer& output, double x) {
 void PicFramesPage::OnOkClick() {
     leavingForFinal_ = true;
     const double x = OutputScale();
-    auto& state = AppState::Instance();
-    PixelBuffer collage;
+    auto collage = std::make_shared<PixelBuffer>();
     try {
         if (Collage().isFreeCollage)
-            ComposeFreeCollage(collage, x);
+            ComposeFreeCollage(*collage, x);
         else
-            ComposeTemplateCollage(collage, x);
+            ComposeTemplateCollage(*collage, x);
     } catch (const std::exception&) {
-        collage.Free();
+        collage->Free();
     }
-    if (!collage.pixels) {
+    if (!collage->pixels) {
         OnSaveFailed();
         return;
     }
-    state.sourceImage = std::move(collage);
-    ResizeBuffer(state.renderedImage, canvas_.width, canvas_.height);
-    if (state.renderedImage.pixels) PixelBuffer::CopyScaledTo(state.sourceImage, state.renderedImage);
-    if (auto model = ::Data::EffectsPageDataSource::TryGetInstance())
-        model->SetSelectedImage1(state.renderedImage.pixels
-                                     ? ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(state.renderedImage))
-                                     : nullptr);
     SetBusy(true);
     auto page = std::weak_ptr<PicFramesPage>(std::static_pointer_cast<PicFramesPage>(SharedThis()));
     auto dispatcher = platform::CoreDispatcher::Main();
     try {
-        (void)platform::ThreadPool::Instance().RunAsync([page, dispatcher] { SaveCollageFile(page, dispatcher); });
+        (void)platform::ThreadPool::Instance().RunAsync(
+            [page, dispatcher, collage] { SaveCollageFile(page, dispatcher, collage); });
     } catch (const std::exception&) {
         OnSaveFailed();
     }
 }
 
 void PicFramesPage::SaveCollageFile(std::weak_ptr<PicFramesPage> page,
-                                    std::shared_ptr<platform::CoreDispatcher> dispatcher) {
-    auto& state = AppState::Instance();
+                                    std::shared_ptr<platform::CoreDispatcher> dispatcher,
+                                    std::shared_ptr<PixelBuffer> collage) {
     bool ok = false;
     std::shared_ptr<platform::StorageFile> file;
     try {
         file = CreateFileSync(platform::ApplicationData::Current().TemporaryFolder(), L"collage.jpg",
                               platform::CreationCollisionOption::ReplaceExisting);
-        // The source image is written on the UI thread before this item starts.
-        ok = file && state.sourceImage.pixels &&
-             EncodeToFile(*file, platform::BitmapEncoder::JpegEncoderId, state.sourceImage.pixels,
-                          state.sourceImage.width, state.sourceImage.height, 1.0f, 72.0, 72.0, nullptr);
+        ok = file && EncodeToFile(*file, platform::BitmapEncoder::JpegEncoderId, collage->pixels, collage->width,
+                                  collage->height, 1.0f, 72.0, 72.0, nullptr);
     } catch (const std::exception&) {
         ok = false;
     }
-    (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, file, ok] {
+    (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, file, ok, collage] {
         auto p = page.lock();
         if (!ok) {
             if (p)
@@ -2206,6 +2197,14 @@ void PicFramesPage::SaveCollageFile(std::weak_ptr<PicFramesPage> page,
             std::lock_guard<std::recursive_mutex> lock(s.history.GetLock());
             s.history.Clear();
         }
+        s.sourceImage = std::move(*collage);
+        const int32_t w = p ? p->canvas_.width : 0, h = p ? p->canvas_.height : 0;
+        ResizeBuffer(s.renderedImage, w, h);
+        if (s.renderedImage.pixels) PixelBuffer::CopyScaledTo(s.sourceImage, s.renderedImage);
+        if (auto model = ::Data::EffectsPageDataSource::TryGetInstance())
+            model->SetSelectedImage1(s.renderedImage.pixels
+                                         ? ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(s.renderedImage))
+                                         : nullptr);
         s.localImageFile = file;
         s.origImagePath = file->Path();
         const auto slash = s.origImagePath.find_last_of(L"\\/");

@@ -137,7 +137,8 @@ public:
     bool ColorTarget() const { return colorTarget_; }
 
 private:
-    static void SaveCollageFile(std::weak_ptr<PicFramesPage> page, std::shared_ptr<platform::CoreDispatcher> dispatcher);
+    static void SaveCollageFile(std::weak_ptr<PicFramesPage> page, std::shared_ptr<platform::CoreDispatcher> dispatcher,
+                                std::shared_ptr<PixelBuffer> collage);
     void GoToFinalPage();
     void OnSaveFailed();
     void SubscribeEditing();

@@ -94,7 +94,9 @@ TEST_F(CollageOutput, AFailedWriteKeepsThePageAndTheCurrentImage) {
     fs::create_directories(CollageFile() / "x");
     auto& s = Velmora_::AppState::Instance();
     s.imageName = L"work.jpg";
+    s.sourceImage.Allocate(7, 5);
     Confirm();
+    EXPECT_EQ(s.sourceImage.width, 7);
     EXPECT_EQ(driver->CurrentPageType(), "Velmora_.PicFramesPage");
     EXPECT_EQ(s.imageName, L"work.jpg");
     EXPECT_FALSE(templates->IsBusy());
