@@ -18,9 +18,14 @@
 #include "bridge/StorageLocations.h"
 #include "content/AddonsMgr.h"
 #include "content/AssetCatalogs.h"
+#include "Data/EffectsPageDataSource.h"
+#include "app/ShareSupportPage.h"
+#include "bridge/ImageSaving.h"
 #include "pages/CollageCellDrawing.h"
 #include "pages/PackGroups.h"
 #include "platform/Threading.h"
+
+#include <cmath>
 
 namespace Velmora_ {
 
@@ -126,16 +131,16 @@ void ComputeCanvasGeometry(int32_t ratioIndex, int32_t A, int32_t B, int32_t mar
     canvas.top = static_cast<int32_t>(marginTop + (B - fh) * 0.5);
 }
 
-CollageLayout ComputeCollageLayout(const PicFramesTemplate& layout, int32_t W, int32_t H, int32_t innerBorder,
-                                   int32_t outerBorder) {
-    CollageLayout out;
+std::vector<PixelRect> ComputeCollageCells(const PicFramesTemplate& layout, double W, double H, int32_t innerBorder,
+                                           int32_t outerBorder, bool keepPositive) {
+    std::vector<PixelRect> cells;
     auto toPx = [&](const PicFramesFrame& f) {
         return PixelRect{static_cast<double>(RoundHalfAway(f.left * W / 100.0)),
                          static_cast<double>(RoundHalfAway(f.top * H / 100.0)),
                          static_cast<double>(RoundHalfAway(f.width * W / 100.0)),
                          static_cast<double>(RoundHalfAway(f.height * H / 100.0))};
     };
-    for (const auto& f : layout.frames) out.cells.push_back(toPx(f));
+    for (const auto& f : layout.frames) cells.push_back(toPx(f));
     auto cellIndex = [&](int32_t id) -> int {
         for (std::size_t i = 0; i < layout.frames.size(); ++i)
             if (layout.frames[i].id == id) return static_cast<int>(i);
@@ -146,12 +151,12 @@ CollageLayout ComputeCollageLayout(const PicFramesTemplate& layout, int32_t W, i
         for (int32_t id : s.firstFrameList) {
             const int i = cellIndex(id);
             if (i < 0) continue;
-            (s.isVertical ? out.cells[i].w : out.cells[i].h) -= half;
+            (s.isVertical ? cells[i].w : cells[i].h) -= half;
         }
         for (int32_t id : s.secondFrameList) {
             const int i = cellIndex(id);
             if (i < 0) continue;
-            auto& c = out.cells[i];
+            auto& c = cells[i];
             if (s.isVertical) {
                 c.x += half;
                 c.w -= half;
@@ -162,16 +167,16 @@ CollageLayout ComputeCollageLayout(const PicFramesTemplate& layout, int32_t W, i
         }
     }
     const double o = outerBorder;
-    auto margin = [o](double& pos, double& size, bool before, bool after) {
+    auto margin = [o, keepPositive](double& pos, double& size, bool before, bool after) {
         if (before && after) return;
         if (after) {  // a separator only after the cell: the outer edge is before it
             pos += o;
-            if (size > o) size -= o;
+            if (!keepPositive || size > o) size -= o;
         } else if (before) {
-            if (size > o) size -= o;
+            if (!keepPositive || size > o) size -= o;
         } else {
             pos += o;
-            if (size > 2 * o) size -= 2 * o;
+            if (!keepPositive || size > 2 * o) size -= 2 * o;
         }
     };
     for (std::size_t i = 0; i < layout.frames.size(); ++i) {
@@ -189,9 +194,16 @@ CollageLayout ComputeCollageLayout(const PicFramesTemplate& layout, int32_t W, i
                 above = above || second;
             }
         }
-        margin(out.cells[i].x, out.cells[i].w, left, right);
-        margin(out.cells[i].y, out.cells[i].h, above, below);
+        margin(cells[i].x, cells[i].w, left, right);
+        margin(cells[i].y, cells[i].h, above, below);
     }
+    return cells;
+}
+
+CollageLayout ComputeCollageLayout(const PicFramesTemplate& layout, int32_t W, int32_t H, int32_t innerBorder,
+                                   int32_t outerBorder) {
+    CollageLayout out;
+    out.cells = ComputeCollageCells(layout, W, H, innerBorder, outerBorder, true);
     const double t = std::max(innerBorder, 40);
     for (const auto& s : layout.separators) {
         const double x = RoundHalfAway(s.left * W / 100.0), y = RoundHalfAway(s.top * H / 100.0);
@@ -327,9 +339,12 @@ PicFramesPage::PicFramesPage() {
         auto box = FindName<MessageSave>("messageSaveWindow");
         if (!box->GetResult()) ReturnToStartPage();
     });
+    SubscribeEditing();
 }
 
-PicFramesPage::~PicFramesPage() = default;
+PicFramesPage::~PicFramesPage() {
+    if (shareManager_ && shareToken_) shareManager_->DataRequested -= shareToken_;
+}
 
 void PicFramesPage::ComputeWorkArea() {
     auto window = ui::Window::Peek();
@@ -535,6 +550,14 @@ void PicFramesPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
 
     BindBrushLists();
 
+    if (!shareToken_) {
+        shareManager_ = ui::DataTransferManager::GetForCurrentView();
+        auto weak = std::weak_ptr<PicFramesPage>(std::static_pointer_cast<PicFramesPage>(SharedThis()));
+        shareToken_ = shareManager_->DataRequested += [weak](const ui::Inspectable&, ui::DataRequestedEventArgs& args) {
+            if (auto p = weak.lock()) p->OnDataRequested(args);
+        };
+    }
+
     package_ = std::dynamic_pointer_cast<CollageOpenPackage>(e.Parameter);
     auto& c = Collage();
     if (!package_) {
@@ -585,6 +608,8 @@ void PicFramesPage::OnNavigatedFrom(ui::NavigationEventArgs&) {
         for (int32_t i = 0; i < kCollageSlotCount; ++i) ImageBorderAt(i)->SetBackground(placeholder_);
     }
     visitSubscriptions_.clear();
+    if (shareManager_ && shareToken_) shareManager_->DataRequested -= shareToken_;
+    shareToken_ = {};
     package_.reset();
     FindName<ui::ToggleButton>("okButton")->SetIsChecked(false);
 }
@@ -688,14 +713,7 @@ void PicFramesPage::InitializeCollage(const std::vector<std::shared_ptr<platform
     FindName<ui::Border>("colorRect")->SetBackground(std::make_shared<ui::SolidColorBrush>(c.fillColor));
     const std::size_t n = std::min<std::size_t>(files.size(), kCollageSlotCount);
     if (auto item = FindTemplateWithFrameCount(n)) {
-        if (ApplyTemplateText(item)) {
-            FindName<ui::UIElement>("mainPicframeImage")->SetOpacity(1.0);
-            PopupNamed("framesFlyout")->SetIsOpen(false);
-            isUnchanged_ = false;
-            UpdateFillLayers();
-            SetSeparatorThumbsHidden(false);
-            ShowCanvasShadows();
-        }
+        if (ApplyTemplateText(item)) AfterTemplateGrew();
     }
     std::vector<int32_t> slots;
     for (std::size_t i = 0; i < n; ++i) {
@@ -730,7 +748,7 @@ void PicFramesPage::LoadSlots(std::vector<int32_t> slots, bool freeCollage, int3
                 d.pixels.width > 0 && d.pixels.height > 0)
                 results->push_back(std::move(d));
         }
-        (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, results, freeCollage, selectAfter] {
+        (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, results, jobs, freeCollage, selectAfter] {
             auto p = page.lock();
             auto& c = Collage();
             std::vector<int32_t> loaded;
@@ -740,6 +758,15 @@ void PicFramesPage::LoadSlots(std::vector<int32_t> slots, bool freeCollage, int3
                 s.height = d.pixels.height;
                 s.pixels.assign(d.pixels.pixels, d.pixels.pixels + static_cast<std::size_t>(s.width) * s.height);
                 loaded.push_back(d.slot);
+            }
+            // A photo that cannot be decoded leaves its cell empty.
+            for (const auto& [slot, file] : jobs) {
+                if (std::find(loaded.begin(), loaded.end(), slot) != loaded.end()) continue;
+                auto& s = c.slots[slot];
+                s.source.reset();
+                s.pixels.clear();
+                s.width = s.height = 0;
+                if (p) p->ImageBorderAt(slot)->SetBackground(p->placeholder_);
             }
             if (!p) {
                 try {
@@ -820,7 +847,6 @@ void PicFramesPage::ReplaceSelectedPhoto(const std::shared_ptr<platform::Storage
     LoadSlots({c.selectedCell}, c.isFreeCollage, c.selectedCell);
 }
 
-void PicFramesPage::SelectCell(int32_t cell) { Collage().selectedCell = cell; }
 
 void PicFramesPage::PlaceFreePhoto(int32_t i, bool newBrush) {
     auto& c = Collage();
@@ -1354,6 +1380,912 @@ void PicFramesPage::BindBrushLists() {
     } catch (const std::exception&) {
         // no brush catalogue: the lists stay empty
     }
+}
+
+// Editing by touch.
+
+namespace {
+
+constexpr int32_t kSelectedZ = 18;
+constexpr double kMinCellShare = 10.0;
+constexpr const char* kCornerHandles[] = {"currentFrameBorderLeftTop", "currentFrameBorderRightTop",
+                                          "currentFrameBorderLeftBottom", "currentFrameBorderRightBottom"};
+
+std::shared_ptr<ui::CompositeTransform> CompositeOf(const ui::UIElementPtr& e) {
+    return e ? std::dynamic_pointer_cast<ui::CompositeTransform>(e->RenderTransform()) : nullptr;
+}
+
+std::shared_ptr<ui::CompositeTransform> BrushTransformOf(const std::shared_ptr<ui::Border>& cell) {
+    if (!cell) return nullptr;
+    auto brush = std::dynamic_pointer_cast<ui::ImageBrush>(cell->Background());
+    return brush ? std::dynamic_pointer_cast<ui::CompositeTransform>(brush->transform) : nullptr;
+}
+
+void SetVisible(const ui::UIElementPtr& e, bool visible) {
+    if (e) e->SetVisibility(visible ? ui::Visibility::Visible : ui::Visibility::Collapsed);
+}
+
+int32_t PixelSlotCount() {
+    int32_t n = 0;
+    for (const auto& s : Collage().slots)
+        if (s.HasPixels()) ++n;
+    return n;
+}
+
+// Moves the photo (and its look) of slot `from` into slot `to`.
+void TakePhoto(morvex::CollageSlot& to, morvex::CollageSlot& from, bool withPose) {
+    to.width = from.width;
+    to.height = from.height;
+    to.pixels = std::move(from.pixels);
+    to.source = from.source;
+    if (withPose) {
+        to.scale = from.scale;
+        to.panX = from.panX;
+        to.panY = from.panY;
+    }
+}
+
+void EmptySlot(morvex::CollageSlot& s) {
+    s.width = s.height = 0;
+    s.pixels.clear();
+    s.source.reset();
+    s.scale = 1.0;
+    s.panX = s.panY = 0;
+}
+
+}  // namespace
+
+void PicFramesPage::SubscribeEditing() {
+    auto page = this;
+    Subscriptions() += FindName<ui::UIElement>("canvas")->Tapped.Subscribe(
+        [page](const ui::Inspectable&, ui::TappedRoutedEventArgs& a) {
+            page->OnCanvasTapped(a.GetPosition(page->FindName<ui::UIElement>("canvas")));
+        });
+    for (int32_t i = 0; i < kCollageSlotCount; ++i) {
+        auto cell = ImageBorderAt(i);
+        cell->SetManipulationMode(ui::ManipulationModes::TranslateX | ui::ManipulationModes::TranslateY |
+                                  ui::ManipulationModes::Scale);
+        std::weak_ptr<ui::UIElement> weak = cell;
+        Subscriptions() += cell->ManipulationDeltaEvent.Subscribe(
+            [page, weak](const ui::Inspectable&, ui::ManipulationDeltaRoutedEventArgs& a) {
+                if (auto e = weak.lock()) page->OnCellManipulationDelta(e, a.Delta);
+            });
+        auto thumb = SeparatorThumbAt(i);
+        thumb->SetManipulationMode(ui::ManipulationModes::TranslateX | ui::ManipulationModes::TranslateY);
+        Subscriptions() += thumb->ManipulationDeltaEvent.Subscribe(
+            [page, i](const ui::Inspectable&, ui::ManipulationDeltaRoutedEventArgs& a) {
+                page->OnSeparatorManipulationDelta(i, a.Delta);
+            });
+    }
+    for (int32_t k = 0; k < 4; ++k) {
+        auto handle = FindName<ui::UIElement>(kCornerHandles[k]);
+        handle->SetManipulationMode(ui::ManipulationModes::TranslateX | ui::ManipulationModes::TranslateY);
+        handle->SetRenderTransform(std::make_shared<ui::CompositeTransform>());
+        Subscriptions() += handle->ManipulationDeltaEvent.Subscribe(
+            [page, k](const ui::Inspectable&, ui::ManipulationDeltaRoutedEventArgs& a) {
+                page->OnCornerHandleManipulationDelta(k, a.Delta);
+                a.Handled = true;
+            });
+    }
+    auto click = [this](const std::string& name, void (PicFramesPage::*handler)()) {
+        Subscriptions() += FindName<ui::ButtonBase>(name)->Click.Subscribe(
+            [this, handler](const ui::Inspectable&, ui::RoutedEventArgs&) { (this->*handler)(); });
+    };
+    click("browseButton", &PicFramesPage::OnBrowseClick);
+    click("cameraButton", &PicFramesPage::OpenCameraToReplace);
+    click("moveFrameButton", &PicFramesPage::OnMoveFrameClick);
+    click("editFrameButton", &PicFramesPage::OnEditFrameClick);
+    click("zoomInButton", &PicFramesPage::OnZoomInClick);
+    click("zoomOutButton", &PicFramesPage::OnZoomOutClick);
+    click("deleteFrameButton", &PicFramesPage::OnDeleteFrameClick);
+    Subscriptions() += FindName<ui::ToggleButton>("okButton")->Checked.Subscribe(
+        [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnOkClick(); });
+}
+
+void PicFramesPage::OnCanvasTapped(ui::Point p) {
+    if (Collage().isFreeCollage)
+        SelectFreeCellAt(p);
+    else
+        SelectTemplateCellAt(p);
+}
+
+bool PicFramesPage::IsPointInElementRect(ui::Point p, const ui::UIElementPtr& e) const {
+    if (!e) return false;
+    const double l = e->CanvasLeft() + canvas_.left, t = e->CanvasTop() + canvas_.top;
+    return p.X >= l && p.X < l + e->Width() && p.Y >= t && p.Y < t + e->Height();
+}
+
+bool PicFramesPage::IsPointOverElement(ui::Point p, const ui::UIElementPtr& e) {
+    auto host = FindName<ui::UIElement>("canvas");
+    if (!e || !host) return false;
+    const ui::Point window = host->LocalToRoot().Transform(p);
+    for (const auto& hit : ui::FindElementsInHostCoordinates(window, host, true))
+        if (hit == e) return true;
+    return false;
+}
+
+void PicFramesPage::SelectTemplateCellAt(ui::Point p) {
+    auto menu = PopupNamed("currentImageFlyout");
+    ClosePopups(menu);
+    auto& c = Collage();
+    const int32_t count = std::min<int32_t>(static_cast<int32_t>(c.layout.frames.size()), kCollageSlotCount);
+    int32_t target = -1;
+    for (int32_t i = 0; i < count && target < 0; ++i)
+        if (IsPointInElementRect(p, ImageBorderAt(i))) target = i;
+    if (target < 0) return;
+    if (!isMoveMode_) {
+        const int32_t previous = c.selectedCell;
+        SelectCell(target);
+        const bool photo = c.slots[target].HasPixels();
+        FindName<ui::UIElement>("currentImagePanel")->SetHeight(photo ? 434 : 254);
+        for (const char* name : {"editFrameButton", "zoomInButton", "zoomOutButton"})
+            SetVisible(FindName<ui::UIElement>(name), photo);
+        if (photo) SetVisible(FindName<ui::UIElement>("moveFrameButton"), true);
+        if (!menu->IsOpen() || target != previous) {
+            if (auto sb = std::dynamic_pointer_cast<ui::Storyboard>(FindObject("animOpenCurrentImage"))) sb->Begin();
+            ShowCellMenu(ImageBorderAt(target), menu);
+        }
+        return;
+    }
+    StopBlinking();
+    isMoveMode_ = false;
+    if (target != c.selectedCell && c.selectedCell >= 0 && c.selectedCell < kCollageSlotCount) {
+        auto& a = c.slots[target];
+        auto& b = c.slots[c.selectedCell];
+        std::swap(a.width, b.width);
+        std::swap(a.height, b.height);
+        std::swap(a.pixels, b.pixels);
+        std::swap(a.scale, b.scale);
+        std::swap(a.panX, b.panX);
+        std::swap(a.panY, b.panY);
+        std::swap(a.source, b.source);
+        auto ea = SlotElement(a), eb = SlotElement(b);
+        if (ea && eb) {
+            auto brush = ea->Background();
+            ea->SetBackground(eb->Background());
+            eb->SetBackground(brush);
+        }
+        SelectCell(target);
+        LayoutFrames(false, false);
+        isUnchanged_ = false;
+    }
+    SetSeparatorThumbsHidden(false);
+}
+
+void PicFramesPage::SelectFreeCellAt(ui::Point p) {
+    auto menu = PopupNamed("currentImageFlyout");
+    ClosePopups(menu);
+    auto& c = Collage();
+    int32_t target = -1;
+    for (int32_t i = 0; i < kCollageSlotCount && target < 0; ++i)
+        if (c.slots[i].source && IsPointOverElement(p, SlotElement(c.slots[i]))) target = i;
+    if (target < 0) return;
+    const bool changed = target != c.selectedCell;
+    SelectCell(target);
+    FindName<ui::UIElement>("currentImagePanel")->SetHeight(255);
+    SetVisible(FindName<ui::UIElement>("editFrameButton"), true);
+    for (const char* name : {"zoomInButton", "zoomOutButton", "moveFrameButton"})
+        SetVisible(FindName<ui::UIElement>(name), false);
+    if (!menu->IsOpen() || changed) {
+        if (auto sb = std::dynamic_pointer_cast<ui::Storyboard>(FindObject("animOpenCurrentImage"))) sb->Begin();
+        ShowCellMenu(SlotElement(c.slots[target]), menu);
+    }
+}
+
+void PicFramesPage::SelectCell(int32_t id) {
+    auto& c = Collage();
+    c.selectedCell = id;
+    if (id < 0 || id >= kCollageSlotCount) {
+        SetVisible(FindName<ui::UIElement>("selectionRect"), false);
+        UpdateCurrentFrameBorder();
+        return;
+    }
+    ShowSelection(id);
+    auto cell = ImageBorderAt(id);
+    const int32_t z = cell->CanvasZIndex();
+    if (z != kSelectedZ) {
+        for (int32_t i = 0; i < kCollageSlotCount; ++i) {
+            if (i == id) continue;
+            auto other = ImageBorderAt(i);
+            if (other->CanvasZIndex() > z) other->SetCanvasZIndex(other->CanvasZIndex() - 1);
+        }
+        cell->SetCanvasZIndex(kSelectedZ);
+    }
+    UpdateCurrentFrameBorder();
+}
+
+void PicFramesPage::ShowSelection(int32_t id) {
+    auto rect = FindName<ui::UIElement>("selectionRect");
+    if (Collage().isFreeCollage || id < 0 || id >= kCollageSlotCount) {
+        SetVisible(rect, false);
+        return;
+    }
+    auto cell = ImageBorderAt(id);
+    rect->SetCanvasLeft(cell->CanvasLeft());
+    rect->SetCanvasTop(cell->CanvasTop());
+    rect->SetWidth(cell->Width());
+    rect->SetHeight(cell->Height());
+    SetVisible(rect, true);
+}
+
+void PicFramesPage::UpdateCurrentFrameBorder() {
+    auto& c = Collage();
+    if (!c.isFreeCollage) return;
+    auto frame = FindName<ui::UIElement>("currentFrameBorder");
+    if (c.selectedCell < 0 || c.selectedCell >= kCollageSlotCount) {
+        SetVisible(frame, false);
+        return;
+    }
+    auto cell = ImageBorderAt(c.selectedCell);
+    const double w = cell->Width(), h = cell->Height();
+    auto rt = CompositeOf(cell);
+    frame->SetCanvasLeft(cell->CanvasLeft());
+    frame->SetCanvasTop(cell->CanvasTop());
+    frame->SetWidth(w);
+    frame->SetHeight(h);
+    frame->SetCanvasZIndex(kSelectedZ + 1);
+    auto t = std::make_shared<ui::CompositeTransform>();
+    t->CenterX = w * 0.5;
+    t->CenterY = h * 0.5;
+    t->Rotation = rt ? rt->Rotation : 0;
+    frame->SetRenderTransform(t);
+    for (const char* name : {"currentFrameBorderBlack", "currentFrameBorderWhite"}) {
+        auto e = FindName<ui::UIElement>(name);
+        e->SetWidth(w);
+        e->SetHeight(h);
+        e->SetCanvasLeft(0);
+        e->SetCanvasTop(0);
+    }
+    const ui::Point at[] = {{-10, -10}, {w - 10, -10}, {-10, h - 10}, {w - 10, h - 10}};
+    for (int k = 0; k < 4; ++k) {
+        auto ht = std::make_shared<ui::CompositeTransform>();
+        ht->TranslateX = at[k].X;
+        ht->TranslateY = at[k].Y;
+        FindName<ui::UIElement>(kCornerHandles[k])->SetRenderTransform(ht);
+    }
+    SetVisible(frame, true);
+}
+
+void PicFramesPage::ShowCellMenu(const ui::UIElementPtr&, const ui::PopupPtr& popup) {
+    if (!popup) return;
+    ClosePopups(popup);
+    auto window = ui::Window::Peek();
+    const double W = window ? window->Bounds().Width : 480, H = window ? window->Bounds().Height : 800;
+    auto content = popup->Child();
+    const double mw = content ? content->Width() : 0, mh = content ? content->Height() : 0;
+    double x = canvas_.left + canvas_.width + 40, y = H * 0.5 - mh * 0.5;
+    if (x + mw > W - 10) x = 10;
+    if (y + mh > H - 10) y = H - mh - 10;
+    popup->SetHorizontalOffset(x);
+    popup->SetVerticalOffset(y);
+    popup->SetIsOpen(true);
+}
+
+void PicFramesPage::ChangeSelectedScale(double step) {
+    auto& c = Collage();
+    if (c.selectedCell < 0 || c.selectedCell >= kCollageSlotCount) return;
+    auto& slot = c.slots[c.selectedCell];
+    if (!slot.HasPixels()) return;
+    slot.scale += step;
+    RedrawFrames(slot, false, false);
+    isUnchanged_ = false;
+}
+
+void PicFramesPage::OnCellManipulationDelta(const ui::UIElementPtr& sender, const ui::ManipulationDelta& delta) {
+    ClosePopups(PopupNamed("currentImageFlyout"));
+    auto& c = Collage();
+    int32_t id = -1;
+    for (int32_t i = 0; i < kCollageSlotCount && id < 0; ++i)
+        if (c.slots[i].HasPixels() && c.slots[i].element == std::static_pointer_cast<void>(sender)) id = i;
+    if (id < 0) return;
+    auto& slot = c.slots[id];
+    auto cell = SlotElement(slot);
+    if (c.isFreeCollage) {
+        cell->SetCanvasLeft(cell->CanvasLeft() + delta.Translation.X);
+        cell->SetCanvasTop(cell->CanvasTop() + delta.Translation.Y);
+        if (auto rt = CompositeOf(cell)) {
+            rt->TranslateX = rt->TranslateY = 0;
+            rt->CenterX = cell->Width() * 0.5;
+            rt->CenterY = cell->Height() * 0.5;
+        }
+    } else {
+        if (delta.Scale != 0 && std::isfinite(delta.Scale)) slot.scale *= delta.Scale;
+        RedrawFrames(slot, false, false);
+        if (auto t = BrushTransformOf(cell)) {
+            t->TranslateX += delta.Translation.X;
+            t->TranslateY += delta.Translation.Y;
+            ClampPhotoTransform(slot, *t);
+            t->CenterX = cell->Width() * 0.5 - t->TranslateX;
+            t->CenterY = cell->Height() * 0.5 - t->TranslateY;
+        }
+    }
+    SelectCell(id);
+    isUnchanged_ = false;
+}
+
+void PicFramesPage::OnSeparatorManipulationDelta(int32_t k, const ui::ManipulationDelta& delta) {
+    ClosePopups(PopupNamed("currentImageFlyout"));
+    auto& c = Collage();
+    if (c.isFreeCollage || k < 0 || static_cast<std::size_t>(k) >= c.layout.separators.size()) return;
+    if (canvas_.width <= 0 || canvas_.height <= 0) return;
+    auto& s = c.layout.separators[k];
+    const bool horizontal = !s.isVertical;
+    double d = horizontal ? delta.Translation.Y * (100.0 / canvas_.height) : delta.Translation.X * (100.0 / canvas_.width);
+    auto frameOf = [&](int32_t id) -> PicFramesFrame* {
+        for (auto& f : c.layout.frames)
+            if (f.id == id) return &f;
+        return nullptr;
+    };
+    auto size = [horizontal](PicFramesFrame& f) -> float& { return horizontal ? f.height : f.width; };
+    auto pos = [horizontal](PicFramesFrame& f) -> float& { return horizontal ? f.top : f.left; };
+    // The cells that shrink, those that would fall under the minimum first;
+    // every one moves by the final amount, so none is pushed past another.
+    const std::vector<int32_t>& shrinking = d > 0 ? s.secondFrameList : s.firstFrameList;
+    const std::vector<int32_t>& growing = d > 0 ? s.firstFrameList : s.secondFrameList;
+    for (int32_t id : shrinking) {
+        PicFramesFrame* f = frameOf(id);
+        if (!f) continue;
+        const double left = size(*f) - std::abs(d);
+        if (left < kMinCellShare) d = d > 0 ? std::max(0.0, size(*f) - kMinCellShare) : -std::max(0.0, size(*f) - kMinCellShare);
+    }
+    const float df = static_cast<float>(d);
+    if (df > 0) {
+        for (int32_t id : shrinking)
+            if (PicFramesFrame* f = frameOf(id)) {
+                size(*f) -= df;
+                pos(*f) += df;
+            }
+        for (int32_t id : growing)
+            if (PicFramesFrame* f = frameOf(id)) size(*f) += df;
+    } else if (df < 0) {
+        for (int32_t id : shrinking)
+            if (PicFramesFrame* f = frameOf(id)) size(*f) += df;
+        for (int32_t id : growing)
+            if (PicFramesFrame* f = frameOf(id)) {
+                pos(*f) += df;
+                size(*f) -= df;
+            }
+    }
+    (horizontal ? s.top : s.left) += df;
+    for (auto& sep : c.layout.separators) {
+        const bool h = !sep.isVertical;
+        float first = 0, second = 0, lowest = 100;
+        for (int32_t id : sep.firstFrameList)
+            if (PicFramesFrame* f = frameOf(id)) {
+                first += h ? f->width : f->height;
+                lowest = std::min(lowest, h ? f->left : f->top);
+            }
+        for (int32_t id : sep.secondFrameList)
+            if (PicFramesFrame* f = frameOf(id)) {
+                second += h ? f->width : f->height;
+                lowest = std::min(lowest, h ? f->left : f->top);
+            }
+        (h ? sep.width : sep.height) = std::max(first, second);
+        (h ? sep.left : sep.top) = lowest;
+    }
+    LayoutFrames(false, false);
+    if (c.selectedCell >= 0)
+        ShowSelection(c.selectedCell);
+    else
+        SetVisible(FindName<ui::UIElement>("selectionRect"), false);
+    isUnchanged_ = false;
+}
+
+void PicFramesPage::OnCornerHandleManipulationDelta(int32_t handle, const ui::ManipulationDelta& delta) {
+    auto& c = Collage();
+    if (!c.isFreeCollage || handle < 0 || handle > 3 || c.selectedCell < 0 || c.selectedCell >= kCollageSlotCount)
+        return;
+    auto& slot = c.slots[c.selectedCell];
+    auto e = SlotElement(slot);
+    if (!e || !slot.HasPixels() || slot.width <= 0) return;
+    const double L = e->CanvasLeft(), T = e->CanvasTop(), w = e->Width(), h = e->Height();
+    auto frameT = CompositeOf(FindName<ui::UIElement>("currentFrameBorder"));
+    const double r = frameT ? frameT->Rotation : 0;
+    auto handleT = CompositeOf(FindName<ui::UIElement>(kCornerHandles[handle]));
+    const double px = handleT ? handleT->TranslateX : 0, py = handleT ? handleT->TranslateY : 0;
+    const double rad = -r * M_PI / 180.0;
+    const double tx = delta.Translation.X * std::cos(rad) - delta.Translation.Y * std::sin(rad);
+    const double ty = delta.Translation.Y * std::cos(rad) + delta.Translation.X * std::sin(rad);
+    const double cx = w * 0.5, cy = h * 0.5;
+    const double ax = px - cx, ay = py - cy, bx = px + tx - cx, by = py + ty - cy;
+    const double before = std::hypot(ax, ay), after = std::hypot(bx, by);
+    const double k = after == 0 ? 0 : (before == 0 ? 1 : after / before);
+    const int32_t b = c.innerBorder;
+    double nw = 2.0 * b + (w - 2.0 * b) * k, nh = 2.0 * b + (h - 2.0 * b) * k;
+    if (nw < 50 || nh < 50) {
+        nw = w;
+        nh = h;
+    }
+    e->SetCanvasLeft(L + w * 0.5 - nw * 0.5);
+    e->SetCanvasTop(T + h * 0.5 - nh * 0.5);
+    e->SetWidth(nw);
+    e->SetHeight(nh);
+    auto rt = CompositeOf(e);
+    if (!rt) {
+        rt = std::make_shared<ui::CompositeTransform>();
+        e->SetRenderTransform(rt);
+    }
+    rt->TranslateX = rt->TranslateY = 0;
+    rt->CenterX = nw * 0.5;
+    rt->CenterY = nh * 0.5;
+    double angle = std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 57.29577951308232;
+    if (std::isnan(angle)) angle = 90;
+    rt->Rotation = r + angle;
+    slot.rotation = rt->Rotation;
+    slot.scale = (nw - 2.0 * b) / slot.width;
+    if (auto bt = BrushTransformOf(e)) {
+        bt->ScaleX = bt->ScaleY = slot.scale;
+        bt->TranslateX = bt->TranslateY = 0;
+        bt->CenterX = nw * 0.5;
+        bt->CenterY = nh * 0.5;
+    }
+    UpdateCurrentFrameBorder();
+    isUnchanged_ = false;
+}
+
+void PicFramesPage::OnBrowseClick() {
+    PopupNamed("currentImageFlyout")->SetIsOpen(false);
+    pickingCellPhoto_ = true;
+    CreateImageOpenPicker()->PickSingleFileAndContinue();
+}
+
+void PicFramesPage::OpenCameraToReplace() {
+    leavingForCamera_ = true;
+    Velmora_::NavigateTo(PageNames::CameraPage, ui::Box(std::wstring(L"Edit From Collage")));
+}
+
+void PicFramesPage::OnEditFrameClick() {
+    auto& c = Collage();
+    if (c.selectedCell < 0 || c.selectedCell >= kCollageSlotCount) return;
+    auto& slot = c.slots[c.selectedCell];
+    auto file = std::static_pointer_cast<platform::StorageFile>(slot.source);
+    if (!file) return;
+    PopupNamed("currentImageFlyout")->SetIsOpen(false);
+    leavingForEditor_ = true;
+    slot.source.reset();
+    slot.pixels.clear();
+    slot.width = slot.height = 0;
+    auto package = std::make_shared<FileOpenPackage>();
+    package->File = file;
+    package->FromCollage = true;
+    package->EditCell = true;
+    package->CellIndex = c.selectedCell;
+    Velmora_::NavigateTo(PageNames::MainPage, package);
+}
+
+void PicFramesPage::OnMoveFrameClick() {
+    PopupNamed("currentImageFlyout")->SetIsOpen(false);
+    isMoveMode_ = true;
+    blinkTimer_->Start();
+    SetSeparatorThumbsHidden(true);
+}
+
+void PicFramesPage::OnDeleteFrameClick() {
+    auto& c = Collage();
+    const int32_t n = PixelSlotCount();
+    if (n == 0) return;
+    if (n == 1) {
+        if (c.isFreeCollage) DeleteFreeCell();
+        ImageBorderAt(0)->SetBackground(placeholder_);
+        c.slots[0].pixels.clear();
+        c.slots[0].source.reset();
+        ReturnToStartPage();
+        return;
+    }
+    if (c.isFreeCollage) {
+        DeleteFreeCell();
+        isUnchanged_ = false;
+        return;
+    }
+    auto item = FindTemplateWithFrameCount(c.layout.frames.size() - 1);
+    if (!item) return;
+    const int32_t selected = c.selectedCell;
+    if (selected >= 0 && selected < kCollageSlotCount && c.slots[selected].source) {
+        for (int32_t i = selected; i < kCollageSlotCount - 1; ++i) {
+            TakePhoto(c.slots[i], c.slots[i + 1], true);
+            auto e = ImageBorderAt(i), next = ImageBorderAt(i + 1);
+            e->SetBackground(next->Background());
+            e->SetRenderTransform(next->RenderTransform());
+            next->SetRenderTransform(std::make_shared<ui::CompositeTransform>());
+        }
+        EmptySlot(c.slots[kCollageSlotCount - 1]);
+        ImageBorderAt(kCollageSlotCount - 1)->SetBackground(placeholder_);
+        LayoutFrames(false, false);
+    }
+    ApplyTemplateText(item);
+    const int32_t count = static_cast<int32_t>(c.layout.frames.size());
+    SelectCell(selected == count ? selected - 1 : selected);
+    AfterTemplateGrew();
+}
+
+void PicFramesPage::DeleteFreeCell() {
+    auto& c = Collage();
+    const int32_t n = PixelSlotCount();
+    const int32_t from = c.selectedCell;
+    if (from < 0 || from >= kCollageSlotCount) return;
+    const int32_t selectAfter = from >= n - 1 ? n - 2 : from;
+    for (int32_t i = from; i < kCollageSlotCount; ++i) {
+        EmptySlot(c.slots[i]);
+        auto e = ImageBorderAt(i);
+        if (i == kCollageSlotCount - 1) {
+            e->SetBackground(placeholder_);
+            SetVisible(e, false);
+            break;
+        }
+        auto next = ImageBorderAt(i + 1);
+        TakePhoto(c.slots[i], c.slots[i + 1], false);
+        c.slots[i].scale = c.slots[i + 1].scale;
+        c.slots[i].rotation = c.slots[i + 1].rotation;
+        e->SetCanvasLeft(next->CanvasLeft());
+        e->SetCanvasTop(next->CanvasTop());
+        e->SetWidth(next->Width());
+        e->SetHeight(next->Height());
+        e->SetBackground(next->Background());
+        e->SetRenderTransform(next->RenderTransform());
+        next->SetRenderTransform(std::make_shared<ui::CompositeTransform>());
+        SetVisible(e, static_cast<bool>(c.slots[i].source));
+    }
+    SelectCell(selectAfter);
+}
+
+void PicFramesPage::OnCellPhotoLoaded(int32_t cell, bool succeeded) {
+    if (cell < 0 || cell >= kCollageSlotCount) return;
+    auto& c = Collage();
+    auto& slot = c.slots[cell];
+    if (!succeeded) {
+        EmptySlot(slot);
+        ImageBorderAt(cell)->SetBackground(placeholder_);
+    } else if (c.isFreeCollage) {
+        auto e = ImageBorderAt(cell);
+        SetVisible(e, true);
+        e->SetWidth(400);
+        e->SetHeight(400);
+        PlaceFreePhoto(cell, true);
+        SelectCell(cell);
+    } else {
+        LayoutFrames(true, true, {cell});
+        ShowSelection(c.selectedCell);
+    }
+    if (succeeded) isUnchanged_ = false;
+    SetBusy(false);
+}
+
+// Output.
+
+namespace {
+
+constexpr double kOutputLongSide = 2500.0;
+
+void ResizeBuffer(PixelBuffer& b, int32_t w, int32_t h) {
+    if (b.pixels && b.width == w && b.height == h) return;
+    b.Free();
+    if (w > 0 && h > 0) b.Allocate(w, h);
+}
+
+// The part of a slot's photo that a crop of its picture scaled to pw x ph
+// shows, resampled to cw x ch. Only the cropped part is ever resampled, so
+// memory stays bounded by the cell whatever the zoom.
+bool CropScaledPhoto(const morvex::CollageSlot& slot, int32_t pw, int32_t ph, double cropX, double cropY, int32_t cw,
+                     int32_t ch, PixelBuffer& out) {
+    if (pw < 1 || ph < 1 || cw < 1 || ch < 1 || slot.width <= 0 || slot.height <= 0) return false;
+    cw = std::min(cw, pw);
+    ch = std::min(ch, ph);
+    cropX = std::clamp(cropX, 0.0, static_cast<double>(pw - cw));
+    cropY = std::clamp(cropY, 0.0, static_cast<double>(ph - ch));
+    const double kx = static_cast<double>(slot.width) / pw, ky = static_cast<double>(slot.height) / ph;
+    out.Allocate(cw, ch);
+    // Bilinear sampling of the source at the centres of the output pixels.
+    const int32_t* src = slot.pixels.data();
+    const int32_t sw = slot.width, sh = slot.height;
+    auto channel = [](int32_t v, int shift) { return static_cast<double>((static_cast<uint32_t>(v) >> shift) & 0xFF); };
+    for (int32_t y = 0; y < ch; ++y) {
+        const double sy = std::clamp((cropY + y + 0.5) * ky - 0.5, 0.0, sh - 1.0);
+        const int32_t y0 = static_cast<int32_t>(sy), y1 = std::min(y0 + 1, sh - 1);
+        const double fy = sy - y0;
+        for (int32_t x = 0; x < cw; ++x) {
+            const double sx = std::clamp((cropX + x + 0.5) * kx - 0.5, 0.0, sw - 1.0);
+            const int32_t x0 = static_cast<int32_t>(sx), x1 = std::min(x0 + 1, sw - 1);
+            const double fx = sx - x0;
+            const int32_t a = src[y0 * sw + x0], b = src[y0 * sw + x1], c = src[y1 * sw + x0], d = src[y1 * sw + x1];
+            uint32_t v = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const double top = channel(a, shift) * (1 - fx) + channel(b, shift) * fx;
+                const double bottom = channel(c, shift) * (1 - fx) + channel(d, shift) * fx;
+                v |= static_cast<uint32_t>(std::lround(top * (1 - fy) + bottom * fy)) << shift;
+            }
+            out.pixels[static_cast<std::size_t>(y) * cw + x] = static_cast<int32_t>(v);
+        }
+    }
+    return true;
+}
+
+void DrawFill(DXImageSource& r, const CollageState& c, double x, bool free) {
+    const int32_t W = r.Width(), H = r.Height();
+    if (c.fillKind == 1) {
+        std::wstring path = c.texturePath;
+        std::replace(path.begin(), path.end(), L'/', L'\\');
+        r.DrawTiled(path, c.textureOffsetX, c.textureOffsetY, c.textureScaleX, c.textureScaleY, c.textureAngle,
+                    static_cast<float>(x));
+    } else if (c.fillKind == 2) {
+        PixelBuffer background = c.backgroundImage;
+        r.DrawImageFitted(&background, free ? static_cast<float>(c.outerBorder * x) : 0.0f,
+                          free ? static_cast<float>(c.cornerRadius * x) : 0.0f);
+    } else if (!free) {
+        r.Clear(c.fillColor);
+    } else {
+        const float o = static_cast<float>(c.outerBorder * x);
+        const Rect box{o, o, W - 2 * o, H - 2 * o};
+        if (c.cornerRadius > 0)
+            r.FillRoundedRectangle(c.fillColor, box, static_cast<float>(c.cornerRadius * x));
+        else
+            r.FillRectangle(c.fillColor, box);
+    }
+}
+
+void ReadBack(DXImageSource& r, PixelBuffer& output) {
+    r.EndDraw();
+    if (!r.pixels.pixels || !output.pixels) return;
+    std::copy(r.pixels.pixels, r.pixels.pixels + static_cast<std::size_t>(output.width) * output.height, output.pixels);
+}
+
+}  // namespace
+
+double PicFramesPage::OutputScale() const {
+    const int32_t longer = std::max(canvas_.width, canvas_.height);
+    return longer > 0 ? kOutputLongSide / longer : 0.0;
+}
+
+void PicFramesPage::ComposeTemplateCollage(PixelBuffer& output, double x) {
+    const auto& c = Collage();
+    const double W = canvas_.width * x, H = canvas_.height * x;
+    const int32_t inner = RoundHalfAway(c.innerBorder * x), outer = RoundHalfAway(c.outerBorder * x);
+    const std::vector<PixelRect> cells = ComputeCollageCells(c.layout, W, H, inner, outer, false);
+    ResizeBuffer(output, RoundHalfAway(W), RoundHalfAway(H));
+    if (!output.pixels) return;
+    DXImageSource r(output.width, output.height, false, false);
+    r.BeginDrawWhole();
+    DrawFill(r, c, x, false);
+    for (std::size_t i = 0; i < c.layout.frames.size(); ++i) {
+        const int32_t id = c.layout.frames[i].id;
+        if (id < 0 || id >= kCollageSlotCount) continue;
+        const auto& slot = c.slots[id];
+        if (!slot.source || !slot.HasPixels()) continue;
+        const PixelRect& cell = cells[i];
+        const int32_t pw = RoundHalfAway(slot.width * slot.scale * x), ph = RoundHalfAway(slot.height * slot.scale * x);
+        const int32_t cw = RoundHalfAway(cell.w), ch = RoundHalfAway(cell.h);
+        const double cropX = RoundHalfAway(pw / 2.0 - cell.w / 2 - slot.panX * slot.scale * x);
+        const double cropY = RoundHalfAway(ph / 2.0 - cell.h / 2 - slot.panY * slot.scale * x);
+        PixelBuffer photo;
+        if (!CropScaledPhoto(slot, pw, ph, cropX, cropY, cw, ch, photo)) continue;
+        r.SetSource(&photo);
+        r.DrawImageWithLayer(Rect{static_cast<float>(cell.x), static_cast<float>(cell.y), static_cast<float>(cell.w),
+                                  static_cast<float>(cell.h)},
+                             Rect{0, 0, static_cast<float>(photo.width), static_cast<float>(photo.height)},
+                             static_cast<float>(c.cornerRadius * x), 0.0f);
+        r.SetSource(nullptr);
+    }
+    ReadBack(r, output);
+}
+
+void PicFramesPage::ComposeFreeCollage(PixelBuffer& output, double x) {
+    const auto& c = Collage();
+    ResizeBuffer(output, RoundHalfAway(canvas_.width * x), RoundHalfAway(canvas_.height * x));
+    if (!output.pixels) return;
+    DXImageSource r(output.width, output.height, false, false);
+    r.BeginDrawWhole();
+    DrawFill(r, c, x, true);
+    std::vector<std::pair<int32_t, int32_t>> order;  // z-index, slot
+    for (int32_t i = 0; i < kCollageSlotCount; ++i)
+        if (c.slots[i].source && c.slots[i].HasPixels() && SlotElement(c.slots[i]))
+            order.emplace_back(SlotElement(c.slots[i])->CanvasZIndex(), i);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const float fx = static_cast<float>(x);
+    for (const auto& [z, i] : order) {
+        const auto& slot = c.slots[i];
+        auto e = SlotElement(slot);
+        auto rt = CompositeOf(e);
+        const float angle = rt ? static_cast<float>(rt->Rotation) : 0.0f;
+        const double L = e->CanvasLeft(), T = e->CanvasTop(), w = e->Width(), h = e->Height();
+        const double b = c.innerBorder;
+        if (c.innerBorder != 0) {
+            platform::Color border = c.borderColor;
+            border.A = 255;
+            const uint32_t argb = (uint32_t(border.A) << 24) | (uint32_t(border.R) << 16) | (uint32_t(border.G) << 8) |
+                                  uint32_t(border.B);
+            r.FillRoundedRectangleRotated(argb, Rect{float(L * x), float(T * x), float(w * x), float(h * x)},
+                                          static_cast<float>(c.cornerRadius * x), angle);
+        }
+        PixelBuffer photo;
+        photo.Allocate(slot.width, slot.height);
+        std::copy(slot.pixels.begin(), slot.pixels.end(), photo.pixels);
+        r.SetSource(&photo);
+        r.DrawImageWithLayer(Rect{float((L + b) * x), float((T + b) * x), float((w - 2 * b) * x), float((h - 2 * b) * x)},
+                             Rect{0, 0, float(slot.width), float(slot.height)},
+                             static_cast<float>(std::max(0.0, c.cornerRadius - b) * x), angle);
+        r.SetSource(nullptr);
+    }
+    // The outer frame shows as it does on the canvas: whenever it has a width.
+    if (c.outerBorder > 0) {
+        const float o = static_cast<float>(c.outerBorder * x);
+        const Rect whole{0, 0, float(output.width), float(output.height)};
+        const Rect inside{o, o, output.width - 2 * o, output.height - 2 * o};
+        if (c.cornerRadius > 0)
+            r.FillOutsideRoundedRectangle(c.borderColor, whole, inside, static_cast<float>(c.cornerRadius * fx));
+        else
+            r.FillOutsideRectangle(c.borderColor, whole, inside);
+    }
+    ReadBack(r, output);
+}
+
+void PicFramesPage::OnOkClick() {
+    leavingForFinal_ = true;
+    const double x = OutputScale();
+    auto collage = std::make_shared<PixelBuffer>();
+    try {
+        if (Collage().isFreeCollage)
+            ComposeFreeCollage(*collage, x);
+        else
+            ComposeTemplateCollage(*collage, x);
+    } catch (const std::exception&) {
+        collage->Free();
+    }
+    if (!collage->pixels) {
+        OnSaveFailed();
+        return;
+    }
+    SetBusy(true);
+    auto page = std::weak_ptr<PicFramesPage>(std::static_pointer_cast<PicFramesPage>(SharedThis()));
+    auto dispatcher = platform::CoreDispatcher::Main();
+    try {
+        (void)platform::ThreadPool::Instance().RunAsync(
+            [page, dispatcher, collage] { SaveCollageFile(page, dispatcher, collage); });
+    } catch (const std::exception&) {
+        OnSaveFailed();
+    }
+}
+
+void PicFramesPage::SaveCollageFile(std::weak_ptr<PicFramesPage> page,
+                                    std::shared_ptr<platform::CoreDispatcher> dispatcher,
+                                    std::shared_ptr<PixelBuffer> collage) {
+    bool ok = false;
+    std::shared_ptr<platform::StorageFile> file;
+    try {
+        file = CreateFileSync(platform::ApplicationData::Current().TemporaryFolder(), L"collage.jpg",
+                              platform::CreationCollisionOption::ReplaceExisting);
+        ok = file && EncodeToFile(*file, platform::BitmapEncoder::JpegEncoderId, collage->pixels, collage->width,
+                                  collage->height, 1.0f, 72.0, 72.0, nullptr);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, file, ok, collage] {
+        auto p = page.lock();
+        if (!ok) {
+            if (p)
+                p->OnSaveFailed();
+            else
+                try {
+                    Data::PicFramesPageDataSource::GetInstance()->SetIsBusy(false);
+                } catch (const std::exception&) {
+                }
+            return;
+        }
+        // Only a written collage becomes the current work.
+        auto& s = AppState::Instance();
+        {
+            std::lock_guard<std::recursive_mutex> lock(s.history.GetLock());
+            s.history.Clear();
+        }
+        s.sourceImage = std::move(*collage);
+        const int32_t w = p ? p->canvas_.width : 0, h = p ? p->canvas_.height : 0;
+        ResizeBuffer(s.renderedImage, w, h);
+        if (s.renderedImage.pixels) PixelBuffer::CopyScaledTo(s.sourceImage, s.renderedImage);
+        if (auto model = ::Data::EffectsPageDataSource::TryGetInstance())
+            model->SetSelectedImage1(s.renderedImage.pixels
+                                         ? ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(s.renderedImage))
+                                         : nullptr);
+        s.localImageFile = file;
+        s.origImagePath = file->Path();
+        const auto slash = s.origImagePath.find_last_of(L"\\/");
+        s.imageName = slash == std::wstring::npos ? s.origImagePath : s.origImagePath.substr(slash + 1);
+        s.savedImagePath.clear();
+        s.localImageFileName.clear();
+        if (p) p->GoToFinalPage();
+    });
+}
+
+void PicFramesPage::GoToFinalPage() {
+    SetBusy(false);
+    Velmora_::NavigateTo(PageNames::FinalPage, ui::Box(std::wstring(L"From Collage")));
+}
+
+
+namespace {
+
+// Hands the written share file to the request; a failure still completes it.
+class OnSaveImageToFileShare : public IOnCompleteHandler {
+public:
+    OnSaveImageToFileShare(ui::DataProviderRequest* request, std::shared_ptr<ui::DataProviderDeferral> deferral,
+                           std::shared_ptr<platform::StorageFile> file)
+        : request_(request), deferral_(std::move(deferral)), file_(std::move(file)) {}
+    void OnComplete() override {
+        if (Succeeded() && request_) request_->SetData({file_});
+        if (deferral_) deferral_->Complete();
+        deferral_.reset();
+        request_ = nullptr;
+        if (auto dispatcher = platform::CoreDispatcher::Main())
+            (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [] {
+                try {
+                    Data::PicFramesPageDataSource::GetInstance()->SetIsBusy(false);
+                } catch (const std::exception&) {
+                }
+            });
+    }
+
+private:
+    ui::DataProviderRequest* request_;
+    std::shared_ptr<ui::DataProviderDeferral> deferral_;
+    std::shared_ptr<platform::StorageFile> file_;
+};
+
+}  // namespace
+
+void PicFramesPage::OnDataRequested(ui::DataRequestedEventArgs& args) {
+    auto& data = *args.Request->Data;
+    data.Properties.Title = L"Collage";
+    data.Properties.Description = L"Collage has been edited in " + platform::Package::Current().DisplayName();
+    auto weak = std::weak_ptr<PicFramesPage>(std::static_pointer_cast<PicFramesPage>(SharedThis()));
+    data.SetDataProvider(ui::StandardDataFormats::StorageItems, [weak](ui::DataProviderRequest& request) {
+        if (auto p = weak.lock()) p->ProvideShareFile(request);
+    });
+}
+
+void PicFramesPage::ProvideShareFile(ui::DataProviderRequest& request) {
+    SetBusy(true);
+    auto deferral = request.GetDeferral();
+    const std::wstring name = L"collage" + SaveExtensionOf(AppSettings::Instance().EncoderId());
+    std::shared_ptr<platform::StorageFile> file;
+    try {
+        file = CreateFileSync(platform::ApplicationData::Current().TemporaryFolder(), name,
+                              platform::CreationCollisionOption::ReplaceExisting);
+    } catch (const std::exception&) {
+        file.reset();
+    }
+    auto handler = std::make_shared<OnSaveImageToFileShare>(&request, deferral, file);
+    auto dispatcher = platform::CoreDispatcher::Main();
+    if (!file || !dispatcher) {
+        handler->SetSucceeded(false);
+        handler->OnComplete();
+        return;
+    }
+    // The composers read the page's elements: on the UI thread.
+    auto weak = std::weak_ptr<PicFramesPage>(std::static_pointer_cast<PicFramesPage>(SharedThis()));
+    (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [weak, handler, file] {
+        auto p = weak.lock();
+        auto composed = std::make_unique<PixelBuffer>();
+        try {
+            if (p && Collage().isFreeCollage)
+                p->ComposeFreeCollage(*composed, p->OutputScale());
+            else if (p)
+                p->ComposeTemplateCollage(*composed, p->OutputScale());
+        } catch (const std::exception&) {
+            composed->Free();
+        }
+        if (!composed->pixels) {
+            handler->SetSucceeded(false);
+            handler->OnComplete();
+            return;
+        }
+        SaveImageToFileAsync(file, composed.release(), handler, false);
+    });
+}
+
+void PicFramesPage::OnSaveFailed() {
+    leavingForFinal_ = false;
+    SetBusy(false);
+    FindName<ui::ToggleButton>("okButton")->SetIsChecked(false);
+    if (auto box = FindName<MessageSimple>("messageSaveFailedWindow"))
+        box->SetText(L"The collage could not be written.");
+    PopupNamed("messageSaveFailed")->SetIsOpen(true);
 }
 
 void RegisterPicFramesPage() {

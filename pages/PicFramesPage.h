@@ -17,6 +17,7 @@
 #include "platform/ui/App.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Items.h"
+#include "platform/ui/Services.h"
 
 namespace Velmora_ {
 
@@ -49,6 +50,10 @@ struct CollageLayout {
     std::vector<PixelRect> cells;
     std::vector<PixelRect> thumbs;
 };
+// Cell rectangles in pixels of a W x H surface; keepPositive: the outer
+// margin is not taken from a cell too small for it.
+std::vector<PixelRect> ComputeCollageCells(const PicFramesTemplate& layout, double W, double H, int32_t innerBorder,
+                                           int32_t outerBorder, bool keepPositive);
 CollageLayout ComputeCollageLayout(const PicFramesTemplate& layout, int32_t W, int32_t H, int32_t innerBorder,
                                    int32_t outerBorder);
 
@@ -90,6 +95,40 @@ public:
     void RedrawBackgroundFill();
     void UpdateFreeOuterFrame();
 
+    // Editing by touch.
+    void OnCanvasTapped(ui::Point canvasPoint);
+    void SelectTemplateCellAt(ui::Point canvasPoint);
+    void SelectFreeCellAt(ui::Point canvasPoint);
+    void ShowSelection(int32_t cell);
+    void UpdateCurrentFrameBorder();
+    void ShowCellMenu(const ui::UIElementPtr& cell, const ui::PopupPtr& popup);
+    bool IsPointOverElement(ui::Point canvasPoint, const ui::UIElementPtr& element);
+    bool IsPointInElementRect(ui::Point canvasPoint, const ui::UIElementPtr& element) const;
+    void ChangeSelectedScale(double step);
+    void OnCellManipulationDelta(const ui::UIElementPtr& sender, const ui::ManipulationDelta& delta);
+    void OnSeparatorManipulationDelta(int32_t separator, const ui::ManipulationDelta& delta);
+    // handle: 0 left-top, 1 right-top, 2 left-bottom, 3 right-bottom.
+    void OnCornerHandleManipulationDelta(int32_t handle, const ui::ManipulationDelta& delta);
+    void OnZoomInClick() { ChangeSelectedScale(0.01); }
+    void OnZoomOutClick() { ChangeSelectedScale(-0.01); }
+    void OnBrowseClick();
+    void OpenCameraToReplace();
+    void OnEditFrameClick();
+    void OnMoveFrameClick();
+    void OnDeleteFrameClick();
+    void DeleteFreeCell();
+    void OnCellPhotoLoaded(int32_t cell, bool succeeded);
+
+    // Output.
+    void OnOkClick();
+    // Compose the collage at x output pixels per canvas pixel into output.
+    void ComposeTemplateCollage(PixelBuffer& output, double x);
+    void ComposeFreeCollage(PixelBuffer& output, double x);
+    double OutputScale() const;
+    // Sharing: a freshly composed "collage" in the save format's type.
+    void OnDataRequested(ui::DataRequestedEventArgs& args);
+    void ProvideShareFile(ui::DataProviderRequest& request);
+
     const CanvasGeometry& Canvas() const { return canvas_; }
     int32_t AvailableWidth() const { return availableWidth_; }
     int32_t AvailableHeight() const { return availableHeight_; }
@@ -98,6 +137,11 @@ public:
     bool ColorTarget() const { return colorTarget_; }
 
 private:
+    static void SaveCollageFile(std::weak_ptr<PicFramesPage> page, std::shared_ptr<platform::CoreDispatcher> dispatcher,
+                                std::shared_ptr<PixelBuffer> collage);
+    void GoToFinalPage();
+    void OnSaveFailed();
+    void SubscribeEditing();
     void ComputeWorkArea();
     void ResetSlots(bool freshTransforms);
     void ResetSettings();
@@ -139,6 +183,8 @@ private:
     ui::DispatcherTimerPtr blinkTimer_, templateWaitTimer_;
     std::vector<ui::EventSubscription> visitSubscriptions_;
     std::shared_ptr<ui::ImageBrush> placeholder_;
+    ui::EventToken shareToken_;
+    std::shared_ptr<ui::DataTransferManager> shareManager_;
 };
 
 // Adds the collage page to the app's page table.
