@@ -15,6 +15,7 @@
 #include "TempHome.h"
 #include "Data/PicFramesPageDataSource.h"
 #include "app/App.h"
+#include "app/DataSourceStartup.h"
 #include "app/Common/AppSettings.h"
 #include "app/Common/AppState.h"
 #include "app/Common/NavigationArgs.h"
@@ -79,7 +80,11 @@ protected:
         for (const char* name : {"Velmora_.StartPage", "Velmora_.MainPage", "Velmora_.FinalPage",
                                  "Velmora_.CameraPage"})
             Velmora_::RegisterPage(name, [] { return std::make_shared<StubPage>(); });
-        Velmora_::SetCatalogStartup({});
+        // The tests build the template catalogue themselves: the app's own
+        // loaders must not build it behind their back.
+        Velmora_::CatalogStartup startup = Velmora_::DataSourceStartup();
+        startup.loadCatalogs = [](const std::shared_ptr<platform::CoreDispatcher>&, const ui::WindowPtr&) {};
+        Velmora_::SetCatalogStartup(startup);
         app = std::make_shared<Velmora_::App>();
         driver = std::make_unique<ui::TestDriver>(app);
         templates = std::make_shared<Velmora_::Data::PicFramesPageDataSource>();
@@ -90,6 +95,7 @@ protected:
     }
     void TearDown() override {
         driver.reset();
+        Velmora_::SetCatalogStartup({});
         ui::PageRegistry::Clear();
         ui::MarkupLoader::SetMarkupRoot({});
         Velmora_::AppState::Instance().ResetForTesting();
