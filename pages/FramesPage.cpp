@@ -7,6 +7,7 @@
 #include "bridge/OperationImages.h"
 #include "bridge/RecordRunner.h"
 #include "imagecore/GeometryHelpers.h"
+#include "pages/PackGroups.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Items.h"
 
@@ -29,7 +30,9 @@ FramesPage::FramesPage(const std::string& markupPath) : ToolPage(markupPath) {
         };
     for (const char* list : {"frameGroupsGridViewL", "frameGroupsGridViewP"})
         Named<ui::ListViewBase>(list)->ItemClick += [this](const ui::Inspectable&, ui::ItemClickEventArgs& e) {
-            SelectGroup(std::dynamic_pointer_cast<Data::EffectsPageDataGroup>(e.ClickedItem));
+            auto group = std::dynamic_pointer_cast<Data::EffectsPageDataGroup>(e.ClickedItem);
+            OfferPackGroup(group, L"categoryGeneral", Named<ui::Popup>("messageCheckInternetAccess"));
+            SelectGroup(group);
         };
     Named<ui::Button>("okButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnOkClick(); };
     Named<ui::Button>("homeButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { Cancel(); };

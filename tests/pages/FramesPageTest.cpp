@@ -5,6 +5,7 @@
 #include "PagesTestSupport.h"
 #include "pages/FramesPage.h"
 #include "pages/PipPage.h"
+#include "platform/Runtime.h"
 
 using namespace pagestest;
 
@@ -23,6 +24,55 @@ protected:
     ui::Rect Box() const {
         auto s = driver->Find("shapeTool");
         return {s->CanvasLeft(), s->CanvasTop(), s->Width(), s->Height()};
+    }
+    // Taps on the catalogue groups: the built-in group and a pack that is not
+    // installed, offline, online, and again while its download runs.
+    void CheckPackGroupTaps(const std::shared_ptr<Data::EffectsGroupVector>& catalog) {
+        using platform::NetworkConnectivityLevel;
+        ASSERT_GT(catalog->Size(), 0u);
+        auto builtIn = catalog->GetAt(0);
+        ASSERT_EQ(builtIn->UniqueId(), L"categoryGeneral");
+        auto pack = std::make_shared<Data::EffectsPageDataGroup>(L"framepack9", L"", L"Pack", L"", L"", L"offer", L"");
+        pack->SetIsAddonItem(true);
+        catalog->Append(pack);
+        const std::size_t packIndex = catalog->Size() - 1;
+        auto message = driver->Find<ui::Popup>("messageCheckInternetAccess");
+        struct Tap {
+            const char* what;
+            std::size_t index;
+            NetworkConnectivityLevel level;
+            bool messageOpens;
+            const wchar_t* description;
+            ui::Visibility status;
+        };
+        const Tap taps[] = {
+            {"the built-in group, offline", 0, NetworkConnectivityLevel::None, false, L"offer", ui::Visibility::Collapsed},
+            {"the pack, offline", packIndex, NetworkConnectivityLevel::None, true, L"offer", ui::Visibility::Collapsed},
+            {"the pack, online", packIndex, NetworkConnectivityLevel::InternetAccess, false, L"Downloading...",
+             ui::Visibility::Visible},
+            {"the pack while it downloads, offline", packIndex, NetworkConnectivityLevel::None, false,
+             L"Downloading...", ui::Visibility::Visible},
+        };
+        for (const Tap& tap : taps) {
+            SCOPED_TRACE(tap.what);
+            message->SetIsOpen(false);
+            platform::NetworkInformation::SetConnectivityLevel(tap.level);
+            ASSERT_TRUE(driver->ClickItem("frameGroupsGridViewL", tap.index));
+            Settle();
+            platform::NetworkInformation::SetConnectivityLevel(NetworkConnectivityLevel::InternetAccess);
+            EXPECT_EQ(message->IsOpen(), tap.messageOpens);
+            EXPECT_EQ(pack->Description(), tap.description);
+            EXPECT_EQ(pack->InstallStatusVisibility(), tap.status);
+            EXPECT_EQ(pack->ProgressVisible(), tap.status == ui::Visibility::Visible);
+            EXPECT_EQ(effects->SelectedGroup(), catalog->GetAt(tap.index)) << "the tapped group is chosen";
+        }
+        message->SetIsOpen(false);
+        // The page stays usable: the built-in designs are picked as before.
+        ASSERT_TRUE(driver->ClickItem("frameGroupsGridViewL", 0));
+        ASSERT_TRUE(driver->ClickItem("framesGridViewL", 0));
+        Settle();
+        EXPECT_FALSE(Records().empty());
+        EXPECT_EQ(driver->Find("frameControls")->Visibility(), ui::Visibility::Visible);
     }
     void Corner(const char* name, double dx, double dy) {
         ui::ManipulationDelta d;
@@ -57,6 +107,11 @@ TEST_F(FramesPageTest, PickingAFramePutsTheBoxOverThePicture) {
     ASSERT_EQ(Records().size(), 1u);
     EXPECT_EQ(Frame().left, 15);
     EXPECT_EQ(Frame().top, 7);
+}
+
+TEST_F(FramesPageTest, APackGroupTapStartsItsDownloadOrOpensTheInternetMessage) {
+    ASSERT_TRUE(OpenFrames());
+    CheckPackGroupTaps(effects->AllFrames());
 }
 
 TEST_F(FramesPageTest, CornerStepsKeepTheCentreAndTheMinimumSide) {
@@ -184,6 +239,11 @@ protected:
     }
     static morvex::PipParams Pip() { return PayloadOf<morvex::CPip>(Records().back()); }
 };
+
+TEST_F(PipPageTest, APackGroupTapStartsItsDownloadOrOpensTheInternetMessage) {
+    ASSERT_TRUE(OpenPip());
+    CheckPackGroupTaps(effects->AllPip());
+}
 
 TEST_F(PipPageTest, OkAtOnceLeavesHistoryAndPictureAsTheyWere) {
     auto page = OpenPip();
