@@ -16,6 +16,7 @@
 #include "content/AddonsMgr.h"
 #include "platform/Text.h"
 #include "operations/TextUtils.h"
+#include "pages/PackGroups.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Items.h"
 
@@ -52,6 +53,15 @@ int32_t AlignmentCode(ui::TextAlignment a) {
 double ScaleFor(double shownWidth, float storedWidth) {
     const double stored = morvex::RoundHalfAway(storedWidth);
     return stored > 0 ? shownWidth / stored : 1.0;
+}
+
+// The app's brush catalogue; null when the app has none.
+std::shared_ptr<::Data::BrushDataSource> Brushes() {
+    try {
+        return ::Data::BrushDataSource::GetInstance();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
 
 std::shared_ptr<ui::SolidColorBrush> PaletteBrush(int32_t index) {
@@ -170,6 +180,13 @@ TextPage::TextPage() : ToolPage("pages/TextPage.xaml") {
     };
     Named<ui::ListViewBase>("colorsGridView")->ItemClick += [this](const Inspectable&, ui::ItemClickEventArgs& e) {
         if (auto item = std::dynamic_pointer_cast<::Data::BrushDataItem>(e.ClickedItem)) OnColorPicked(item->ColorIndex());
+    };
+    // A texture group shows its textures; a texture itself changes nothing here.
+    Named<ui::ListViewBase>("textureGroupsGridView")->ItemClick += [this](const Inspectable&, ui::ItemClickEventArgs& e) {
+        auto g = std::dynamic_pointer_cast<::Data::BrushDataGroup>(e.ClickedItem);
+        if (!g) return;
+        OpenBrushPackGroup(g, L"Textures", true, Named<ui::Popup>("messageCheckInternetAccess"));
+        Named<ui::ListViewBase>("textureGridView")->SetItemsSource(g->Items());
     };
 
     manipulated("TextBox", [this](const ui::ManipulationDelta& d) {
@@ -431,6 +448,28 @@ void TextPage::OnFontStretchChanged(const std::wstring& name) {
 void TextPage::CloseFlyoutsExcept(const std::string& keep) {
     for (const char* f : kFlyouts)
         if (keep != f) ClosePopup(f);
+}
+
+void TextPage::OpenTexturesPanel() {
+    auto window = ui::Window::Peek();
+    const int32_t w = static_cast<int32_t>(window ? window->Bounds().Width : 0);
+    auto size = [this](const char* name, double width, double height) {
+        auto e = Named(name);
+        e->SetWidth(width);
+        e->SetHeight(height);
+    };
+    size("texturesFlyout", w, 239);
+    size("textureGridView", w - 4, 100);
+    size("textureGroupsGridView", w - 4, 135);
+    if (auto brushes = Brushes()) {
+        Named<ui::ListViewBase>("textureGroupsGridView")->SetItemsSource(brushes->AllTextures());
+        if (auto g = brushes->SelectedTextureGroup()) Named<ui::ListViewBase>("textureGridView")->SetItemsSource(g->Items());
+    }
+    auto sb = std::dynamic_pointer_cast<ui::Storyboard>(FindObject("animOpenTextures"));
+    if (sb)
+        if (auto a = sb->FindAnimation("animOpenTexturesFrom")) a->From = -w;
+    PlaceFlyout(Named("Style"), "texturesFlyout");
+    if (sb) sb->Begin();
 }
 
 void TextPage::OpenFlyout(const std::string& name) {

@@ -38,6 +38,8 @@ public:
     // A font group chosen: a pack not installed is downloaded (with internet
     // access, else the no-internet message opens); the group is shown.
     void OnFontGroupPicked(const std::shared_ptr<Data::TextPageDataGroup>& group);
+    // The texture groups and the chosen group's textures, as wide as the window, over the style button.
+    void OpenTexturesPanel();
     // Closes every open panel but the named one (none: all).
     void CloseFlyoutsExcept(const std::string& keep);
     // The text entry, placed for the text box.

@@ -1,7 +1,9 @@
 // The text page: its record, the lamp and shadow, the box by touch and the
 // styling controls, driven as a user does through the app's frame.
 #include "PagesTestSupport.h"
+#include "Data/BrushDataSource.h"
 #include "Data/TextPageDataSource.h"
+#include "app/UiAccessors.h"
 #include "pages/TextPage.h"
 
 using namespace pagestest;
@@ -21,6 +23,8 @@ protected:
         ToolPageFixture::SetUp();
         text = SharedTextSource();
         app->Resources()["TextPageDataSource"] = text;
+        brushes = std::make_shared<::Data::BrushDataSource>();
+        app->Resources()["BrushDataSource"] = brushes;
         // The data source is app-wide; each case starts from the same look.
         text->SetTextString(L"Hello");
         text->SetSelectedFontFileName(L"");
@@ -64,6 +68,7 @@ protected:
     }
 
     std::shared_ptr<Velmora_::Data::TextPageDataSource> text;
+    std::shared_ptr<::Data::BrushDataSource> brushes;
 };
 
 TEST_F(TextPageTest, HomeLeavesTheHistoryAsItWasAndOkKeepsOneTextWithTheDefaults) {
@@ -428,6 +433,106 @@ TEST_F(TextPageTest, TheShadowTurnsWithTheBoxAndALampPointIsTakenFromThePictureC
     EXPECT_DOUBLE_EQ(TopOf(lamp) + lamp->Height() / 2, at.Y + image->Height() / 2 - 5);
     EXPECT_TRUE(LastText().shadow.shadowIsEnabled);
     EXPECT_FLOAT_EQ(LastText().angle, 25);
+}
+
+}  // namespace
+
+namespace {
+
+// The built-in texture group and a pack group that is not installed, one texture each.
+std::pair<::Data::BrushDataGroupPtr, ::Data::BrushDataGroupPtr> AddTextureGroups(::Data::BrushDataSource& brushes) {
+    auto builtIn = std::make_shared<::Data::BrushDataGroup>(L"Textures", L"Textures", L"", L"", L"", L"");
+    builtIn->Items()->Append(
+        std::make_shared<::Data::BrushDataItem>(L"t0", L"Assets\\textures\\tex0.jpg", L"", L"", L"", L""));
+    auto pack = std::make_shared<::Data::BrushDataGroup>(L"texpack9", L"Pack", L"", L"", L"", L"");
+    pack->Items()->Append(std::make_shared<::Data::BrushDataItem>(L"x", L"Addons\\texpack9\\x.jpg", L"", L"", L"", L""));
+    pack->Items()->Append(std::make_shared<::Data::BrushDataItem>(L"y", L"Addons\\texpack9\\y.jpg", L"", L"", L"", L""));
+    brushes.AllTextures()->Append(builtIn);
+    brushes.AllTextures()->Append(pack);
+    return {builtIn, pack};
+}
+
+TEST_F(TextPageTest, TheTexturesPanelIsAsWideAsTheWindowAndSitsOverTheStyleButton) {
+    auto [builtIn, pack] = AddTextureGroups(*brushes);
+    brushes->SelectTextureGroup(builtIn);
+    auto page = OpenText();
+    ASSERT_TRUE(driver->Check("Fonts", true));
+    page->OpenTexturesPanel();
+    EXPECT_TRUE(driver->IsPopupOpen("texturesFlyout"));
+    EXPECT_FALSE(driver->IsPopupOpen("fontsFlyout")) << "one panel at a time";
+    auto panel = driver->Find("texturesFlyout");
+    EXPECT_EQ(panel->Width(), 480);
+    EXPECT_EQ(panel->Height(), 239);
+    for (const auto& [name, height] : {std::pair<const char*, double>{"textureGridView", 100},
+                                       std::pair<const char*, double>{"textureGroupsGridView", 135}}) {
+        EXPECT_EQ(driver->Find(name)->Width(), 476) << name;
+        EXPECT_EQ(driver->Find(name)->Height(), height) << name;
+    }
+    EXPECT_EQ(LeftOf(panel), 0);
+    const ui::Rect style = Velmora_::GetElementBounds(driver->Find("Style"));
+    EXPECT_DOUBLE_EQ(TopOf(panel), style.Y - 239);
+    auto slide = driver->Find<ui::Storyboard>("animOpenTextures");
+    ASSERT_TRUE(slide);
+    EXPECT_TRUE(slide->IsRunning());
+    ASSERT_TRUE(slide->FindAnimation("animOpenTexturesFrom"));
+    EXPECT_EQ(slide->FindAnimation("animOpenTexturesFrom")->From, -480);
+    EXPECT_EQ(driver->Find<ui::GridView>("textureGroupsGridView")->ShownItems().size(), 2u);
+    EXPECT_EQ(driver->Find<ui::GridView>("textureGridView")->ShownItems().size(), 1u) << "the chosen group's textures";
+
+    // A press on the picture closes it.
+    Settle();
+    driver->Press(driver->PointOf("selectedImage1", {5, 5}));
+    driver->Release(driver->PointOf("selectedImage1", {5, 5}));
+    EXPECT_FALSE(driver->IsPopupOpen("texturesFlyout"));
+}
+
+TEST_F(TextPageTest, TextureGroupsDownloadOnlyAMissingPackAndATextureLeavesTheText) {
+    auto [builtIn, pack] = AddTextureGroups(*brushes);
+    auto page = OpenText();
+    ASSERT_TRUE(driver->Check("TextAttr", true));
+    ASSERT_TRUE(driver->SetSlider("fontSizeSlider", 30));
+    page->OpenTexturesPanel();
+    const auto record = Records().back();
+    const auto drawn = Replayed();
+    const int renders = page->ShadowRenders();
+
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::None);
+    ASSERT_TRUE(driver->ClickItem("textureGroupsGridView", 0));
+    EXPECT_FALSE(driver->IsPopupOpen("messageCheckInternetAccess")) << "the built-in group never downloads";
+    EXPECT_EQ(brushes->SelectedTextureGroup(), builtIn);
+    ASSERT_TRUE(driver->ClickItem("textureGroupsGridView", 1));
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::InternetAccess);
+    EXPECT_TRUE(driver->IsPopupOpen("messageCheckInternetAccess"));
+    EXPECT_EQ(brushes->SelectedTextureGroup(), pack) << "offline, the group is still chosen";
+    EXPECT_EQ(pack->InstallStatusVisibility(), ui::Visibility::Collapsed);
+    EXPECT_TRUE(builtIn->IsShadowVisible());
+    EXPECT_FALSE(pack->IsShadowVisible());
+    EXPECT_EQ(driver->Find<ui::GridView>("textureGridView")->ShownItems().size(), 2u);
+    driver->Find<ui::Popup>("messageCheckInternetAccess")->SetIsOpen(false);
+
+    // Online the pack starts downloading; a second click while it runs starts nothing.
+    ASSERT_TRUE(driver->ClickItem("textureGroupsGridView", 1));
+    EXPECT_EQ(pack->Description(), L"Downloading...");
+    EXPECT_EQ(pack->InstallStatusVisibility(), ui::Visibility::Visible);
+    EXPECT_EQ(pack->DescriptionVisibility(), ui::Visibility::Collapsed);
+    EXPECT_TRUE(pack->ProgressVisible());
+    EXPECT_FALSE(driver->IsPopupOpen("messageCheckInternetAccess"));
+    pack->SetDescription(L"42%");
+    ASSERT_TRUE(driver->ClickItem("textureGroupsGridView", 1));
+    EXPECT_EQ(pack->Description(), L"42%");
+
+    // Neither a group nor a texture touches the text or its record.
+    ASSERT_TRUE(driver->ClickItem("textureGridView", 1));
+    Settle();
+    EXPECT_EQ(Records().back(), record);
+    EXPECT_EQ(page->ShadowRenders(), renders);
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    ASSERT_TRUE(OnEditor());
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(Records().back(), record);
+    EXPECT_EQ(Replayed(), drawn);
+    EXPECT_NE(drawn, PixelsOf(AppState::Instance().sourceImage)) << "the text is drawn";
 }
 
 }  // namespace
