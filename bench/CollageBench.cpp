@@ -29,18 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Root() {
-    static const fs::path dir = [] {
-        fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path d = base / ("velmora-collage-bench-" + std::to_string(::getpid()));
-        fs::create_directories(d / "home");
-        setenv("VELMORA_HOME", (d / "home").c_str(), 1);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(Root(), ec);
-        });
-        return d;
-    }();
+const fs::path& Root() {
+    static const fs::path dir = bench::MakeScratchDir("collage");
     return dir;
 }
 
