@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "AppBench.h"
 #include "BenchCommon.h"
 #include "Data/PicFramesPageDataSource.h"
 #include "HeapPeak.h"
@@ -75,11 +76,7 @@ public:
 struct CollageSession {
     CollageSession() {
         Root();
-        Velmora_::AppSettings::Instance().ResetForTesting();
-        Velmora_::AppState::Instance().ResetForTesting();
-        Velmora_::RecentsStore::Instance().ResetForTesting();
-        Velmora_::App::ResetForTesting();
-        ui::PageRegistry::Clear();
+        bench::ResetApp();
         const fs::path buildDir = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
         if (fs::exists(buildDir / "pages" / "PicFramesPage.xaml")) ui::MarkupLoader::SetMarkupRoot(buildDir);
         Velmora_::RegisterAppPages();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "AppBench.h"
 #include "BenchCommon.h"
 #include "Data/EffectsPageDataSource.h"
 #include "app/App.h"
@@ -113,11 +114,7 @@ void RunCommandLine(benchmark::State& state, const std::vector<std::string>& arg
 struct SavePageHost {
     SavePageHost() {
         Root();
-        Velmora_::AppSettings::Instance().ResetForTesting();
-        Velmora_::AppState::Instance().ResetForTesting();
-        Velmora_::RecentsStore::Instance().ResetForTesting();
-        Velmora_::App::ResetForTesting();
-        ui::PageRegistry::Clear();
+        bench::ResetApp();
         app = std::make_shared<Velmora_::App>();
         Velmora_::RegisterPage(Velmora_::PageNames::StartPage, [] {
             auto p = std::make_shared<ui::Page>();
