@@ -4,15 +4,39 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "effects/EffectsCatalog.h"
 #include "imagecore/Algorithm.h"
 
 namespace bench {
+
+// A fresh folder for one benchmark file, in memory where it can be, with
+// VELMORA_HOME inside it; removed at exit.
+inline std::filesystem::path MakeScratchDir(const std::string& name) {
+    namespace fs = std::filesystem;
+    // Never destroyed: the exit handler runs after static destructors.
+    static auto* made = new std::vector<fs::path>;
+    if (made->empty())
+        std::atexit([] {
+            std::error_code ec;
+            for (const auto& d : *made) fs::remove_all(d, ec);
+        });
+    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    const fs::path d = base / ("velmora-" + name + "-bench-" + std::to_string(::getpid()));
+    fs::create_directories(d / "home");
+    setenv("VELMORA_HOME", (d / "home").c_str(), 1);
+    made->push_back(d);
+    return d;
+}
 
 constexpr int32_t kWidth = 4000;
 constexpr int32_t kHeight = 3000;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "AppBench.h"
 #include "BenchCommon.h"
 #include "Data/EffectsPageDataSource.h"
 #include "app/App.h"
@@ -32,18 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Root() {
-    static const fs::path dir = [] {
-        fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path d = base / ("velmora-save-bench-" + std::to_string(::getpid()));
-        fs::create_directories(d / "home");
-        setenv("VELMORA_HOME", (d / "home").c_str(), 1);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(Root(), ec);
-        });
-        return d;
-    }();
+const fs::path& Root() {
+    static const fs::path dir = bench::MakeScratchDir("save");
     return dir;
 }
 
@@ -123,11 +114,7 @@ void RunCommandLine(benchmark::State& state, const std::vector<std::string>& arg
 struct SavePageHost {
     SavePageHost() {
         Root();
-        Velmora_::AppSettings::Instance().ResetForTesting();
-        Velmora_::AppState::Instance().ResetForTesting();
-        Velmora_::RecentsStore::Instance().ResetForTesting();
-        Velmora_::App::ResetForTesting();
-        ui::PageRegistry::Clear();
+        bench::ResetApp();
         app = std::make_shared<Velmora_::App>();
         Velmora_::RegisterPage(Velmora_::PageNames::StartPage, [] {
             auto p = std::make_shared<ui::Page>();

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "HeapPeak.h"
 #include "bridge/PixelBuffer.h"
 
 namespace collagetest {
@@ -184,6 +185,29 @@ TEST_F(CollageOutputPixels, AnExtremePinchShowsTheMiddleOfThePhoto) {
     EXPECT_EQ(Out(1250, 1250), kGreen);
     EXPECT_EQ(Out(40, 40), kGreen);
     EXPECT_EQ(Out(2460, 2460), kGreen);
+}
+
+// The heap's high-water mark while composing and writing stays within ten
+// output buffers, even with the photo blown up fifty times.
+TEST_F(CollageOutputPixels, AnExtremePinchKeepsThePeakHeapWithinTenOutputBuffers) {
+    if (!heappeak::Available()) GTEST_SKIP() << "heap not counted in this build";
+    BuildCatalogue({Velmora_::Data::kTemplate1Xml, kTwoCells});
+    Open(PackageWith({Photo("a.png", 1200, 900, kRed), Photo("b.png", 900, 1200, kGreen)}));
+    const double fitted = Collage().slots[0].scale;
+    ui::ManipulationDelta pinch;
+    pinch.Scale = 50;
+    ASSERT_TRUE(driver->ManipulateElement("imageBorder0", pinch));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_GT(Collage().slots[0].scale, 40 * fitted);
+    const std::size_t before = heappeak::Current();
+    heappeak::ResetPeak();
+    Confirm();
+    const std::size_t peak = heappeak::Peak() - before;
+    const auto& out = Velmora_::AppState::Instance().sourceImage;
+    ASSERT_EQ(out.width, 2500);
+    ASSERT_EQ(driver->CurrentPageType(), "Velmora_.FinalPage");
+    const std::size_t buffer = std::size_t(out.width) * out.height * 4;
+    EXPECT_LT(peak, 10 * buffer) << "peak " << peak << " bytes over a buffer of " << buffer;
 }
 
 TEST_F(CollageOutputPixels, FreePhotosAreDrawnInStackingOrderWithTheirBorder) {
