@@ -1,6 +1,7 @@
 #include "app/Navigation.h"
 #include "pages/ToolPage.h"
 #include "pages/AutoLevelsPage.h"
+#include "pages/ColorSplashPage.h"
 #include "pages/CropPage.h"
 #include "pages/FiltersPage.h"
 #include "pages/FramesPage.h"
@@ -18,6 +19,7 @@ namespace Velmora_ {
 
 void RegisterToolPages() {
     RegisterPage(PageNames::AutoLevelsPage, [] { return std::make_shared<AutoLevelsPage>(); });
+    RegisterPage(PageNames::ColorSplashPage, [] { return std::make_shared<ColorSplashPage>(); });
     RegisterPage(PageNames::CropPage, [] { return std::make_shared<CropPage>(); });
     RegisterPage(PageNames::FiltersPage, [] { return std::make_shared<FiltersPage>(); });
     RegisterPage(PageNames::FramesPage, [] { return std::make_shared<FramesPage>(); });

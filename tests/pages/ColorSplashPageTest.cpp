@@ -1,0 +1,171 @@
+// The colour splash page, driven through the app's frame: the grey layer,
+// colour and grey strokes, undo and redo, brush size, pan mode and re-editing.
+#include "PagesTestSupport.h"
+#include "operations/Operation.h"
+#include "pages/ColorSplashPage.h"
+
+using namespace pagestest;
+using Velmora_::AppState;
+using Velmora_::ColorSplashPage;
+
+namespace {
+
+class ColorSplashPageTest : public ToolPageFixture {
+protected:
+    std::shared_ptr<ColorSplashPage> OpenSplash(morvex::OperationPtr record = nullptr, bool reEdit = false) {
+        SetPicture(200, 150);
+        return Open<ColorSplashPage>(Velmora_::PageNames::ColorSplashPage, morvex::kOpColorSplash, std::move(record),
+                                     reEdit);
+    }
+
+    void Stroke(std::initializer_list<ui::Point> points) {
+        auto it = points.begin();
+        driver->Press(driver->PointOf("scrollViewerGrid", *it));
+        for (++it; it != points.end(); ++it) driver->Move(driver->PointOf("scrollViewerGrid", *it));
+        driver->Release(driver->PointOf("scrollViewerGrid", *(points.end() - 1)));
+        Settle();
+    }
+
+    // Opens the brush tools the way a user does.
+    void OpenBrushTools() {
+        driver->Check("BrushTools", false);
+        ASSERT_TRUE(driver->Check("BrushTools", true));
+        Settle();
+    }
+
+    static morvex::BrushParams Splash() {
+        auto all = Records();
+        if (all.size() != 1) return {};
+        const auto* p = morvex::PayloadIf<morvex::CColorSplashInfo>(*all[0]);
+        return p ? *p : morvex::BrushParams{};
+    }
+};
+
+TEST_F(ColorSplashPageTest, ShowsGreyFirstAndOkWithoutStrokesLeavesTheHistory) {
+    auto page = OpenSplash();
+    EXPECT_FALSE(effects->IsBusy());
+    EXPECT_TRUE(Records().empty());
+    EXPECT_EQ(PixelsOf(page->ShownImage()), PixelsOf(page->GreyLayer()));
+    EXPECT_NE(PixelsOf(page->GreyLayer()), PixelsOf(AppState::Instance().sourceImage));
+    EXPECT_EQ(Preview(), PixelsOf(page->GreyLayer()));
+    EXPECT_EQ(page->CurrentStroke().brushType, morvex::kBrushCleaner);
+    EXPECT_FLOAT_EQ(page->CurrentStroke().brushRadius, 25.0f);
+    ASSERT_TRUE(driver->Click("applyButton"));
+    Settle();
+    EXPECT_TRUE(OnEditor());
+    EXPECT_TRUE(Records().empty());
+    EXPECT_FALSE(AppState::Instance().isChanged);
+}
+
+TEST_F(ColorSplashPageTest, StrokesArePicturePixelsAndOkMatchesTheReplay) {
+    auto page = OpenSplash();
+    Stroke({{80, 60}, {80, 60}, {120, 90}});
+    auto splash = Splash();
+    ASSERT_EQ(splash.items.size(), 1u);
+    ASSERT_EQ(splash.items[0].points.size(), 2u) << "a repeated point adds nothing";
+    EXPECT_FLOAT_EQ(splash.items[0].points[0].x, 80 - 17);
+    EXPECT_FLOAT_EQ(splash.items[0].points[0].y, 60 - 10);
+    EXPECT_EQ(splash.items[0].brushType, morvex::kBrushCleaner);
+    EXPECT_FLOAT_EQ(splash.imageWidth, 200);
+    EXPECT_FLOAT_EQ(splash.imageHeight, 150);
+    // The grey brush paints grey back over the colour.
+    OpenBrushTools();
+    ASSERT_TRUE(driver->Click("greyBrushButton"));
+    Stroke({{100, 70}});
+    splash = Splash();
+    ASSERT_EQ(splash.items.size(), 2u);
+    EXPECT_EQ(splash.items[1].brushType, morvex::kBrushFilter);
+    EXPECT_EQ(splash.items[1].effectId, 1);
+    // Edge strokes store negative coordinates.
+    OpenBrushTools();
+    ASSERT_TRUE(driver->Click("colourBrushButton"));
+    Stroke({{5, 4}});
+    splash = Splash();
+    ASSERT_EQ(splash.items.size(), 3u);
+    EXPECT_FLOAT_EQ(splash.items[2].points[0].x, 5 - 17);
+    EXPECT_FLOAT_EQ(splash.items[2].points[0].y, 4 - 10);
+    const auto shown = PixelsOf(page->ShownImage());
+    EXPECT_EQ(shown, Replayed());
+    ASSERT_TRUE(driver->Click("applyButton"));
+    Settle();
+    EXPECT_TRUE(OnEditor());
+    EXPECT_TRUE(AppState::Instance().isChanged);
+    EXPECT_EQ(shown, Replayed());
+}
+
+TEST_F(ColorSplashPageTest, UndoRedoAndANewStrokeAfterUndo) {
+    auto page = OpenSplash();
+    ASSERT_TRUE(driver->Click("undoButton"));
+    EXPECT_TRUE(Records().empty()) << "undo with nothing in effect does nothing";
+    Stroke({{50, 50}, {70, 60}});
+    const auto one = PixelsOf(page->ShownImage());
+    Stroke({{120, 90}});
+    ASSERT_TRUE(driver->Click("redoButton"));
+    EXPECT_EQ(Splash().items.size(), 2u);
+    ASSERT_TRUE(driver->Click("undoButton"));
+    EXPECT_EQ(page->UndoPosition(), 0);
+    ASSERT_EQ(Splash().items.size(), 1u);
+    EXPECT_EQ(PixelsOf(page->ShownImage()), one);
+    EXPECT_EQ(PixelsOf(page->ShownImage()), Replayed());
+    ASSERT_TRUE(driver->Click("redoButton"));
+    EXPECT_EQ(Splash().items.size(), 2u);
+    EXPECT_EQ(PixelsOf(page->ShownImage()), Replayed());
+    ASSERT_TRUE(driver->Click("undoButton"));
+    ASSERT_TRUE(driver->Click("undoButton"));
+    EXPECT_EQ(page->UndoPosition(), -1);
+    EXPECT_TRUE(Splash().items.empty()) << "a record with no strokes is pushed";
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(PixelsOf(page->ShownImage()), PixelsOf(page->GreyLayer()));
+    // A new stroke drops the undone ones; redo then does nothing.
+    Stroke({{90, 90}});
+    EXPECT_EQ(page->Strokes().size(), 1u);
+    ASSERT_TRUE(driver->Click("redoButton"));
+    EXPECT_EQ(Splash().items.size(), 1u);
+    EXPECT_EQ(PixelsOf(page->ShownImage()), Replayed());
+    ASSERT_TRUE(driver->Click("undoButton"));
+    ASSERT_TRUE(driver->Click("applyButton"));
+    Settle();
+    EXPECT_TRUE(OnEditor());
+    EXPECT_FALSE(AppState::Instance().isChanged) << "nothing in effect is no change";
+}
+
+TEST_F(ColorSplashPageTest, BrushSizePanModeAndHome) {
+    auto page = OpenSplash();
+    OpenBrushTools();
+    ASSERT_TRUE(driver->SetSlider("brushSize", 30));
+    EXPECT_FLOAT_EQ(page->CurrentStroke().brushRadius, 15.0f);
+    EXPECT_DOUBLE_EQ(page->FindName("lensFingerBlack")->Width(), 60);
+    EXPECT_DOUBLE_EQ(page->FindName("lensFingerWhite")->Height(), 60);
+    ASSERT_TRUE(driver->Check("panModeButton", true));
+    EXPECT_TRUE(page->PanMode());
+    Stroke({{60, 60}});
+    EXPECT_TRUE(Records().empty()) << "pan mode does not draw";
+    OpenBrushTools();
+    ASSERT_TRUE(driver->Click("colourBrushButton"));
+    EXPECT_FALSE(page->PanMode());
+    Stroke({{60, 60}});
+    EXPECT_FLOAT_EQ(Splash().items[0].brushRadius, 15.0f);
+    ASSERT_TRUE(driver->Click("homeButton"));
+    Settle();
+    EXPECT_TRUE(OnEditor());
+    EXPECT_TRUE(Records().empty()) << "home puts the history back";
+}
+
+TEST_F(ColorSplashPageTest, ReEditScalesStrokesToTheWorkingWidth) {
+    morvex::BrushStroke s;
+    s.brushType = morvex::kBrushCleaner;
+    s.brushRadius = 30;
+    s.points = {{300, 150}};
+    AppState::Instance().history.Add(morvex::CColorSplashInfo::Create({s}, 299.5f, 225));
+    auto page = OpenSplash(Records()[0]->Clone(), true);
+    ASSERT_EQ(page->Strokes().size(), 1u);
+    EXPECT_FLOAT_EQ(page->Strokes()[0].brushRadius, 20.0f) << "stored width 299.5 counts as 300";
+    EXPECT_FLOAT_EQ(page->Strokes()[0].points[0].x, 200.0f);
+    EXPECT_EQ(page->UndoPosition(), 0);
+    Stroke({{60, 60}});
+    ASSERT_EQ(Records().size(), 1u) << "the record edited again is replaced";
+    EXPECT_EQ(Splash().items.size(), 2u);
+    EXPECT_EQ(PixelsOf(page->ShownImage()), Replayed());
+}
+
+}  // namespace
