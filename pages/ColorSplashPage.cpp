@@ -141,14 +141,105 @@ void ColorSplashPage::OnGreyLayerReady(PixelBuffer grey) {
 }
 
 void ColorSplashPage::OnLayoutChanged() {
-    ComputeFitArea();
+    if (auto popup = FindName<ui::Popup>("brushToolsFlyout")) popup->SetIsOpen(false);
+    if (!resizeTimer_) {
+        resizeTimer_ = ui::DispatcherTimer::Create();
+        resizeTimer_->SetInterval(ui::TimeSpan::FromSeconds(0.5));
+        tickToken_ = resizeTimer_->Tick += [this](const ui::Inspectable&, ui::EventArgs&) { OnResizeTimerTick(); };
+    }
+    resizeTimer_->Stop();
+    resizeTimer_->Start();
+    if (auto source = Source()) source->SetIsBusy(true);
     const FitArea& fit = GetFitArea();
     int32_t w = workImage_.width, h = workImage_.height;
     if (w > 0 && h > 0 && fit.width > 0 && fit.height > 0) FitSize(w, h, fit.width, fit.height, &w, &h, true);
     LayoutPreview(w, h);
 }
 
+// The history of arrival up to its current index, without a record being
+// edited again: the colour layer never holds this page's own strokes.
+morvex::OperationHistory ColorSplashPage::RecordsBeforePage() const {
+    morvex::OperationList all;
+    HistorySnapshot().GetAll(all);
+    int32_t last = HistorySnapshot().GetCurrentIndex();
+    if (Args().IsReEdit) --last;
+    morvex::OperationHistory records;
+    for (int32_t i = 0; i <= last && i < static_cast<int32_t>(all.size()); ++i) records.Add(all[size_t(i)]->Clone());
+    return records;
+}
+
+namespace {
+
+// A replayed colour layer handed to the UI thread.
+class OnCompleteResize : public IOnCompleteHandler {
+public:
+    OnCompleteResize(ui::WindowPtr window, std::weak_ptr<ToolPage> page, std::shared_ptr<PixelBuffer> image,
+                     std::function<void(ColorSplashPage*, PixelBuffer)> step)
+        : window_(std::move(window)), page_(std::move(page)), image_(std::move(image)), step_(std::move(step)) {}
+    void OnComplete() override {
+        auto dispatcher = window_ ? window_->Dispatcher() : nullptr;
+        if (!dispatcher) return;
+        dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page = page_, image = image_, step = step_] {
+            step(std::dynamic_pointer_cast<ColorSplashPage>(page.lock()).get(), std::move(*image));
+        });
+    }
+
+private:
+    ui::WindowPtr window_;
+    std::weak_ptr<ToolPage> page_;
+    std::shared_ptr<PixelBuffer> image_;
+    std::function<void(ColorSplashPage*, PixelBuffer)> step_;
+};
+
+}  // namespace
+
+void ColorSplashPage::OnResizeTimerTick() {
+    resizeTimer_->Stop();
+    ComputeFitArea();
+    const FitArea& fit = GetFitArea();
+    const morvex::OperationHistory records = RecordsBeforePage();
+    morvex::OperationList used;
+    records.GetAll(used);
+    auto image = std::make_shared<PixelBuffer>();
+    FitSizeForOperations(*image, AppState::Instance().sourceImage, used, fit.width, fit.height);
+    if (!image->pixels || (image->width == workImage_.width && image->height == workImage_.height)) {
+        LayoutPreview(workImage_.width, workImage_.height);
+        if (auto source = Source()) source->SetIsBusy(false);
+        return;
+    }
+    auto window = ui::Window::Peek();
+    auto handler = std::make_shared<OnCompleteResize>(
+        window, Self(), image, [](ColorSplashPage* p, PixelBuffer colour) {
+            if (p) p->RebuildAfterResize(std::move(colour));
+            else if (auto source = Source()) source->SetIsBusy(false);
+        });
+    if (used.empty()) handler->OnComplete();
+    else ReplayOperationsAsync(window ? window->Dispatcher() : nullptr, image, handler, records);
+}
+
+void ColorSplashPage::RebuildAfterResize(PixelBuffer colour) {
+    const float scale =
+        workImage_.width > 0 ? static_cast<float>(colour.width) / static_cast<float>(workImage_.width) : 1.0f;
+    ScaleStrokes(strokes_, scale);
+    colourLayer_ = std::move(colour);
+    workImage_ = colourLayer_;
+    PixelBuffer grey;
+    if (!DXImageSource::BuildBrushLayer(GreyBrush(), colourLayer_, grey)) grey = colourLayer_;
+    greyLayer_ = std::move(grey);
+    renderer_ = DXImageSource::Create(colourLayer_.width, colourLayer_.height, true, false);
+    renderer_->pixels = undoPosition_ >= 0 ? DrawStrokesInEffect() : greyLayer_;
+    firstDab_ = false;
+    Show();
+    if (auto source = Source()) source->SetIsBusy(false);
+    ShowImage();
+    LayoutPreview(workImage_.width, workImage_.height);
+}
+
 void ColorSplashPage::OnLeaving() {
+    if (resizeTimer_) {
+        resizeTimer_->Stop();
+        resizeTimer_->Tick -= tickToken_;
+    }
     if (auto popup = FindName<ui::Popup>("brushToolsFlyout")) popup->SetIsOpen(false);
     for (auto& [element, token] : pointerTokens_) {
         element->PointerPressed -= token;

@@ -8,6 +8,7 @@
 #include "bridge/DXImageSource.h"
 #include "operations/OperationParams.h"
 #include "pages/ToolPage.h"
+#include "platform/ui/Animation.h"
 
 namespace Velmora_ {
 
@@ -54,6 +55,12 @@ private:
     std::vector<morvex::BrushStroke> StrokesInEffect() const;
     PixelBuffer DrawStrokesInEffect() const;
     void Show();
+    void OnResizeTimerTick();
+    void RebuildAfterResize(PixelBuffer colour);
+    morvex::OperationHistory RecordsBeforePage() const;
+
+    std::shared_ptr<ui::DispatcherTimer> resizeTimer_;
+    ui::EventToken tickToken_;
 
     std::shared_ptr<DXImageSource> renderer_;
     PixelBuffer workImage_;

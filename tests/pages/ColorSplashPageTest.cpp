@@ -1,6 +1,7 @@
 // The colour splash page, driven through the app's frame: the grey layer,
 // colour and grey strokes, undo and redo, brush size, pan mode and re-editing.
 #include "PagesTestSupport.h"
+#include "bridge/OperationImages.h"
 #include "operations/Operation.h"
 #include "pages/ColorSplashPage.h"
 
@@ -166,6 +167,31 @@ TEST_F(ColorSplashPageTest, ReEditScalesStrokesToTheWorkingWidth) {
     ASSERT_EQ(Records().size(), 1u) << "the record edited again is replaced";
     EXPECT_EQ(Splash().items.size(), 2u);
     EXPECT_EQ(PixelsOf(page->ShownImage()), Replayed());
+}
+
+TEST_F(ColorSplashPageTest, AWindowSizeChangeRebuildsTheLayersAndStrokesAtTheNewSize) {
+    auto page = OpenSplash();
+    Stroke({{80, 60}, {120, 90}});
+    driver->Resize(driver->Window()->Bounds().Width + 10, driver->Window()->Bounds().Height);
+    Settle();
+    EXPECT_FALSE(effects->IsBusy());
+    EXPECT_EQ(page->GreyLayer().width, 200) << "the same fitted size rebuilds nothing";
+    driver->Resize(140, 600);
+    Settle();
+    EXPECT_FALSE(effects->IsBusy());
+    ASSERT_EQ(page->GreyLayer().width, 100);
+    ASSERT_EQ(page->GreyLayer().height, 75);
+    EXPECT_FLOAT_EQ(page->Strokes()[0].points[0].x, (80 - 17) / 2.0f);
+    EXPECT_FLOAT_EQ(page->Strokes()[0].brushRadius, 12.5f);
+    Velmora_::PixelBuffer expected;
+    Velmora_::FitSizeForOperations(expected, AppState::Instance().sourceImage, {}, 100, 560);
+    morvex::OperationHistory one;
+    one.Add(morvex::CColorSplashInfo::Create(page->Strokes(), 100, 75));
+    Velmora_::RunOperationsSync(nullptr, &expected, one);
+    EXPECT_EQ(PixelsOf(page->ShownImage()), PixelsOf(expected)) << "the colour layer holds none of the strokes";
+    Stroke({{40, 40}});
+    EXPECT_FLOAT_EQ(Splash().imageWidth, 100);
+    EXPECT_EQ(page->Strokes().size(), 2u);
 }
 
 }  // namespace
