@@ -82,24 +82,12 @@ void ColorSplashPage::Wire() {
 }
 
 void ColorSplashPage::OnArrived() {
-    auto add = [this](const char* name, ui::RoutedEvent<ui::PointerRoutedEventArgs> ui::UIElement::*ev,
-                      std::function<void(ui::PointerRoutedEventArgs&)> f) {
-        auto element = Named(name);
-        auto& event = (*element).*ev;
-        const ui::EventToken token = event.Add(
-            [f = std::move(f)](const ui::Inspectable&, ui::PointerRoutedEventArgs& e) {
-                f(e);
-                e.Handled = true;
-            },
-            true);
-        pointerTokens_.push_back({element, token});
-    };
-    add("rootGrid", &ui::UIElement::PointerPressed, [this](ui::PointerRoutedEventArgs& e) { OnPointerPressed(e); });
-    add("rootGrid", &ui::UIElement::PointerMoved, [this](ui::PointerRoutedEventArgs& e) { OnPointerMoved(e); });
-    add("rootGrid", &ui::UIElement::PointerReleased, [this](ui::PointerRoutedEventArgs&) { OnPointerReleased(); });
-    add("brushSize", &ui::UIElement::PointerEntered,
+    HookPointer("rootGrid", &ui::UIElement::PointerPressed, [this](ui::PointerRoutedEventArgs& e) { OnPointerPressed(e); });
+    HookPointer("rootGrid", &ui::UIElement::PointerMoved, [this](ui::PointerRoutedEventArgs& e) { OnPointerMoved(e); });
+    HookPointer("rootGrid", &ui::UIElement::PointerReleased, [this](ui::PointerRoutedEventArgs&) { OnPointerReleased(); });
+    HookPointer("brushSize", &ui::UIElement::PointerEntered,
         [this](ui::PointerRoutedEventArgs&) { Named<ui::Popup>("lensFlyout")->SetIsOpen(true); });
-    add("brushSize", &ui::UIElement::PointerExited,
+    HookPointer("brushSize", &ui::UIElement::PointerExited,
         [this](ui::PointerRoutedEventArgs&) { Named<ui::Popup>("lensFlyout")->SetIsOpen(false); });
 
     LayoutPreview(workImage_.width, workImage_.height);
@@ -156,17 +144,6 @@ void ColorSplashPage::OnLayoutChanged() {
     LayoutPreview(w, h);
 }
 
-// The history of arrival up to its current index, without a record being
-// edited again: the colour layer never holds this page's own strokes.
-morvex::OperationHistory ColorSplashPage::RecordsBeforePage() const {
-    morvex::OperationList all;
-    HistorySnapshot().GetAll(all);
-    int32_t last = HistorySnapshot().GetCurrentIndex();
-    if (Args().IsReEdit) --last;
-    morvex::OperationHistory records;
-    for (int32_t i = 0; i <= last && i < static_cast<int32_t>(all.size()); ++i) records.Add(all[size_t(i)]->Clone());
-    return records;
-}
 
 namespace {
 
@@ -241,14 +218,7 @@ void ColorSplashPage::OnLeaving() {
         resizeTimer_->Tick -= tickToken_;
     }
     if (auto popup = FindName<ui::Popup>("brushToolsFlyout")) popup->SetIsOpen(false);
-    for (auto& [element, token] : pointerTokens_) {
-        element->PointerPressed -= token;
-        element->PointerMoved -= token;
-        element->PointerReleased -= token;
-        element->PointerEntered -= token;
-        element->PointerExited -= token;
-    }
-    pointerTokens_.clear();
+    UnhookPointers();
 }
 
 void ColorSplashPage::LayoutPreview(int32_t w, int32_t h) {

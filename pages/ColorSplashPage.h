@@ -57,7 +57,6 @@ private:
     void Show();
     void OnResizeTimerTick();
     void RebuildAfterResize(PixelBuffer colour);
-    morvex::OperationHistory RecordsBeforePage() const;
 
     std::shared_ptr<ui::DispatcherTimer> resizeTimer_;
     ui::EventToken tickToken_;
@@ -74,7 +73,6 @@ private:
     bool firstDab_ = true;
     bool hasChanges_ = false;
     ui::Point lastPoint_{0, 0};
-    std::vector<std::pair<ui::UIElementPtr, ui::EventToken>> pointerTokens_;
 };
 
 }  // namespace Velmora_

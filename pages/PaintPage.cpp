@@ -126,25 +126,12 @@ void PaintPage::Wire() {
 
 void PaintPage::OnArrived() {
     auto& state = AppState::Instance();
-    auto add = [this](const char* name, ui::RoutedEvent<ui::PointerRoutedEventArgs> ui::UIElement::*ev,
-                      std::function<void(ui::PointerRoutedEventArgs&)> f) {
-        auto element = Named(name);
-        auto& event = (*element).*ev;
-        const ui::EventToken token = event.Add(
-            [f = std::move(f)](const ui::Inspectable&, ui::PointerRoutedEventArgs& e) {
-                f(e);
-                e.Handled = true;
-            },
-            true);
-        pointerTokens_.push_back({element, token});
-        (void)event;
-    };
-    add("rootGrid", &ui::UIElement::PointerPressed, [this](ui::PointerRoutedEventArgs& e) { OnPointerPressed(e); });
-    add("rootGrid", &ui::UIElement::PointerMoved, [this](ui::PointerRoutedEventArgs& e) { OnPointerMoved(e); });
-    add("rootGrid", &ui::UIElement::PointerReleased, [this](ui::PointerRoutedEventArgs& e) { OnPointerReleased(e); });
-    add("brushSize", &ui::UIElement::PointerEntered,
+    HookPointer("rootGrid", &ui::UIElement::PointerPressed, [this](ui::PointerRoutedEventArgs& e) { OnPointerPressed(e); });
+    HookPointer("rootGrid", &ui::UIElement::PointerMoved, [this](ui::PointerRoutedEventArgs& e) { OnPointerMoved(e); });
+    HookPointer("rootGrid", &ui::UIElement::PointerReleased, [this](ui::PointerRoutedEventArgs& e) { OnPointerReleased(e); });
+    HookPointer("brushSize", &ui::UIElement::PointerEntered,
         [this](ui::PointerRoutedEventArgs&) { Named<ui::Popup>("lensFlyout")->SetIsOpen(true); });
-    add("brushSize", &ui::UIElement::PointerExited,
+    HookPointer("brushSize", &ui::UIElement::PointerExited,
         [this](ui::PointerRoutedEventArgs&) { Named<ui::Popup>("lensFlyout")->SetIsOpen(false); });
 
     int32_t tw = 0, th = 0;
@@ -192,17 +179,6 @@ private:
     Step step_;
 };
 
-// The history of arrival up to its current index, without a record being
-// edited again.
-morvex::OperationHistory PaintPage::RecordsBeforePage() const {
-    morvex::OperationList all;
-    HistorySnapshot().GetAll(all);
-    int32_t last = HistorySnapshot().GetCurrentIndex();
-    if (Args().IsReEdit) --last;
-    morvex::OperationHistory records;
-    for (int32_t i = 0; i <= last && i < static_cast<int32_t>(all.size()); ++i) records.Add(all[size_t(i)]->Clone());
-    return records;
-}
 
 // The picture of what the records make of the source fitted into a box, on
 // the pool, then step on the UI thread.
@@ -296,14 +272,7 @@ void PaintPage::OnLeaving() {
         resizeTimer_->Stop();
         resizeTimer_->Tick -= tickToken_;
     }
-    for (auto& [element, token] : pointerTokens_) {
-        element->PointerPressed -= token;
-        element->PointerMoved -= token;
-        element->PointerReleased -= token;
-        element->PointerEntered -= token;
-        element->PointerExited -= token;
-    }
-    pointerTokens_.clear();
+    UnhookPointers();
 }
 
 void PaintPage::LayoutPreview(int32_t w, int32_t h) {

@@ -91,7 +91,6 @@ private:
     void FinishResize(PixelBuffer base);
 
     class OnCompleteReplay;
-    morvex::OperationHistory RecordsBeforePage() const;
     void ReplayFitted(int32_t boxWidth, int32_t boxHeight, void (PaintPage::*step)(PixelBuffer), bool unlessSameSize);
     void PrepareFilterThumbnails(PixelBuffer thumbnail);
     void ShowFilterGroup(const std::shared_ptr<Data::EffectsPageDataGroup>& group);
@@ -114,7 +113,6 @@ private:
     ui::Point lastPointerPosition_{0, 0};
     int32_t thumbnailCell_ = 0;
     int32_t layerRenders_ = 0;
-    std::vector<std::pair<ui::UIElementPtr, ui::EventToken>> pointerTokens_;
 };
 
 }  // namespace Velmora_

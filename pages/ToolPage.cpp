@@ -456,4 +456,37 @@ ui::WriteableBitmapPtr ToolPage::BitmapOf(const PixelBuffer& image) {
     return ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(image));
 }
 
+morvex::OperationHistory ToolPage::RecordsBeforePage() const {
+    morvex::OperationList all;
+    HistorySnapshot().GetAll(all);
+    int32_t last = HistorySnapshot().GetCurrentIndex();
+    if (Args().IsReEdit) --last;
+    morvex::OperationHistory records;
+    for (int32_t i = 0; i <= last && i < static_cast<int32_t>(all.size()); ++i) records.Add(all[size_t(i)]->Clone());
+    return records;
+}
+
+void ToolPage::HookPointer(const char* name, ui::RoutedEvent<ui::PointerRoutedEventArgs> ui::UIElement::*ev,
+                           std::function<void(ui::PointerRoutedEventArgs&)> f) {
+    auto element = Named(name);
+    const ui::EventToken token = ((*element).*ev).Add(
+        [f = std::move(f)](const ui::Inspectable&, ui::PointerRoutedEventArgs& e) {
+            f(e);
+            e.Handled = true;
+        },
+        true);
+    pointerTokens_.push_back({element, token});
+}
+
+void ToolPage::UnhookPointers() {
+    for (auto& [element, token] : pointerTokens_) {
+        element->PointerPressed -= token;
+        element->PointerMoved -= token;
+        element->PointerReleased -= token;
+        element->PointerEntered -= token;
+        element->PointerExited -= token;
+    }
+    pointerTokens_.clear();
+}
+
 }  // namespace Velmora_

@@ -168,6 +168,14 @@ protected:
     // The size the history gives the source before this tool's record.
     std::pair<int32_t, int32_t> SizeBeforeTool() const;
     void ClosePopup(const std::string& name);
+    // The history of arrival up to its current index, without a record
+    // being edited again.
+    morvex::OperationHistory RecordsBeforePage() const;
+    // A pointer handler on a named element that marks the event handled,
+    // kept until UnhookPointers.
+    void HookPointer(const char* name, ui::RoutedEvent<ui::PointerRoutedEventArgs> ui::UIElement::*ev,
+                     std::function<void(ui::PointerRoutedEventArgs&)> f);
+    void UnhookPointers();
 
     static std::shared_ptr<::Data::EffectsPageDataSource> Source();
     static ui::WriteableBitmapPtr BitmapOf(const PixelBuffer& image);
@@ -188,6 +196,7 @@ private:
     morvex::OperationHistory historySnapshot_;
     bool isCancelled_ = false;
     bool hasLeft_ = false;
+    std::vector<std::pair<ui::UIElementPtr, ui::EventToken>> pointerTokens_;
     FitArea fitArea_;
     uint64_t latestSequence_ = 0;
     uint64_t shownSequence_ = 0;
