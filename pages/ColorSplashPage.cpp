@@ -401,4 +401,9 @@ void ColorSplashPage::OnOkClick() {
 
 void ColorSplashPage::OnHomeClick() { StandardHome(); }
 
+void ColorSplashPage::OnBackRequested() {
+    if (!hasChanges_) ReturnToEditor();
+    else Named<ui::Popup>("messageSave")->SetIsOpen(true);
+}
+
 }  // namespace Velmora_

@@ -22,6 +22,9 @@ public:
     void OnRedoClick();
     void OnOkClick();
     void OnHomeClick();
+    // The system's back: straight to the editor until a record is pushed,
+    // then the save prompt.
+    void OnBackRequested();
     void OnPanModeChecked();
     void OnColourBrushClick() { SelectBrush(morvex::kBrushCleaner, 0); }
     void OnGreyBrushClick() { SelectBrush(morvex::kBrushFilter, 1); }

@@ -152,6 +152,19 @@ TEST_F(ColorSplashPageTest, BrushSizePanModeAndHome) {
     EXPECT_TRUE(Records().empty()) << "home puts the history back";
 }
 
+TEST_F(ColorSplashPageTest, BackLeavesAtOnceUntilAStrokeThenAsksToSave) {
+    auto page = OpenSplash();
+    page->OnBackRequested();
+    Settle();
+    EXPECT_TRUE(OnEditor());
+    page = OpenSplash();
+    Stroke({{60, 60}});
+    page->OnBackRequested();
+    Settle();
+    EXPECT_FALSE(OnEditor());
+    EXPECT_TRUE(page->FindName<ui::Popup>("messageSave")->IsOpen());
+}
+
 TEST_F(ColorSplashPageTest, ReEditScalesStrokesToTheWorkingWidth) {
     morvex::BrushStroke s;
     s.brushType = morvex::kBrushCleaner;
