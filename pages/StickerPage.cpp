@@ -475,16 +475,7 @@ void StickerPage::RenderShadowPreview() {
         dx->EndDraw();
         buffer = dx->pixels;
     }
-    PixelBuffer blurred;
-    {
-        auto dx = DXImageSource::Create(w, h, false, false);
-        dx->SetSource(&buffer);
-        dx->BeginDrawWhole();
-        dx->Clear(platform::Color{});
-        dx->GaussianBlur(float(s->ShadowBlurRadius()));
-        dx->EndDraw();
-        blurred = dx->pixels;
-    }
+    const PixelBuffer blurred = BlurredPixels(buffer, float(s->ShadowBlurRadius()));
     if (blurred.pixels) shadow->SetSource(ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(blurred)));
 }
 

@@ -338,16 +338,7 @@ void TextPage::RenderShadowPreview() {
         dx->EndDraw();
         buffer = dx->pixels;
     }
-    PixelBuffer blurred;
-    {
-        auto dx = DXImageSource::Create(w, h, false, false);
-        dx->SetSource(&buffer);
-        dx->BeginDrawWhole();
-        dx->Clear(platform::Color{});
-        dx->GaussianBlur(float(text->ShadowBlurRadius()));
-        dx->EndDraw();
-        blurred = dx->pixels;
-    }
+    const PixelBuffer blurred = BlurredPixels(buffer, float(text->ShadowBlurRadius()));
     if (!blurred.pixels) return;
     shadow->SetSource(ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(blurred)));
 }

@@ -1,5 +1,7 @@
 #include "pages/ToolPage.h"
 
+#include "bridge/DXImageSource.h"
+
 #include <cmath>
 #include <cwchar>
 
@@ -454,6 +456,16 @@ std::shared_ptr<Data::EffectsPageDataSource> ToolPage::Source() { return Data::E
 ui::WriteableBitmapPtr ToolPage::BitmapOf(const PixelBuffer& image) {
     if (!image.pixels) return std::make_shared<ui::WriteableBitmap>(0, 0);
     return ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(image));
+}
+
+PixelBuffer BlurredPixels(PixelBuffer& drawn, float radius) {
+    auto dx = DXImageSource::Create(drawn.width, drawn.height, false, false);
+    dx->SetSource(&drawn);
+    dx->BeginDrawWhole();
+    dx->Clear(platform::Color{});
+    dx->GaussianBlur(radius);
+    dx->EndDraw();
+    return dx->pixels;
 }
 
 }  // namespace Velmora_

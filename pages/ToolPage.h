@@ -71,6 +71,9 @@ struct BoxDrag {
     void Release() { dragging = false; }
 };
 
+// The drawn pixels blurred by the renderer's Gaussian blur of the radius.
+PixelBuffer BlurredPixels(PixelBuffer& drawn, float radius);
+
 // Typed sizes: digits only and something typed; the value rounded.
 bool IsNumberText(const std::wstring& text);
 int32_t TypedValue(const std::wstring& text);
