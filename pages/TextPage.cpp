@@ -564,24 +564,11 @@ void TextPage::OnLeaving() { resizeTimer_->Stop(); }
 
 void TextPage::OnResizeTimerTick() {
     resizeTimer_->Stop();
-    ComputeFitArea();
-    auto& state = AppState::Instance();
-    const FitArea& fit = GetFitArea();
-    if (fit.width > 0) ResampleToFit(state.sourceImage, state.renderedImage, fit.width, fit.height);
-    morvex::OperationList records;
-    HistorySnapshot().GetOperationsFromFirst(records);
     auto buffer = std::make_shared<PixelBuffer>();
-    FitSizeForOperations(*buffer, state.sourceImage, records, fit.width, fit.height);
-    auto window = ui::Window::Peek();
     auto handler = std::make_shared<OnCompleteApplyChangesAndSetupAfterResizeWindow>(
-        window, buffer, std::static_pointer_cast<TextPage>(shared_from_this()));
+        ui::Window::Peek(), buffer, std::static_pointer_cast<TextPage>(shared_from_this()));
     ++resizeReplays_;
-    if (state.history.GetCount() == 0) {
-        handler->OnComplete();
-        return;
-    }
-    if (auto source = Source()) source->SetIsBusy(true);
-    ReplayOperationsAsync(window ? window->Dispatcher() : nullptr, buffer, handler, HistorySnapshot());
+    ReworkAfterResize(buffer, handler);
 }
 
 void TextPage::OnCompleteApplyChangesAndSetupAfterResizeWindow::OnComplete() {
@@ -593,12 +580,8 @@ void TextPage::OnCompleteApplyChangesAndSetupAfterResizeWindow::OnComplete() {
 }
 
 void TextPage::ApplyResizedImage(const std::shared_ptr<PixelBuffer>& image) {
-    auto& state = AppState::Instance();
-    if (image && image->pixels) state.renderedImage = *image;
-    if (auto source = Source()) {
-        source->SetSelectedImage1(BitmapOf(state.renderedImage));
-        source->SetIsBusy(false);
-    }
+    TakeResizedImage(image);
+    const auto& state = AppState::Instance();
     LayoutImage(state.renderedImage.width, state.renderedImage.height);
 }
 

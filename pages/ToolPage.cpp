@@ -1,7 +1,5 @@
 #include "pages/ToolPage.h"
 
-#include "bridge/DXImageSource.h"
-
 #include <cmath>
 #include <cwchar>
 
@@ -10,6 +8,8 @@
 #include "app/Common/AppState.h"
 #include "app/MessageBoxes.h"
 #include "app/Navigation.h"
+#include "bridge/DXImageSource.h"
+#include "bridge/OperationImages.h"
 #include "bridge/RecordRunner.h"
 #include "operations/TextUtils.h"
 
@@ -466,6 +466,33 @@ PixelBuffer BlurredPixels(PixelBuffer& drawn, float radius) {
     dx->GaussianBlur(radius);
     dx->EndDraw();
     return dx->pixels;
+}
+
+void ToolPage::ReworkAfterResize(const std::shared_ptr<PixelBuffer>& buffer,
+                                 const std::shared_ptr<IOnCompleteHandler>& handler) {
+    ComputeFitArea();
+    auto& state = AppState::Instance();
+    const FitArea& fit = GetFitArea();
+    if (fit.width > 0) ResampleToFit(state.sourceImage, state.renderedImage, fit.width, fit.height);
+    morvex::OperationList records;
+    HistorySnapshot().GetOperationsFromFirst(records);
+    FitSizeForOperations(*buffer, state.sourceImage, records, fit.width, fit.height);
+    if (state.history.GetCount() == 0) {
+        handler->OnComplete();
+        return;
+    }
+    if (auto source = Source()) source->SetIsBusy(true);
+    auto window = ui::Window::Peek();
+    ReplayOperationsAsync(window ? window->Dispatcher() : nullptr, buffer, handler, HistorySnapshot());
+}
+
+void ToolPage::TakeResizedImage(const std::shared_ptr<PixelBuffer>& image) {
+    auto& state = AppState::Instance();
+    if (image && image->pixels) state.renderedImage = *image;
+    if (auto source = Source()) {
+        source->SetSelectedImage1(BitmapOf(state.renderedImage));
+        source->SetIsBusy(false);
+    }
 }
 
 }  // namespace Velmora_

@@ -168,6 +168,12 @@ protected:
     void ReleaseBox(BoxDrag& box, ui::PointerRoutedEventArgs& e);
     // The box outline ("cropBoxBlack", "cropBoxWhite") over the picture.
     void PlaceBoxOutline(const BoxDrag& box);
+    // After window size changes: the rendered image is resampled to the fit
+    // area and the snapshot replayed over the source fitted to it, into
+    // buffer; handler completes at once when the history is empty.
+    void ReworkAfterResize(const std::shared_ptr<PixelBuffer>& buffer, const std::shared_ptr<IOnCompleteHandler>& handler);
+    // The reworked image becomes the rendered and shown one.
+    void TakeResizedImage(const std::shared_ptr<PixelBuffer>& image);
     // The size the history gives the source before this tool's record.
     std::pair<int32_t, int32_t> SizeBeforeTool() const;
     void ClosePopup(const std::string& name);
