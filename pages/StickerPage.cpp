@@ -236,16 +236,6 @@ StickerPage::StickerPage() : ToolPage("pages/StickerPage.xaml") {
 
 std::shared_ptr<Data::StickerPageDataSource> StickerPage::Stickers() { return Data::StickerPageDataSource::GetInstance(); }
 
-std::shared_ptr<ui::CompositeTransform> StickerPage::TransformOf(const std::string& name) {
-    auto e = Named(name);
-    auto t = std::dynamic_pointer_cast<ui::CompositeTransform>(e->RenderTransform());
-    if (!t) {
-        t = std::make_shared<ui::CompositeTransform>();
-        e->SetRenderTransform(t);
-    }
-    return t;
-}
-
 ui::Point StickerPage::ImageOrigin() {
     return Named("selectedImage1")->TransformToVisual(Named("canvas")).TransformPoint({0, 0});
 }

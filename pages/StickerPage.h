@@ -90,7 +90,6 @@ protected:
 
 private:
     static std::shared_ptr<Data::StickerPageDataSource> Stickers();
-    std::shared_ptr<ui::CompositeTransform> TransformOf(const std::string& name);
     ui::Point ImageOrigin();
     void SetStickerBox(const PlacedBox& box);
     void LayoutSticker(int32_t w, int32_t h);

@@ -212,16 +212,6 @@ TextPage::TextPage() : ToolPage("pages/TextPage.xaml") {
 
 std::shared_ptr<Data::TextPageDataSource> TextPage::Text() { return Data::TextPageDataSource::GetInstance(); }
 
-std::shared_ptr<ui::CompositeTransform> TextPage::TransformOf(const std::string& name) {
-    auto e = Named(name);
-    auto t = std::dynamic_pointer_cast<ui::CompositeTransform>(e->RenderTransform());
-    if (!t) {
-        t = std::make_shared<ui::CompositeTransform>();
-        e->SetRenderTransform(t);
-    }
-    return t;
-}
-
 PlacedBox TextPage::TextBox() {
     auto box = Named("textTool");
     return {Left(box), Top(box), box->Width(), box->Height(), GetTextAngle()};

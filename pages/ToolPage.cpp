@@ -495,4 +495,14 @@ void ToolPage::TakeResizedImage(const std::shared_ptr<PixelBuffer>& image) {
     }
 }
 
+std::shared_ptr<ui::CompositeTransform> ToolPage::TransformOf(const std::string& name) {
+    auto e = Named(name);
+    auto t = std::dynamic_pointer_cast<ui::CompositeTransform>(e->RenderTransform());
+    if (!t) {
+        t = std::make_shared<ui::CompositeTransform>();
+        e->SetRenderTransform(t);
+    }
+    return t;
+}
+
 }  // namespace Velmora_

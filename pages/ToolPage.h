@@ -177,6 +177,8 @@ protected:
     // The size the history gives the source before this tool's record.
     std::pair<int32_t, int32_t> SizeBeforeTool() const;
     void ClosePopup(const std::string& name);
+    // The element's composite transform, given one when it has none.
+    std::shared_ptr<ui::CompositeTransform> TransformOf(const std::string& name);
 
     static std::shared_ptr<::Data::EffectsPageDataSource> Source();
     static ui::WriteableBitmapPtr BitmapOf(const PixelBuffer& image);
