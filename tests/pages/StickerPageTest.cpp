@@ -434,4 +434,24 @@ TEST_F(StickerPageTest, TheAppliedRecordDrawsTheStickerInsideTheBox) {
     EXPECT_NEAR(maxY, (s.top + s.height) * sy, 3);
 }
 
+TEST_F(StickerPageTest, AWindowSizeChangeRescalesTheBoxAndTheBlurToTheNewPicture) {
+    auto page = OpenSticker(1200, 900);
+    page->ToggleShadow();
+    stickers->SetShadowBlurRadius(4);
+    page->CommitSticker();
+    const auto before = LastSticker();
+    const double shownWidth = driver->Find("selectedImage1")->Width();
+    // Half as wide a window: the box, its place and the blur halve with the picture.
+    driver->Resize(260, 800);
+    Settle();
+    EXPECT_EQ(page->ResizeReplays(), 1);
+    const double scale = driver->Find("selectedImage1")->Width() / shownWidth;
+    ASSERT_LT(scale, 0.9);
+    auto box = driver->Find("shapeTool");
+    EXPECT_NEAR(box->Width(), before.width * scale, 1.0);
+    EXPECT_NEAR(LeftOf(box) - ImageOrigin().X, before.left * scale, 1.0);
+    EXPECT_NEAR(stickers->ShadowBlurRadius(), 4 * scale, 0.05);
+    ASSERT_EQ(Records().size(), 1u);
+}
+
 }  // namespace
