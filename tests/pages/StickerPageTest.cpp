@@ -454,4 +454,28 @@ TEST_F(StickerPageTest, AWindowSizeChangeRescalesTheBoxAndTheBlurToTheNewPicture
     ASSERT_EQ(Records().size(), 1u);
 }
 
+TEST_F(StickerPageTest, TheColourGoesToTheCheckedTarget) {
+    auto page = OpenSticker();
+    ASSERT_TRUE(driver->Check("styleTools", true));
+    ASSERT_TRUE(driver->Check("Shadow", true));
+    EXPECT_EQ(page->ColorTarget(), 2);
+    EXPECT_TRUE(stickers->ShadowIsEnabled()) << "the shadow tools turn the shadow on";
+    EXPECT_TRUE(driver->IsPopupOpen("shadowToolsFlyout"));
+    page->OnColorPicked(7);
+    EXPECT_EQ(LastSticker().shadow.shadowColorIndex, 7);
+    ASSERT_TRUE(driver->Check("shapeAlignment", true));
+    ASSERT_TRUE(driver->Check("styleTools", true));
+    ASSERT_TRUE(driver->Check("Stroke", true));
+    page->OnColorPicked(4);
+    EXPECT_EQ(LastSticker().strokeColorIndex, 4);
+    ASSERT_TRUE(driver->Check("shapeAlignment", true));
+    ASSERT_TRUE(driver->Check("styleTools", true));
+    ASSERT_TRUE(driver->Check("Fill", true));
+    page->OnColorPicked(5);
+    const auto s = LastSticker();
+    EXPECT_EQ(s.fillColorIndex, 5);
+    EXPECT_EQ(s.strokeColorIndex, 4);
+    EXPECT_EQ(s.shadow.shadowColorIndex, 7);
+}
+
 }  // namespace
