@@ -11,25 +11,30 @@
 
 namespace Velmora_ {
 
-void OfferPackGroup(const std::shared_ptr<::Data::CatalogEntry>& group, const wchar_t* builtInKey,
-                    const std::shared_ptr<ui::Popup>& internetMessage) {
-    if (!group) return;
-    const std::wstring key = group->UniqueId();
-    if (key == builtInKey || morvex::CAddonsMgr::GetInstance().IsInstalled(WideToNarrow(key)) ||
-        group->InstallStatusVisibility() != ui::Visibility::Collapsed)
-        return;
+namespace packgroups {
+
+bool WantsDownload(const std::wstring& key, const wchar_t* builtInKey, ui::Visibility installStatus) {
+    return key != builtInKey && !morvex::CAddonsMgr::GetInstance().IsInstalled(WideToNarrow(key)) &&
+           installStatus == ui::Visibility::Collapsed;
+}
+
+bool StartDownload(const std::wstring& key, const std::shared_ptr<ui::Popup>& internetMessage) {
     if (!HasInternetAccess()) {
         if (internetMessage) internetMessage->SetIsOpen(true);
-        return;
+        return false;
     }
     try {
         if (auto addons = ::Data::AddonsPageDataSource::GetInstance()) addons->DownloadAddon(key);
     } catch (const std::exception&) {
     }
-    group->SetDescription(L"Downloading...");
-    group->SetInstallStatusVisibility(ui::Visibility::Visible);
-    group->SetDescriptionVisibility(ui::Visibility::Collapsed);
-    group->SetProgressVisible(true);
+    return true;
+}
+
+}  // namespace packgroups
+
+void OfferPackGroup(const std::shared_ptr<::Data::CatalogEntry>& group, const wchar_t* builtInKey,
+                    const std::shared_ptr<ui::Popup>& internetMessage) {
+    OfferPackGroupOf(group, builtInKey, internetMessage);
 }
 
 void OpenBrushPackGroup(const std::shared_ptr<::Data::BrushDataGroup>& group, const wchar_t* builtInKey,

@@ -212,16 +212,6 @@ TextPage::TextPage() : ToolPage("pages/TextPage.xaml") {
 
 std::shared_ptr<Data::TextPageDataSource> TextPage::Text() { return Data::TextPageDataSource::GetInstance(); }
 
-std::shared_ptr<ui::CompositeTransform> TextPage::TransformOf(const std::string& name) {
-    auto e = Named(name);
-    auto t = std::dynamic_pointer_cast<ui::CompositeTransform>(e->RenderTransform());
-    if (!t) {
-        t = std::make_shared<ui::CompositeTransform>();
-        e->SetRenderTransform(t);
-    }
-    return t;
-}
-
 PlacedBox TextPage::TextBox() {
     auto box = Named("textTool");
     return {Left(box), Top(box), box->Width(), box->Height(), GetTextAngle()};
@@ -338,16 +328,7 @@ void TextPage::RenderShadowPreview() {
         dx->EndDraw();
         buffer = dx->pixels;
     }
-    PixelBuffer blurred;
-    {
-        auto dx = DXImageSource::Create(w, h, false, false);
-        dx->SetSource(&buffer);
-        dx->BeginDrawWhole();
-        dx->Clear(platform::Color{});
-        dx->GaussianBlur(float(text->ShadowBlurRadius()));
-        dx->EndDraw();
-        blurred = dx->pixels;
-    }
+    const PixelBuffer blurred = BlurredPixels(buffer, float(text->ShadowBlurRadius()));
     if (!blurred.pixels) return;
     shadow->SetSource(ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(blurred)));
 }
@@ -573,24 +554,11 @@ void TextPage::OnLeaving() { resizeTimer_->Stop(); }
 
 void TextPage::OnResizeTimerTick() {
     resizeTimer_->Stop();
-    ComputeFitArea();
-    auto& state = AppState::Instance();
-    const FitArea& fit = GetFitArea();
-    if (fit.width > 0) ResampleToFit(state.sourceImage, state.renderedImage, fit.width, fit.height);
-    morvex::OperationList records;
-    HistorySnapshot().GetOperationsFromFirst(records);
     auto buffer = std::make_shared<PixelBuffer>();
-    FitSizeForOperations(*buffer, state.sourceImage, records, fit.width, fit.height);
-    auto window = ui::Window::Peek();
     auto handler = std::make_shared<OnCompleteApplyChangesAndSetupAfterResizeWindow>(
-        window, buffer, std::static_pointer_cast<TextPage>(shared_from_this()));
+        ui::Window::Peek(), buffer, std::static_pointer_cast<TextPage>(shared_from_this()));
     ++resizeReplays_;
-    if (state.history.GetCount() == 0) {
-        handler->OnComplete();
-        return;
-    }
-    if (auto source = Source()) source->SetIsBusy(true);
-    ReplayOperationsAsync(window ? window->Dispatcher() : nullptr, buffer, handler, HistorySnapshot());
+    ReworkAfterResize(buffer, handler);
 }
 
 void TextPage::OnCompleteApplyChangesAndSetupAfterResizeWindow::OnComplete() {
@@ -602,12 +570,8 @@ void TextPage::OnCompleteApplyChangesAndSetupAfterResizeWindow::OnComplete() {
 }
 
 void TextPage::ApplyResizedImage(const std::shared_ptr<PixelBuffer>& image) {
-    auto& state = AppState::Instance();
-    if (image && image->pixels) state.renderedImage = *image;
-    if (auto source = Source()) {
-        source->SetSelectedImage1(BitmapOf(state.renderedImage));
-        source->SetIsBusy(false);
-    }
+    TakeResizedImage(image);
+    const auto& state = AppState::Instance();
     LayoutImage(state.renderedImage.width, state.renderedImage.height);
 }
 

@@ -77,7 +77,6 @@ protected:
 
 private:
     static std::shared_ptr<Data::TextPageDataSource> Text();
-    std::shared_ptr<ui::CompositeTransform> TransformOf(const std::string& name);
     void SetTextBox(const PlacedBox& box);
     void PlaceNewText();
     // Applies the text item with the scale factor; restores fonts and colours when full.

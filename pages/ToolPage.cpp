@@ -8,6 +8,8 @@
 #include "app/Common/AppState.h"
 #include "app/MessageBoxes.h"
 #include "app/Navigation.h"
+#include "bridge/DXImageSource.h"
+#include "bridge/OperationImages.h"
 #include "bridge/RecordRunner.h"
 #include "operations/TextUtils.h"
 
@@ -487,6 +489,53 @@ void ToolPage::UnhookPointers() {
         element->PointerExited -= token;
     }
     pointerTokens_.clear();
+}
+
+PixelBuffer BlurredPixels(PixelBuffer& drawn, float radius) {
+    auto dx = DXImageSource::Create(drawn.width, drawn.height, false, false);
+    dx->SetSource(&drawn);
+    dx->BeginDrawWhole();
+    dx->Clear(platform::Color{});
+    dx->GaussianBlur(radius);
+    dx->EndDraw();
+    return dx->pixels;
+}
+
+void ToolPage::ReworkAfterResize(const std::shared_ptr<PixelBuffer>& buffer,
+                                 const std::shared_ptr<IOnCompleteHandler>& handler) {
+    ComputeFitArea();
+    auto& state = AppState::Instance();
+    const FitArea& fit = GetFitArea();
+    if (fit.width > 0) ResampleToFit(state.sourceImage, state.renderedImage, fit.width, fit.height);
+    morvex::OperationList records;
+    HistorySnapshot().GetOperationsFromFirst(records);
+    FitSizeForOperations(*buffer, state.sourceImage, records, fit.width, fit.height);
+    if (state.history.GetCount() == 0) {
+        handler->OnComplete();
+        return;
+    }
+    if (auto source = Source()) source->SetIsBusy(true);
+    auto window = ui::Window::Peek();
+    ReplayOperationsAsync(window ? window->Dispatcher() : nullptr, buffer, handler, HistorySnapshot());
+}
+
+void ToolPage::TakeResizedImage(const std::shared_ptr<PixelBuffer>& image) {
+    auto& state = AppState::Instance();
+    if (image && image->pixels) state.renderedImage = *image;
+    if (auto source = Source()) {
+        source->SetSelectedImage1(BitmapOf(state.renderedImage));
+        source->SetIsBusy(false);
+    }
+}
+
+std::shared_ptr<ui::CompositeTransform> ToolPage::TransformOf(const std::string& name) {
+    auto e = Named(name);
+    auto t = std::dynamic_pointer_cast<ui::CompositeTransform>(e->RenderTransform());
+    if (!t) {
+        t = std::make_shared<ui::CompositeTransform>();
+        e->SetRenderTransform(t);
+    }
+    return t;
 }
 
 }  // namespace Velmora_

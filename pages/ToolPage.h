@@ -71,6 +71,9 @@ struct BoxDrag {
     void Release() { dragging = false; }
 };
 
+// The drawn pixels blurred by the renderer's Gaussian blur of the radius.
+PixelBuffer BlurredPixels(PixelBuffer& drawn, float radius);
+
 // Typed sizes: digits only and something typed; the value rounded.
 bool IsNumberText(const std::wstring& text);
 int32_t TypedValue(const std::wstring& text);
@@ -165,6 +168,12 @@ protected:
     void ReleaseBox(BoxDrag& box, ui::PointerRoutedEventArgs& e);
     // The box outline ("cropBoxBlack", "cropBoxWhite") over the picture.
     void PlaceBoxOutline(const BoxDrag& box);
+    // After window size changes: the rendered image is resampled to the fit
+    // area and the snapshot replayed over the source fitted to it, into
+    // buffer; handler completes at once when the history is empty.
+    void ReworkAfterResize(const std::shared_ptr<PixelBuffer>& buffer, const std::shared_ptr<IOnCompleteHandler>& handler);
+    // The reworked image becomes the rendered and shown one.
+    void TakeResizedImage(const std::shared_ptr<PixelBuffer>& image);
     // The size the history gives the source before this tool's record.
     std::pair<int32_t, int32_t> SizeBeforeTool() const;
     void ClosePopup(const std::string& name);
@@ -176,6 +185,8 @@ protected:
     void HookPointer(const char* name, ui::RoutedEvent<ui::PointerRoutedEventArgs> ui::UIElement::*ev,
                      std::function<void(ui::PointerRoutedEventArgs&)> f);
     void UnhookPointers();
+    // The element's composite transform, given one when it has none.
+    std::shared_ptr<ui::CompositeTransform> TransformOf(const std::string& name);
 
     static std::shared_ptr<::Data::EffectsPageDataSource> Source();
     static ui::WriteableBitmapPtr BitmapOf(const PixelBuffer& image);

@@ -11,6 +11,7 @@
 #include "pages/PaintPage.h"
 #include "pages/ResizePage.h"
 #include "pages/RotationPage.h"
+#include "pages/StickerPage.h"
 #include "pages/TextPage.h"
 #include "pages/TiltShiftPage.h"
 #include "pages/TuneSimplePage.h"
@@ -29,6 +30,7 @@ void RegisterToolPages() {
     RegisterPage(PageNames::PaintPage, [] { return std::make_shared<PaintPage>(); });
     RegisterPage(PageNames::ResizePage, [] { return std::make_shared<ResizePage>(); });
     RegisterPage(PageNames::RotationPage, [] { return std::make_shared<RotationPage>(); });
+    RegisterPage(PageNames::StickerPage, [] { return std::make_shared<StickerPage>(); });
     RegisterPage(PageNames::TextPage, [] { return std::make_shared<TextPage>(); });
     RegisterPage(PageNames::TiltShiftPage, [] { return std::make_shared<TiltShiftPage>(); });
     RegisterPage(PageNames::TuneSimplePage, [] { return std::make_shared<TuneSimplePage>(); });

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -73,6 +75,19 @@ inline std::vector<uint32_t> PixelsOf(const Velmora_::PixelBuffer& b) {
     if (!b.pixels) return {};
     return std::vector<uint32_t>(reinterpret_cast<const uint32_t*>(b.pixels),
                                  reinterpret_cast<const uint32_t*>(b.pixels) + size_t(b.width) * b.height);
+}
+
+// The bounds (minX, minY, maxX, maxY) of the pixels that differ; maxX -1 when none do.
+inline std::array<int32_t, 4> ChangedBounds(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after,
+                                            int32_t width) {
+    std::array<int32_t, 4> b{width, 1 << 30, -1, -1};
+    for (size_t i = 0; i < after.size() && i < before.size(); ++i)
+        if (after[i] != before[i]) {
+            const int32_t x = int32_t(i % size_t(width)), y = int32_t(i / size_t(width));
+            b[0] = std::min(b[0], x), b[2] = std::max(b[2], x);
+            b[1] = std::min(b[1], y), b[3] = std::max(b[3], y);
+        }
+    return b;
 }
 
 // The app of the shell's tests, with the data sources the pages bind to and

@@ -318,13 +318,7 @@ TEST_F(TextPageTest, TheAppliedRecordDrawsInsideTheBoxInPicturePixels) {
     ASSERT_EQ(source.size(), drawn.size());
     const int32_t w = AppState::Instance().sourceImage.width;
     const double sx = w / t.imageWidth, sy = AppState::Instance().sourceImage.height / t.imageHeight;
-    int32_t minX = w, minY = 1 << 30, maxX = -1, maxY = -1;
-    for (size_t i = 0; i < drawn.size(); ++i)
-        if (drawn[i] != source[i]) {
-            const int32_t x = int32_t(i % size_t(w)), y = int32_t(i / size_t(w));
-            minX = std::min(minX, x), maxX = std::max(maxX, x);
-            minY = std::min(minY, y), maxY = std::max(maxY, y);
-        }
+    const auto [minX, minY, maxX, maxY] = ChangedBounds(source, drawn, w);
     ASSERT_GE(maxX, 0) << "the text was drawn";
     EXPECT_GE(minX, t.left * sx - 2);
     EXPECT_LE(maxX, (t.left + t.width) * sx + 2);

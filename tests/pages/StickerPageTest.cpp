@@ -1,0 +1,481 @@
+// The sticker page: its record, the box by touch, the lamp and shadow, the
+// styles and the catalogue, driven as a user does through the app's frame.
+#include <cmath>
+
+#include "PagesTestSupport.h"
+#include "Data/BrushDataSource.h"
+#include "Data/StickerPageDataSource.h"
+#include "content/AddonsMgr.h"
+#include "pages/StickerPage.h"
+#include "app/UiAccessors.h"
+#include "platform/Runtime.h"
+
+using namespace pagestest;
+using Velmora_::AppState;
+using Velmora_::PageNames::StickerPage;
+namespace VD = Velmora_::Data;
+
+namespace {
+
+std::shared_ptr<VD::StickerPageDataSource> SharedStickerSource() {
+    static auto source = std::make_shared<VD::StickerPageDataSource>();
+    return source;
+}
+
+// A 2:1 rectangle.
+const wchar_t* const kWideShape = L"M0,0 L100,0 L100,50 L0,50 Z";
+
+class StickerPageTest : public ToolPageFixture {
+protected:
+    void SetUp() override {
+        ToolPageFixture::SetUp();
+        stickers = SharedStickerSource();
+        app->Resources()["StickerPageDataSource"] = stickers;
+        brushes = std::make_shared<::Data::BrushDataSource>();
+        app->Resources()["BrushDataSource"] = brushes;
+        // The data source is app-wide; each case starts from the same look.
+        stickers->SetShapeData(kWideShape);
+        stickers->SetStickerPath(L"wide");
+        stickers->SetSelectedFillColorIndex(2);
+        stickers->SetSelectedStrokeColorIndex(-1);
+        stickers->SetSelectedShadowColorIndex(1);
+        stickers->SetFillTransparency(1);
+        stickers->SetStrokeTransparency(1);
+        stickers->SetShadowIsEnabled(false);
+        stickers->SetShadowOpacity(1);
+        stickers->SetShadowBlurRadius(0);
+        stickers->SetInvert(false);
+        stickers->SetStickerScaleX(1);
+        stickers->SetStickerScaleY(1);
+    }
+
+    std::shared_ptr<Velmora_::StickerPage> OpenSticker(int32_t w = 400, int32_t h = 300,
+                                                       morvex::OperationPtr record = nullptr, bool reEdit = false) {
+        SetPicture(w, h);
+        return Open<Velmora_::StickerPage>(StickerPage, morvex::kOpSticker, std::move(record), reEdit);
+    }
+    static morvex::StickerItem LastSticker() {
+        auto all = Records();
+        if (all.empty()) return {};
+        auto payload = morvex::PayloadIf<morvex::CStickerInfo>(*all.back());
+        EXPECT_TRUE(payload && payload->items.size() == 1u) << "one sticker item per record";
+        return payload && !payload->items.empty() ? payload->items.front() : morvex::StickerItem{};
+    }
+    static double LeftOf(const ui::UIElementPtr& e) { return ui::Canvas::LeftProperty().Get(*e); }
+    static double TopOf(const ui::UIElementPtr& e) { return ui::Canvas::TopProperty().Get(*e); }
+    bool Drag(const char* name, double dx, double dy, double scale = 1, double rotation = 0) {
+        ui::ManipulationDelta d;
+        d.Translation = {dx, dy};
+        d.Scale = scale;
+        d.Rotation = rotation;
+        const bool ok = driver->ManipulateElement(name, d);
+        Settle();
+        return ok;
+    }
+    ui::Point ImageOrigin() {
+        return driver->Find("selectedImage1")->TransformToVisual(driver->Find("canvas")).TransformPoint({0, 0});
+    }
+
+    std::shared_ptr<VD::StickerPageDataSource> stickers;
+    std::shared_ptr<::Data::BrushDataSource> brushes;
+};
+
+TEST_F(StickerPageTest, OkKeepsOneStickerFittedAndCentredAndHomeRestoresTheHistory) {
+    OpenSticker();
+    ASSERT_EQ(Records().size(), 1u) << "the page writes its record on arrival";
+    ASSERT_TRUE(driver->Click("homeButton"));
+    Settle();
+    EXPECT_TRUE(OnEditor());
+    EXPECT_TRUE(Records().empty());
+
+    auto page = OpenSticker();
+    const auto s = LastSticker();
+    EXPECT_EQ(Records().back()->GetType(), morvex::kOpSticker);
+    EXPECT_EQ(s.filePath, L"wide");
+    EXPECT_EQ(s.data, kWideShape);
+    EXPECT_EQ(s.fillColorIndex, 2);
+    EXPECT_EQ(s.imageWidth, 400);
+    EXPECT_EQ(s.imageHeight, 300);
+    // A 2:1 shape fitted into 400 x 300 touches the left and right sides.
+    EXPECT_FLOAT_EQ(s.width, 400);
+    EXPECT_FLOAT_EQ(s.height, 200);
+    EXPECT_FLOAT_EQ(s.left, 0);
+    EXPECT_FLOAT_EQ(s.top, 50);
+    EXPECT_FLOAT_EQ(s.angle, 0);
+    EXPECT_TRUE(s.shadow.shadowIsValid);
+    EXPECT_FLOAT_EQ(s.shadow.shadowWidth, 440);
+    EXPECT_FLOAT_EQ(s.shadow.shadowHeight, 240);
+    EXPECT_EQ(driver->Find("shapeTool")->Visibility(), ui::Visibility::Visible);
+    EXPECT_TRUE(driver->IsPopupOpen("stickersFlyout")) << "the sticker panel opens on arrival";
+    EXPECT_GT(page->FillRenders(), 0);
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    EXPECT_TRUE(OnEditor());
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_TRUE(AppState::Instance().isChanged);
+}
+
+TEST_F(StickerPageTest, EdgeCornerAndMoveStepsReplaceTheOneRecord) {
+    auto page = OpenSticker();
+    auto box = driver->Find("shapeTool");
+    const double left = LeftOf(box);
+    ASSERT_TRUE(Drag("leftCornerImage", 10, 0));
+    EXPECT_EQ(box->Width(), 380);
+    EXPECT_DOUBLE_EQ(LeftOf(box), left + 10);
+    EXPECT_FLOAT_EQ(LastSticker().width, 380);
+    auto handle = std::dynamic_pointer_cast<ui::CompositeTransform>(driver->Find("rightCornerImage")->RenderTransform());
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(handle->TranslateX, 370);
+    EXPECT_EQ(handle->TranslateY, 90);
+
+    // The right-bottom handle (360, 180) is 170, 80 from the centre: halving that halves the box.
+    ASSERT_TRUE(Drag("rightBottomCornerImage", -85, -40));
+    EXPECT_NEAR(box->Width(), 190, 1e-3);
+    EXPECT_NEAR(box->Height(), 100, 1e-3);
+    EXPECT_NEAR(page->GetStickerAngle(), 0, 1e-6);
+
+    // A quarter turn of the right-top handle about the centre.
+    const auto b = page->StickerBox();
+    const auto offsets = Velmora_::BoxManipulator().HandleOffset(b, Velmora_::BoxManipulator::Handle::RightTop);
+    const double vx = offsets.x - b.width * 0.5, vy = offsets.y - b.height * 0.5;
+    ASSERT_TRUE(Drag("rightTopCornerImage", -vy - vx, vx - vy));
+    EXPECT_NEAR(page->GetStickerAngle(), 90, 1e-3);
+    EXPECT_NEAR(LastSticker().angle, 90, 1e-3);
+    EXPECT_NEAR(box->Width(), b.width, 1e-3) << "a turn keeps the size";
+
+    const double movedLeft = LeftOf(box), movedTop = TopOf(box);
+    auto lamp = driver->Find("lamp");
+    const double lampLeft = LeftOf(lamp);
+    const int32_t fills = page->FillRenders();
+    ASSERT_TRUE(Drag("ShapeFill", -15, 5));
+    EXPECT_DOUBLE_EQ(LeftOf(box), movedLeft - 15);
+    EXPECT_DOUBLE_EQ(TopOf(box), movedTop + 5);
+    EXPECT_DOUBLE_EQ(LeftOf(lamp), lampLeft - 15);
+    EXPECT_EQ(page->FillRenders(), fills) << "a move draws nothing";
+    const auto origin = ImageOrigin();
+    EXPECT_NEAR(LastSticker().left, LeftOf(box) - origin.X, 1e-3);
+    EXPECT_NEAR(LastSticker().top, TopOf(box) - origin.Y, 1e-3);
+    EXPECT_EQ(Records().size(), 1u) << "every step replaces the one record";
+}
+
+TEST_F(StickerPageTest, PinchAndTurnOfTwoFingersOnlyMoveTheBox) {
+    auto page = OpenSticker();
+    auto box = driver->Find("shapeTool");
+    const auto before = page->StickerBox();
+    ASSERT_TRUE(Drag("ShapeFill", 4, 6, 2.0, 45));
+    const auto after = page->StickerBox();
+    EXPECT_DOUBLE_EQ(after.left, before.left + 4);
+    EXPECT_DOUBLE_EQ(after.top, before.top + 6);
+    EXPECT_DOUBLE_EQ(after.width, before.width);
+    EXPECT_DOUBLE_EQ(after.rotation, before.rotation);
+    ASSERT_TRUE(Drag("rightBottomCornerImage", 0, 0, 3.0, 30));
+    EXPECT_DOUBLE_EQ(box->Width(), before.width) << "only the translation of a step counts";
+}
+
+TEST_F(StickerPageTest, FitAndStretchResetTheBoxAndTheCornerTimerDrawsOnce) {
+    auto page = OpenSticker();
+    auto box = driver->Find("shapeTool");
+    ASSERT_TRUE(driver->Check("shapeAlignment", true));
+    ASSERT_TRUE(driver->Click("shapeStretchToImage"));
+    Settle();
+    EXPECT_FLOAT_EQ(LastSticker().width, 400);
+    EXPECT_FLOAT_EQ(LastSticker().height, 300);
+    EXPECT_FLOAT_EQ(LastSticker().left, 0);
+    EXPECT_FLOAT_EQ(LastSticker().top, 0);
+
+    // Corner steps restart the half-second timer: one draw after the last one.
+    ui::ManipulationDelta d;
+    d.Translation = {-10, -10};
+    const int32_t fills = page->FillRenders();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver->ManipulateElement("rightBottomCornerImage", d));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(page->FillRenders(), fills);
+    driver->Advance(ui::TimeSpan::FromSeconds(0.6));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(page->FillRenders(), fills + 1);
+
+    ASSERT_TRUE(driver->Check("shapeGeometry", true));
+    ASSERT_TRUE(driver->Check("shapeAlignment", true));
+    ASSERT_TRUE(driver->Click("shapeFitToImage"));
+    Settle();
+    EXPECT_EQ(box->Width(), 400);
+    EXPECT_EQ(box->Height(), 200);
+    EXPECT_EQ(page->GetStickerAngle(), 0);
+
+    page->SetStickerAspect(0.5);
+    EXPECT_EQ(box->Width(), 100);
+    EXPECT_EQ(box->Height(), 200);
+    EXPECT_FLOAT_EQ(LastSticker().width, 100);
+}
+
+TEST_F(StickerPageTest, TheLampCastsTheShadowOppositeTheSticker) {
+    auto page = OpenSticker();
+    page->ToggleShadow();
+    EXPECT_TRUE(stickers->ShadowIsEnabled());
+    EXPECT_TRUE(LastSticker().shadow.shadowIsEnabled);
+    EXPECT_EQ(driver->Find("ShapeShadow")->Visibility(), ui::Visibility::Visible);
+    EXPECT_EQ(driver->Find("lightOn")->Visibility(), ui::Visibility::Visible);
+    // The lamp straight above the centre at distance 100.
+    auto box = driver->Find("shapeTool"), lamp = driver->Find("lamp"), shadow = driver->Find("ShapeShadow");
+    const double bx = LeftOf(box) + box->Width() * 0.5, by = TopOf(box) + box->Height() * 0.5;
+    const double lx = LeftOf(lamp) + lamp->Width() * 0.5, ly = TopOf(lamp) + lamp->Height() * 0.5;
+    ASSERT_TRUE(Drag("lamp", bx - lx, by - 100 - ly));
+    EXPECT_NEAR(LeftOf(shadow) + shadow->Width() * 0.5, bx, 1e-6);
+    EXPECT_NEAR(TopOf(shadow) + shadow->Height() * 0.5, by + 100, 1e-6);
+    EXPECT_EQ(shadow->Width(), box->Width() + 40);
+    EXPECT_EQ(shadow->Height(), box->Height() + 40);
+    page->ToggleShadow();
+    EXPECT_FALSE(LastSticker().shadow.shadowIsEnabled);
+    EXPECT_EQ(driver->Find("ShapeShadow")->Visibility(), ui::Visibility::Collapsed);
+    EXPECT_EQ(driver->Find("lightOff")->Visibility(), ui::Visibility::Visible);
+}
+
+TEST_F(StickerPageTest, ReEditingRestoresTheBoxScaledToTheShownPicture) {
+    auto page = OpenSticker();
+    ASSERT_TRUE(Drag("rightCornerImage", -20, 0));
+    page->SetStickerAngle(30);
+    page->ToggleShadow();
+    stickers->SetShadowBlurRadius(3);
+    stickers->SetStickerScaleX(-1);
+    page->CommitSticker();
+    auto written = LastSticker();
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+
+    // Made on a picture half as wide as now: the box doubles, the blur stays.
+    written.imageWidth = 200;
+    written.imageHeight = 150;
+    auto record = morvex::CStickerInfo::Create({written}, 0, 0);
+    AppState::Instance().history.Clear();
+    AppState::Instance().history.Add(record);
+    stickers->SetShapeData(L"M0,0 L10,0 L10,10 Z");
+    stickers->SetStickerScaleX(1);
+    stickers->SetShadowBlurRadius(0);
+    auto again = OpenSticker(400, 300, record, true);
+    auto box = driver->Find("shapeTool");
+    EXPECT_NEAR(box->Width(), 2 * written.width, 1e-3);
+    EXPECT_NEAR(LeftOf(box) - ImageOrigin().X, 2 * written.left, 1e-3);
+    EXPECT_NEAR(again->GetStickerAngle(), 30, 1e-6);
+    EXPECT_EQ(stickers->ShapeData(), kWideShape);
+    EXPECT_EQ(stickers->StickerScaleX(), -1);
+    EXPECT_DOUBLE_EQ(stickers->ShadowBlurRadius(), 3);
+    EXPECT_TRUE(stickers->ShadowIsEnabled());
+    ASSERT_EQ(Records().size(), 1u) << "editing again replaces the record";
+    const auto s = LastSticker();
+    EXPECT_NEAR(s.width, 2 * written.width, 1e-3);
+    // The shadow keeps its centre; its margin stays 20 at any scale.
+    EXPECT_NEAR(s.shadow.shadowLeft + s.shadow.shadowWidth * 0.5,
+                2 * (written.shadow.shadowLeft + written.shadow.shadowWidth * 0.5), 1e-2);
+    EXPECT_NEAR(s.shadow.shadowWidth, 2 * written.width + 40, 1e-3);
+    EXPECT_TRUE(s.flipH);
+    EXPECT_FLOAT_EQ(s.imageWidth, 400);
+}
+
+TEST_F(StickerPageTest, ARecordWithoutAStickerItemIsEditedAsANewSticker) {
+    auto empty = morvex::CStickerInfo::Create({}, 0, 0);
+    SetPicture(400, 300);
+    AppState::Instance().history.Add(empty);
+    auto page = Open<Velmora_::StickerPage>(StickerPage, morvex::kOpSticker, empty, true);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(Records().size(), 1u);
+    const auto s = LastSticker();
+    EXPECT_FLOAT_EQ(s.width, 400) << "a new sticker fitted into the picture";
+    EXPECT_EQ(s.data, kWideShape);
+}
+
+TEST_F(StickerPageTest, StylePresetsSetTheRecordExactly) {
+    auto page = OpenSticker(600, 400);
+    auto p13 = stickers->FindStyleItem(L"100013");
+    ASSERT_TRUE(p13) << "the styles load with the catalogue";
+    page->ApplyStyle(p13);
+    const auto s = LastSticker();
+    EXPECT_EQ(s.fillColorIndex, 102);
+    EXPECT_EQ(s.strokeColorIndex, 71);
+    EXPECT_EQ(s.shadow.shadowColorIndex, 199);
+    EXPECT_FLOAT_EQ(s.fillTransparency, 1);
+    EXPECT_FLOAT_EQ(s.strokeTransparency, 1);
+    EXPECT_FLOAT_EQ(s.shadow.shadowTransparency, 0.77f);
+    EXPECT_TRUE(s.shadow.shadowIsEnabled);
+    EXPECT_FALSE(s.invert);
+    // Offsets and blur are in units of a 120-wide picture.
+    auto lamp = driver->Find("lamp"), image = driver->Find("selectedImage1");
+    const double k = image->Width() / 120;
+    EXPECT_FLOAT_EQ(s.shadow.shadowBlurRadius, float(k * 0.354386));
+
+    // Style 1: blur 2 and the lamp 5 left of and above the picture centre, both scaled.
+    page->ApplyStyle(stickers->FindStyleItem(L"100001"));
+    EXPECT_NEAR(stickers->ShadowBlurRadius(), 2 * k, 1e-5);
+    const auto origin = ImageOrigin();
+    EXPECT_NEAR(LeftOf(lamp) + lamp->Width() * 0.5, origin.X + image->Width() * 0.5 - 5 * k, 1e-4);
+    EXPECT_NEAR(TopOf(lamp) + lamp->Height() * 0.5, origin.Y + image->Height() * 0.5 - 5 * k, 1e-4);
+    EXPECT_NE(page->TraceStyle().find(L"addStyle(x, 0, 1, 1, 1, 1, 0.7, true, 1, 2, false, 5, 5);"), std::wstring::npos)
+        << std::string(page->TraceStyle().begin(), page->TraceStyle().end());
+
+    // A style with its shadow off hides the shadow shown.
+    page->ApplyStyle(stickers->FindStyleItem(L"100000"));
+    EXPECT_FALSE(LastSticker().shadow.shadowIsEnabled);
+    EXPECT_EQ(driver->Find("ShapeShadow")->Visibility(), ui::Visibility::Collapsed);
+    EXPECT_EQ(driver->Find("lightOff")->Visibility(), ui::Visibility::Visible);
+
+    // An inverting style: the photo only inside the box, the lamp hidden.
+    page->ApplyStyle(stickers->FindStyleItem(L"100002"));
+    EXPECT_TRUE(LastSticker().invert);
+    EXPECT_EQ(driver->Find("InvertFill")->Visibility(), ui::Visibility::Visible);
+    EXPECT_EQ(driver->Find("lamp")->Visibility(), ui::Visibility::Collapsed);
+    EXPECT_TRUE(driver->Find("selectedImage1")->Clip());
+}
+
+TEST_F(StickerPageTest, FlipsInvertAndTransparencyControls) {
+    auto page = OpenSticker();
+    ASSERT_TRUE(driver->Check("shapeGeometry", true));
+    ASSERT_TRUE(driver->Click("textFlipH"));
+    EXPECT_EQ(stickers->StickerScaleX(), -1);
+    EXPECT_FALSE(LastSticker().flipH) << "a flip is recorded at the next commit";
+    ASSERT_TRUE(driver->Click("textFlipV"));
+    page->CommitSticker();
+    EXPECT_TRUE(LastSticker().flipH);
+    EXPECT_TRUE(LastSticker().flipV);
+
+    page->ToggleShadow();
+    ASSERT_TRUE(driver->Click("shapeInvert"));
+    EXPECT_TRUE(LastSticker().invert);
+    EXPECT_FALSE(stickers->ShadowIsEnabled()) << "invert turns the shadow off";
+    EXPECT_EQ(driver->Find("lamp")->Visibility(), ui::Visibility::Collapsed);
+
+    ASSERT_TRUE(driver->Check("styleTools", true));
+    ASSERT_TRUE(driver->Check("Fill", true));
+    EXPECT_TRUE(driver->IsPopupOpen("fillToolsFlyout"));
+    ASSERT_TRUE(driver->SetSlider("fillTransparencySlider", 99));
+    EXPECT_EQ(driver->Find("InvertSelectedImage")->Visibility(), ui::Visibility::Visible);
+    EXPECT_FLOAT_EQ(LastSticker().fillTransparency, 0.99f);
+    ASSERT_TRUE(driver->SetSlider("fillTransparencySlider", 100));
+    EXPECT_EQ(driver->Find("InvertSelectedImage")->Visibility(), ui::Visibility::Collapsed);
+
+    ASSERT_TRUE(driver->Check("shapeGeometry", true));
+    ASSERT_TRUE(driver->Click("shapeInvert"));
+    EXPECT_FALSE(LastSticker().invert);
+    EXPECT_FALSE(stickers->ShadowIsEnabled()) << "invert off leaves the shadow off";
+    EXPECT_EQ(driver->Find("lamp")->Visibility(), ui::Visibility::Visible);
+    EXPECT_FALSE(driver->Find("selectedImage1")->Clip());
+
+    // With the shadow off the sliders still store their values.
+    ASSERT_TRUE(driver->Check("styleTools", true));
+    ASSERT_TRUE(driver->Check("Stroke", true));
+    ASSERT_TRUE(driver->SetSlider("fillTransparencySlider", 40));
+    EXPECT_FLOAT_EQ(LastSticker().strokeTransparency, 0.4f);
+    const int32_t shadows = page->ShadowRenders();
+    stickers->SetShadowIsEnabled(false);
+    page->RenderShadowPreview();
+    EXPECT_EQ(page->ShadowRenders(), shadows);
+}
+
+TEST_F(StickerPageTest, PanelsSitOverTheirButtons) {
+    auto page = OpenSticker();
+    const double W = driver->Window()->Bounds().Width;
+    EXPECT_EQ(driver->Find("stickersFlyout")->Width(), W);
+    EXPECT_EQ(LeftOf(driver->Find("stickersFlyout")), 0);
+    ASSERT_TRUE(driver->Check("shapeAlignment", true));
+    EXPECT_TRUE(driver->IsPopupOpen("alignmentToolsFlyout"));
+    EXPECT_FALSE(driver->IsPopupOpen("stickersFlyout")) << "one panel at a time";
+    auto popup = driver->Find("alignmentToolsFlyout");
+    const ui::Rect anchor = Velmora_::GetElementBounds(driver->Find("shapeAlignment"));
+    EXPECT_DOUBLE_EQ(TopOf(popup), anchor.Y - popup->Height());
+    EXPECT_DOUBLE_EQ(LeftOf(popup), std::max(0.0, anchor.X + anchor.Width * 0.5 - popup->Width() * 0.5));
+    page->PlaceFlyout(nullptr, "geometryToolsFlyout");
+    auto g = driver->Find("geometryToolsFlyout");
+    EXPECT_DOUBLE_EQ(LeftOf(g), W * 0.5 - g->Width() * 0.5);
+    EXPECT_FALSE(driver->IsPopupOpen("alignmentToolsFlyout"));
+}
+
+TEST_F(StickerPageTest, APackStickerIsOfferedWhenMissingAndTheBuiltInGroupNeverDownloads) {
+    auto page = OpenSticker();
+    auto builtIn = std::make_shared<VD::StickerPageDataGroup>(L"Stickers", L"Stickers", L"", L"");
+    page->OnStickerGroupPicked(builtIn);
+    EXPECT_EQ(stickers->SelectedGroup(), builtIn);
+    EXPECT_FALSE(driver->IsPopupOpen("messageCheckInternetAccess"));
+
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::None);
+    auto pack = std::make_shared<VD::StickerPageDataGroup>(L"stickerpack9", L"Pack", L"", L"");
+    page->OnStickerGroupPicked(pack);
+    EXPECT_EQ(stickers->SelectedGroup(), pack);
+    EXPECT_TRUE(driver->IsPopupOpen("messageCheckInternetAccess"));
+    EXPECT_EQ(pack->InstallStatusVisibility(), ui::Visibility::Collapsed);
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::InternetAccess);
+
+    // A sticker of the group: the box takes the new shape's size, unturned.
+    page->SetStickerAngle(20);
+    auto item = std::make_shared<VD::StickerPageDataItem>(L"tall", L"tall", L"", L"");
+    item->SetShapeData(L"M0,0 L50,0 L50,100 L0,100 Z");
+    page->OnStickerPicked(item);
+    const auto s = LastSticker();
+    EXPECT_EQ(s.filePath, L"tall");
+    EXPECT_FLOAT_EQ(s.height, 300);
+    EXPECT_FLOAT_EQ(s.width, 150);
+    EXPECT_FLOAT_EQ(s.angle, 0);
+}
+
+TEST_F(StickerPageTest, TheAppliedRecordDrawsTheStickerInsideTheBox) {
+    auto page = OpenSticker(1200, 900);
+    ASSERT_TRUE(Drag("leftCornerImage", 100, 0));
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    const auto s = LastSticker();
+    ASSERT_GT(s.imageWidth, 0);
+    const auto source = PixelsOf(AppState::Instance().sourceImage);
+    const auto drawn = Replayed();
+    ASSERT_EQ(source.size(), drawn.size());
+    const int32_t w = AppState::Instance().sourceImage.width;
+    const double sx = w / s.imageWidth, sy = AppState::Instance().sourceImage.height / s.imageHeight;
+    const auto [minX, minY, maxX, maxY] = ChangedBounds(source, drawn, w);
+    ASSERT_GE(maxX, 0) << "the sticker was drawn";
+    EXPECT_NEAR(minX, s.left * sx, 3);
+    EXPECT_NEAR(maxX, (s.left + s.width) * sx, 3);
+    EXPECT_NEAR(minY, s.top * sy, 3);
+    EXPECT_NEAR(maxY, (s.top + s.height) * sy, 3);
+}
+
+TEST_F(StickerPageTest, AWindowSizeChangeRescalesTheBoxAndTheBlurToTheNewPicture) {
+    auto page = OpenSticker(1200, 900);
+    page->ToggleShadow();
+    stickers->SetShadowBlurRadius(4);
+    page->CommitSticker();
+    const auto before = LastSticker();
+    const double shownWidth = driver->Find("selectedImage1")->Width();
+    // Half as wide a window: the box, its place and the blur halve with the picture.
+    driver->Resize(260, 800);
+    Settle();
+    EXPECT_EQ(page->ResizeReplays(), 1);
+    const double scale = driver->Find("selectedImage1")->Width() / shownWidth;
+    ASSERT_LT(scale, 0.9);
+    auto box = driver->Find("shapeTool");
+    EXPECT_NEAR(box->Width(), before.width * scale, 1.0);
+    EXPECT_NEAR(LeftOf(box) - ImageOrigin().X, before.left * scale, 1.0);
+    EXPECT_NEAR(stickers->ShadowBlurRadius(), 4 * scale, 0.05);
+    ASSERT_EQ(Records().size(), 1u);
+}
+
+TEST_F(StickerPageTest, TheColourGoesToTheCheckedTarget) {
+    auto page = OpenSticker();
+    ASSERT_TRUE(driver->Check("styleTools", true));
+    ASSERT_TRUE(driver->Check("Shadow", true));
+    EXPECT_EQ(page->ColorTarget(), 2);
+    EXPECT_TRUE(stickers->ShadowIsEnabled()) << "the shadow tools turn the shadow on";
+    EXPECT_TRUE(driver->IsPopupOpen("shadowToolsFlyout"));
+    page->OnColorPicked(7);
+    EXPECT_EQ(LastSticker().shadow.shadowColorIndex, 7);
+    ASSERT_TRUE(driver->Check("shapeAlignment", true));
+    ASSERT_TRUE(driver->Check("styleTools", true));
+    ASSERT_TRUE(driver->Check("Stroke", true));
+    page->OnColorPicked(4);
+    EXPECT_EQ(LastSticker().strokeColorIndex, 4);
+    ASSERT_TRUE(driver->Check("shapeAlignment", true));
+    ASSERT_TRUE(driver->Check("styleTools", true));
+    ASSERT_TRUE(driver->Check("Fill", true));
+    page->OnColorPicked(5);
+    const auto s = LastSticker();
+    EXPECT_EQ(s.fillColorIndex, 5);
+    EXPECT_EQ(s.strokeColorIndex, 4);
+    EXPECT_EQ(s.shadow.shadowColorIndex, 7);
+}
+
+}  // namespace
