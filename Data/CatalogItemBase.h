@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "Data/CatalogEntry.h"
 #include "app/Common/BindableBase.h"
 #include "platform/ui/Binding.h"
 #include "platform/ui/Elements.h"
@@ -13,43 +14,10 @@
 
 namespace Velmora_::Data {
 
-// The bindable base of the data sources and their items, with the setter of
-// the properties that raise on every call.
-class DataBindableBase : public Common::BindableBase {
-protected:
-    // Stores and raises even when the value is unchanged.
-    template <class T, class U>
-    void Store(T& field, U&& value, const char* name) {
-        field = std::forward<U>(value);
-        OnPropertyChanged(name);
-    }
-};
-
 // UniqueId (the key code finds an item by), Title, Subtitle and Description.
-class CatalogItemBase : public DataBindableBase {
+class CatalogItemBase : public ::Data::TitledEntry {
 public:
-    CatalogItemBase(std::wstring uniqueId, std::wstring title, std::wstring subtitle, std::wstring description)
-        : uniqueId_(std::move(uniqueId)),
-          title_(std::move(title)),
-          subtitle_(std::move(subtitle)),
-          description_(std::move(description)) {
-        Expose("UniqueId", [this] { return ui::Box(uniqueId_); });
-        Expose("Title", [this] { return ui::Box(title_); });
-        Expose("Subtitle", [this] { return ui::Box(subtitle_); });
-        Expose("Description", [this] { return ui::Box(description_); });
-    }
-
-    const std::wstring& UniqueId() const { return uniqueId_; }
-    void SetUniqueId(const std::wstring& v) { SetProperty(uniqueId_, v, "UniqueId"); }
-    const std::wstring& Title() const { return title_; }
-    void SetTitle(const std::wstring& v) { SetProperty(title_, v, "Title"); }
-    const std::wstring& Subtitle() const { return subtitle_; }
-    void SetSubtitle(const std::wstring& v) { SetProperty(subtitle_, v, "Subtitle"); }
-    const std::wstring& Description() const { return description_; }
-    void SetDescription(const std::wstring& v) { SetProperty(description_, v, "Description"); }
-
-private:
-    std::wstring uniqueId_, title_, subtitle_, description_;
+    using TitledEntry::TitledEntry;
 };
 
 // A pack group's icon, offer and download progress (items carry them too).

@@ -13,7 +13,7 @@
 
 namespace Velmora_::Data {
 
-class PlacedItemSettings : public DataBindableBase {
+class PlacedItemSettings : public Common::BindableBase {
 public:
     PlacedItemSettings()
         : selectedFillColor_(std::make_shared<ui::SolidColorBrush>(ui::ParseColor("White"))),

@@ -1,7 +1,11 @@
 #include "pages/CollageCellDrawing.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "app/Common/NavigationArgs.h"
 #include "app/Navigation.h"
+#include "bridge/DXImageSource.h"
 #include "bridge/PixelBuffer.h"
 
 namespace Velmora_ {
@@ -87,6 +91,45 @@ void CopyTemplate(PicFramesTemplate& destination, const PicFramesTemplate& sourc
 void ReturnToStartPage() {
     AppState::Instance().collage = CollageState();
     Velmora_::NavigateTo(PageNames::StartPage);
+}
+
+std::shared_ptr<platform::StorageFile> PictureFile(const std::wstring& path) {
+    std::wstring relative = path;
+    std::replace(relative.begin(), relative.end(), L'\\', L'/');
+    const std::wstring scheme = L"ms-appx:///";
+    if (relative.rfind(scheme, 0) == 0) relative = relative.substr(scheme.size());
+    for (const auto& folder : {platform::Package::Current().InstalledLocation(),
+                               platform::ApplicationData::Current().LocalFolder()}) {
+        if (!folder) continue;
+        auto resolved = platform::ResolveInside(folder->FsPath(), relative);
+        std::error_code ec;
+        if (resolved && std::filesystem::is_regular_file(*resolved, ec))
+            return std::make_shared<platform::StorageFile>(*resolved, folder->FsPath(), true);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ui::ImageBrush> BrushOfPixels(const PixelBuffer& pixels, ui::Stretch stretch) {
+    auto brush = std::make_shared<ui::ImageBrush>();
+    brush->stretch = stretch;
+    brush->imageSource = ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(pixels));
+    return brush;
+}
+
+std::shared_ptr<ui::ImageBrush> TextureFillBrush(const CollageState& c, int32_t w, int32_t h) {
+    if (c.texturePath.empty() || w <= 0 || h <= 0) return nullptr;
+    std::wstring path = c.texturePath;
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    try {
+        DXImageSource r(w, h, false, false);
+        r.BeginDrawWhole();
+        r.DrawTiled(path, c.textureOffsetX, c.textureOffsetY, c.textureScaleX, c.textureScaleY, c.textureAngle, 1.0f);
+        r.EndDraw();
+        if (!r.pixels.pixels) return nullptr;
+        return BrushOfPixels(r.pixels, ui::Stretch::Fill);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
 
 }  // namespace Velmora_

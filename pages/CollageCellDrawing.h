@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/Common/AppState.h"
+#include "bridge/PixelBuffer.h"
+#include "platform/Storage.h"
 #include "platform/ui/Elements.h"
 #include "platform/ui/Media.h"
 
@@ -41,5 +44,17 @@ void CopyTemplate(PicFramesTemplate& destination, const PicFramesTemplate& sourc
 
 // Drops the composition (a fresh collage state) and shows the start page.
 void ReturnToStartPage();
+
+// A picture of the package or of an installed pack ("ms-appx:///" or a
+// relative path, with either separator); null for a path that leads outside
+// both folders.
+std::shared_ptr<platform::StorageFile> PictureFile(const std::wstring& path);
+
+// A brush showing the pixels.
+std::shared_ptr<ui::ImageBrush> BrushOfPixels(const PixelBuffer& pixels, ui::Stretch stretch);
+
+// The composition's texture tiled over a w x h canvas; null when there is
+// none or it cannot be drawn.
+std::shared_ptr<ui::ImageBrush> TextureFillBrush(const CollageState& c, int32_t w, int32_t h);
 
 }  // namespace Velmora_

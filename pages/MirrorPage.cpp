@@ -94,31 +94,6 @@ void ClearBusyFlag() {
     }
 }
 
-std::shared_ptr<ui::ImageBrush> BrushOfPixels(const PixelBuffer& pixels, ui::Stretch stretch) {
-    auto brush = std::make_shared<ui::ImageBrush>();
-    brush->stretch = stretch;
-    brush->imageSource = ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(pixels));
-    return brush;
-}
-
-// A picture of the package or of an installed pack; null for a path that
-// leads outside both folders.
-std::shared_ptr<platform::StorageFile> PictureFile(const std::wstring& path) {
-    std::wstring relative = path;
-    std::replace(relative.begin(), relative.end(), L'\\', L'/');
-    const std::wstring scheme = L"ms-appx:///";
-    if (relative.rfind(scheme, 0) == 0) relative = relative.substr(scheme.size());
-    for (const auto& folder : {platform::Package::Current().InstalledLocation(),
-                               platform::ApplicationData::Current().LocalFolder()}) {
-        if (!folder) continue;
-        auto resolved = platform::ResolveInside(folder->FsPath(), relative);
-        std::error_code ec;
-        if (resolved && std::filesystem::is_regular_file(*resolved, ec))
-            return std::make_shared<platform::StorageFile>(*resolved, folder->FsPath(), true);
-    }
-    return nullptr;
-}
-
 // The w x h rectangle at (x, y) of a picture, clamped to it.
 PixelBuffer CropPixels(const PixelBuffer& from, int32_t x, int32_t y, int32_t w, int32_t h) {
     PixelBuffer out;
@@ -802,20 +777,9 @@ void MirrorPage::ShowFillLayer() {
 }
 
 void MirrorPage::RenderTextureFill() {
-    auto& c = Collage();
-    if (c.texturePath.empty() || canvas_.width <= 0 || canvas_.height <= 0) return;
-    std::wstring path = c.texturePath;
-    std::replace(path.begin(), path.end(), L'/', L'\\');
-    try {
-        DXImageSource r(canvas_.width, canvas_.height, false, false);
-        r.BeginDrawWhole();
-        r.DrawTiled(path, c.textureOffsetX, c.textureOffsetY, c.textureScaleX, c.textureScaleY, c.textureAngle, 1.0f);
-        r.EndDraw();
-        if (!r.pixels.pixels) return;
-        FindName<ui::Border>("backTextureImage")->SetBackground(BrushOfPixels(r.pixels, ui::Stretch::Fill));
-    } catch (const std::exception&) {
-        // the previous fill stays
-    }
+    // The previous fill stays when the texture cannot be drawn.
+    if (auto brush = TextureFillBrush(Collage(), canvas_.width, canvas_.height))
+        FindName<ui::Border>("backTextureImage")->SetBackground(brush);
 }
 
 void MirrorPage::RenderBackgroundFill() {

@@ -29,6 +29,14 @@ protected:
         OnPropertyChanged(name);
         return true;
     }
+
+    // Stores `value` and raises PropertyChanged for `name` even when the
+    // value is unchanged.
+    template <class T, class U>
+    void Store(T& field, U&& value, const char* name) {
+        field = std::forward<U>(value);
+        OnPropertyChanged(name);
+    }
 };
 using BindableBasePtr = std::shared_ptr<BindableBase>;
 
