@@ -9,7 +9,7 @@ PACKAGES=(
   libcairo2-dev libpango1.0-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev libexif-dev libraw-dev libjpeg-turbo-progs
   libcurl4-openssl-dev python3 openssl
-  libsdl2-dev xvfb xdotool x11-apps xauth
+  libsdl2-dev libx11-dev xvfb xdotool x11-apps xauth
   fontconfig fonts-dejavu-core python3-fonttools
   locales-all
 )

@@ -8,6 +8,7 @@
 #include "pages/MirrorPage.h"
 #include "pages/PicFramesPage.h"
 #include "pages/ToolPage.h"
+#include "platform/host/Automation.h"
 #include "platform/host/PickerPage.h"
 #include "platform/host/WindowHost.h"
 #include "platform/ui/Animation.h"
@@ -55,7 +56,12 @@ int main(int argc, char** argv) {
         args.Files.push_back(std::make_shared<platform::StorageFile>(photo, photo.parent_path(), true));
         app->Activate(args);
     }
-    host.Run();
+    if (auto automation = ui::host::Automation::FromEnvironment()) {
+        while (host.PumpOnce(16)) automation->Serve(host);
+        host.Close();
+    } else {
+        host.Run();
+    }
     ui::Application::Reset();
     ui::Window::SetCurrent(nullptr);
     return 0;

@@ -137,6 +137,7 @@ void PickerPage::Browse(const fs::path& folder) {
     panel->ChildrenCollection().Clear();
     for (std::size_t i = 0; i < folders.size(); ++i) {
         auto b = std::make_shared<Button>();
+        b->SetName("folderEntry");
         b->SetContent(Label(L"\u25B8 " + platform::FromUtf8(folders[i].filename().string()), 16));
         b->SetHeight(48);
         b->SetHorizontalAlignment(HorizontalAlignment::Stretch);
@@ -171,6 +172,7 @@ void PickerPage::Browse(const fs::path& folder) {
         } else {
             button = std::make_shared<Button>();
         }
+        button->SetName("fileEntry");
         button->SetContent(tile);
         button->SetWidth(kTileWidth);
         button->SetMargin(Thickness(0, 0, 6, 0));
