@@ -58,6 +58,10 @@ TextPageDataSource::TextPageDataSource() {
     Expose("FontStretchList", [this] { return ui::Inspectable(fontStretchList_); });
     Expose("FontNameIndex", [this] { return ui::Box(fontNameIndex_); });
     Expose("TextString", [this] { return ui::Box(textString_); });
+    // What the placed box shows: the size, alignment and fill of the text drawn.
+    Expose("FontSize", [this] { return ui::Box(fontSize_); });
+    Expose("TextAlignment", [this] { return ui::ValueTraits<ui::TextAlignment>::ToObject(textAlignment_); });
+    Expose("SelectedFillColor", [this] { return ui::Inspectable(SelectedFillColor()); });
     Expose("PathData", [this] { return ui::Box(pathData_); });
     Expose("SelectedGroup", [this] { return ui::Inspectable(selectedGroup_); });
 }

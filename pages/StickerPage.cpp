@@ -16,6 +16,7 @@
 #include "bridge/RuntimeAccessors.h"
 #include "bridge/SVGPathDataParser.h"
 #include "operations/TextUtils.h"
+#include "pages/HandleArtwork.h"
 #include "pages/PackGroups.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Items.h"
@@ -154,6 +155,8 @@ StickerPage::StickerPage() : ToolPage("pages/StickerPage.xaml") {
     for (int32_t i = 0; i < BoxManipulator::kHandleCount; ++i) {
         const H h = H(i);
         manipulated(kHandleNames[i], [this, h](const ui::ManipulationDelta& d) { OnHandleDelta(h, d); });
+        auto handle = Named<ui::Image>(kHandleNames[i]);
+        handle->SetSource(HandleArtwork(static_cast<int32_t>(handle->Width())));
     }
     auto fillTools = [this](int32_t target) {
         colorTarget_ = target;

@@ -16,6 +16,7 @@
 #include "content/AddonsMgr.h"
 #include "platform/Text.h"
 #include "operations/TextUtils.h"
+#include "pages/HandleArtwork.h"
 #include "pages/PackGroups.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Items.h"
@@ -164,6 +165,15 @@ TextPage::TextPage() : ToolPage("pages/TextPage.xaml") {
     Named<ui::TextBox>("userText")->TextChanged += [this](const Inspectable&, ui::TextChangedEventArgs&) {
         OnTextChangedByUser();
     };
+    // Typing into the placed box changes the text as the entry does; the
+    // box showing the data source's own text changes nothing.
+    Named<ui::TextBox>("TextBox")->TextChanged += [this](const Inspectable&, ui::TextChangedEventArgs&) {
+        const std::wstring typed = Named<ui::TextBox>("TextBox")->Text();
+        if (!arrived_ || typed == Text()->TextString()) return;
+        Text()->SetTextString(typed);
+        RenderShadowPreview();
+        CommitText();
+    };
     Named<ui::ListViewBase>("fontGridView")->ItemClick += [this](const Inspectable&, ui::ItemClickEventArgs& e) {
         auto item = std::dynamic_pointer_cast<Data::TextPageDataItem>(e.ClickedItem);
         if (!item) return;
@@ -207,6 +217,8 @@ TextPage::TextPage() : ToolPage("pages/TextPage.xaml") {
     for (int32_t i = 0; i < BoxManipulator::kHandleCount; ++i) {
         const H h = H(i);
         manipulated(kHandleNames[i], [this, h](const ui::ManipulationDelta& d) { OnHandleDelta(h, d); });
+        auto handle = Named<ui::Image>(kHandleNames[i]);
+        handle->SetSource(HandleArtwork(static_cast<int32_t>(handle->Width())));
     }
 }
 
@@ -467,6 +479,8 @@ void TextPage::OpenFlyout(const std::string& name) {
         Named("fontGridView")->SetHeight(fh - 4);
         PlaceFlyout(Named("Fonts"), name);
     } else if (name == "colorsFlyout") {
+        if (auto brushes = Brushes(); brushes && brushes->AllColors()->Size() > 0)
+            Named<ui::ListViewBase>("colorsGridView")->SetItemsSource(brushes->AllColors()->GetAt(0)->Items());
         const int32_t cw = static_cast<int32_t>(w);
         Named(name)->SetWidth(cw);
         Named(name)->SetHeight(120);

@@ -479,3 +479,19 @@ TEST_F(StickerPageTest, TheColourGoesToTheCheckedTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StickerPageTest, APointerOnACornerHandleScalesTheBox) {
+    OpenSticker();
+    auto box = driver->Find("shapeTool");
+    const double width = box->Width();
+    const ui::Point p = driver->PointOf("rightBottomCornerImage");
+    driver->Press(p);
+    for (int i = 1; i <= 4; ++i) driver->Move({p.X + 5 * i, p.Y + 5 * i});
+    driver->Release({p.X + 20, p.Y + 20});
+    Settle();
+    EXPECT_GT(box->Width(), width) << "the handle, not the sticker under it, takes the pointer";
+}
+
+}  // namespace

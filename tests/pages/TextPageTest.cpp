@@ -530,3 +530,56 @@ TEST_F(TextPageTest, TextureGroupsDownloadOnlyAMissingPackAndATextureLeavesTheTe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextPageTest, TheBoxShowsTheWrittenTextAndTypingColoursAndFontsReachTheRecord) {
+    OpenText();
+    brushes->SetDispatcher(ui::Window::Peek()->Dispatcher());
+    brushes->LoadColors();
+    Settle();
+    auto box = driver->Find<ui::TextBox>("TextBox");
+    EXPECT_EQ(box->FontSize(), 40) << "the box shows the size the record draws";
+    ASSERT_TRUE(driver->Check("TextAttr", true));
+    ASSERT_TRUE(driver->SetSlider("fontSizeSlider", 60));
+    EXPECT_EQ(box->FontSize(), 60);
+
+    ASSERT_TRUE(driver->SetText("TextBox", L"Typed here"));
+    Settle();
+    EXPECT_EQ(text->TextString(), L"Typed here");
+    EXPECT_EQ(LastText().text, L"Typed here");
+
+    ASSERT_TRUE(driver->Click("fillColorButton"));
+    Settle();
+    auto colors = std::dynamic_pointer_cast<::Data::BrushItemVector>(
+        driver->Find<ui::ListViewBase>("colorsGridView")->ItemsSource());
+    ASSERT_TRUE(colors);
+    ASSERT_GT(colors->Size(), 3u);
+    ASSERT_TRUE(driver->ClickItem("colorsGridView", 3));
+    Settle();
+    EXPECT_EQ(LastText().fillColorIndex, colors->GetAt(3)->ColorIndex());
+    EXPECT_EQ(box->Foreground(), text->SelectedFillColor());
+
+    driver->Press(driver->PointOf("selectedImage1", {5, 5}));
+    driver->Release(driver->PointOf("selectedImage1", {5, 5}));
+    ASSERT_TRUE(driver->Check("Fonts", true));
+    Settle();
+    if (!text->SelectedGroup()) GTEST_SKIP() << "no fonts on this machine";
+    EXPECT_EQ(driver->Find<ui::ListViewBase>("fontGridView")->ItemsSource(),
+              ui::Inspectable(text->SelectedGroup()->Items()));
+}
+
+TEST_F(TextPageTest, APointerOnAHandleStretchesTheBox) {
+    OpenText();
+    auto box = driver->Find("textTool");
+    const double width = box->Width();
+    const ui::Point p = driver->PointOf("rightCornerImage");
+    driver->Press(p);
+    for (int i = 1; i <= 4; ++i) driver->Move({p.X + 5 * i, p.Y});
+    driver->Release({p.X + 20, p.Y});
+    Settle();
+    EXPECT_GT(box->Width(), width + 20) << "the handle, not the box under it, takes the pointer";
+    EXPECT_FLOAT_EQ(LastText().width, float(box->Width()));
+}
+
+}  // namespace
