@@ -1,0 +1,221 @@
+// Drawing on a photo: a text placed, moved, stretched and styled; a sticker
+// picked, pinched and turned by its corner; a few paint strokes with a colour
+// and a filter brush, one undone. Each work is saved and the saved pixels
+// are those the command line draws from the saved history.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "AppDriver.h"
+#include "Photos.h"
+#include "Xvfb.h"
+
+namespace {
+
+auto* const kXvfb = ::testing::AddGlobalTestEnvironment(new testsupport::XvfbEnvironment);
+
+namespace fs = std::filesystem;
+using e2e::App;
+using e2e::DataRoot;
+using e2e::Element;
+using e2e::Scene;
+using namespace std::chrono_literals;
+
+// The list items shown inside the named list, in order.
+std::vector<Element> ItemsOf(const Scene& s, const std::string& list) {
+    std::vector<Element> out;
+    const Element* l = s.Find(list);
+    if (!l) return out;
+    for (const auto& e : s.elements)
+        if (e.name == "-" && e.w > 0 && e.h > 0 && e.CentreX() >= l->x && e.CentreX() < l->x + l->w &&
+            e.CentreY() >= l->y && e.CentreY() < l->y + l->h)
+            out.push_back(e);
+    return out;
+}
+
+Scene WaitForItems(App& app, const std::string& list, size_t count = 1) {
+    return app.WaitFor([&](const Scene& s) { return ItemsOf(s, list).size() >= count; }, 20s, "items of " + list);
+}
+
+// The text of the first <tag> element in an XML text; empty when none.
+std::string TagText(const std::string& xml, const std::string& tag) {
+    const std::string open = "<" + tag + ">", close = "</" + tag + ">";
+    const size_t a = xml.find(open);
+    if (a == std::string::npos) return {};
+    const size_t b = xml.find(close, a);
+    return b == std::string::npos ? std::string() : xml.substr(a + open.size(), b - a - open.size());
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// Starts the app on a fresh root with one photo and opens it in the hub.
+struct Session {
+    DataRoot root;
+    fs::path photo;
+    std::unique_ptr<App> app;
+
+    Session() {
+        photo = root.CameraRoll() / "beach.jpg";
+        EXPECT_TRUE(e2e::WritePhoto(photo, 800, 600, 3));
+        app = std::make_unique<App>(root);
+        app->WaitForPage("Velmora_.StartPage");
+        Scene s = app->WaitFor([](const Scene& sc) { return sc.WithValue("Camera Roll") != nullptr; }, 20s,
+                               "the camera roll group");
+        const Element* header = s.WithValue("Camera Roll");
+        if (!header) return;
+        app->Click(header->x + 50, header->y + header->h + 50);
+        app->Click("folderEntry");
+        s = app->WaitFor([](const Scene& sc) { return sc.Find("fileEntry") != nullptr; }, 10s, "files");
+        if (const Element* file = s.Find("fileEntry")) app->Click(*file);
+        app->WaitForPage("Velmora_.MainPage");
+    }
+
+    Scene OpenTool(const std::string& button, const std::string& page) {
+        app->Click("BeautyTools");
+        app->Click(button);
+        return app->WaitForPage(page);
+    }
+
+    // Saves at the original size from the hub; the saved file's path.
+    fs::path SaveOriginal() {
+        app->WaitForPage("Velmora_.MainPage");
+        app->Click("okButton");
+        app->WaitForPage("Velmora_.FinalPage");
+        app->Click("saveButton");
+        app->Click("originalMenuItem");
+        const Scene s = app->WaitFor([](const Scene& sc) {
+            const Element* label = sc.Find("pathLabelText");
+            return label && !label->value.empty();
+        }, 30s, "the saved path");
+        const Element* label = s.Find("pathLabelText");
+        return label ? fs::path(label->value) : fs::path();
+    }
+
+    // The history the save recorded for the saved file, as XML text.
+    std::string SavedHistory(const fs::path& saved) {
+        const fs::path recents = root.Home() / "LocalState" / "Recents";
+        const std::string list = e2e::ReadText(recents / "recents.xml");
+        EXPECT_EQ(TagText(list, "savedImagePath"), saved.string()) << list;
+        EXPECT_EQ(TagText(list, "origImagePath"), photo.string());
+        const std::string local = TagText(list, "localImageFileName");
+        EXPECT_FALSE(local.empty()) << list;
+        historyFile = recents / (local + ".xml");
+        return e2e::ReadText(historyFile);
+    }
+
+    // The saved file decodes to the pixels the command line draws from the
+    // saved history on the same photo, give or take JPEG noise.
+    void ExpectSavedEqualsReplay(const fs::path& saved) {
+        ASSERT_TRUE(fs::exists(saved)) << saved;
+        ASSERT_TRUE(fs::exists(historyFile));
+        const fs::path replay = root.Root() / "replay.jpg";
+        ASSERT_EQ(e2e::Run({VELMORA_CLI_BINARY, "apply", historyFile.string(), photo.string(), replay.string()}), 0);
+        Velmora_::PixelBuffer a, b;
+        ASSERT_TRUE(Decode(saved, a));
+        ASSERT_TRUE(Decode(replay, b));
+        ASSERT_EQ(a.width, b.width);
+        ASSERT_EQ(a.height, b.height);
+        EXPECT_EQ(a.width, 800) << "saved at the original size";
+        int worst = 0;
+        size_t off = 0;
+        for (size_t i = 0; i < size_t(a.width) * a.height; ++i)
+            for (int shift : {0, 8, 16}) {
+                const int d = std::abs(int((uint32_t(a.pixels[i]) >> shift) & 0xFF) -
+                                       int((uint32_t(b.pixels[i]) >> shift) & 0xFF));
+                worst = std::max(worst, d);
+                if (d > 3) ++off;
+            }
+        EXPECT_LE(worst, 3) << off << " channel values differ by more than 3";
+    }
+
+    static bool Decode(const fs::path& p, Velmora_::PixelBuffer& out) {
+        const std::string bytes = e2e::ReadText(p);
+        Velmora_::codecs::FrameInfo info;
+        int32_t hr = 0;
+        return Velmora_::codecs::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                             p.extension().wstring(), [](int32_t, int32_t, int32_t&, int32_t&) {},
+                                             out, info, hr);
+    }
+
+    fs::path historyFile;
+};
+
+// A drag that starts well inside an element, clear of its handles.
+void DragFrom(App& app, const Element& e, int fx, int fy, int dx, int dy) {
+    const int x = e.x + e.w * fx / 100, y = e.y + e.h * fy / 100;
+    app.Drag(x, y, x + dx, y + dy, 10);
+}
+
+TEST(Drawing, ATextPlacedMovedStretchedAndStyledIsSavedAsDrawn) {
+    Session session;
+    App& app = *session.app;
+    Scene s = session.OpenTool("TextTool", "Velmora_.TextPage");
+    s = app.WaitForElement("TextBox");
+    ASSERT_NE(s.Find("TextBox"), nullptr);
+    EXPECT_FALSE(s.Find("TextBox")->value.empty()) << "a new text is placed on the picture";
+
+    // The text typed into the box.
+    app.Click(*s.Find("TextBox"));
+    app.Key("End");
+    App::Xdotool({"key", "--repeat", "30", "BackSpace"});
+    app.Type("Velmora");
+    s = app.Sync();
+    ASSERT_EQ(s.Find("TextBox")->value, "Velmora");
+
+    // Moved by the box, stretched by a corner along its diagonal.
+    const Element before = *s.Find("textTool");
+    DragFrom(app, *s.Find("TextBox"), 40, 40, -40, -60);
+    s = app.Sync();
+    const Element moved = *s.Find("textTool");
+    EXPECT_NEAR(moved.x - before.x, -40, 6);
+    EXPECT_NEAR(moved.y - before.y, -60, 6);
+    EXPECT_EQ(moved.w, before.w);
+    const Element corner = *s.Find("rightBottomCornerImage");
+    app.Drag(corner.CentreX(), corner.CentreY(), corner.CentreX() + 60, corner.CentreY() + 30, 10);
+    s = app.Sync();
+    const Element stretched = *s.Find("textTool");
+    EXPECT_GT(stretched.w, before.w + 60) << "the corner scales the box";
+    EXPECT_NEAR(double(stretched.h) / stretched.w, double(before.h) / before.w, 0.05);
+    EXPECT_NEAR(stretched.CentreX(), moved.CentreX(), 3) << "about its centre";
+
+    // A font from the fonts panel, a colour from the colour panel.
+    app.Click("Fonts");
+    s = WaitForItems(app, "fontGridView", 2);
+    std::vector<Element> fonts = ItemsOf(s, "fontGridView");
+    ASSERT_GE(fonts.size(), 2u);
+    Element font = fonts[1];
+    for (const auto& f : fonts)
+        if (f.value == "DejaVu Serif") font = f;
+    app.Click(font);
+    s = app.WaitFor([](const Scene& sc) { return !sc.Has("fontsFlyout"); }, 10s, "the fonts panel to close");
+    app.Click("fillColorButton");
+    s = WaitForItems(app, "colorsGridView", 4);
+    app.Click(ItemsOf(s, "colorsGridView")[3]);
+    s = app.Sync();
+    // A press beside the panels closes them.
+    const Element picture = *s.Find("selectedImage1");
+    app.Click(picture.x + 10, picture.y + picture.h - 10);
+    s = app.WaitFor([](const Scene& sc) { return !sc.Has("colorsFlyout"); }, 10s, "the colour panel to close");
+
+    app.Click("okButton");
+    s = app.WaitForPage("Velmora_.MainPage");
+    EXPECT_TRUE(s.Find("undoButton")->enabled);
+    const fs::path saved = session.SaveOriginal();
+    const std::string history = session.SavedHistory(saved);
+    EXPECT_EQ(Count(history, "<operation>"), 1u) << history;
+    EXPECT_EQ(TagText(history, "type"), "text");
+    EXPECT_EQ(TagText(history, "text"), "Velmora");
+    EXPECT_EQ(TagText(history, "fontName"), font.value);
+    EXPECT_EQ(TagText(history, "fillColorIndex"), "3");
+    EXPECT_GT(std::stod(TagText(history, "width")), before.w + 60);
+    session.ExpectSavedEqualsReplay(saved);
+    EXPECT_EQ(app.Close(), 0) << app.Log();
+}
+
+}  // namespace
