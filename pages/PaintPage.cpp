@@ -442,6 +442,8 @@ void PaintPage::StartReEdit() {
 // ---- painting -----------------------------------------------------------------
 
 void PaintPage::OnPointerPressed(ui::PointerRoutedEventArgs& e) {
+    // A press a control took (a tool bar button, a slider) is not a stroke.
+    if (e.Handled) return;
     bool panelOpen = false;
     for (const char* name : {"filtersFlyout", "colorsFlyout", "sketchFlyout", "backgroundsFlyout", "texturesFlyout"})
         panelOpen = panelOpen || Named<ui::Popup>(name)->IsOpen();

@@ -285,4 +285,78 @@ TEST(Drawing, AStickerPickedPinchedAndTurnedByItsCornerIsSavedAsDrawn) {
     EXPECT_EQ(app.Close(), 0) << app.Log();
 }
 
+// The share of channel values that differ by more than a few levels inside
+// a window rectangle of two screenshots; -1 when either does not decode.
+double ShareChanged(const fs::path& a, const fs::path& b, int x0, int y0, int x1, int y1) {
+    Velmora_::PixelBuffer pa, pb;
+    if (!Session::Decode(a, pa) || !Session::Decode(b, pb) || pa.width != pb.width || pa.height != pb.height) return -1;
+    size_t changed = 0, all = 0;
+    for (int y = std::max(0, y0); y < std::min(pa.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(pa.width, x1); ++x) {
+            const size_t i = size_t(y) * pa.width + x;
+            for (int shift : {0, 8, 16}) {
+                ++all;
+                if (std::abs(int((uint32_t(pa.pixels[i]) >> shift) & 0xFF) - int((uint32_t(pb.pixels[i]) >> shift) & 0xFF)) > 8)
+                    ++changed;
+            }
+        }
+    return all ? double(changed) / all : -1;
+}
+
+TEST(Drawing, PaintStrokesWithAColourAndAFilterBrushOneUndoneAreSavedAsDrawn) {
+    Session session;
+    App& app = *session.app;
+    Scene s = session.OpenTool("PaintTool", "Velmora_.PaintPage");
+    s = app.WaitForElement("selectedImage1");
+    const Element picture = *s.Find("selectedImage1");
+    auto notBusy = [](const Scene& sc) { return !sc.Has("inProgPage"); };
+    auto stroke = [&](int fy) {
+        const int y = picture.y + picture.h * fy / 100;
+        app.Drag(picture.x + 30, y, picture.x + picture.w - 30, y + 10, 24);
+        app.Sync();
+    };
+
+    // A colour brush.
+    app.Click("colorButton");
+    s = WaitForItems(app, "colorsGridView", 3);
+    app.Click(ItemsOf(s, "colorsGridView")[2]);
+    app.WaitFor(notBusy, 20s, "the colour brush");
+    stroke(20);
+
+    // A filter brush: two strokes, the second undone.
+    app.Click("filterButton");
+    s = WaitForItems(app, "filtersGridViewP", 4);
+    app.Click(ItemsOf(s, "filtersGridViewP")[3]);
+    app.WaitFor(notBusy, 20s, "the filter brush");
+    stroke(50);
+    const fs::path before = session.root.Root() / "before.png", after = session.root.Root() / "after.png",
+                   undone = session.root.Root() / "undone.png";
+    ASSERT_TRUE(app.Screenshot(before));
+    stroke(80);
+    ASSERT_TRUE(app.Screenshot(after));
+    app.Click("undoButton");
+    app.WaitFor(notBusy, 20s, "the undo");
+    ASSERT_TRUE(app.Screenshot(undone));
+    const int band0 = picture.y + picture.h * 80 / 100 - 25, band1 = band0 + 60;
+    EXPECT_GT(ShareChanged(before, after, picture.x, band0, picture.x + picture.w, band1), 0.02)
+        << "the last stroke shows";
+    EXPECT_LT(ShareChanged(before, undone, picture.x, band0, picture.x + picture.w, band1), 0.002)
+        << "and is gone after the undo";
+    EXPECT_LT(ShareChanged(before, undone, picture.x, picture.y, picture.x + picture.w, band0), 0.002)
+        << "the other strokes stay";
+
+    app.Click("applyButton");
+    s = app.WaitForPage("Velmora_.MainPage");
+    EXPECT_TRUE(s.Find("undoButton")->enabled);
+    const fs::path saved = session.SaveOriginal();
+    const std::string history = session.SavedHistory(saved);
+    EXPECT_EQ(Count(history, "<operation>"), 1u) << history;
+    EXPECT_EQ(TagText(history, "type"), "paint") << history;
+    EXPECT_EQ(Count(history, "<brushStroke>"), 2u) << "two strokes, the third undone, no dabs from the buttons";
+    EXPECT_EQ(Count(history, "<pointList />"), 0u);
+    EXPECT_EQ(Count(history, "<effectId>1</effectId>"), 1u) << "one colour stroke";
+    session.ExpectSavedEqualsReplay(saved);
+    EXPECT_EQ(app.Close(), 0) << app.Log();
+}
+
 }  // namespace
