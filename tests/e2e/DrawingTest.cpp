@@ -201,9 +201,9 @@ TEST(Drawing, ATextPlacedMovedStretchedAndStyledIsSavedAsDrawn) {
     s = WaitForItems(app, "colorsGridView", 4);
     app.Click(ItemsOf(s, "colorsGridView")[3]);
     s = app.Sync();
-    // A press beside the panels closes them.
+    // A press beside the panels, under the picture, closes them.
     const Element picture = *s.Find("selectedImage1");
-    app.Click(picture.x + 10, picture.y + picture.h - 10);
+    app.Click(picture.CentreX(), picture.y + picture.h + 60);
     s = app.WaitFor([](const Scene& sc) { return !sc.Has("colorsFlyout"); }, 10s, "the colour panel to close");
 
     app.Click("okButton");
