@@ -172,9 +172,15 @@ StickerPage::StickerPage() : ToolPage("pages/StickerPage.xaml") {
         Named<ui::Slider>("shadowBlurRadiusSlider")->SetValue(100 * s->ShadowBlurRadius());
         OpenFlyout("shadowToolsFlyout", "styleTools");
     });
-    // The flips reach the record at the next commit.
-    click("textFlipH", [] { Stickers()->SetStickerScaleX(-Stickers()->StickerScaleX()); });
-    click("textFlipV", [] { Stickers()->SetStickerScaleY(-Stickers()->StickerScaleY()); });
+    // A flip shows at once and reaches the record at the next commit.
+    click("textFlipH", [this] {
+        Stickers()->SetStickerScaleX(-Stickers()->StickerScaleX());
+        ShowFlip();
+    });
+    click("textFlipV", [this] {
+        Stickers()->SetStickerScaleY(-Stickers()->StickerScaleY());
+        ShowFlip();
+    });
     click("shapeInvert", [this] {
         if (Stickers()->Invert()) DisableInvert();
         else EnableInvert();
@@ -552,11 +558,22 @@ void StickerPage::OnStickerPicked(const std::shared_ptr<Data::StickerPageDataIte
     s->SetStickerPath(item->UniqueId());
     s->SetShapeData(item->ShapeData());
     PrepareSticker();
+    RefreshStylePreviews();
+    CommitSticker();
+}
+
+void StickerPage::RefreshStylePreviews() {
+    auto s = Stickers();
     s->InvalidatePreviews();
     auto styles = Named<ui::ListViewBase>("stylesGridView");
     styles->SetItemsSource(nullptr);
     styles->SetItemsSource(s->AllStyles());
-    CommitSticker();
+}
+
+void StickerPage::ShowFlip() {
+    RenderFillPreview();
+    RenderShadowPreview();
+    RefreshStylePreviews();
 }
 
 void StickerPage::OnStickerGroupPicked(const std::shared_ptr<Data::StickerPageDataGroup>& group) {

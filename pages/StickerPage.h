@@ -99,6 +99,10 @@ private:
     void ShowShadowState(bool on);
     void SetInvertFillColor();
     void ScheduleRefresh();
+    // The style thumbnails are drawn again with the current shape and flips.
+    void RefreshStylePreviews();
+    // The previews and the style thumbnails show the flips at once.
+    void ShowFlip();
     void OnHandleDelta(BoxManipulator::Handle h, const ui::ManipulationDelta& d);
     void OpenListPanel(const std::string& flyout, const std::vector<std::string>& lists, const char* slide,
                        const char* storyboard, const ui::UIElementPtr& anchor);

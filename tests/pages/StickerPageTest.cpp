@@ -25,6 +25,27 @@ std::shared_ptr<VD::StickerPageDataSource> SharedStickerSource() {
 // A 2:1 rectangle.
 const wchar_t* const kWideShape = L"M0,0 L100,0 L100,50 L0,50 Z";
 
+// A right triangle with its right angle at the top-left: every flip shows.
+const wchar_t* const kCornerShape = L"M0,0 L100,0 L0,50 Z";
+
+// The largest channel difference between b and a mirrored (horizontally, vertically
+// or both); 256 when the sizes differ.
+int MirrorDifference(const ui::WriteableBitmap& a, const ui::WriteableBitmap& b, bool horizontal, bool vertical) {
+    const int32_t w = a.PixelWidth(), h = a.PixelHeight();
+    if (w != b.PixelWidth() || h != b.PixelHeight() || w < 1 || h < 1) return 256;
+    int worst = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t p = a.PixelAt(horizontal ? w - 1 - x : x, vertical ? h - 1 - y : y), q = b.PixelAt(x, y);
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+        }
+    return worst;
+}
+
+// Antialiased edges differ a little from their mirror images.
+constexpr int kEdgeTolerance = 24;
+
 class StickerPageTest : public ToolPageFixture {
 protected:
     void SetUp() override {
@@ -74,6 +95,10 @@ protected:
     }
     ui::Point ImageOrigin() {
         return driver->Find("selectedImage1")->TransformToVisual(driver->Find("canvas")).TransformPoint({0, 0});
+    }
+    // What the named image shows now.
+    std::shared_ptr<ui::WriteableBitmap> Shown(const char* name) {
+        return std::dynamic_pointer_cast<ui::WriteableBitmap>(driver->Find<ui::Image>(name)->Source());
     }
 
     std::shared_ptr<VD::StickerPageDataSource> stickers;
@@ -476,6 +501,54 @@ TEST_F(StickerPageTest, TheColourGoesToTheCheckedTarget) {
     EXPECT_EQ(s.fillColorIndex, 5);
     EXPECT_EQ(s.strokeColorIndex, 4);
     EXPECT_EQ(s.shadow.shadowColorIndex, 7);
+}
+
+TEST_F(StickerPageTest, AFlipMirrorsTheShownStickerAtOnceAndReachesTheRecordAtTheNextCommit) {
+    stickers->SetShapeData(kCornerShape);
+    auto page = OpenSticker();
+    ASSERT_TRUE(driver->Check("styleTools", true));
+    ASSERT_TRUE(driver->Check("Shadow", true));
+    Settle();
+    auto style = stickers->FindStyleItem(L"100000");
+    ASSERT_TRUE(style);
+    style->Image();
+    Settle();
+    const auto fill = Shown("ShapeFill"), shadow = Shown("ShapeShadow");
+    const auto thumbnail = std::dynamic_pointer_cast<ui::WriteableBitmap>(style->Image());
+    ASSERT_TRUE(fill && shadow && thumbnail);
+    ASSERT_GT(MirrorDifference(*fill, *fill, true, false), 100) << "the shape is not symmetric";
+    const auto before = LastSticker();
+
+    ASSERT_TRUE(driver->Check("shapeGeometry", true));
+    ASSERT_TRUE(driver->Click("textFlipH"));
+    Settle();
+    EXPECT_EQ(stickers->StickerScaleX(), -1);
+    EXPECT_LE(MirrorDifference(*fill, *Shown("ShapeFill"), true, false), kEdgeTolerance);
+    EXPECT_LE(MirrorDifference(*shadow, *Shown("ShapeShadow"), true, false), kEdgeTolerance);
+    EXPECT_FALSE(style->Image()) << "the style thumbnails are drawn again";
+    Settle();
+    auto flippedThumbnail = std::dynamic_pointer_cast<ui::WriteableBitmap>(style->Image());
+    ASSERT_TRUE(flippedThumbnail);
+    EXPECT_LE(MirrorDifference(*thumbnail, *flippedThumbnail, true, false), kEdgeTolerance);
+    EXPECT_FALSE(LastSticker().flipH) << "the record follows at the next commit";
+    EXPECT_EQ(LastSticker().left, before.left);
+
+    ASSERT_TRUE(driver->Click("textFlipV"));
+    Settle();
+    EXPECT_LE(MirrorDifference(*fill, *Shown("ShapeFill"), true, true), kEdgeTolerance);
+    EXPECT_LE(MirrorDifference(*shadow, *Shown("ShapeShadow"), true, true), kEdgeTolerance);
+    ASSERT_TRUE(Drag("ShapeFill", 3, 0));
+    EXPECT_TRUE(LastSticker().flipH);
+    EXPECT_TRUE(LastSticker().flipV);
+
+    // Flipped back: the drawing is the one of the start, mirrored top to bottom only.
+    ASSERT_TRUE(driver->Check("shapeGeometry", true));
+    ASSERT_TRUE(driver->Click("textFlipH"));
+    Settle();
+    EXPECT_LE(MirrorDifference(*fill, *Shown("ShapeFill"), false, true), kEdgeTolerance);
+    ASSERT_TRUE(Drag("ShapeFill", -3, 0));
+    EXPECT_FALSE(LastSticker().flipH);
+    EXPECT_TRUE(LastSticker().flipV);
 }
 
 }  // namespace
