@@ -1,14 +1,19 @@
 // The sticker page: its record, the box by touch, the lamp and shadow, the
 // styles and the catalogue, driven as a user does through the app's frame.
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "PagesTestSupport.h"
 #include "Data/BrushDataSource.h"
 #include "Data/StickerPageDataSource.h"
 #include "content/AddonsMgr.h"
 #include "pages/StickerPage.h"
+#include "ImageFixtures.h"
 #include "app/UiAccessors.h"
+#include "bridge/ImageLoading.h"
 #include "platform/Runtime.h"
+#include "platform/Storage.h"
 
 using namespace pagestest;
 using Velmora_::AppState;
@@ -45,6 +50,49 @@ int MirrorDifference(const ui::WriteableBitmap& a, const ui::WriteableBitmap& b,
 
 // Antialiased edges differ a little from their mirror images.
 constexpr int kEdgeTolerance = 24;
+
+// The photo with premultiplied images laid over it, each at its whole-pixel place.
+struct Layer {
+    std::shared_ptr<ui::WriteableBitmap> image;
+    double left, top;
+};
+std::vector<uint32_t> Composed(const Velmora_::PixelBuffer& photo, const std::vector<Layer>& layers) {
+    std::vector<uint32_t> out = PixelsOf(photo);
+    for (const Layer& l : layers) {
+        EXPECT_EQ(l.left, std::floor(l.left));
+        EXPECT_EQ(l.top, std::floor(l.top));
+        for (int32_t y = 0; y < l.image->PixelHeight(); ++y)
+            for (int32_t x = 0; x < l.image->PixelWidth(); ++x) {
+                const int32_t px = int32_t(l.left) + x, py = int32_t(l.top) + y;
+                if (px < 0 || py < 0 || px >= photo.width || py >= photo.height) continue;
+                const uint32_t s = l.image->PixelAt(x, y), a = s >> 24;
+                uint32_t& d = out[size_t(py) * photo.width + px];
+                uint32_t mixed = 0;
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+                    mixed |= std::min(255u, sc + (dc * (255 - a) + 127) / 255) << shift;
+                }
+                d = mixed;
+            }
+    }
+    return out;
+}
+
+int LargestDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return 256;
+    int worst = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            worst = std::max(worst, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
+    return worst;
+}
+
+size_t PixelsDiffering(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (LargestDifference({a[i]}, {b[i]}) > tolerance) ++n;
+    return n + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
 
 class StickerPageTest : public ToolPageFixture {
 protected:
@@ -99,6 +147,27 @@ protected:
     // What the named image shows now.
     std::shared_ptr<ui::WriteableBitmap> Shown(const char* name) {
         return std::dynamic_pointer_cast<ui::WriteableBitmap>(driver->Find<ui::Image>(name)->Source());
+    }
+
+    // The style tools panel, opened afresh from the tool bar.
+    void OpenStyleTools() {
+        ASSERT_TRUE(driver->Check("shapeAlignment", true));
+        ASSERT_TRUE(driver->Check("styleTools", true));
+    }
+    // What `velmora apply` draws from the history saved as a file, over the source saved as a photo.
+    std::vector<uint32_t> CommandLineApply() {
+        namespace fs = std::filesystem;
+        auto local = platform::ApplicationData::Current().LocalFolder();
+        Velmora_::RecentsStore::SaveHistoryFile(local, L"sticker.xml", AppState::Instance().history);
+        const fs::path dir = local->FsPath(), out = dir / "out.png";
+        testsupport::WritePng(dir / "photo.png", AppState::Instance().sourceImage);
+        const std::string cmd = std::string("'") + VELMORA_EXE + "' apply '" + (dir / "sticker.xml").string() + "' '" +
+                                (dir / "photo.png").string() + "' '" + out.string() + "' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        auto file = std::make_shared<platform::StorageFile>(out, dir, true);
+        Velmora_::PixelBuffer result;
+        EXPECT_TRUE(Velmora_::LoadImageFile(file, result, nullptr, nullptr));
+        return PixelsOf(result);
     }
 
     std::shared_ptr<VD::StickerPageDataSource> stickers;
@@ -499,6 +568,7 @@ TEST_F(StickerPageTest, TheColourGoesToTheCheckedTarget) {
     page->OnColorPicked(5);
     const auto s = LastSticker();
     EXPECT_EQ(s.fillColorIndex, 5);
+    EXPECT_EQ(s.strokeColorIndex, 9);
     EXPECT_EQ(s.strokeColorIndex, 4);
     EXPECT_EQ(s.shadow.shadowColorIndex, 7);
 }
@@ -549,6 +619,72 @@ TEST_F(StickerPageTest, AFlipMirrorsTheShownStickerAtOnceAndReachesTheRecordAtTh
     ASSERT_TRUE(Drag("ShapeFill", -3, 0));
     EXPECT_FALSE(LastSticker().flipH);
     EXPECT_TRUE(LastSticker().flipV);
+}
+
+TEST_F(StickerPageTest, ThePictureOnThePageAtOkIsWhatTheCommandLineApplyDraws) {
+    stickers->SetShapeData(kCornerShape);
+    brushes->SetDispatcher(driver->Window()->Dispatcher());
+    brushes->LoadColors();
+    auto page = OpenSticker(400, 300);
+    ASSERT_TRUE(Drag("leftCornerImage", 40, 0));
+    ASSERT_TRUE(Drag("ShapeFill", 10, -20));
+    OpenStyleTools();
+    ASSERT_TRUE(driver->Check("Fill", true));
+    ASSERT_TRUE(driver->SetSlider("fillTransparencySlider", 80));
+    OpenStyleTools();
+    ASSERT_TRUE(driver->Click("fillColorButton"));
+    ASSERT_TRUE(driver->IsPopupOpen("colorsFlyout"));
+    ASSERT_TRUE(driver->ClickItem("colorsGridView", 5));
+    OpenStyleTools();
+    ASSERT_TRUE(driver->Check("Stroke", true));
+    OpenStyleTools();
+    ASSERT_TRUE(driver->Click("strokeColorButton"));
+    ASSERT_TRUE(driver->ClickItem("colorsGridView", 9));
+    OpenStyleTools();
+    ASSERT_TRUE(driver->Check("Shadow", true));
+    ASSERT_TRUE(driver->SetSlider("shadowOpacitySlider", 60));
+    ASSERT_TRUE(driver->SetSlider("shadowBlurRadiusSlider", 300));
+    // The lamp 30 left of and 40 above the sticker's centre.
+    auto box = driver->Find("shapeTool"), lamp = driver->Find("lamp"), shadow = driver->Find("ShapeShadow");
+    const double bx = LeftOf(box) + box->Width() * 0.5, by = TopOf(box) + box->Height() * 0.5;
+    ASSERT_TRUE(Drag("lamp", bx - 30 - (LeftOf(lamp) + lamp->Width() * 0.5), by - 40 - (TopOf(lamp) + lamp->Height() * 0.5)));
+    ASSERT_TRUE(driver->Check("shapeGeometry", true));
+    ASSERT_TRUE(driver->Click("textFlipH"));
+    ASSERT_TRUE(Drag("ShapeFill", 2, 2));
+    const auto s = LastSticker();
+    ASSERT_TRUE(s.flipH && s.shadow.shadowIsEnabled);
+    EXPECT_EQ(s.fillColorIndex, 5);
+    EXPECT_EQ(s.strokeColorIndex, 9);
+    EXPECT_FLOAT_EQ(s.fillTransparency, 0.8f);
+    EXPECT_FLOAT_EQ(s.shadow.shadowBlurRadius, 3);
+
+    // What the page shows: the working picture, the shadow, the sticker.
+    const auto origin = ImageOrigin();
+    const auto shown = Composed(AppState::Instance().renderedImage,
+                                {{Shown("ShapeShadow"), LeftOf(shadow) - origin.X, TopOf(shadow) - origin.Y},
+                                 {Shown("ShapeFill"), LeftOf(box) - origin.X, TopOf(box) - origin.Y}});
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    ASSERT_TRUE(OnEditor());
+    const auto applied = CommandLineApply();
+    EXPECT_EQ(applied, Replayed());
+    ASSERT_EQ(applied.size(), shown.size());
+    EXPECT_NE(applied, PixelsOf(AppState::Instance().sourceImage)) << "the sticker was drawn";
+    // The shown sticker is clipped to its box, where the drawn outline
+    // spills over by half its width: the band along the box is left out.
+    std::vector<uint32_t> inside, outside, appliedInside, appliedOutside;
+    for (size_t i = 0; i < applied.size(); ++i) {
+        const double x = double(i % 400), y = double(i / 400);
+        const bool in = x >= s.left && x < s.left + s.width && y >= s.top && y < s.top + s.height;
+        const bool band = x >= s.left - 12 && x < s.left + s.width + 12 && y >= s.top - 12 && y < s.top + s.height + 12;
+        (in ? inside : outside).push_back(in || !band ? shown[i] : applied[i]);
+        (in ? appliedInside : appliedOutside).push_back(applied[i]);
+    }
+    // Drawn straight onto the photo or first into the box's own image, the
+    // outline's antialiased ends round a little differently.
+    EXPECT_LE(LargestDifference(appliedInside, inside), 16);
+    EXPECT_LE(PixelsDiffering(appliedInside, inside, 2), 10u);
+    EXPECT_LE(LargestDifference(appliedOutside, outside), 2);
 }
 
 }  // namespace
