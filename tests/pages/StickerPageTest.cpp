@@ -568,7 +568,6 @@ TEST_F(StickerPageTest, TheColourGoesToTheCheckedTarget) {
     page->OnColorPicked(5);
     const auto s = LastSticker();
     EXPECT_EQ(s.fillColorIndex, 5);
-    EXPECT_EQ(s.strokeColorIndex, 9);
     EXPECT_EQ(s.strokeColorIndex, 4);
     EXPECT_EQ(s.shadow.shadowColorIndex, 7);
 }
@@ -653,8 +652,8 @@ TEST_F(StickerPageTest, ThePictureOnThePageAtOkIsWhatTheCommandLineApplyDraws) {
     ASSERT_TRUE(Drag("ShapeFill", 2, 2));
     const auto s = LastSticker();
     ASSERT_TRUE(s.flipH && s.shadow.shadowIsEnabled);
-    EXPECT_EQ(s.fillColorIndex, 5);
     EXPECT_EQ(s.strokeColorIndex, 9);
+    EXPECT_EQ(s.fillColorIndex, 5);
     EXPECT_FLOAT_EQ(s.fillTransparency, 0.8f);
     EXPECT_FLOAT_EQ(s.shadow.shadowBlurRadius, 3);
 
