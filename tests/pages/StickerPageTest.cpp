@@ -10,6 +10,9 @@
 #include "content/AddonsMgr.h"
 #include "pages/StickerPage.h"
 #include "ImageFixtures.h"
+#include "PackServer.h"
+#include "Data/AddonsPageDataSource.h"
+#include "app/DataSourceStartup.h"
 #include "app/UiAccessors.h"
 #include "bridge/ImageLoading.h"
 #include "platform/Runtime.h"
@@ -684,6 +687,119 @@ TEST_F(StickerPageTest, ThePictureOnThePageAtOkIsWhatTheCommandLineApplyDraws) {
     EXPECT_LE(LargestDifference(appliedInside, inside), 16);
     EXPECT_LE(PixelsDiffering(appliedInside, inside, 2), 10u);
     EXPECT_LE(LargestDifference(appliedOutside, outside), 2);
+}
+
+TEST_F(StickerPageTest, APackStickerIsUsableOnceItsPackIsInstalled) {
+    testsupport::PackServer server;
+    auto addons = std::make_shared<::Data::AddonsPageDataSource>();
+    app->Resources()["AddonsPageDataSource"] = addons;
+    // The app's sources as start-up keeps them, told of installed packs.
+    Velmora_::CreateAppDataSources();
+    addons->LoadAddons(driver->Window()->Dispatcher());
+    auto& mgr = morvex::CAddonsMgr::GetInstance();
+    ASSERT_FALSE(mgr.IsInstalled("stickers3"));
+    OpenSticker();
+    auto pack = stickers->FindGroupById(L"stickers3");
+    ASSERT_TRUE(pack) << "every sticker pack is offered";
+    EXPECT_EQ(pack->Items()->Size(), 0u);
+    const int found = stickers->AllStickers()->IndexOf(pack);
+    ASSERT_GE(found, 0);
+
+    ASSERT_TRUE(driver->ClickItem("stickerGroupsGridView", size_t(found)));
+    EXPECT_EQ(pack->Description(), L"Downloading...");
+    EXPECT_EQ(pack->InstallStatusVisibility(), ui::Visibility::Visible);
+    EXPECT_EQ(stickers->SelectedGroup(), pack);
+    ASSERT_TRUE(driver->RunUntilIdle(std::chrono::seconds(60)));
+    Settle();
+    EXPECT_TRUE(mgr.IsInstalled("stickers3"));
+    EXPECT_EQ(pack->InstallStatusVisibility(), ui::Visibility::Collapsed);
+    EXPECT_FALSE(pack->ProgressVisible());
+    ASSERT_GT(pack->Items()->Size(), 0u) << "the pack's stickers are listed";
+    for (const auto& item : pack->Items()->Items()) EXPECT_FALSE(item->ShapeData().empty()) << item->UniqueId();
+    // Installed: a tap only shows the group again.
+    ASSERT_TRUE(driver->ClickItem("stickerGroupsGridView", size_t(found)));
+    EXPECT_EQ(pack->InstallStatusVisibility(), ui::Visibility::Collapsed);
+
+    const auto chosen = pack->Items()->GetAt(0);
+    ASSERT_TRUE(driver->ClickItem("stickerGridView", 0));
+    Settle();
+    const auto s = LastSticker();
+    EXPECT_EQ(s.filePath, chosen->UniqueId());
+    EXPECT_EQ(s.data, chosen->ShapeData());
+    EXPECT_EQ(stickers->ShapeData(), chosen->ShapeData());
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    const auto applied = CommandLineApply();
+    EXPECT_EQ(applied, Replayed());
+    EXPECT_NE(applied, PixelsOf(AppState::Instance().sourceImage)) << "the pack sticker is drawn";
+    mgr.SetInstalled("stickers3", false);
+}
+
+TEST_F(StickerPageTest, TextureGroupsAreOfferedAndATextureLeavesTheRecordAsItWas) {
+    brushes->SetDispatcher(driver->Window()->Dispatcher());
+    brushes->LoadTexturesAndBackgrounds();
+    brushes->LoadTextureItems();
+    auto page = OpenSticker();
+    page->OpenTexturesPanel();
+    EXPECT_TRUE(driver->IsPopupOpen("texturesFlyout"));
+    EXPECT_FALSE(driver->IsPopupOpen("stickersFlyout"));
+    auto panel = driver->Find("texturesFlyout");
+    EXPECT_EQ(panel->Width(), driver->Window()->Bounds().Width);
+    EXPECT_EQ(LeftOf(panel), 0);
+    EXPECT_DOUBLE_EQ(TopOf(panel), Velmora_::GetElementBounds(driver->Find("styleTools")).Y - panel->Height());
+    auto textures = brushes->AllTextures();
+    ASSERT_GT(textures->Size(), 1u) << "the built-in textures and the packs";
+    EXPECT_EQ(textures->GetAt(0)->UniqueId(), L"Textures");
+
+    // The built-in group never downloads; its textures are listed.
+    ASSERT_TRUE(driver->ClickItem("textureGroupsGridView", 0));
+    EXPECT_EQ(brushes->SelectedTextureGroup(), textures->GetAt(0));
+    EXPECT_FALSE(driver->IsPopupOpen("messageCheckInternetAccess"));
+    ASSERT_GT(textures->GetAt(0)->Items()->Size(), 0u);
+    const auto before = LastSticker();
+    ASSERT_TRUE(driver->ClickItem("textureGridView", 0));
+    Settle();
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(LastSticker(), before) << "no texture reaches the record";
+
+    // A pack that is not installed, offline: the message, and the group is shown all the same.
+    size_t missing = 0;
+    for (size_t i = 1; i < textures->Size() && !missing; ++i)
+        if (!morvex::CAddonsMgr::GetInstance().IsInstalled(Velmora_::WideToNarrow(textures->GetAt(i)->UniqueId())))
+            missing = i;
+    ASSERT_GT(missing, 0u);
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::None);
+    ASSERT_TRUE(driver->ClickItem("textureGroupsGridView", missing));
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::InternetAccess);
+    EXPECT_TRUE(driver->IsPopupOpen("messageCheckInternetAccess"));
+    EXPECT_EQ(textures->GetAt(missing)->InstallStatusVisibility(), ui::Visibility::Collapsed) << "nothing downloads";
+    EXPECT_EQ(brushes->SelectedTextureGroup(), textures->GetAt(missing));
+    // One on its way already: no second download and no message.
+    driver->Find<ui::Popup>("messageCheckInternetAccess")->SetIsOpen(false);
+    textures->GetAt(missing)->SetInstallStatusVisibility(ui::Visibility::Visible);
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::None);
+    ASSERT_TRUE(driver->ClickItem("textureGroupsGridView", missing));
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::InternetAccess);
+    EXPECT_FALSE(driver->IsPopupOpen("messageCheckInternetAccess"));
+    EXPECT_EQ(LastSticker(), before);
+}
+
+TEST_F(StickerPageTest, LeavingAsksFirstAndADeclinedQuestionKeepsTheSticker) {
+    auto page = OpenSticker();
+    page->OnLeaveRequested();
+    ASSERT_TRUE(driver->IsPopupOpen("messageSave")) << "the arrival already wrote a record";
+    EXPECT_FALSE(OnEditor());
+    driver->Find<Velmora_::MessageSave>("messageSaveWindow")->Accept();
+    Settle();
+    EXPECT_FALSE(driver->IsPopupOpen("messageSave"));
+    EXPECT_FALSE(OnEditor()) << "the first answer stays on the page";
+
+    page->OnLeaveRequested();
+    driver->Find<Velmora_::MessageSave>("messageSaveWindow")->Decline();
+    Settle();
+    EXPECT_TRUE(OnEditor());
+    ASSERT_EQ(Records().size(), 1u) << "leaving without home keeps the record";
+    EXPECT_EQ(Records().back()->GetType(), morvex::kOpSticker);
 }
 
 }  // namespace
