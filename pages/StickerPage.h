@@ -87,6 +87,8 @@ protected:
     void OnArrived() override;
     void OnLayoutChanged() override;
     void OnLeaving() override;
+    // The picture and the second preview image are shown again.
+    void OnResuming() override { InvalidateImages(); }
 
 private:
     static std::shared_ptr<Data::StickerPageDataSource> Stickers();

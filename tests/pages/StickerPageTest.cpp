@@ -8,6 +8,7 @@
 #include "Data/BrushDataSource.h"
 #include "Data/StickerPageDataSource.h"
 #include "content/AddonsMgr.h"
+#include "content/ColorPalette.h"
 #include "pages/StickerPage.h"
 #include "ImageFixtures.h"
 #include "PackServer.h"
@@ -89,6 +90,8 @@ int LargestDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t
             worst = std::max(worst, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
     return worst;
 }
+
+uint32_t Rgb(const ui::Color& c) { return uint32_t(c.R) << 16 | uint32_t(c.G) << 8 | c.B; }
 
 size_t PixelsDiffering(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
     size_t n = 0;
@@ -573,6 +576,12 @@ TEST_F(StickerPageTest, TheColourGoesToTheCheckedTarget) {
     EXPECT_EQ(s.fillColorIndex, 5);
     EXPECT_EQ(s.strokeColorIndex, 4);
     EXPECT_EQ(s.shadow.shadowColorIndex, 7);
+    // The colour buttons show the chosen colours.
+    auto fill = std::dynamic_pointer_cast<ui::SolidColorBrush>(driver->Find<ui::Control>("fillColorButton")->Background());
+    auto stroke = std::dynamic_pointer_cast<ui::SolidColorBrush>(driver->Find<ui::Control>("strokeColorButton")->Background());
+    ASSERT_TRUE(fill && stroke);
+    EXPECT_EQ(Rgb(fill->GetColor()), morvex::ColorPalette::GetInstance().GetColor(5) & 0xFFFFFF);
+    EXPECT_EQ(Rgb(stroke->GetColor()), morvex::ColorPalette::GetInstance().GetColor(4) & 0xFFFFFF);
 }
 
 TEST_F(StickerPageTest, AFlipMirrorsTheShownStickerAtOnceAndReachesTheRecordAtTheNextCommit) {
@@ -800,6 +809,22 @@ TEST_F(StickerPageTest, LeavingAsksFirstAndADeclinedQuestionKeepsTheSticker) {
     EXPECT_TRUE(OnEditor());
     ASSERT_EQ(Records().size(), 1u) << "leaving without home keeps the record";
     EXPECT_EQ(Records().back()->GetType(), morvex::kOpSticker);
+}
+
+TEST_F(StickerPageTest, ResumingShowsBothPreviewPicturesAgain) {
+    OpenSticker();
+    auto picture = effects->SelectedImage1();
+    auto second = ui::WriteableBitmap::Wrap(
+        Velmora_::CreateWriteableBitmapFromPixels(AppState::Instance().renderedImage));
+    effects->SetSelectedImage2(second);
+    ASSERT_TRUE(picture && second);
+    const int before = picture->InvalidateCount(), secondBefore = second->InvalidateCount();
+    driver->Suspend();
+    driver->Resume();
+    Settle();
+    EXPECT_GT(picture->InvalidateCount(), before);
+    EXPECT_GT(second->InvalidateCount(), secondBefore);
+    EXPECT_EQ(Records().size(), 1u);
 }
 
 }  // namespace
