@@ -827,4 +827,73 @@ TEST_F(StickerPageTest, ResumingShowsBothPreviewPicturesAgain) {
     EXPECT_EQ(Records().size(), 1u);
 }
 
+TEST_F(StickerPageTest, TheInvertViewOnThePageIsWhatTheCommandLineApplyDraws) {
+    stickers->SetShapeData(kCornerShape);
+    stickers->SetSelectedFillColorIndex(5);
+    auto page = OpenSticker(400, 300);
+    ASSERT_TRUE(Drag("leftCornerImage", 40, 0));
+    ASSERT_TRUE(Drag("ShapeFill", 10, -20));
+    OpenStyleTools();
+    ASSERT_TRUE(driver->Check("Fill", true));
+    ASSERT_TRUE(driver->SetSlider("fillTransparencySlider", 70));
+    ASSERT_TRUE(driver->Check("shapeGeometry", true));
+    ASSERT_TRUE(driver->Click("shapeInvert"));
+    Settle();
+    const auto s = LastSticker();
+    ASSERT_TRUE(s.invert);
+    ASSERT_EQ(driver->Find("InvertSelectedImage")->Visibility(), ui::Visibility::Visible);
+    ASSERT_EQ(driver->Find("InvertFill")->Visibility(), ui::Visibility::Visible);
+
+    // What the page shows: outside the box the fill colour over the picture,
+    // inside it the picture with the sticker image.
+    auto cover = std::dynamic_pointer_cast<ui::SolidColorBrush>(driver->Find<ui::Shape>("InvertFill")->Fill());
+    ASSERT_TRUE(cover);
+    const ui::Color c = cover->GetColor();
+    const uint32_t a = uint32_t(std::lround(c.A * cover->Opacity()));
+    auto premultiplied = [a](uint32_t v) { return (v * a + 127) / 255; };
+    auto veil = std::make_shared<ui::WriteableBitmap>(400, 300);
+    for (int32_t y = 0; y < 300; ++y)
+        for (int32_t x = 0; x < 400; ++x)
+            veil->SetPixelAt(x, y, a << 24 | premultiplied(c.R) << 16 | premultiplied(c.G) << 8 | premultiplied(c.B));
+    const auto& photo = AppState::Instance().renderedImage;
+    const auto covered = Composed(photo, {{veil, 0, 0}});
+    const auto origin = ImageOrigin();
+    auto box = driver->Find("shapeTool");
+    const auto boxed = Composed(photo, {{Shown("ShapeFill"), LeftOf(box) - origin.X, TopOf(box) - origin.Y}});
+    std::vector<uint32_t> shown(covered.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const double x = double(i % 400), y = double(i / 400);
+        const bool in = x >= s.left && x < s.left + s.width && y >= s.top && y < s.top + s.height;
+        shown[i] = in ? boxed[i] : covered[i];
+    }
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    const auto applied = CommandLineApply();
+    EXPECT_EQ(applied, Replayed());
+    EXPECT_LE(LargestDifference(applied, shown), 2);
+}
+
+TEST_F(StickerPageTest, ATurnedStickerIsDrawnTurnedAboutTheBoxCentre) {
+    auto page = OpenSticker(400, 300);
+    // Half the size, then a quarter turn of the right-top handle about the centre.
+    ASSERT_TRUE(Drag("rightBottomCornerImage", -90, -40));
+    const auto b = page->StickerBox();
+    const auto handle = Velmora_::BoxManipulator().HandleOffset(b, Velmora_::BoxManipulator::Handle::RightTop);
+    const double vx = handle.x - b.width * 0.5, vy = handle.y - b.height * 0.5;
+    ASSERT_TRUE(Drag("rightTopCornerImage", -vy - vx, vx - vy));
+    const auto s = LastSticker();
+    ASSERT_NEAR(s.angle, 90, 1e-3);
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    const auto applied = CommandLineApply();
+    EXPECT_EQ(applied, Replayed());
+    const auto [minX, minY, maxX, maxY] = ChangedBounds(PixelsOf(AppState::Instance().sourceImage), applied, 400);
+    ASSERT_GE(maxX, 0);
+    const double cx = s.left + s.width * 0.5, cy = s.top + s.height * 0.5;
+    EXPECT_NEAR((minX + maxX + 1) * 0.5, cx, 1.5);
+    EXPECT_NEAR((minY + maxY + 1) * 0.5, cy, 1.5);
+    EXPECT_NEAR(maxX + 1 - minX, s.height, 2) << "the width and height change places";
+    EXPECT_NEAR(maxY + 1 - minY, s.width, 2);
+}
+
 }  // namespace
