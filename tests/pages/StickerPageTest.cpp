@@ -160,20 +160,21 @@ protected:
         ASSERT_TRUE(driver->Check("shapeAlignment", true));
         ASSERT_TRUE(driver->Check("styleTools", true));
     }
-    // What `velmora apply` draws from the history saved as a file, over the source saved as a photo.
-    std::vector<uint32_t> CommandLineApply() {
-        namespace fs = std::filesystem;
-        auto local = platform::ApplicationData::Current().LocalFolder();
-        Velmora_::RecentsStore::SaveHistoryFile(local, L"sticker.xml", AppState::Instance().history);
-        const fs::path dir = local->FsPath(), out = dir / "out.png";
-        testsupport::WritePng(dir / "photo.png", AppState::Instance().sourceImage);
-        const std::string cmd = std::string("'") + VELMORA_EXE + "' apply '" + (dir / "sticker.xml").string() + "' '" +
-                                (dir / "photo.png").string() + "' '" + out.string() + "' >/dev/null 2>&1";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-        auto file = std::make_shared<platform::StorageFile>(out, dir, true);
-        Velmora_::PixelBuffer result;
-        EXPECT_TRUE(Velmora_::LoadImageFile(file, result, nullptr, nullptr));
-        return PixelsOf(result);
+    // The corner shape on a 400 x 300 picture, narrowed, moved off the centre
+    // and given the fill transparency through its slider.
+    void PlaceCornerSticker(double fillTransparency) {
+        stickers->SetShapeData(kCornerShape);
+        OpenSticker(400, 300);
+        ASSERT_TRUE(Drag("leftCornerImage", 40, 0));
+        ASSERT_TRUE(Drag("ShapeFill", 10, -20));
+        OpenStyleTools();
+        ASSERT_TRUE(driver->Check("Fill", true));
+        ASSERT_TRUE(driver->SetSlider("fillTransparencySlider", fillTransparency));
+    }
+    // Whether the i-th pixel of a 400-wide picture lies in the record's box.
+    static bool InBox(const morvex::StickerItem& s, size_t i) {
+        const double x = double(i % 400), y = double(i / 400);
+        return x >= s.left && x < s.left + s.width && y >= s.top && y < s.top + s.height;
     }
 
     std::shared_ptr<VD::StickerPageDataSource> stickers;
@@ -633,15 +634,9 @@ TEST_F(StickerPageTest, AFlipMirrorsTheShownStickerAtOnceAndReachesTheRecordAtTh
 }
 
 TEST_F(StickerPageTest, ThePictureOnThePageAtOkIsWhatTheCommandLineApplyDraws) {
-    stickers->SetShapeData(kCornerShape);
     brushes->SetDispatcher(driver->Window()->Dispatcher());
     brushes->LoadColors();
-    auto page = OpenSticker(400, 300);
-    ASSERT_TRUE(Drag("leftCornerImage", 40, 0));
-    ASSERT_TRUE(Drag("ShapeFill", 10, -20));
-    OpenStyleTools();
-    ASSERT_TRUE(driver->Check("Fill", true));
-    ASSERT_TRUE(driver->SetSlider("fillTransparencySlider", 80));
+    PlaceCornerSticker(80);
     OpenStyleTools();
     ASSERT_TRUE(driver->Click("fillColorButton"));
     ASSERT_TRUE(driver->IsPopupOpen("colorsFlyout"));
@@ -677,7 +672,7 @@ TEST_F(StickerPageTest, ThePictureOnThePageAtOkIsWhatTheCommandLineApplyDraws) {
     ASSERT_TRUE(driver->Click("okButton"));
     Settle();
     ASSERT_TRUE(OnEditor());
-    const auto applied = CommandLineApply();
+    const auto applied = CommandLineApply(AppState::Instance().history, AppState::Instance().sourceImage);
     EXPECT_EQ(applied, Replayed());
     ASSERT_EQ(applied.size(), shown.size());
     EXPECT_NE(applied, PixelsOf(AppState::Instance().sourceImage)) << "the sticker was drawn";
@@ -686,7 +681,7 @@ TEST_F(StickerPageTest, ThePictureOnThePageAtOkIsWhatTheCommandLineApplyDraws) {
     std::vector<uint32_t> inside, outside, appliedInside, appliedOutside;
     for (size_t i = 0; i < applied.size(); ++i) {
         const double x = double(i % 400), y = double(i / 400);
-        const bool in = x >= s.left && x < s.left + s.width && y >= s.top && y < s.top + s.height;
+        const bool in = InBox(s, i);
         const bool band = x >= s.left - 12 && x < s.left + s.width + 12 && y >= s.top - 12 && y < s.top + s.height + 12;
         (in ? inside : outside).push_back(in || !band ? shown[i] : applied[i]);
         (in ? appliedInside : appliedOutside).push_back(applied[i]);
@@ -738,7 +733,7 @@ TEST_F(StickerPageTest, APackStickerIsUsableOnceItsPackIsInstalled) {
     EXPECT_EQ(stickers->ShapeData(), chosen->ShapeData());
     ASSERT_TRUE(driver->Click("okButton"));
     Settle();
-    const auto applied = CommandLineApply();
+    const auto applied = CommandLineApply(AppState::Instance().history, AppState::Instance().sourceImage);
     EXPECT_EQ(applied, Replayed());
     EXPECT_NE(applied, PixelsOf(AppState::Instance().sourceImage)) << "the pack sticker is drawn";
     mgr.SetInstalled("stickers3", false);
@@ -828,14 +823,8 @@ TEST_F(StickerPageTest, ResumingShowsBothPreviewPicturesAgain) {
 }
 
 TEST_F(StickerPageTest, TheInvertViewOnThePageIsWhatTheCommandLineApplyDraws) {
-    stickers->SetShapeData(kCornerShape);
     stickers->SetSelectedFillColorIndex(5);
-    auto page = OpenSticker(400, 300);
-    ASSERT_TRUE(Drag("leftCornerImage", 40, 0));
-    ASSERT_TRUE(Drag("ShapeFill", 10, -20));
-    OpenStyleTools();
-    ASSERT_TRUE(driver->Check("Fill", true));
-    ASSERT_TRUE(driver->SetSlider("fillTransparencySlider", 70));
+    PlaceCornerSticker(70);
     ASSERT_TRUE(driver->Check("shapeGeometry", true));
     ASSERT_TRUE(driver->Click("shapeInvert"));
     Settle();
@@ -862,13 +851,11 @@ TEST_F(StickerPageTest, TheInvertViewOnThePageIsWhatTheCommandLineApplyDraws) {
     const auto boxed = Composed(photo, {{Shown("ShapeFill"), LeftOf(box) - origin.X, TopOf(box) - origin.Y}});
     std::vector<uint32_t> shown(covered.size());
     for (size_t i = 0; i < shown.size(); ++i) {
-        const double x = double(i % 400), y = double(i / 400);
-        const bool in = x >= s.left && x < s.left + s.width && y >= s.top && y < s.top + s.height;
-        shown[i] = in ? boxed[i] : covered[i];
+        shown[i] = InBox(s, i) ? boxed[i] : covered[i];
     }
     ASSERT_TRUE(driver->Click("okButton"));
     Settle();
-    const auto applied = CommandLineApply();
+    const auto applied = CommandLineApply(AppState::Instance().history, AppState::Instance().sourceImage);
     EXPECT_EQ(applied, Replayed());
     EXPECT_LE(LargestDifference(applied, shown), 2);
 }
@@ -885,7 +872,7 @@ TEST_F(StickerPageTest, ATurnedStickerIsDrawnTurnedAboutTheBoxCentre) {
     ASSERT_NEAR(s.angle, 90, 1e-3);
     ASSERT_TRUE(driver->Click("okButton"));
     Settle();
-    const auto applied = CommandLineApply();
+    const auto applied = CommandLineApply(AppState::Instance().history, AppState::Instance().sourceImage);
     EXPECT_EQ(applied, Replayed());
     const auto [minX, minY, maxX, maxY] = ChangedBounds(PixelsOf(AppState::Instance().sourceImage), applied, 400);
     ASSERT_GE(maxX, 0);
