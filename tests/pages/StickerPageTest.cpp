@@ -486,6 +486,20 @@ TEST_F(StickerPageTest, PanelsSitOverTheirButtons) {
     auto g = driver->Find("geometryToolsFlyout");
     EXPECT_DOUBLE_EQ(LeftOf(g), W * 0.5 - g->Width() * 0.5);
     EXPECT_FALSE(driver->IsPopupOpen("alignmentToolsFlyout"));
+
+    // Each tool panel slides in with its own storyboard.
+    const std::pair<const char*, const char*> opened[] = {
+        {"shapeAlignment", "animOpenAlignmentTools"}, {"shapeGeometry", "animOpenGeometryTools"},
+        {"styleTools", "animOpenStyleTools"},         {"Fill", "animOpenFillTools"},
+        {"styleTools", "animOpenStyleTools"},         {"Shadow", "animOpenShadowTools"}};
+    for (const auto& [toggle, storyboard] : opened) {
+        if (std::string(toggle) == "styleTools") {
+            ASSERT_TRUE(driver->Check("shapeAlignment", true));
+        }
+        ASSERT_TRUE(driver->Check(toggle, true)) << toggle;
+        const auto names = driver->BegunStoryboardNames();
+        EXPECT_NE(std::find(names.begin(), names.end(), storyboard), names.end()) << storyboard;
+    }
 }
 
 TEST_F(StickerPageTest, APackStickerIsOfferedWhenMissingAndTheBuiltInGroupNeverDownloads) {
