@@ -563,11 +563,16 @@ void StickerPage::OnStickerPicked(const std::shared_ptr<Data::StickerPageDataIte
 }
 
 void StickerPage::RefreshStylePreviews() {
-    auto s = Stickers();
-    s->InvalidatePreviews();
+    Stickers()->InvalidatePreviews();
     auto styles = Named<ui::ListViewBase>("stylesGridView");
     styles->SetItemsSource(nullptr);
-    styles->SetItemsSource(s->AllStyles());
+    ShowStyleItems();
+}
+
+void StickerPage::ShowStyleItems() {
+    // The list shows the presets of the styles group, not the group itself.
+    auto groups = Stickers()->AllStyles();
+    if (groups && groups->Size() > 0) Named<ui::ListViewBase>("stylesGridView")->SetItemsSource(groups->GetAt(0)->Items());
 }
 
 void StickerPage::ShowFlip() {
@@ -615,6 +620,7 @@ void StickerPage::OpenListPanel(const std::string& flyout, const std::vector<std
 }
 
 void StickerPage::OpenStylesPanel() {
+    ShowStyleItems();
     OpenListPanel("stylesFlyout", {"stylesGridView"}, "animOpenStyleFrom", "animOpenStyle", Named("styleTools"));
 }
 

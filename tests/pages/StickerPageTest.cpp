@@ -386,9 +386,17 @@ TEST_F(StickerPageTest, ARecordWithoutAStickerItemIsEditedAsANewSticker) {
 
 TEST_F(StickerPageTest, StylePresetsSetTheRecordExactly) {
     auto page = OpenSticker(600, 400);
-    auto p13 = stickers->FindStyleItem(L"100013");
-    ASSERT_TRUE(p13) << "the styles load with the catalogue";
-    page->ApplyStyle(p13);
+    ASSERT_TRUE(stickers->FindStyleItem(L"100013")) << "the styles load with the catalogue";
+    // The styles panel lists the twenty presets in order.
+    page->OpenStylesPanel();
+    ASSERT_TRUE(driver->IsPopupOpen("stylesFlyout"));
+    auto styles = driver->Find<ui::ListViewBase>("stylesGridView");
+    EXPECT_EQ(styles->Width(), driver->Window()->Bounds().Width);
+    const auto listed = styles->ShownItems();
+    ASSERT_EQ(listed.size(), 20u);
+    EXPECT_EQ(listed[13], stickers->FindStyleItem(L"100013"));
+    ASSERT_TRUE(driver->ClickItem("stylesGridView", 13));
+    Settle();
     const auto s = LastSticker();
     EXPECT_EQ(s.fillColorIndex, 102);
     EXPECT_EQ(s.strokeColorIndex, 71);
