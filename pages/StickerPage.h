@@ -103,7 +103,7 @@ private:
     void ScheduleRefresh();
     // The style thumbnails are drawn again with the current shape and flips.
     void RefreshStylePreviews();
-    void ShowStyleItems();
+    void SetViewSource(const char* name, const ui::Inspectable& source);
     // The previews and the style thumbnails show the flips at once.
     void ShowFlip();
     void OnHandleDelta(BoxManipulator::Handle h, const ui::ManipulationDelta& d);
