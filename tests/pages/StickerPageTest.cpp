@@ -155,6 +155,15 @@ protected:
         return std::dynamic_pointer_cast<ui::WriteableBitmap>(driver->Find<ui::Image>(name)->Source());
     }
 
+    // The content server, and the app's sources as start-up keeps them, told of installed packs.
+    std::unique_ptr<testsupport::PackServer> ServePacks() {
+        auto server = std::make_unique<testsupport::PackServer>();
+        auto addons = std::make_shared<::Data::AddonsPageDataSource>();
+        app->Resources()["AddonsPageDataSource"] = addons;
+        Velmora_::CreateAppDataSources();
+        addons->LoadAddons(driver->Window()->Dispatcher());
+        return server;
+    }
     // The style tools panel, opened afresh from the tool bar.
     void OpenStyleTools() {
         ASSERT_TRUE(driver->Check("shapeAlignment", true));
@@ -716,12 +725,7 @@ TEST_F(StickerPageTest, ThePictureOnThePageAtOkIsWhatTheCommandLineApplyDraws) {
 }
 
 TEST_F(StickerPageTest, APackStickerIsUsableOnceItsPackIsInstalled) {
-    testsupport::PackServer server;
-    auto addons = std::make_shared<::Data::AddonsPageDataSource>();
-    app->Resources()["AddonsPageDataSource"] = addons;
-    // The app's sources as start-up keeps them, told of installed packs.
-    Velmora_::CreateAppDataSources();
-    addons->LoadAddons(driver->Window()->Dispatcher());
+    const auto server = ServePacks();
     auto& mgr = morvex::CAddonsMgr::GetInstance();
     ASSERT_FALSE(mgr.IsInstalled("stickers3"));
     OpenSticker();
@@ -808,6 +812,42 @@ TEST_F(StickerPageTest, TextureGroupsAreOfferedAndATextureLeavesTheRecordAsItWas
     platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::InternetAccess);
     EXPECT_FALSE(driver->IsPopupOpen("messageCheckInternetAccess"));
     EXPECT_EQ(LastSticker(), before);
+}
+
+TEST_F(StickerPageTest, ATexturePackDownloadsFromTheTexturesPanelAndStaysOutOfTheRecord) {
+    const auto server = ServePacks();
+    brushes->SetDispatcher(driver->Window()->Dispatcher());
+    brushes->LoadTexturesAndBackgrounds();
+    brushes->LoadTextureItems();
+    auto page = OpenSticker();
+    page->OpenTexturesPanel();
+    auto textures = brushes->AllTextures();
+    auto& mgr = morvex::CAddonsMgr::GetInstance();
+    size_t missing = 0;
+    for (size_t i = 1; i < textures->Size() && !missing; ++i)
+        if (!mgr.IsInstalled(Velmora_::WideToNarrow(textures->GetAt(i)->UniqueId()))) missing = i;
+    ASSERT_GT(missing, 0u);
+    auto pack = textures->GetAt(missing);
+    const std::string key = Velmora_::WideToNarrow(pack->UniqueId());
+
+    ASSERT_TRUE(driver->ClickItem("textureGroupsGridView", missing));
+    EXPECT_EQ(pack->Description(), L"Downloading...");
+    EXPECT_EQ(pack->InstallStatusVisibility(), ui::Visibility::Visible);
+    EXPECT_TRUE(pack->ProgressVisible());
+    EXPECT_EQ(brushes->SelectedTextureGroup(), pack);
+    ASSERT_TRUE(driver->RunUntilIdle(std::chrono::seconds(60)));
+    Settle();
+    EXPECT_TRUE(mgr.IsInstalled(key));
+    EXPECT_EQ(pack->InstallStatusVisibility(), ui::Visibility::Collapsed);
+    ASSERT_GT(pack->Items()->Size(), 0u) << "the pack's textures are listed";
+    EXPECT_EQ(driver->Find<ui::ListViewBase>("textureGridView")->ShownItems().size(), pack->Items()->Size());
+
+    const auto before = LastSticker();
+    ASSERT_TRUE(driver->ClickItem("textureGridView", 0));
+    Settle();
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(LastSticker(), before) << "no texture reaches the record";
+    mgr.SetInstalled(key, false);
 }
 
 TEST_F(StickerPageTest, LeavingAsksFirstAndADeclinedQuestionKeepsTheSticker) {
