@@ -945,4 +945,26 @@ TEST_F(StickerPageTest, ATurnedStickerIsDrawnTurnedAboutTheBoxCentre) {
     EXPECT_NEAR(maxY + 1 - minY, s.width, 2);
 }
 
+TEST_F(StickerPageTest, AnInvertedRecordWithAColourOutsideThePaletteIsCoveredInColourZero) {
+    auto page = OpenSticker();
+    auto written = LastSticker();
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    written.invert = true;
+    written.fillColorIndex = 100000;
+    written.fillTransparency = 0.5f;
+    auto record = morvex::CStickerInfo::Create({written}, 0, 0);
+    AppState::Instance().history.Clear();
+    AppState::Instance().history.Add(record);
+    OpenSticker(400, 300, record, true);
+    auto cover = std::dynamic_pointer_cast<ui::SolidColorBrush>(driver->Find<ui::Shape>("InvertFill")->Fill());
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(Rgb(cover->GetColor()), 0u);
+    EXPECT_EQ(cover->GetColor().A, 127);
+    EXPECT_EQ(driver->Find("InvertFill")->Visibility(), ui::Visibility::Visible);
+    EXPECT_EQ(driver->Find("InvertSelectedImage")->Visibility(), ui::Visibility::Visible);
+    EXPECT_TRUE(LastSticker().invert);
+    EXPECT_EQ(LastSticker().fillColorIndex, 100000) << "the index is kept as recorded";
+}
+
 }  // namespace
