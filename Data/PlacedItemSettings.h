@@ -20,6 +20,9 @@ public:
           selectedStrokeColor_(std::make_shared<ui::SolidColorBrush>(ui::ParseColor("Black"))),
           selectedShadowColor_(std::make_shared<ui::SolidColorBrush>(ui::ParseColor("Black"))) {
         Expose("IsBusy", [this] { return ui::Box(isBusy_); });
+        Expose("SelectedFillColor", [this] { return ui::Inspectable(selectedFillColor_); });
+        Expose("SelectedStrokeColor", [this] { return ui::Inspectable(selectedStrokeColor_); });
+        Expose("SelectedShadowColor", [this] { return ui::Inspectable(selectedShadowColor_); });
     }
 
     bool IsBusy() const { return isBusy_; }
