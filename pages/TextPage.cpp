@@ -64,6 +64,11 @@ std::shared_ptr<::Data::BrushDataSource> Brushes() {
     }
 }
 
+// The palette's colours in the brush catalogue (its first colour group).
+size_t ColorCount(const ::Data::BrushDataSource& brushes) {
+    return brushes.AllColors()->Size() > 0 ? brushes.AllColors()->GetAt(0)->Items()->Size() : 0;
+}
+
 std::shared_ptr<ui::SolidColorBrush> PaletteBrush(int32_t index) {
     const uint32_t c = GetBridgeServices()->PaletteColor(index);
     return std::make_shared<ui::SolidColorBrush>(
@@ -111,6 +116,7 @@ TextPage::TextPage() : ToolPage("pages/TextPage.xaml") {
     checked("Fill", [this](bool on) {
         if (!on) return;
         colorTarget_ = 0;
+        BeginStoryboard("animOpenFillTools");
         Named<ui::Slider>("fillTransparencySlider")->SetValue(Text()->FillTransparency() * 100);
         OpenFlyout("fillToolsFlyout");
     });
@@ -118,6 +124,7 @@ TextPage::TextPage() : ToolPage("pages/TextPage.xaml") {
         if (!on) return;
         colorTarget_ = 2;
         EnableShadow();
+        BeginStoryboard("animOpenShadowTools");
         Named<ui::Slider>("shadowOpacitySlider")->SetValue(Text()->ShadowOpacity() * 100);
         Named<ui::Slider>("shadowBlurRadiusSlider")->SetValue(Text()->ShadowBlurRadius() * 100);
         OpenFlyout("shadowToolsFlyout");
@@ -353,7 +360,10 @@ void TextPage::OnTextChangedByUser() {
 
 void TextPage::OnColorPicked(int32_t index) {
     auto text = Text();
-    auto brush = PaletteBrush(index);
+    auto brushes = Brushes();
+    std::shared_ptr<ui::SolidColorBrush> brush;
+    if (brushes && index >= 0 && size_t(index) < ColorCount(*brushes)) brush = brushes->GetColorAt(index);
+    if (!brush) brush = PaletteBrush(index);
     if (colorTarget_ == 0) {
         text->SetSelectedFillColor(brush);
         text->SetSelectedFillColorIndex(index);
@@ -370,6 +380,7 @@ void TextPage::OnColorPicked(int32_t index) {
 
 void TextPage::OpenStrokeTools() {
     colorTarget_ = 1;
+    BeginStoryboard("animOpenFillTools");
     Named<ui::Slider>("fillTransparencySlider")->SetValue(Text()->StrokeTransparency() * 100);
     OpenFlyout("fillToolsFlyout");
 }
@@ -431,50 +442,62 @@ void TextPage::CloseFlyoutsExcept(const std::string& keep) {
         if (keep != f) ClosePopup(f);
 }
 
+void TextPage::BeginStoryboard(const char* name, const char* slide, double from) {
+    auto sb = std::dynamic_pointer_cast<ui::Storyboard>(FindObject(name));
+    if (!sb) return;
+    if (slide)
+        if (auto a = sb->FindAnimation(slide)) a->From = from;
+    sb->Begin();
+}
+
+void TextPage::SizeElement(const char* name, double width, double height) {
+    auto e = Named(name);
+    e->SetWidth(width);
+    e->SetHeight(height);
+}
+
 void TextPage::OpenTexturesPanel() {
     auto window = ui::Window::Peek();
     const int32_t w = static_cast<int32_t>(window ? window->Bounds().Width : 0);
-    auto size = [this](const char* name, double width, double height) {
-        auto e = Named(name);
-        e->SetWidth(width);
-        e->SetHeight(height);
-    };
-    size("texturesFlyout", w, 239);
-    size("textureGridView", w - 4, 100);
-    size("textureGroupsGridView", w - 4, 135);
+    SizeElement("texturesFlyout", w, 239);
+    SizeElement("textureGridView", w - 4, 100);
+    SizeElement("textureGroupsGridView", w - 4, 135);
     if (auto brushes = Brushes()) {
         Named<ui::ListViewBase>("textureGroupsGridView")->SetItemsSource(brushes->AllTextures());
         if (auto g = brushes->SelectedTextureGroup()) Named<ui::ListViewBase>("textureGridView")->SetItemsSource(g->Items());
     }
-    auto sb = std::dynamic_pointer_cast<ui::Storyboard>(FindObject("animOpenTextures"));
-    if (sb)
-        if (auto a = sb->FindAnimation("animOpenTexturesFrom")) a->From = -w;
     PlaceFlyout(Named("Style"), "texturesFlyout");
-    if (sb) sb->Begin();
+    BeginStoryboard("animOpenTextures", "animOpenTexturesFrom", -w);
+}
+
+void TextPage::OpenTextEditor() {
+    PlaceFlyout(Named("TextBox"), "textEditorFlyout");
+    BeginStoryboard("animOpenTextEditor");
 }
 
 void TextPage::OpenFlyout(const std::string& name) {
     auto window = ui::Window::Peek();
-    const double w = window ? window->Bounds().Width : 0, h = window ? window->Bounds().Height : 0;
+    const double W = window ? window->Bounds().Width : 0, H = window ? window->Bounds().Height : 0;
     if (name == "fontsFlyout") {
-        const int32_t fh = static_cast<int32_t>(h - 180);
-        auto popup = Named<ui::Popup>(name);
-        popup->SetWidth(339);
-        popup->SetHeight(fh);
-        Named("fontGroupsGridView")->SetWidth(135);
-        Named("fontGroupsGridView")->SetHeight(fh - 4);
-        Named("fontGridView")->SetWidth(200);
-        Named("fontGridView")->SetHeight(fh - 4);
+        // The font groups and the chosen group's fonts, slid in from half the window's width.
+        const int32_t hw = static_cast<int32_t>(W * 0.5), fh = static_cast<int32_t>(H - 180);
+        SizeElement("fontsFlyout", 339, fh);
+        SizeElement("fontGroupsGridView", 135, fh - 4);
+        SizeElement("fontGridView", 200, fh - 4);
         PlaceFlyout(Named("Fonts"), name);
+        BeginStoryboard("animOpenFont", "animOpenFontFrom", -hw);
     } else if (name == "colorsFlyout") {
-        const int32_t cw = static_cast<int32_t>(w);
-        Named(name)->SetWidth(cw);
-        Named(name)->SetHeight(120);
-        Named("colorsGridView")->SetWidth(cw - 4);
-        Named("colorsGridView")->SetHeight(116);
+        // The palette, as wide as the window, slid in from its left edge.
+        const int32_t w = static_cast<int32_t>(W);
+        SizeElement("colorsFlyout", w, 120);
+        SizeElement("colorsGridView", w - 4, 116);
+        if (auto brushes = Brushes(); brushes && brushes->AllColors()->Size() > 0)
+            Named<ui::ListViewBase>("colorsGridView")->SetItemsSource(brushes->AllColors()->GetAt(0)->Items());
         PlaceFlyout(Named("Style"), name);
+        BeginStoryboard("animOpenColor", "animOpenColorFrom", -w);
     } else if (name == "textAttrFlyout") {
         PlaceFlyout(Named("TextAttr"), name);
+        BeginStoryboard("animOpenTextAttr");
     } else {
         PlaceFlyout(Named("Style"), name);
     }
@@ -550,7 +573,10 @@ void TextPage::OnLayoutChanged() {
     RestoreFromItem(payload->items.front(), ScaleFor(w, payload->items.front().imageWidth), false, true);
 }
 
-void TextPage::OnLeaving() { resizeTimer_->Stop(); }
+void TextPage::OnLeaving() {
+    resizeTimer_->Stop();
+    CloseFlyoutsExcept({});
+}
 
 void TextPage::OnResizeTimerTick() {
     resizeTimer_->Stop();

@@ -43,7 +43,7 @@ public:
     // Closes every open panel but the named one (none: all).
     void CloseFlyoutsExcept(const std::string& keep);
     // The text entry, placed for the text box.
-    void OpenTextEditor() { PlaceFlyout(Named("TextBox"), "textEditorFlyout"); }
+    void OpenTextEditor();
     // Places the panel over the anchor (none: centred in the window) and opens it.
     void PlaceFlyout(const ui::UIElementPtr& anchor, const std::string& popup);
     // Back to the editor at once when nothing changed, else the question.
@@ -88,6 +88,8 @@ private:
     void OnTextChangedByUser();
     void OnColorPicked(int32_t index);
     void OpenFlyout(const std::string& name);
+    void BeginStoryboard(const char* name, const char* slide = nullptr, double from = 0);
+    void SizeElement(const char* name, double width, double height);
     void OnResizeTimerTick();
     void ApplyResizedImage(const std::shared_ptr<PixelBuffer>& image);
 

@@ -1,9 +1,15 @@
 // The text page: its record, the lamp and shadow, the box by touch and the
 // styling controls, driven as a user does through the app's frame.
+#include "PackServer.h"
 #include "PagesTestSupport.h"
+#include "Data/AddonsPageDataSource.h"
 #include "Data/BrushDataSource.h"
+#include "Data/PackListeners.h"
 #include "Data/TextPageDataSource.h"
+#include "app/DataSourceStartup.h"
 #include "app/UiAccessors.h"
+#include "bridge/BridgeServices.h"
+#include "content/AddonsMgr.h"
 #include "pages/TextPage.h"
 
 using namespace pagestest;
@@ -59,6 +65,11 @@ protected:
     }
     static double LeftOf(const ui::UIElementPtr& e) { return ui::Canvas::LeftProperty().Get(*e); }
     static double TopOf(const ui::UIElementPtr& e) { return ui::Canvas::TopProperty().Get(*e); }
+    // A press on the picture, clear of the panels over its left side: every open panel closes.
+    void TapPicture() {
+        driver->Press(driver->PointOf("selectedImage1", {390, 5}));
+        driver->Release(driver->PointOf("selectedImage1", {390, 5}));
+    }
     bool Drag(const char* name, double dx, double dy) {
         ui::ManipulationDelta d;
         d.Translation = {dx, dy};
@@ -527,6 +538,310 @@ TEST_F(TextPageTest, TextureGroupsDownloadOnlyAMissingPackAndATextureLeavesTheTe
     EXPECT_EQ(Records().back(), record);
     EXPECT_EQ(Replayed(), drawn);
     EXPECT_NE(drawn, PixelsOf(AppState::Instance().sourceImage)) << "the text is drawn";
+}
+
+}  // namespace
+
+namespace {
+
+// A panel's size: its own, else its content's.
+std::pair<double, double> PanelSize(const std::shared_ptr<ui::Popup>& popup) {
+    auto side = [&popup](double own, double child) { return own > 0 ? own : child; };
+    auto child = popup->Child();
+    return {side(popup->Width(), child ? child->Width() : 0), side(popup->Height(), child ? child->Height() : 0)};
+}
+
+double SlidValue(const ui::UIElementPtr& e, bool slides) {
+    if (!slides) return e->Opacity();
+    auto t = std::dynamic_pointer_cast<ui::CompositeTransform>(e->RenderTransform());
+    return t ? t->TranslateX : std::nan("");
+}
+
+TEST_F(TextPageTest, EachPanelOpensOverItsButtonAndSlidesOrFadesIn) {
+    // A window unlike the markup's defaults, so every size and slide comes from it.
+    driver->Resize(640, 960);
+    auto [builtIn, pack] = AddTextureGroups(*brushes);
+    brushes->SelectTextureGroup(builtIn);
+    auto page = OpenText();
+    const double W = 640, H = 960;
+    const auto top = [this](const char* anchor) { return Velmora_::GetElementBounds(driver->Find(anchor)).Y; };
+    struct Case {
+        const char* what;
+        std::function<bool()> open;
+        const char* popup;
+        double width, height;
+        const char* storyboard;  // none: the panel just opens
+        const char* slide;       // the named slide animation, none for a fade
+        double from;
+        const char* animated;
+        double left, top;
+    };
+    const Case cases[] = {
+        {"fonts", [&] { return driver->Check("Fonts", true); }, "fontsFlyout", 339, H - 180, "animOpenFont",
+         "animOpenFontFrom", -W / 2, "fontsPanel", 0, top("Fonts") - (H - 180)},
+        {"text attributes", [&] { return driver->Check("TextAttr", true); }, "textAttrFlyout", 480, 120,
+         "animOpenTextAttr", nullptr, 0, "textAttrPanel", 0, top("TextAttr") - 120},
+        {"style", [&] { return driver->Check("Style", true); }, "styleToolsFlyout", 480, 50, nullptr, nullptr, 0,
+         nullptr, 0, top("Style") - 50},
+        // 460 wide over the style button's centre (150) would start left of the window: it starts at 0.
+        {"fill tools", [&] { return driver->Check("Fill", true); }, "fillToolsFlyout", 460, 50, "animOpenFillTools",
+         nullptr, 0, "fillTransparencySlider", 0, top("Style") - 50},
+        {"shadow tools", [&] { return driver->Check("Shadow", true); }, "shadowToolsFlyout", 480, 100,
+         "animOpenShadowTools", nullptr, 0, "shadowToolsPanel", 0, top("Style") - 100},
+        {"fill colours", [&] { return driver->Click("fillColorButton"); }, "colorsFlyout", W, 120, "animOpenColor",
+         "animOpenColorFrom", -W, "colorsGridView", 0, H - 120 - 90},
+        {"outline colours", [&] { return driver->Click("strokeColorButton"); }, "colorsFlyout", W, 120,
+         "animOpenColor", "animOpenColorFrom", -W, "colorsGridView", 0, H - 120 - 90},
+        {"stroke tools", [&] { page->OpenStrokeTools(); return true; }, "fillToolsFlyout", 460, 50,
+         "animOpenFillTools", nullptr, 0, "fillTransparencySlider", 0, top("Style") - 50},
+        {"text editor", [&] { page->OpenTextEditor(); return true; }, "textEditorFlyout", 440, 80,
+         "animOpenTextEditor", nullptr, 0, "userText", W / 2 - 220, H - 90 - 80},
+        {"textures", [&] { page->OpenTexturesPanel(); return true; }, "texturesFlyout", W, 239, "animOpenTextures",
+         "animOpenTexturesFrom", -W, "texturesPanel", 0, top("Style") - 239},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A press on the picture closes whatever is open, as it does for a user.
+        TapPicture();
+        const int begun = c.storyboard ? driver->Find<ui::Storyboard>(c.storyboard)->BeginCount() : 0;
+        ASSERT_TRUE(c.open());
+        EXPECT_TRUE(driver->IsPopupOpen(c.popup));
+        for (const char* other : {"fontsFlyout", "textAttrFlyout", "styleToolsFlyout", "fillToolsFlyout",
+                                  "shadowToolsFlyout", "colorsFlyout", "textEditorFlyout", "texturesFlyout"})
+            EXPECT_EQ(driver->IsPopupOpen(other), std::string(other) == c.popup) << other;
+        auto popup = driver->Find<ui::Popup>(c.popup);
+        EXPECT_EQ(PanelSize(popup), std::make_pair(c.width, c.height));
+        EXPECT_DOUBLE_EQ(LeftOf(popup), c.left);
+        EXPECT_DOUBLE_EQ(TopOf(popup), c.top);
+        if (!c.storyboard) continue;
+        auto sb = driver->Find<ui::Storyboard>(c.storyboard);
+        EXPECT_EQ(sb->BeginCount(), begun + 1);
+        EXPECT_TRUE(sb->IsRunning());
+        ASSERT_EQ(sb->Children().size(), 1u);
+        const auto& a = sb->Children().front();
+        if (c.slide) {
+            EXPECT_EQ(a, sb->FindAnimation(c.slide));
+        }
+        EXPECT_EQ(a->From, c.slide ? c.from : 0);
+        EXPECT_EQ(a->To, c.slide ? 0 : 1);
+        EXPECT_EQ(a->Duration, ui::TimeSpan::FromMilliseconds(200));
+        // Half way through, then at rest.
+        auto target = driver->Find(c.animated);
+        driver->Advance(ui::TimeSpan::FromMilliseconds(100));
+        EXPECT_NEAR(SlidValue(target, c.slide), c.slide ? c.from / 2 : 0.5, 1e-6);
+        driver->Advance(ui::TimeSpan::FromMilliseconds(150));
+        ASSERT_TRUE(driver->RunUntilIdle());
+        EXPECT_FALSE(sb->IsRunning());
+        EXPECT_EQ(SlidValue(target, c.slide), c.slide ? 0 : 1);
+        EXPECT_TRUE(driver->IsPopupOpen(c.popup)) << "the panel stays open once in";
+    }
+    EXPECT_EQ(driver->Find("fontGroupsGridView")->Height(), H - 180 - 4);
+    EXPECT_EQ(driver->Find("colorsGridView")->Width(), W - 4);
+
+    // Leaving the page closes an open panel.
+    auto colors = driver->Find<ui::Popup>("colorsFlyout");
+    ASSERT_TRUE(driver->Click("fillColorButton"));
+    ASSERT_TRUE(colors->IsOpen());
+    ASSERT_TRUE(driver->Click("homeButton"));
+    Settle();
+    EXPECT_TRUE(OnEditor());
+    EXPECT_FALSE(colors->IsOpen());
+}
+
+// The colour of the shadow picture's fully covered pixels (0 when none is).
+uint32_t SolidShadowColour(const ui::TestDriver& driver) {
+    auto bitmap = std::dynamic_pointer_cast<ui::WriteableBitmap>(driver.Find<ui::Image>("TextShadow")->Source());
+    if (!bitmap) return 0;
+    for (uint32_t v : bitmap->CopyPixels())
+        if ((v >> 24) == 0xFF) return v & 0xFFFFFF;
+    return 0;
+}
+
+TEST_F(TextPageTest, AColourClickSetsTheFillTheOutlineOrTheShadowOfTheChosenTools) {
+    brushes->BuildColorsGroup();
+    const auto palette = brushes->AllColors()->GetAt(0)->Items();
+    ASSERT_GT(palette->Size(), 8u);
+    auto page = OpenText();
+    auto colour = [](const std::shared_ptr<ui::SolidColorBrush>& b) {
+        return b ? b->GetColor() : ui::Color{};
+    };
+    auto pick = [&](const char* button, size_t index) {
+        TapPicture();
+        if (!driver->Click(button)) return false;
+        EXPECT_EQ(driver->Find<ui::GridView>("colorsGridView")->ShownItems().size(), palette->Size());
+        const bool clicked = driver->ClickItem("colorsGridView", index);
+        Settle();
+        return clicked;
+    };
+
+    ASSERT_TRUE(driver->Check("Fill", true));
+    ASSERT_TRUE(pick("fillColorButton", 3));
+    EXPECT_EQ(LastText().fillColorIndex, palette->GetAt(3)->ColorIndex());
+    EXPECT_EQ(text->SelectedFillColorIndex(), 3);
+    EXPECT_EQ(colour(text->SelectedFillColor()), brushes->GetColorAt(3)->GetColor());
+
+    // The shadow's colour is drawn into its picture at once.
+    TapPicture();
+    ASSERT_TRUE(driver->Check("Shadow", true));
+    const int renders = page->ShadowRenders();
+    ASSERT_TRUE(pick("fillColorButton", 4));
+    EXPECT_EQ(page->ShadowRenders(), renders + 1);
+    const auto t = LastText();
+    EXPECT_EQ(t.shadow.shadowColorIndex, 4);
+    EXPECT_EQ(t.fillColorIndex, 3);
+    EXPECT_EQ(colour(text->SelectedShadowColor()), brushes->GetColorAt(4)->GetColor());
+    EXPECT_EQ(SolidShadowColour(*driver), Velmora_::GetBridgeServices()->PaletteColor(4) & 0xFFFFFF);
+
+    // The outline's colour is kept by the data source; the record never carries it.
+    page->OpenStrokeTools();
+    ASSERT_TRUE(pick("strokeColorButton", 5));
+    EXPECT_EQ(text->SelectedStrokeColorIndex(), 5);
+    EXPECT_EQ(colour(text->SelectedStrokeColor()), brushes->GetColorAt(5)->GetColor());
+    EXPECT_EQ(LastText().strokeColorIndex, -1);
+    EXPECT_EQ(LastText().shadow.shadowColorIndex, 4);
+    EXPECT_EQ(LastText().fillColorIndex, 3);
+
+    // Back to the fill: the last tools chosen decide.
+    TapPicture();
+    ASSERT_TRUE(driver->Check("Fill", true));
+    ASSERT_TRUE(pick("strokeColorButton", 7));
+    EXPECT_EQ(LastText().fillColorIndex, 7);
+    EXPECT_EQ(text->SelectedStrokeColorIndex(), 5);
+    EXPECT_EQ(Records().size(), 1u);
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(LastText().fillColorIndex, 7);
+}
+
+}  // namespace
+
+namespace {
+
+// The content server, the add-on source and the font packs' presenter of a
+// running app; the packs' installed flags are put back afterwards.
+class TextPagePackTest : public TextPageTest {
+protected:
+    void SetUp() override {
+        TextPageTest::SetUp();
+        for (const char* key : {"fonts2", "fonts3"}) saved_.emplace_back(key, mgr.IsInstalled(key));
+        addons = std::make_shared<::Data::AddonsPageDataSource>();
+        app->Resources()["AddonsPageDataSource"] = addons;
+        addons->LoadAddons(driver->Window()->Dispatcher());
+        ::Data::RegisterPackGroupListener(morvex::kAddonFonts, presenter);
+        ASSERT_TRUE(driver->RunUntilIdle());
+    }
+    void TearDown() override {
+        TextPageTest::TearDown();
+        ::Data::UnregisterPackGroupListener(presenter.get());
+        for (const auto& [key, installed] : saved_) mgr.SetInstalled(key, installed);
+    }
+    // The font group of the pack and its place in the groups list.
+    std::pair<Velmora_::Data::TextPageDataGroupPtr, size_t> GroupOf(const std::wstring& key) {
+        auto groups = text->AllFonts();
+        for (size_t i = 0; i < groups->Size(); ++i)
+            if (groups->GetAt(i)->UniqueId() == key) return {groups->GetAt(i), i};
+        return {nullptr, 0};
+    }
+
+    testsupport::PackServer server;
+    morvex::CAddonsMgr& mgr = morvex::CAddonsMgr::GetInstance();
+    std::shared_ptr<::Data::AddonsPageDataSource> addons;
+    std::shared_ptr<::Data::IPackGroupListener> presenter = Velmora_::FontPackGroupPresenter();
+    std::vector<std::pair<std::string, bool>> saved_;
+};
+
+TEST_F(TextPagePackTest, AMissingFontPackDownloadsOnAClickAndItsFontsDrawTheText) {
+    ASSERT_FALSE(mgr.IsInstalled("fonts2"));
+    auto page = OpenText();
+    ASSERT_TRUE(driver->Check("TextAttr", true));
+    ASSERT_TRUE(driver->SetSlider("fontSizeSlider", 30));
+    Settle();
+    auto [group, index] = GroupOf(L"fonts2");
+    ASSERT_TRUE(group) << "every font pack is offered";
+    EXPECT_EQ(group->Items()->Size(), 0u);
+
+    ASSERT_TRUE(driver->Check("Fonts", true));
+    ASSERT_TRUE(driver->ClickItem("fontGroupsGridView", index));
+    EXPECT_EQ(text->SelectedGroup(), group);
+    EXPECT_EQ(group->Description(), L"Downloading...");
+    EXPECT_EQ(group->InstallStatusVisibility(), ui::Visibility::Visible);
+    EXPECT_TRUE(group->ProgressVisible());
+    EXPECT_TRUE(driver->Find<ui::GridView>("fontGridView")->ShownItems().empty());
+    Settle();
+
+    ASSERT_TRUE(mgr.IsInstalled("fonts2"));
+    EXPECT_EQ(group->InstallStatusVisibility(), ui::Visibility::Collapsed);
+    EXPECT_EQ(group->DescriptionVisibility(), ui::Visibility::Collapsed);
+    EXPECT_FALSE(group->ProgressVisible());
+    ASSERT_GT(group->Items()->Size(), 0u);
+    EXPECT_EQ(driver->Find<ui::GridView>("fontGridView")->ShownItems().size(), group->Items()->Size())
+        << "the shown group lists the pack's fonts once they are in";
+    EXPECT_TRUE(driver->IsPopupOpen("fontsFlyout"));
+
+    // An installed pack's group only shows its fonts.
+    const auto installedDescription = group->Description();
+    ASSERT_TRUE(driver->ClickItem("fontGroupsGridView", index));
+    EXPECT_EQ(group->Description(), installedDescription);
+    EXPECT_FALSE(group->ProgressVisible());
+
+    const auto font = group->Items()->GetAt(0);
+    ASSERT_TRUE(driver->ClickItem("fontGridView", 0));
+    Settle();
+    EXPECT_FALSE(driver->IsPopupOpen("fontsFlyout"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(font->FontFilePath())));
+    const auto t = LastText();
+    EXPECT_EQ(t.fontFileName, font->FontFilePath());
+    EXPECT_EQ(t.fontName, font->FontName());
+    EXPECT_FALSE(t.fontName.empty());
+    EXPECT_EQ(t.fontFamilyName, font->FontFamilyName());
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    ASSERT_EQ(Records().size(), 1u);
+    const auto source = PixelsOf(AppState::Instance().sourceImage);
+    EXPECT_NE(Replayed(), source) << "the text is drawn";
+    // It is drawn with the pack's file: without it there is nothing to draw with.
+    std::filesystem::remove(std::filesystem::path(font->FontFilePath()));
+    EXPECT_EQ(Replayed(), source);
+}
+
+TEST_F(TextPagePackTest, AFailedFontPackDownloadOffersThePackAgainAndThePageGoesOn) {
+    ASSERT_FALSE(mgr.IsInstalled("fonts3"));
+    server.UseMode("status/500/");
+    auto page = OpenText();
+    auto [group, index] = GroupOf(L"fonts3");
+    ASSERT_TRUE(group);
+    ASSERT_TRUE(driver->Check("Fonts", true));
+    ASSERT_TRUE(driver->ClickItem("fontGroupsGridView", index));
+    EXPECT_EQ(group->Description(), L"Downloading...");
+    Settle();
+
+    EXPECT_FALSE(mgr.IsInstalled("fonts3"));
+    EXPECT_EQ(group->Description(), L"Failed. Please try to download later.");
+    EXPECT_EQ(group->DescriptionVisibility(), ui::Visibility::Visible);
+    EXPECT_EQ(group->InstallStatusVisibility(), ui::Visibility::Collapsed) << "offered again";
+    EXPECT_FALSE(group->ProgressVisible());
+    EXPECT_EQ(group->Items()->Size(), 0u);
+    EXPECT_EQ(text->SelectedGroup(), group);
+    EXPECT_FALSE(driver->IsPopupOpen("messageCheckInternetAccess"));
+
+    // The page goes on: another size reaches the record, and a new try downloads.
+    TapPicture();
+    ASSERT_TRUE(driver->Check("TextAttr", true));
+    ASSERT_TRUE(driver->SetSlider("fontSizeSlider", 55));
+    Settle();
+    EXPECT_FLOAT_EQ(LastText().fontSize, 55);
+    server.UseMode("");
+    TapPicture();
+    ASSERT_TRUE(driver->Check("Fonts", true));
+    ASSERT_TRUE(driver->ClickItem("fontGroupsGridView", index));
+    Settle();
+    EXPECT_TRUE(mgr.IsInstalled("fonts3"));
+    EXPECT_GT(group->Items()->Size(), 0u);
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    EXPECT_TRUE(OnEditor());
+    EXPECT_EQ(Records().size(), 1u);
 }
 
 }  // namespace
