@@ -8,6 +8,7 @@
 #include "Data/EffectsPageDataSource.h"
 #include "Data/TextPageDataSource.h"
 #include "app/Common/AppState.h"
+#include "app/MessageBoxes.h"
 #include "app/UiAccessors.h"
 #include "bridge/BridgeServices.h"
 #include "bridge/DXImageSource.h"
@@ -561,6 +562,8 @@ void TextPage::OnLayoutChanged() {
     resizeTimer_->Stop();
     resizeTimer_->Start();
     if (auto source = Source()) source->SetIsBusy(true);
+    if (auto popup = FindName<ui::Popup>("messageCheckInternetAccess"); popup && popup->IsOpen())
+        if (auto window = FindName("messageCheckInternetAccessWindow")) FitControlToWindow(*window);
     std::pair<int32_t, int32_t> size{state.sourceImage.width, state.sourceImage.height};
     ComputeHistoryResultSize(state.history, size);
     FitPicture(size.first, size.second, w, h);

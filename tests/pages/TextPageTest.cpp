@@ -386,6 +386,12 @@ TEST_F(TextPageTest, PickingAFontGroupDownloadsOnlyAMissingPack) {
     EXPECT_TRUE(driver->IsPopupOpen("messageCheckInternetAccess"));
     EXPECT_EQ(pack->InstallStatusVisibility(), ui::Visibility::Collapsed);
     platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::InternetAccess);
+    // The open message keeps covering the window as it changes size.
+    driver->Resize(520, 760);
+    auto message = driver->Find("messageCheckInternetAccessWindow")->FindName("rootPanel");
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->Width(), 520);
+    EXPECT_EQ(message->Height(), 760);
 }
 
 }  // namespace
@@ -842,6 +848,65 @@ TEST_F(TextPagePackTest, AFailedFontPackDownloadOffersThePackAgainAndThePageGoes
     Settle();
     EXPECT_TRUE(OnEditor());
     EXPECT_EQ(Records().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextPageTest, TheTextBoxShowsTheTextAsItIsStyled) {
+    brushes->BuildColorsGroup();
+    auto page = OpenText();
+    auto box = driver->Find<ui::TextBox>("TextBox");
+    auto flip = driver->Find<ui::CompositeTransform>("textFlip");
+    EXPECT_EQ(box->Text(), L"Hello");
+    EXPECT_EQ(box->FontFamily(), text->SelectedFontFamilyName()->Source());
+    EXPECT_EQ(box->FontSize(), 40);
+
+    ASSERT_TRUE(driver->Check("TextAttr", true));
+    ASSERT_TRUE(driver->SetSlider("fontSizeSlider", 64));
+    ASSERT_TRUE(driver->Check("fontBold", true));
+    ASSERT_TRUE(driver->Check("fontItalic", true));
+    ASSERT_TRUE(driver->Check("textAlignmentCenter", true));
+    ASSERT_TRUE(driver->Check("textFlipH", true));
+    Settle();
+    EXPECT_EQ(box->FontSize(), 64);
+    EXPECT_EQ(box->FontWeight(), ui::FontWeight::Bold);
+    EXPECT_EQ(box->FontStyle(), ui::FontStyle::Italic);
+    EXPECT_EQ(box->TextAlignment(), ui::TextAlignment::Center);
+    EXPECT_EQ(flip->ScaleX, -1);
+    EXPECT_EQ(flip->ScaleY, 1);
+    ASSERT_TRUE(driver->Check("textFlipH", false));
+    ASSERT_TRUE(driver->Check("textFlipV", true));
+    ASSERT_TRUE(driver->Check("fontBold", false));
+    EXPECT_EQ(flip->ScaleX, 1);
+    EXPECT_EQ(flip->ScaleY, -1);
+    EXPECT_EQ(box->FontWeight(), ui::FontWeight::Normal);
+    page->OnFontWeightChanged(L"Black");
+    EXPECT_EQ(box->FontWeight(), ui::FontWeight::Black);
+
+    TapPicture();
+    ASSERT_TRUE(driver->Check("Fill", true));
+    ASSERT_TRUE(driver->SetSlider("fillTransparencySlider", 40));
+    EXPECT_DOUBLE_EQ(box->Opacity(), 0.4);
+    ASSERT_TRUE(driver->Click("fillColorButton"));
+    ASSERT_TRUE(driver->ClickItem("colorsGridView", 2));
+    auto fill = std::dynamic_pointer_cast<ui::SolidColorBrush>(box->Foreground());
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->GetColor(), brushes->GetColorAt(2)->GetColor());
+
+    // A font of the list shows in the box.
+    auto group = std::make_shared<Velmora_::Data::TextPageDataGroup>(L"Fonts", L"System", L"", L"");
+    auto item = std::make_shared<Velmora_::Data::TextPageDataItem>(L"DejaVu Serif", L"DejaVu Serif", L"", L"");
+    item->SetFontName(L"DejaVu Serif");
+    item->SetFontFamilyName(L"DejaVu Serif");
+    group->Items()->Append(item);
+    text->SelectGroup(group);
+    TapPicture();
+    ASSERT_TRUE(driver->Check("Fonts", true));
+    ASSERT_TRUE(driver->ClickItem("fontGridView", 0));
+    EXPECT_EQ(box->FontFamily(), L"DejaVu Serif");
+    EXPECT_EQ(LastText().fontName, L"DejaVu Serif");
 }
 
 }  // namespace
