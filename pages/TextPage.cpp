@@ -175,10 +175,7 @@ TextPage::TextPage() : ToolPage("pages/TextPage.xaml") {
     Named<ui::ListViewBase>("fontGridView")->ItemClick += [this](const Inspectable&, ui::ItemClickEventArgs& e) {
         auto item = std::dynamic_pointer_cast<Data::TextPageDataItem>(e.ClickedItem);
         if (!item) return;
-        auto t = Text();
-        t->SetSelectedFontFileName(item->FontFilePath());
-        t->SetSelectedFontName(item->FontName());
-        t->SetSelectedFontFamilyName(std::make_shared<ui::FontFamily>(item->FontFamilyName()));
+        TakeFont(*item);
         RenderShadowPreview();
         ClosePopup("fontsFlyout");
         CommitText();
@@ -402,6 +399,26 @@ void TextPage::OnFontGroupPicked(const std::shared_ptr<Data::TextPageDataGroup>&
         }
     }
     Text()->SelectGroup(group);
+}
+
+void TextPage::TakeFont(const Data::TextPageDataItem& item) {
+    auto t = Text();
+    t->SetSelectedFontFileName(item.FontFilePath());
+    t->SetSelectedFontName(item.FontName());
+    t->SetSelectedFontFamilyName(std::make_shared<ui::FontFamily>(item.FontFamilyName()));
+}
+
+void TextPage::OnFontSelected(const std::shared_ptr<ui::ListViewBase>& list) {
+    auto item = list ? std::dynamic_pointer_cast<Data::TextPageDataItem>(list->SelectedItem()) : nullptr;
+    if (!item) return;
+    TakeFont(*item);
+    RenderShadowPreview();
+    CommitText();
+}
+
+void TextPage::CloseFlyout(const std::string& name) {
+    for (const char* f : {"textEditorFlyout", "textAttrFlyout", "fontsFlyout", "colorsFlyout", "texturesFlyout"})
+        if (name == f) ClosePopup(name);
 }
 
 void TextPage::SetInvert(bool invert) {

@@ -6,12 +6,14 @@
 #include "pages/BoxManipulator.h"
 #include "pages/ToolPage.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Items.h"
 
 namespace Velmora_ {
 
 namespace Data {
 class TextPageDataSource;
 class TextPageDataGroup;
+class TextPageDataItem;
 }
 
 class TextPage : public ToolPage {
@@ -48,6 +50,10 @@ public:
     void PlaceFlyout(const ui::UIElementPtr& anchor, const std::string& popup);
     // Back to the editor at once when nothing changed, else the question.
     void OnLeaveRequested();
+    // The selected font of the list becomes the text's font; the panel stays open.
+    void OnFontSelected(const std::shared_ptr<ui::ListViewBase>& list);
+    // Closes the text entry, the attributes, fonts, colours or textures panel.
+    void CloseFlyout(const std::string& name);
     void OnFontStyleChanged(const std::wstring& name);
     void OnFontWeightChanged(const std::wstring& name);
     void OnFontStretchChanged(const std::wstring& name);
@@ -87,6 +93,7 @@ private:
     void OnHandleDelta(BoxManipulator::Handle h, const ui::ManipulationDelta& d);
     void OnTextChangedByUser();
     void OnColorPicked(int32_t index);
+    void TakeFont(const Data::TextPageDataItem& item);
     void OpenFlyout(const std::string& name);
     void BeginStoryboard(const char* name, const char* slide = nullptr, double from = 0);
     void SizeElement(const char* name, double width, double height);

@@ -910,3 +910,49 @@ TEST_F(TextPageTest, TheTextBoxShowsTheTextAsItIsStyled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextPageTest, AFontSelectedInTheListIsTakenWithThePanelLeftOpenAndEachPanelClosesByName) {
+    auto group = std::make_shared<Velmora_::Data::TextPageDataGroup>(L"Fonts", L"System", L"", L"");
+    for (const wchar_t* name : {L"DejaVu Serif", L"DejaVu Sans Mono"}) {
+        auto item = std::make_shared<Velmora_::Data::TextPageDataItem>(name, name, L"", L"");
+        item->SetFontName(name);
+        item->SetFontFamilyName(name);
+        group->Items()->Append(item);
+    }
+    text->SelectGroup(group);
+    auto page = OpenText();
+    text->SelectGroup(group);
+    ASSERT_TRUE(driver->Check("Shadow", true));
+    TapPicture();
+    ASSERT_TRUE(driver->Check("Fonts", true));
+    const int renders = page->ShadowRenders();
+    ASSERT_TRUE(driver->Select("fontGridView", 1));
+    page->OnFontSelected(driver->Find<ui::ListViewBase>("fontGridView"));
+    EXPECT_EQ(text->SelectedFontName(), L"DejaVu Sans Mono");
+    EXPECT_EQ(LastText().fontName, L"DejaVu Sans Mono");
+    EXPECT_EQ(LastText().fontFamilyName, L"DejaVu Sans Mono");
+    EXPECT_EQ(page->ShadowRenders(), renders + 1) << "the shadow shows the new font";
+    EXPECT_TRUE(driver->IsPopupOpen("fontsFlyout"));
+
+    const std::pair<const char*, std::function<void()>> panels[] = {
+        {"textEditorFlyout", [&] { page->OpenTextEditor(); }},
+        {"textAttrFlyout", [&] { ASSERT_TRUE(driver->Check("TextAttr", true)); }},
+        {"fontsFlyout", [&] { ASSERT_TRUE(driver->Check("Fonts", true)); }},
+        {"colorsFlyout", [&] { ASSERT_TRUE(driver->Click("fillColorButton")); }},
+        {"texturesFlyout", [&] { page->OpenTexturesPanel(); }},
+    };
+    for (const auto& [name, open] : panels) {
+        SCOPED_TRACE(name);
+        TapPicture();
+        open();
+        ASSERT_TRUE(driver->IsPopupOpen(name));
+        page->CloseFlyout("shadowToolsFlyout");
+        EXPECT_TRUE(driver->IsPopupOpen(name)) << "closing another panel leaves this one";
+        page->CloseFlyout(name);
+        EXPECT_FALSE(driver->IsPopupOpen(name));
+    }
+}
+
+}  // namespace
