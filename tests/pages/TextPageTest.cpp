@@ -774,6 +774,10 @@ TEST_F(TextPagePackTest, AMissingFontPackDownloadsOnAClickAndItsFontsDrawTheText
     EXPECT_EQ(group->InstallStatusVisibility(), ui::Visibility::Visible);
     EXPECT_TRUE(group->ProgressVisible());
     EXPECT_TRUE(driver->Find<ui::GridView>("fontGridView")->ShownItems().empty());
+    // A second click while the pack is on its way starts nothing.
+    group->SetDescription(L"on its way");
+    ASSERT_TRUE(driver->ClickItem("fontGroupsGridView", index));
+    EXPECT_EQ(group->Description(), L"on its way");
     Settle();
 
     ASSERT_TRUE(mgr.IsInstalled("fonts2"));
@@ -953,6 +957,65 @@ TEST_F(TextPageTest, AFontSelectedInTheListIsTakenWithThePanelLeftOpenAndEachPan
         page->CloseFlyout(name);
         EXPECT_FALSE(driver->IsPopupOpen(name));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextPageTest, NamedStylesWeightsAndStretchesCompareWholeNamesAndNeverRedrawTheShadow) {
+    using Velmora_::Data::TextFontStretch;
+    using Velmora_::Data::TextFontStyle;
+    auto page = OpenText();
+    ASSERT_TRUE(driver->Check("Shadow", true));
+    const int renders = page->ShadowRenders();
+    const auto record = Records().back();
+
+    const std::pair<const wchar_t*, TextFontStyle> styles[] = {{L"Italic", TextFontStyle::Italic},
+                                                               {L"Oblique", TextFontStyle::Oblique},
+                                                               {L"Normal", TextFontStyle::Normal},
+                                                               {L"italic", TextFontStyle::Normal},
+                                                               {L"Italic ", TextFontStyle::Normal}};
+    for (const auto& [name, style] : styles) {
+        text->SetFontStyle(TextFontStyle::Italic == style ? TextFontStyle::Oblique : TextFontStyle::Italic);
+        page->OnFontStyleChanged(name);
+        EXPECT_EQ(text->FontStyle(), style) << name;
+    }
+    const std::pair<const wchar_t*, uint16_t> weights[] = {
+        {L"Black", 900}, {L"Bold", 700},     {L"ExtraBlack", 950}, {L"ExtraBold", 800}, {L"ExtraLight", 200},
+        {L"Light", 300}, {L"Medium", 500},   {L"SemiBold", 600},   {L"SemiLight", 350}, {L"Thin", 100},
+        {L"Normal", 400}, {L"semibold", 400}, {L"Heavy", 400}};
+    for (const auto& [name, weight] : weights) {
+        text->SetFontWeight({123});
+        page->OnFontWeightChanged(name);
+        EXPECT_EQ(text->FontWeight().Weight, weight) << name;
+    }
+    const std::pair<const wchar_t*, TextFontStretch> stretches[] = {
+        {L"UltraCondensed", TextFontStretch::UltraCondensed}, {L"ExtraCondensed", TextFontStretch::ExtraCondensed},
+        {L"Condensed", TextFontStretch::Condensed},           {L"SemiCondensed", TextFontStretch::SemiCondensed},
+        {L"SemiExpanded", TextFontStretch::SemiExpanded},     {L"Expanded", TextFontStretch::Expanded},
+        {L"ExtraExpanded", TextFontStretch::ExtraExpanded},   {L"UltraExpanded", TextFontStretch::UltraExpanded},
+        {L"Normal", TextFontStretch::Normal},                 {L"Undefined", TextFontStretch::Normal},
+        {L"condensed", TextFontStretch::Normal}};
+    for (const auto& [name, stretch] : stretches) {
+        text->SetFontStretch(TextFontStretch::Undefined);
+        page->OnFontStretchChanged(name);
+        EXPECT_EQ(text->FontStretch(), stretch) << name;
+    }
+    EXPECT_EQ(page->ShadowRenders(), renders);
+    EXPECT_NE(Records().back(), record) << "each one commits";
+    EXPECT_EQ(Records().size(), 1u);
+
+    // Bold off gives the normal weight whatever weight was named before.
+    page->OnFontWeightChanged(L"Black");
+    TapPicture();
+    ASSERT_TRUE(driver->Check("TextAttr", true));
+    ASSERT_TRUE(driver->Check("fontBold", true));
+    EXPECT_EQ(text->FontWeight().Weight, 700);
+    ASSERT_TRUE(driver->Check("fontBold", false));
+    EXPECT_EQ(text->FontWeight().Weight, 400);
+    EXPECT_FALSE(text->IsBold());
+    EXPECT_FALSE(LastText().isBold);
 }
 
 }  // namespace
