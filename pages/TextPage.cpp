@@ -84,14 +84,19 @@ TextPage::TextPage() : ToolPage("pages/TextPage.xaml") {
     auto click = [this](const char* name, std::function<void()> f) {
         Named<ui::ButtonBase>(name)->Click += [f](const Inspectable&, ui::RoutedEventArgs&) { f(); };
     };
+    // Controls shown to match the text (ShowTextControls) change nothing.
     auto checked = [this](const char* name, std::function<void(bool)> f) {
         auto t = Named<ui::ToggleButton>(name);
-        t->Checked += [f](const Inspectable&, ui::RoutedEventArgs&) { f(true); };
-        t->Unchecked += [f](const Inspectable&, ui::RoutedEventArgs&) { f(false); };
+        t->Checked += [this, f](const Inspectable&, ui::RoutedEventArgs&) {
+            if (!showingControls_) f(true);
+        };
+        t->Unchecked += [this, f](const Inspectable&, ui::RoutedEventArgs&) {
+            if (!showingControls_) f(false);
+        };
     };
     auto slider = [this](const char* name, std::function<void(double)> f) {
-        Named<ui::Slider>(name)->ValueChanged += [f](const Inspectable&, ui::RangeBaseValueChangedEventArgs& e) {
-            f(e.NewValue);
+        Named<ui::Slider>(name)->ValueChanged += [this, f](const Inspectable&, ui::RangeBaseValueChangedEventArgs& e) {
+            if (!showingControls_) f(e.NewValue);
         };
     };
     auto manipulated = [this](const char* name, std::function<void(const ui::ManipulationDelta&)> f) {
@@ -621,6 +626,21 @@ void TextPage::ApplyResizedImage(const std::shared_ptr<PixelBuffer>& image) {
     LayoutImage(state.renderedImage.width, state.renderedImage.height);
 }
 
+void TextPage::ShowTextControls() {
+    auto text = Text();
+    showingControls_ = true;
+    Named<ui::Slider>("fontSizeSlider")->SetValue(text->FontSize());
+    Named<ui::ToggleButton>("fontBold")->SetIsChecked(text->IsBold());
+    Named<ui::ToggleButton>("fontItalic")->SetIsChecked(text->IsItalic());
+    Named<ui::ToggleButton>("textFlipH")->SetIsChecked(text->TextScaleX() < 0);
+    Named<ui::ToggleButton>("textFlipV")->SetIsChecked(text->TextScaleY() < 0);
+    const std::pair<const char*, ui::TextAlignment> alignments[] = {{"textAlignmentLeft", ui::TextAlignment::Left},
+                                                                    {"textAlignmentCenter", ui::TextAlignment::Center},
+                                                                    {"textAlignmentRight", ui::TextAlignment::Right}};
+    for (const auto& [name, a] : alignments) Named<ui::ToggleButton>(name)->SetIsChecked(text->TextAlignment() == a);
+    showingControls_ = false;
+}
+
 void TextPage::PlaceNewText() {
     auto box = Named("textTool"), viewer = Named("scrollViewer"), lamp = Named("lamp");
     PlacedBox b{Left(viewer) + (viewer->Width() - box->Width()) * 0.5,
@@ -631,6 +651,7 @@ void TextPage::PlaceNewText() {
     ShowShadowState(Text()->ShadowIsEnabled());
     PlaceHandles();
     PlaceShadowFromLamp();
+    ShowTextControls();
 }
 
 void TextPage::RestoreFromItem(const morvex::TextItem& t, double e, bool full, bool scaleBlur) {
@@ -676,6 +697,7 @@ void TextPage::RestoreFromItem(const morvex::TextItem& t, double e, bool full, b
     PlaceHandles();
     PlaceShadowFromLamp();
     RenderShadowPreview();
+    ShowTextControls();
 }
 
 void TextPage::OnArrived() {

@@ -89,6 +89,8 @@ private:
     void RestoreFromItem(const morvex::TextItem& t, double scale, bool full, bool scaleBlur);
     void LampFromShadow(double originX, double originY, const PlacedBox& text, const PlacedBox& shadow);
     void ShowShadowState(bool on);
+    // The size, bold, italic, flip and alignment controls as the text has them.
+    void ShowTextControls();
     // A corner or edge handle step.
     void OnHandleDelta(BoxManipulator::Handle h, const ui::ManipulationDelta& d);
     void OnTextChangedByUser();
@@ -107,6 +109,7 @@ private:
     std::shared_ptr<ui::DispatcherTimer> resizeTimer_;
     bool isChanged_ = false;
     bool arrived_ = false;
+    bool showingControls_ = false;
 };
 
 }  // namespace Velmora_

@@ -1019,3 +1019,48 @@ TEST_F(TextPageTest, NamedStylesWeightsAndStretchesCompareWholeNamesAndNeverRedr
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextPageTest, TheStyleControlsShowTheTextBeingEditedAgain) {
+    morvex::TextItem item;
+    item.text = L"again";
+    item.fontSize = 52;
+    item.isBold = true;
+    item.flipV = true;
+    item.alignment = 1;
+    item.left = 10;
+    item.top = 10;
+    item.width = 150;
+    item.height = 80;
+    item.imageWidth = 400;
+    auto record = morvex::CTextInfo::Create({item}, 0, 0);
+    SetPicture(400, 300);
+    AppState::Instance().history.Add(record);
+    auto page = Open<Velmora_::TextPage>(TextPage, morvex::kOpText, record, true);
+    ASSERT_TRUE(page);
+    const int renders = page->ShadowRenders();
+    auto checked = [this](const char* name) { return driver->Find<ui::ToggleButton>(name)->IsChecked() == true; };
+    EXPECT_TRUE(checked("fontBold"));
+    EXPECT_FALSE(checked("fontItalic"));
+    EXPECT_FALSE(checked("textFlipH"));
+    EXPECT_TRUE(checked("textFlipV"));
+    EXPECT_TRUE(checked("textAlignmentRight"));
+    EXPECT_FALSE(checked("textAlignmentLeft"));
+    EXPECT_EQ(driver->Find<ui::Slider>("fontSizeSlider")->Value(), 52);
+    EXPECT_EQ(page->ShadowRenders(), renders);
+    ASSERT_EQ(Records().size(), 1u);
+
+    // One click on bold turns the restored bold off.
+    ASSERT_TRUE(driver->Check("TextAttr", true));
+    ASSERT_TRUE(driver->Click("fontBold"));
+    EXPECT_FALSE(LastText().isBold);
+    EXPECT_TRUE(LastText().flipV);
+    ASSERT_TRUE(driver->Click("textFlipV"));
+    EXPECT_FALSE(LastText().flipV);
+    EXPECT_EQ(LastText().alignment, 1);
+    ASSERT_TRUE(driver->Check("textAlignmentLeft", true));
+    EXPECT_EQ(LastText().alignment, 0);
+}
+
+}  // namespace
