@@ -177,6 +177,8 @@ TextPage::TextPage() : ToolPage("pages/TextPage.xaml") {
     Named<ui::TextBox>("userText")->TextChanged += [this](const Inspectable&, ui::TextChangedEventArgs&) {
         OnTextChangedByUser();
     };
+    // The text is typed in the entry that a tap on it opens.
+    Named("TextBox")->Tapped += [this](const Inspectable&, ui::TappedRoutedEventArgs&) { OpenTextEditor(); };
     Named<ui::ListViewBase>("fontGridView")->ItemClick += [this](const Inspectable&, ui::ItemClickEventArgs& e) {
         auto item = std::dynamic_pointer_cast<Data::TextPageDataItem>(e.ClickedItem);
         if (!item) return;

@@ -259,7 +259,10 @@ namespace {
 
 TEST_F(TextPageTest, TypedTextIsWrittenAndReEditingRestoresTheBox) {
     auto page = OpenText();
-    page->OpenTextEditor();
+    // A tap on the text opens its entry.
+    ASSERT_TRUE(driver->TapElement("TextBox"));
+    EXPECT_TRUE(driver->IsPopupOpen("textEditorFlyout"));
+    EXPECT_EQ(driver->Find<ui::TextBox>("userText")->Text(), L"Hello");
     ASSERT_TRUE(driver->SetText("userText", L"Bonjour"));
     Settle();
     EXPECT_EQ(text->TextString(), L"Bonjour");
