@@ -175,7 +175,7 @@ TextPage::TextPage() : ToolPage("pages/TextPage.xaml") {
             if (on) redraw([text, a] { text()->SetTextAlignment(a); })();
         });
     Named<ui::TextBox>("userText")->TextChanged += [this](const Inspectable&, ui::TextChangedEventArgs&) {
-        OnTextChangedByUser();
+        if (!showingControls_) OnTextChangedByUser();
     };
     // The text is typed in the entry that a tap on it opens.
     Named("TextBox")->Tapped += [this](const Inspectable&, ui::TappedRoutedEventArgs&) { OpenTextEditor(); };
@@ -631,6 +631,7 @@ void TextPage::ApplyResizedImage(const std::shared_ptr<PixelBuffer>& image) {
 void TextPage::ShowTextControls() {
     auto text = Text();
     showingControls_ = true;
+    Named<ui::TextBox>("userText")->SetText(text->TextString());
     Named<ui::Slider>("fontSizeSlider")->SetValue(text->FontSize());
     Named<ui::ToggleButton>("fontBold")->SetIsChecked(text->IsBold());
     Named<ui::ToggleButton>("fontItalic")->SetIsChecked(text->IsItalic());
@@ -653,6 +654,8 @@ void TextPage::PlaceNewText() {
     ShowShadowState(Text()->ShadowIsEnabled());
     PlaceHandles();
     PlaceShadowFromLamp();
+    // A shadow left on by the last visit is drawn, as the record will have it.
+    RenderShadowPreview();
     ShowTextControls();
 }
 
@@ -678,7 +681,6 @@ void TextPage::RestoreFromItem(const morvex::TextItem& t, double e, bool full, b
         else if (t.alignment == 2) text->SetTextAlignment(ui::TextAlignment::Center);
         text->SetIsBold(t.isBold);
         text->SetIsItalic(t.isItalic);
-        Named<ui::TextBox>("userText")->SetText(t.text);
     }
     UpdateLayout();
     const ui::Point origin = Named("selectedImage1")->TransformToVisual(Named("canvas")).TransformPoint({0, 0});
@@ -714,7 +716,6 @@ void TextPage::OnArrived() {
     OnLayoutChanged();
     if (auto source = Source()) source->SetSelectedImage1(BitmapOf(state.renderedImage));
     UpdateLayout();
-    Named<ui::TextBox>("userText")->SetText(Text()->TextString());
     auto payload = Args().IsReEdit && Args().Operation ? morvex::PayloadIf<morvex::CTextInfo>(*Args().Operation)
                                                        : nullptr;
     if (payload && !payload->items.empty()) {

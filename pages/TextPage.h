@@ -89,7 +89,7 @@ private:
     void RestoreFromItem(const morvex::TextItem& t, double scale, bool full, bool scaleBlur);
     void LampFromShadow(double originX, double originY, const PlacedBox& text, const PlacedBox& shadow);
     void ShowShadowState(bool on);
-    // The size, bold, italic, flip and alignment controls as the text has them.
+    // The entry, size, bold, italic, flip and alignment controls as the text has them.
     void ShowTextControls();
     // A corner or edge handle step.
     void OnHandleDelta(BoxManipulator::Handle h, const ui::ManipulationDelta& d);

@@ -1067,3 +1067,26 @@ TEST_F(TextPageTest, TheStyleControlsShowTheTextBeingEditedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextPageTest, AShadowLeftOnByTheLastVisitIsDrawnOnArrival) {
+    OpenText();
+    ASSERT_TRUE(driver->Check("Shadow", true));
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    ASSERT_TRUE(text->ShadowIsEnabled());
+
+    auto page = OpenText();
+    EXPECT_EQ(page->ShadowRenders(), 1);
+    EXPECT_TRUE(LastText().shadow.shadowIsEnabled);
+    EXPECT_EQ(driver->Find("TextShadow")->Visibility(), ui::Visibility::Visible);
+    EXPECT_EQ(driver->Find("lightOn")->Visibility(), ui::Visibility::Visible);
+    auto bitmap = std::dynamic_pointer_cast<ui::WriteableBitmap>(driver->Find<ui::Image>("TextShadow")->Source());
+    ASSERT_TRUE(bitmap) << "the shadow the record holds is shown";
+    size_t opaque = 0;
+    for (uint32_t v : bitmap->CopyPixels()) opaque += (v >> 24) != 0;
+    EXPECT_GT(opaque, 0u);
+}
+
+}  // namespace
