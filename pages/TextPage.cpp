@@ -465,6 +465,16 @@ void TextPage::OnFontStretchChanged(const std::wstring& name) {
 void TextPage::CloseFlyoutsExcept(const std::string& keep) {
     for (const char* f : kFlyouts)
         if (keep != f) ClosePopup(f);
+    // A tool whose panel closed is let go, so that the next click opens it again.
+    static const std::pair<const char*, const char*> tools[] = {{"Fonts", "fontsFlyout"},
+                                                                {"TextAttr", "textAttrFlyout"},
+                                                                {"Style", "styleToolsFlyout"},
+                                                                {"Fill", "fillToolsFlyout"},
+                                                                {"Shadow", "shadowToolsFlyout"}};
+    for (const auto& [tool, panel] : tools)
+        if (keep != panel)
+            if (auto radio = FindName<ui::ToggleButton>(tool); radio && radio->IsChecked() == true)
+                radio->SetIsChecked(false);
 }
 
 void TextPage::BeginStoryboard(const char* name, const char* slide, double from) {

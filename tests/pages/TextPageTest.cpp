@@ -1090,3 +1090,31 @@ TEST_F(TextPageTest, AShadowLeftOnByTheLastVisitIsDrawnOnArrival) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextPageTest, AToolWhosePanelClosedOpensItAgainOnTheNextClick) {
+    OpenText();
+    const std::pair<const char*, const char*> tools[] = {{"Fonts", "fontsFlyout"},
+                                                         {"TextAttr", "textAttrFlyout"},
+                                                         {"Style", "styleToolsFlyout"},
+                                                         {"Fill", "fillToolsFlyout"},
+                                                         {"Shadow", "shadowToolsFlyout"}};
+    for (const auto& [tool, panel] : tools) {
+        SCOPED_TRACE(tool);
+        ASSERT_TRUE(driver->Click(tool));
+        ASSERT_TRUE(driver->IsPopupOpen(panel));
+        TapPicture();
+        ASSERT_FALSE(driver->IsPopupOpen(panel));
+        ASSERT_TRUE(driver->Click(tool));
+        EXPECT_TRUE(driver->IsPopupOpen(panel)) << "after a tap on the picture";
+        ASSERT_TRUE(driver->Click("fillColorButton"));
+        ASSERT_FALSE(driver->IsPopupOpen(panel));
+        TapPicture();
+        ASSERT_TRUE(driver->Click(tool));
+        EXPECT_TRUE(driver->IsPopupOpen(panel)) << "after another panel";
+        TapPicture();
+    }
+}
+
+}  // namespace
