@@ -57,6 +57,25 @@ protected:
         SetPicture(w, h);
         return Open<Velmora_::TextPage>(TextPage, morvex::kOpText, std::move(record), reEdit);
     }
+    // A text item of the box (left, top, width, height) on a picture of the width.
+    static morvex::TextItem TextItemAt(const wchar_t* text, float left, float top, float width, float height,
+                                       float imageWidth) {
+        morvex::TextItem item;
+        item.text = text;
+        item.left = left;
+        item.top = top;
+        item.width = width;
+        item.height = height;
+        item.imageWidth = imageWidth;
+        return item;
+    }
+    // The hub opens a text record of a 400 x 300 picture again, with the history at that record.
+    std::shared_ptr<Velmora_::TextPage> ReEdit(const morvex::TextItem& item) {
+        auto record = morvex::CTextInfo::Create({item}, 0, 0);
+        SetPicture(400, 300);
+        AppState::Instance().history.Add(record);
+        return Open<Velmora_::TextPage>(TextPage, morvex::kOpText, record, true);
+    }
     static morvex::TextItem LastText() {
         auto all = Records();
         if (all.empty()) return {};
@@ -293,17 +312,7 @@ TEST_F(TextPageTest, TypedTextIsWrittenAndReEditingRestoresTheBox) {
 }
 
 TEST_F(TextPageTest, ARecordWithoutAPictureWidthAndANavigationWithoutArgumentsOpen) {
-    morvex::TextItem item;
-    item.text = L"zero";
-    item.left = 10;
-    item.top = 12;
-    item.width = 120;
-    item.height = 60;
-    item.imageWidth = 0;
-    auto record = morvex::CTextInfo::Create({item}, 0, 0);
-    SetPicture(400, 300);
-    AppState::Instance().history.Add(record);
-    auto page = Open<Velmora_::TextPage>(TextPage, morvex::kOpText, record, true);
+    auto page = ReEdit(TextItemAt(L"zero", 10, 12, 120, 60, 0));
     ASSERT_TRUE(page);
     EXPECT_EQ(driver->Find("textTool")->Width(), 120) << "no usable scale: the stored size as it is";
     EXPECT_EQ(LastText().width, 120);
@@ -1026,21 +1035,12 @@ TEST_F(TextPageTest, NamedStylesWeightsAndStretchesCompareWholeNamesAndNeverRedr
 namespace {
 
 TEST_F(TextPageTest, TheStyleControlsShowTheTextBeingEditedAgain) {
-    morvex::TextItem item;
-    item.text = L"again";
+    morvex::TextItem item = TextItemAt(L"again", 10, 10, 150, 80, 400);
     item.fontSize = 52;
     item.isBold = true;
     item.flipV = true;
     item.alignment = 1;
-    item.left = 10;
-    item.top = 10;
-    item.width = 150;
-    item.height = 80;
-    item.imageWidth = 400;
-    auto record = morvex::CTextInfo::Create({item}, 0, 0);
-    SetPicture(400, 300);
-    AppState::Instance().history.Add(record);
-    auto page = Open<Velmora_::TextPage>(TextPage, morvex::kOpText, record, true);
+    auto page = ReEdit(item);
     ASSERT_TRUE(page);
     const int renders = page->ShadowRenders();
     auto checked = [this](const char* name) { return driver->Find<ui::ToggleButton>(name)->IsChecked() == true; };
