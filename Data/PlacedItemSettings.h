@@ -20,6 +20,20 @@ public:
           selectedStrokeColor_(std::make_shared<ui::SolidColorBrush>(ui::ParseColor("Black"))),
           selectedShadowColor_(std::make_shared<ui::SolidColorBrush>(ui::ParseColor("Black"))) {
         Expose("IsBusy", [this] { return ui::Box(isBusy_); });
+        Expose("SelectedFillColor", [this] { return ui::Inspectable(selectedFillColor_); });
+        Expose("SelectedStrokeColor", [this] { return ui::Inspectable(selectedStrokeColor_); });
+        Expose("SelectedShadowColor", [this] { return ui::Inspectable(selectedShadowColor_); });
+        Expose("SelectedFillColorIndex", [this] { return ui::Box(selectedFillColorIndex_); });
+        Expose("SelectedStrokeColorIndex", [this] { return ui::Box(selectedStrokeColorIndex_); });
+        Expose("SelectedShadowColorIndex", [this] { return ui::Box(selectedShadowColorIndex_); });
+        Expose("FillTransparency", [this] { return ui::Box(fillTransparency_); });
+        Expose("StrokeTransparency", [this] { return ui::Box(strokeTransparency_); });
+        Expose("Rotation", [this] { return ui::Box(rotation_); });
+        Expose("ShadowIsEnabled", [this] { return ui::Box(shadowIsEnabled_); });
+        Expose("ShadowSizeMultiplier", [this] { return ui::Box(shadowSizeMultiplier_); });
+        Expose("ShadowBlurRadius", [this] { return ui::Box(shadowBlurRadius_); });
+        Expose("ShadowOpacity", [this] { return ui::Box(shadowOpacity_); });
+        Expose("Invert", [this] { return ui::Box(invert_); });
     }
 
     bool IsBusy() const { return isBusy_; }

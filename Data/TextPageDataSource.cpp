@@ -20,6 +20,15 @@ std::wstring WithSlashes(std::wstring s) {
 
 }  // namespace
 
+ui::FontWeight PlatformFontWeight(TextFontWeight w) {
+    if (w.Weight < 200) return ui::FontWeight::Thin;
+    if (w.Weight < 400) return ui::FontWeight::Light;
+    if (w.Weight < 600) return ui::FontWeight::Normal;
+    if (w.Weight < 700) return ui::FontWeight::SemiBold;
+    if (w.Weight < 900) return ui::FontWeight::Bold;
+    return ui::FontWeight::Black;
+}
+
 PackFontAddress PackFontAddressFor(const std::wstring& catalogPath, const std::wstring& localFolder) {
     std::wstring q = WithSlashes(catalogPath);
     const std::size_t at = q.find(L"Addons/");
@@ -58,12 +67,20 @@ TextPageDataSource::TextPageDataSource() {
     Expose("FontStretchList", [this] { return ui::Inspectable(fontStretchList_); });
     Expose("FontNameIndex", [this] { return ui::Box(fontNameIndex_); });
     Expose("TextString", [this] { return ui::Box(textString_); });
-    // What the placed box shows: the size, alignment and fill of the text drawn.
-    Expose("FontSize", [this] { return ui::Box(fontSize_); });
-    Expose("TextAlignment", [this] { return ui::ValueTraits<ui::TextAlignment>::ToObject(textAlignment_); });
-    Expose("SelectedFillColor", [this] { return ui::Inspectable(SelectedFillColor()); });
     Expose("PathData", [this] { return ui::Box(pathData_); });
     Expose("SelectedGroup", [this] { return ui::Inspectable(selectedGroup_); });
+    Expose("SelectedFontFileName", [this] { return ui::Box(selectedFontFileName_); });
+    Expose("SelectedFontName", [this] { return ui::Box(selectedFontName_); });
+    Expose("SelectedFontFamilyName", [this] { return ui::Inspectable(selectedFontFamilyName_); });
+    Expose("FontSize", [this] { return ui::Box(fontSize_); });
+    Expose("FontStyle", [this] { return ui::Box(static_cast<int32_t>(fontStyle_)); });
+    Expose("FontWeight", [this] { return ui::Box(PlatformFontWeight(fontWeight_)); });
+    Expose("FontStretch", [this] { return ui::Box(static_cast<int32_t>(fontStretch_)); });
+    Expose("TextAlignment", [this] { return ui::Box(textAlignment_); });
+    Expose("IsBold", [this] { return ui::Box(isBold_); });
+    Expose("IsItalic", [this] { return ui::Box(isItalic_); });
+    Expose("TextScaleX", [this] { return ui::Box(textScaleX_); });
+    Expose("TextScaleY", [this] { return ui::Box(textScaleY_); });
 }
 
 std::shared_ptr<TextPageDataSource> TextPageDataSource::GetInstance() {

@@ -31,6 +31,9 @@ struct TextFontWeight {
     bool operator==(const TextFontWeight&) const = default;
 };
 
+// The nearest weight the element tree draws with (SemiLight, 350, draws Light).
+ui::FontWeight PlatformFontWeight(TextFontWeight w);
+
 class TextPageDataItem : public PackItemBase {
 public:
     TextPageDataItem(std::wstring uniqueId, std::wstring title, std::wstring subtitle, std::wstring description);

@@ -62,6 +62,8 @@ public:
     void ShowPackFailed(const std::wstring& key) override {
         auto group = find_(key);
         if (!group) return;
+        // The pack is offered again, saying that this download failed.
+        group->SetDescription(::Data::kPackFailedText);
         group->SetProgressVisible(false);
         group->SetInstallStatusVisibility(ui::Visibility::Collapsed);
         group->SetDescriptionVisibility(ui::Visibility::Visible);
@@ -112,14 +114,7 @@ void RegisterPackListeners() {
             },
             false);
 
-    using Texts = Data::TextPageDataSource;
-    Listen<Texts, Data::TextPageDataGroup>(
-        morvex::kAddonFonts, [](const std::wstring& key) { return Texts::GetInstance()->FindGroupById(key); },
-        [](const std::wstring& key) {
-            auto source = Texts::GetInstance();
-            if (auto group = source->MarkAddonGroupInstalled(key)) source->AddAddonFonts(group);
-        },
-        false);
+    ::Data::RegisterPackGroupListener(morvex::kAddonFonts, FontPackGroupPresenter());
 
     using Stickers = Data::StickerPageDataSource;
     Listen<Stickers, Data::StickerPageDataGroup>(
@@ -132,6 +127,17 @@ void RegisterPackListeners() {
 }
 
 }  // namespace
+
+std::shared_ptr<::Data::IPackGroupListener> FontPackGroupPresenter() {
+    using Texts = Data::TextPageDataSource;
+    return std::make_shared<PackGroupPresenter<Texts, Data::TextPageDataGroup>>(
+        [](const std::wstring& key) { return Texts::GetInstance()->FindGroupById(key); },
+        [](const std::wstring& key) {
+            auto source = Texts::GetInstance();
+            if (auto group = source->MarkAddonGroupInstalled(key)) source->AddAddonFonts(group);
+        },
+        false);
+}
 
 void DeclareAppDataSources() {
     // The brushes the lists and the typed fields look up by name, unless the

@@ -175,9 +175,15 @@ StickerPage::StickerPage() : ToolPage("pages/StickerPage.xaml") {
         Named<ui::Slider>("shadowBlurRadiusSlider")->SetValue(100 * s->ShadowBlurRadius());
         OpenFlyout("shadowToolsFlyout", "styleTools");
     });
-    // The flips reach the record at the next commit.
-    click("textFlipH", [] { Stickers()->SetStickerScaleX(-Stickers()->StickerScaleX()); });
-    click("textFlipV", [] { Stickers()->SetStickerScaleY(-Stickers()->StickerScaleY()); });
+    // A flip shows at once and reaches the record at the next commit.
+    click("textFlipH", [this] {
+        Stickers()->SetStickerScaleX(-Stickers()->StickerScaleX());
+        ShowFlip();
+    });
+    click("textFlipV", [this] {
+        Stickers()->SetStickerScaleY(-Stickers()->StickerScaleY());
+        ShowFlip();
+    });
     click("shapeInvert", [this] {
         if (Stickers()->Invert()) DisableInvert();
         else EnableInvert();
@@ -221,7 +227,7 @@ StickerPage::StickerPage() : ToolPage("pages/StickerPage.xaml") {
         auto g = std::dynamic_pointer_cast<::Data::BrushDataGroup>(item);
         if (!g) return;
         OpenBrushPackGroup(g, L"Textures", true, Named<ui::Popup>("messageCheckInternetAccess"));
-        Named<ui::ListViewBase>("textureGridView")->SetItemsSource(g->Items());
+        SetViewSource("texturesViewSource", g->Items());
     });
     listClick("colorsGridView", [this](const Inspectable& item) {
         if (auto c = std::dynamic_pointer_cast<::Data::BrushDataItem>(item)) OnColorPicked(c->ColorIndex());
@@ -555,11 +561,25 @@ void StickerPage::OnStickerPicked(const std::shared_ptr<Data::StickerPageDataIte
     s->SetStickerPath(item->UniqueId());
     s->SetShapeData(item->ShapeData());
     PrepareSticker();
-    s->InvalidatePreviews();
+    RefreshStylePreviews();
+    CommitSticker();
+}
+
+void StickerPage::RefreshStylePreviews() {
+    Stickers()->InvalidatePreviews();
     auto styles = Named<ui::ListViewBase>("stylesGridView");
     styles->SetItemsSource(nullptr);
-    styles->SetItemsSource(s->AllStyles());
-    CommitSticker();
+    styles->SetItemsSource(FindResource("stylesViewSource"));
+}
+
+void StickerPage::SetViewSource(const char* name, const ui::Inspectable& source) {
+    if (auto view = std::dynamic_pointer_cast<ui::CollectionViewSource>(FindResource(name))) view->SetSource(source);
+}
+
+void StickerPage::ShowFlip() {
+    RenderFillPreview();
+    RenderShadowPreview();
+    RefreshStylePreviews();
 }
 
 void StickerPage::OnStickerGroupPicked(const std::shared_ptr<Data::StickerPageDataGroup>& group) {
@@ -570,7 +590,7 @@ void StickerPage::OnStickerGroupPicked(const std::shared_ptr<Data::StickerPageDa
 
 void StickerPage::ShowGroup(const std::shared_ptr<Data::StickerPageDataGroup>& group) {
     Stickers()->SelectGroup(group);
-    Named<ui::ListViewBase>("stickerGridView")->SetItemsSource(group->Items());
+    SetViewSource("stickersViewSource", group->Items());
 }
 
 void StickerPage::CloseFlyoutsExcept(const std::string& keep) {
@@ -586,12 +606,12 @@ void StickerPage::OpenListPanel(const std::string& flyout, const std::vector<std
     for (const auto& l : lists) Named(l)->SetWidth(w);
     if (flyout == "colorsFlyout")
         if (auto brushes = Brushes(); brushes && brushes->AllColors()->Size() > 0)
-            Named<ui::ListViewBase>("colorsGridView")->SetItemsSource(brushes->AllColors()->GetAt(0)->Items());
+            SetViewSource("colorsViewSource", brushes->AllColors());
     if (flyout == "texturesFlyout")
         if (auto brushes = Brushes()) {
-            Named<ui::ListViewBase>("textureGroupsGridView")->SetItemsSource(brushes->AllTextures());
+            SetViewSource("textureGroupsViewSource", brushes->AllTextures());
             if (auto g = brushes->SelectedTextureGroup())
-                Named<ui::ListViewBase>("textureGridView")->SetItemsSource(g->Items());
+                SetViewSource("texturesViewSource", g->Items());
         }
     auto sb = std::dynamic_pointer_cast<ui::Storyboard>(FindObject(storyboard));
     if (sb)
@@ -821,6 +841,9 @@ void StickerPage::OnArrived() {
         PlaceNewSticker();
     }
     Show(Named("shapeTool"), true);
+    // The lists follow the app-wide catalogues.
+    SetViewSource("stickerGroupsViewSource", Stickers()->AllStickers());
+    SetViewSource("stylesViewSource", Stickers()->AllStyles());
     // The catalogue loads on every visit; the first group is then shown.
     if (auto window = ui::Window::Peek(); auto dispatcher = window ? window->Dispatcher() : nullptr) {
         Stickers()->LoadGroups(dispatcher);

@@ -87,6 +87,8 @@ protected:
     void OnArrived() override;
     void OnLayoutChanged() override;
     void OnLeaving() override;
+    // The picture and the second preview image are shown again.
+    void OnResuming() override { InvalidateImages(); }
 
 private:
     static std::shared_ptr<Data::StickerPageDataSource> Stickers();
@@ -99,6 +101,11 @@ private:
     void ShowShadowState(bool on);
     void SetInvertFillColor();
     void ScheduleRefresh();
+    // The style thumbnails are drawn again with the current shape and flips.
+    void RefreshStylePreviews();
+    void SetViewSource(const char* name, const ui::Inspectable& source);
+    // The previews and the style thumbnails show the flips at once.
+    void ShowFlip();
     void OnHandleDelta(BoxManipulator::Handle h, const ui::ManipulationDelta& d);
     void OpenListPanel(const std::string& flyout, const std::vector<std::string>& lists, const char* slide,
                        const char* storyboard, const ui::UIElementPtr& anchor);

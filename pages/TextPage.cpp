@@ -8,6 +8,7 @@
 #include "Data/EffectsPageDataSource.h"
 #include "Data/TextPageDataSource.h"
 #include "app/Common/AppState.h"
+#include "app/MessageBoxes.h"
 #include "app/UiAccessors.h"
 #include "bridge/BridgeServices.h"
 #include "bridge/DXImageSource.h"
@@ -65,6 +66,11 @@ std::shared_ptr<::Data::BrushDataSource> Brushes() {
     }
 }
 
+// The palette's colours in the brush catalogue (its first colour group).
+size_t ColorCount(const ::Data::BrushDataSource& brushes) {
+    return brushes.AllColors()->Size() > 0 ? brushes.AllColors()->GetAt(0)->Items()->Size() : 0;
+}
+
 std::shared_ptr<ui::SolidColorBrush> PaletteBrush(int32_t index) {
     const uint32_t c = GetBridgeServices()->PaletteColor(index);
     return std::make_shared<ui::SolidColorBrush>(
@@ -79,14 +85,19 @@ TextPage::TextPage() : ToolPage("pages/TextPage.xaml") {
     auto click = [this](const char* name, std::function<void()> f) {
         Named<ui::ButtonBase>(name)->Click += [f](const Inspectable&, ui::RoutedEventArgs&) { f(); };
     };
+    // Controls shown to match the text (ShowTextControls) change nothing.
     auto checked = [this](const char* name, std::function<void(bool)> f) {
         auto t = Named<ui::ToggleButton>(name);
-        t->Checked += [f](const Inspectable&, ui::RoutedEventArgs&) { f(true); };
-        t->Unchecked += [f](const Inspectable&, ui::RoutedEventArgs&) { f(false); };
+        t->Checked += [this, f](const Inspectable&, ui::RoutedEventArgs&) {
+            if (!showingControls_) f(true);
+        };
+        t->Unchecked += [this, f](const Inspectable&, ui::RoutedEventArgs&) {
+            if (!showingControls_) f(false);
+        };
     };
     auto slider = [this](const char* name, std::function<void(double)> f) {
-        Named<ui::Slider>(name)->ValueChanged += [f](const Inspectable&, ui::RangeBaseValueChangedEventArgs& e) {
-            f(e.NewValue);
+        Named<ui::Slider>(name)->ValueChanged += [this, f](const Inspectable&, ui::RangeBaseValueChangedEventArgs& e) {
+            if (!showingControls_) f(e.NewValue);
         };
     };
     auto manipulated = [this](const char* name, std::function<void(const ui::ManipulationDelta&)> f) {
@@ -112,6 +123,7 @@ TextPage::TextPage() : ToolPage("pages/TextPage.xaml") {
     checked("Fill", [this](bool on) {
         if (!on) return;
         colorTarget_ = 0;
+        BeginStoryboard("animOpenFillTools");
         Named<ui::Slider>("fillTransparencySlider")->SetValue(Text()->FillTransparency() * 100);
         OpenFlyout("fillToolsFlyout");
     });
@@ -119,6 +131,7 @@ TextPage::TextPage() : ToolPage("pages/TextPage.xaml") {
         if (!on) return;
         colorTarget_ = 2;
         EnableShadow();
+        BeginStoryboard("animOpenShadowTools");
         Named<ui::Slider>("shadowOpacitySlider")->SetValue(Text()->ShadowOpacity() * 100);
         Named<ui::Slider>("shadowBlurRadiusSlider")->SetValue(Text()->ShadowBlurRadius() * 100);
         OpenFlyout("shadowToolsFlyout");
@@ -163,24 +176,14 @@ TextPage::TextPage() : ToolPage("pages/TextPage.xaml") {
             if (on) redraw([text, a] { text()->SetTextAlignment(a); })();
         });
     Named<ui::TextBox>("userText")->TextChanged += [this](const Inspectable&, ui::TextChangedEventArgs&) {
-        OnTextChangedByUser();
+        if (!showingControls_) OnTextChangedByUser();
     };
-    // Typing into the placed box changes the text as the entry does; the
-    // box showing the data source's own text changes nothing.
-    Named<ui::TextBox>("TextBox")->TextChanged += [this](const Inspectable&, ui::TextChangedEventArgs&) {
-        const std::wstring typed = Named<ui::TextBox>("TextBox")->Text();
-        if (!arrived_ || typed == Text()->TextString()) return;
-        Text()->SetTextString(typed);
-        RenderShadowPreview();
-        CommitText();
-    };
+    // The text is typed in the entry that a tap on it opens.
+    Named("TextBox")->Tapped += [this](const Inspectable&, ui::TappedRoutedEventArgs&) { OpenTextEditor(); };
     Named<ui::ListViewBase>("fontGridView")->ItemClick += [this](const Inspectable&, ui::ItemClickEventArgs& e) {
         auto item = std::dynamic_pointer_cast<Data::TextPageDataItem>(e.ClickedItem);
         if (!item) return;
-        auto t = Text();
-        t->SetSelectedFontFileName(item->FontFilePath());
-        t->SetSelectedFontName(item->FontName());
-        t->SetSelectedFontFamilyName(std::make_shared<ui::FontFamily>(item->FontFamilyName()));
+        TakeFont(*item);
         RenderShadowPreview();
         ClosePopup("fontsFlyout");
         CommitText();
@@ -365,7 +368,10 @@ void TextPage::OnTextChangedByUser() {
 
 void TextPage::OnColorPicked(int32_t index) {
     auto text = Text();
-    auto brush = PaletteBrush(index);
+    auto brushes = Brushes();
+    std::shared_ptr<ui::SolidColorBrush> brush;
+    if (brushes && index >= 0 && size_t(index) < ColorCount(*brushes)) brush = brushes->GetColorAt(index);
+    if (!brush) brush = PaletteBrush(index);
     if (colorTarget_ == 0) {
         text->SetSelectedFillColor(brush);
         text->SetSelectedFillColorIndex(index);
@@ -382,6 +388,7 @@ void TextPage::OnColorPicked(int32_t index) {
 
 void TextPage::OpenStrokeTools() {
     colorTarget_ = 1;
+    BeginStoryboard("animOpenFillTools");
     Named<ui::Slider>("fillTransparencySlider")->SetValue(Text()->StrokeTransparency() * 100);
     OpenFlyout("fillToolsFlyout");
 }
@@ -402,6 +409,26 @@ void TextPage::OnFontGroupPicked(const std::shared_ptr<Data::TextPageDataGroup>&
         }
     }
     Text()->SelectGroup(group);
+}
+
+void TextPage::TakeFont(const Data::TextPageDataItem& item) {
+    auto t = Text();
+    t->SetSelectedFontFileName(item.FontFilePath());
+    t->SetSelectedFontName(item.FontName());
+    t->SetSelectedFontFamilyName(std::make_shared<ui::FontFamily>(item.FontFamilyName()));
+}
+
+void TextPage::OnFontSelected(const std::shared_ptr<ui::ListViewBase>& list) {
+    auto item = list ? std::dynamic_pointer_cast<Data::TextPageDataItem>(list->SelectedItem()) : nullptr;
+    if (!item) return;
+    TakeFont(*item);
+    RenderShadowPreview();
+    CommitText();
+}
+
+void TextPage::CloseFlyout(const std::string& name) {
+    for (const char* f : {"textEditorFlyout", "textAttrFlyout", "fontsFlyout", "colorsFlyout", "texturesFlyout"})
+        if (name == f) ClosePopup(name);
 }
 
 void TextPage::SetInvert(bool invert) {
@@ -441,54 +468,74 @@ void TextPage::OnFontStretchChanged(const std::wstring& name) {
 void TextPage::CloseFlyoutsExcept(const std::string& keep) {
     for (const char* f : kFlyouts)
         if (keep != f) ClosePopup(f);
+    // A tool whose panel closed is let go, so that the next click opens it again.
+    static const std::pair<const char*, const char*> tools[] = {{"Fonts", "fontsFlyout"},
+                                                                {"TextAttr", "textAttrFlyout"},
+                                                                {"Style", "styleToolsFlyout"},
+                                                                {"Fill", "fillToolsFlyout"},
+                                                                {"Shadow", "shadowToolsFlyout"}};
+    for (const auto& [tool, panel] : tools)
+        if (keep != panel)
+            if (auto radio = FindName<ui::ToggleButton>(tool); radio && radio->IsChecked() == true)
+                radio->SetIsChecked(false);
+}
+
+void TextPage::BeginStoryboard(const char* name, const char* slide, double from) {
+    auto sb = std::dynamic_pointer_cast<ui::Storyboard>(FindObject(name));
+    if (!sb) return;
+    if (slide)
+        if (auto a = sb->FindAnimation(slide)) a->From = from;
+    sb->Begin();
+}
+
+void TextPage::SizeElement(const char* name, double width, double height) {
+    auto e = Named(name);
+    e->SetWidth(width);
+    e->SetHeight(height);
 }
 
 void TextPage::OpenTexturesPanel() {
     auto window = ui::Window::Peek();
     const int32_t w = static_cast<int32_t>(window ? window->Bounds().Width : 0);
-    auto size = [this](const char* name, double width, double height) {
-        auto e = Named(name);
-        e->SetWidth(width);
-        e->SetHeight(height);
-    };
-    size("texturesFlyout", w, 239);
-    size("textureGridView", w - 4, 100);
-    size("textureGroupsGridView", w - 4, 135);
+    SizeElement("texturesFlyout", w, 239);
+    SizeElement("textureGridView", w - 4, 100);
+    SizeElement("textureGroupsGridView", w - 4, 135);
     if (auto brushes = Brushes()) {
         Named<ui::ListViewBase>("textureGroupsGridView")->SetItemsSource(brushes->AllTextures());
         if (auto g = brushes->SelectedTextureGroup()) Named<ui::ListViewBase>("textureGridView")->SetItemsSource(g->Items());
     }
-    auto sb = std::dynamic_pointer_cast<ui::Storyboard>(FindObject("animOpenTextures"));
-    if (sb)
-        if (auto a = sb->FindAnimation("animOpenTexturesFrom")) a->From = -w;
     PlaceFlyout(Named("Style"), "texturesFlyout");
-    if (sb) sb->Begin();
+    BeginStoryboard("animOpenTextures", "animOpenTexturesFrom", -w);
+}
+
+void TextPage::OpenTextEditor() {
+    PlaceFlyout(Named("TextBox"), "textEditorFlyout");
+    BeginStoryboard("animOpenTextEditor");
 }
 
 void TextPage::OpenFlyout(const std::string& name) {
     auto window = ui::Window::Peek();
-    const double w = window ? window->Bounds().Width : 0, h = window ? window->Bounds().Height : 0;
+    const double W = window ? window->Bounds().Width : 0, H = window ? window->Bounds().Height : 0;
     if (name == "fontsFlyout") {
-        const int32_t fh = static_cast<int32_t>(h - 180);
-        auto popup = Named<ui::Popup>(name);
-        popup->SetWidth(339);
-        popup->SetHeight(fh);
-        Named("fontGroupsGridView")->SetWidth(135);
-        Named("fontGroupsGridView")->SetHeight(fh - 4);
-        Named("fontGridView")->SetWidth(200);
-        Named("fontGridView")->SetHeight(fh - 4);
+        // The font groups and the chosen group's fonts, slid in from half the window's width.
+        const int32_t hw = static_cast<int32_t>(W * 0.5), fh = static_cast<int32_t>(H - 180);
+        SizeElement("fontsFlyout", 339, fh);
+        SizeElement("fontGroupsGridView", 135, fh - 4);
+        SizeElement("fontGridView", 200, fh - 4);
         PlaceFlyout(Named("Fonts"), name);
+        BeginStoryboard("animOpenFont", "animOpenFontFrom", -hw);
     } else if (name == "colorsFlyout") {
+        // The palette, as wide as the window, slid in from its left edge.
+        const int32_t w = static_cast<int32_t>(W);
+        SizeElement("colorsFlyout", w, 120);
+        SizeElement("colorsGridView", w - 4, 116);
         if (auto brushes = Brushes(); brushes && brushes->AllColors()->Size() > 0)
             Named<ui::ListViewBase>("colorsGridView")->SetItemsSource(brushes->AllColors()->GetAt(0)->Items());
-        const int32_t cw = static_cast<int32_t>(w);
-        Named(name)->SetWidth(cw);
-        Named(name)->SetHeight(120);
-        Named("colorsGridView")->SetWidth(cw - 4);
-        Named("colorsGridView")->SetHeight(116);
         PlaceFlyout(Named("Style"), name);
+        BeginStoryboard("animOpenColor", "animOpenColorFrom", -w);
     } else if (name == "textAttrFlyout") {
         PlaceFlyout(Named("TextAttr"), name);
+        BeginStoryboard("animOpenTextAttr");
     } else {
         PlaceFlyout(Named("Style"), name);
     }
@@ -552,6 +599,8 @@ void TextPage::OnLayoutChanged() {
     resizeTimer_->Stop();
     resizeTimer_->Start();
     if (auto source = Source()) source->SetIsBusy(true);
+    if (auto popup = FindName<ui::Popup>("messageCheckInternetAccess"); popup && popup->IsOpen())
+        if (auto window = FindName("messageCheckInternetAccessWindow")) FitControlToWindow(*window);
     std::pair<int32_t, int32_t> size{state.sourceImage.width, state.sourceImage.height};
     ComputeHistoryResultSize(state.history, size);
     FitPicture(size.first, size.second, w, h);
@@ -564,7 +613,10 @@ void TextPage::OnLayoutChanged() {
     RestoreFromItem(payload->items.front(), ScaleFor(w, payload->items.front().imageWidth), false, true);
 }
 
-void TextPage::OnLeaving() { resizeTimer_->Stop(); }
+void TextPage::OnLeaving() {
+    resizeTimer_->Stop();
+    CloseFlyoutsExcept({});
+}
 
 void TextPage::OnResizeTimerTick() {
     resizeTimer_->Stop();
@@ -589,6 +641,22 @@ void TextPage::ApplyResizedImage(const std::shared_ptr<PixelBuffer>& image) {
     LayoutImage(state.renderedImage.width, state.renderedImage.height);
 }
 
+void TextPage::ShowTextControls() {
+    auto text = Text();
+    showingControls_ = true;
+    Named<ui::TextBox>("userText")->SetText(text->TextString());
+    Named<ui::Slider>("fontSizeSlider")->SetValue(text->FontSize());
+    Named<ui::ToggleButton>("fontBold")->SetIsChecked(text->IsBold());
+    Named<ui::ToggleButton>("fontItalic")->SetIsChecked(text->IsItalic());
+    Named<ui::ToggleButton>("textFlipH")->SetIsChecked(text->TextScaleX() < 0);
+    Named<ui::ToggleButton>("textFlipV")->SetIsChecked(text->TextScaleY() < 0);
+    const std::pair<const char*, ui::TextAlignment> alignments[] = {{"textAlignmentLeft", ui::TextAlignment::Left},
+                                                                    {"textAlignmentCenter", ui::TextAlignment::Center},
+                                                                    {"textAlignmentRight", ui::TextAlignment::Right}};
+    for (const auto& [name, a] : alignments) Named<ui::ToggleButton>(name)->SetIsChecked(text->TextAlignment() == a);
+    showingControls_ = false;
+}
+
 void TextPage::PlaceNewText() {
     auto box = Named("textTool"), viewer = Named("scrollViewer"), lamp = Named("lamp");
     PlacedBox b{Left(viewer) + (viewer->Width() - box->Width()) * 0.5,
@@ -599,6 +667,9 @@ void TextPage::PlaceNewText() {
     ShowShadowState(Text()->ShadowIsEnabled());
     PlaceHandles();
     PlaceShadowFromLamp();
+    // A shadow left on by the last visit is drawn, as the record will have it.
+    RenderShadowPreview();
+    ShowTextControls();
 }
 
 void TextPage::RestoreFromItem(const morvex::TextItem& t, double e, bool full, bool scaleBlur) {
@@ -623,7 +694,6 @@ void TextPage::RestoreFromItem(const morvex::TextItem& t, double e, bool full, b
         else if (t.alignment == 2) text->SetTextAlignment(ui::TextAlignment::Center);
         text->SetIsBold(t.isBold);
         text->SetIsItalic(t.isItalic);
-        Named<ui::TextBox>("userText")->SetText(t.text);
     }
     UpdateLayout();
     const ui::Point origin = Named("selectedImage1")->TransformToVisual(Named("canvas")).TransformPoint({0, 0});
@@ -644,6 +714,7 @@ void TextPage::RestoreFromItem(const morvex::TextItem& t, double e, bool full, b
     PlaceHandles();
     PlaceShadowFromLamp();
     RenderShadowPreview();
+    ShowTextControls();
 }
 
 void TextPage::OnArrived() {
@@ -658,7 +729,6 @@ void TextPage::OnArrived() {
     OnLayoutChanged();
     if (auto source = Source()) source->SetSelectedImage1(BitmapOf(state.renderedImage));
     UpdateLayout();
-    Named<ui::TextBox>("userText")->SetText(Text()->TextString());
     auto payload = Args().IsReEdit && Args().Operation ? morvex::PayloadIf<morvex::CTextInfo>(*Args().Operation)
                                                        : nullptr;
     if (payload && !payload->items.empty()) {

@@ -6,12 +6,14 @@
 #include "pages/BoxManipulator.h"
 #include "pages/ToolPage.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Items.h"
 
 namespace Velmora_ {
 
 namespace Data {
 class TextPageDataSource;
 class TextPageDataGroup;
+class TextPageDataItem;
 }
 
 class TextPage : public ToolPage {
@@ -43,11 +45,15 @@ public:
     // Closes every open panel but the named one (none: all).
     void CloseFlyoutsExcept(const std::string& keep);
     // The text entry, placed for the text box.
-    void OpenTextEditor() { PlaceFlyout(Named("TextBox"), "textEditorFlyout"); }
+    void OpenTextEditor();
     // Places the panel over the anchor (none: centred in the window) and opens it.
     void PlaceFlyout(const ui::UIElementPtr& anchor, const std::string& popup);
     // Back to the editor at once when nothing changed, else the question.
     void OnLeaveRequested();
+    // The selected font of the list becomes the text's font; the panel stays open.
+    void OnFontSelected(const std::shared_ptr<ui::ListViewBase>& list);
+    // Closes the text entry, the attributes, fonts, colours or textures panel.
+    void CloseFlyout(const std::string& name);
     void OnFontStyleChanged(const std::wstring& name);
     void OnFontWeightChanged(const std::wstring& name);
     void OnFontStretchChanged(const std::wstring& name);
@@ -83,11 +89,16 @@ private:
     void RestoreFromItem(const morvex::TextItem& t, double scale, bool full, bool scaleBlur);
     void LampFromShadow(double originX, double originY, const PlacedBox& text, const PlacedBox& shadow);
     void ShowShadowState(bool on);
+    // The entry, size, bold, italic, flip and alignment controls as the text has them.
+    void ShowTextControls();
     // A corner or edge handle step.
     void OnHandleDelta(BoxManipulator::Handle h, const ui::ManipulationDelta& d);
     void OnTextChangedByUser();
     void OnColorPicked(int32_t index);
+    void TakeFont(const Data::TextPageDataItem& item);
     void OpenFlyout(const std::string& name);
+    void BeginStoryboard(const char* name, const char* slide = nullptr, double from = 0);
+    void SizeElement(const char* name, double width, double height);
     void OnResizeTimerTick();
     void ApplyResizedImage(const std::shared_ptr<PixelBuffer>& image);
 
@@ -98,6 +109,7 @@ private:
     std::shared_ptr<ui::DispatcherTimer> resizeTimer_;
     bool isChanged_ = false;
     bool arrived_ = false;
+    bool showingControls_ = false;
 };
 
 }  // namespace Velmora_

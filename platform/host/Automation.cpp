@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/Text.h"
+#include "platform/Threading.h"
 #include "platform/host/WindowHost.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Controls.h"
@@ -140,10 +141,19 @@ void Automation::Run(WindowHost& host, const std::string& line) {
     if (command == "sync") {
         int64_t n = 0;
         in >> n;
-        DrainDisplay(host);
-        host.PumpUntilIdle();
-        DrainDisplay(host);
-        host.PumpUntilIdle();
+        // Settled: the display's input read, the UI idle and no work left on
+        // the pool (whose results come back to the UI), twice in a row.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        for (int calm = 0; calm < 2 && std::chrono::steady_clock::now() < end;) {
+            DrainDisplay(host);
+            host.PumpUntilIdle();
+            if (platform::ThreadPool::Instance().IsIdle()) {
+                ++calm;
+            } else {
+                calm = 0;
+                platform::ThreadPool::Instance().WaitIdle(std::chrono::milliseconds(20));
+            }
+        }
         lastSync_ = n;
         WriteScene(host);
     } else if (command == "touch") {

@@ -12,7 +12,8 @@
 //   el NAME TYPE X Y W H ENABLED [VALUE]
 //
 // Commands:
-//   sync N                       drain the display's input, run until idle,
+//   sync N                       drain the display's input, run until the UI
+//                                and the worker pool are idle,
 //                                then write the scene with "sync N"
 //   touch down|move|up ID X Y    a touch finger at window coordinates
 //   shot PATH                    save the screen as a PNG

@@ -97,8 +97,8 @@ struct Session {
         return label ? fs::path(label->value) : fs::path();
     }
 
-    // The history the save recorded for the saved file, as XML text.
-    std::string SavedHistory(const fs::path& saved) {
+    // The history the save recorded for the file saved, as XML text.
+    std::string SavedHistory() {
         const fs::path recents = root.Home() / "LocalState" / "Recents";
         const std::string list = e2e::ReadText(recents / "recents.xml");
         EXPECT_EQ(TagText(list, "savedImagePath"), saved.string()) << list;
@@ -109,9 +109,23 @@ struct Session {
         return e2e::ReadText(historyFile);
     }
 
+    // Leaves the tool page by its OK button and saves from the hub; the
+    // saved history, which holds the tool's one record.
+    std::string OkAndSave(const std::string& ok, const std::string& type) {
+        app->Click(ok);
+        const Scene s = app->WaitForPage("Velmora_.MainPage");
+        const Element* undo = s.Find("undoButton");
+        EXPECT_TRUE(undo && undo->enabled) << "the work is in the history";
+        saved = SaveOriginal();
+        const std::string history = SavedHistory();
+        EXPECT_EQ(Count(history, "<operation>"), 1u) << history;
+        EXPECT_EQ(TagText(history, "type"), type) << history;
+        return history;
+    }
+
     // The saved file decodes to the pixels the command line draws from the
     // saved history on the same photo, give or take JPEG noise.
-    void ExpectSavedEqualsReplay(const fs::path& saved) {
+    void ExpectSavedEqualsReplay() {
         ASSERT_TRUE(fs::exists(saved)) << saved;
         ASSERT_TRUE(fs::exists(historyFile));
         const fs::path replay = root.Root() / "replay.jpg";
@@ -146,7 +160,7 @@ struct Session {
                                              out, info, hr);
     }
 
-    fs::path historyFile;
+    fs::path saved, historyFile;
 };
 
 // A drag that starts well inside an element, clear of its handles.
@@ -163,13 +177,20 @@ TEST(Drawing, ATextPlacedMovedStretchedAndStyledIsSavedAsDrawn) {
     ASSERT_NE(s.Find("TextBox"), nullptr);
     EXPECT_FALSE(s.Find("TextBox")->value.empty()) << "a new text is placed on the picture";
 
-    // The text typed into the box.
+    // A tap on the text opens its entry; what is typed there shows in the box.
     app.Click(*s.Find("TextBox"));
+    s = app.WaitForElement("userText");
+    app.Click(*s.Find("userText"));
     app.Key("End");
     App::Xdotool({"key", "--repeat", "30", "BackSpace"});
     app.Type("Velmora");
     s = app.Sync();
-    ASSERT_EQ(s.Find("TextBox")->value, "Velmora");
+    ASSERT_EQ(s.Find("userText")->value, "Velmora");
+    EXPECT_EQ(s.Find("TextBox")->value, "Velmora");
+    const Element picture = *s.Find("selectedImage1");
+    auto pressBesidePanels = [&] { app.Click(picture.CentreX(), picture.y + picture.h + 60); };
+    pressBesidePanels();
+    s = app.WaitFor([](const Scene& sc) { return !sc.Has("userText"); }, 10s, "the entry to close");
 
     // Moved by the box, stretched by a corner along its diagonal.
     const Element before = *s.Find("textTool");
@@ -201,23 +222,15 @@ TEST(Drawing, ATextPlacedMovedStretchedAndStyledIsSavedAsDrawn) {
     s = WaitForItems(app, "colorsGridView", 4);
     app.Click(ItemsOf(s, "colorsGridView")[3]);
     s = app.Sync();
-    // A press beside the panels, under the picture, closes them.
-    const Element picture = *s.Find("selectedImage1");
-    app.Click(picture.CentreX(), picture.y + picture.h + 60);
+    pressBesidePanels();
     s = app.WaitFor([](const Scene& sc) { return !sc.Has("colorsFlyout"); }, 10s, "the colour panel to close");
 
-    app.Click("okButton");
-    s = app.WaitForPage("Velmora_.MainPage");
-    EXPECT_TRUE(s.Find("undoButton")->enabled);
-    const fs::path saved = session.SaveOriginal();
-    const std::string history = session.SavedHistory(saved);
-    EXPECT_EQ(Count(history, "<operation>"), 1u) << history;
-    EXPECT_EQ(TagText(history, "type"), "text");
+    const std::string history = session.OkAndSave("okButton", "text");
     EXPECT_EQ(TagText(history, "text"), "Velmora");
     EXPECT_EQ(TagText(history, "fontName"), font.value);
     EXPECT_EQ(TagText(history, "fillColorIndex"), "3");
     EXPECT_GT(std::stod(TagText(history, "width")), before.w + 60);
-    session.ExpectSavedEqualsReplay(saved);
+    session.ExpectSavedEqualsReplay();
     EXPECT_EQ(app.Close(), 0) << app.Log();
 }
 
@@ -269,19 +282,13 @@ TEST(Drawing, AStickerPickedPinchedAndTurnedByItsCornerIsSavedAsDrawn) {
     EXPECT_NEAR(turned.CentreX(), pinched.CentreX(), 3) << "about its centre";
     EXPECT_NEAR(turned.CentreY(), pinched.CentreY(), 3);
 
-    app.Click("okButton");
-    s = app.WaitForPage("Velmora_.MainPage");
-    EXPECT_TRUE(s.Find("undoButton")->enabled);
-    const fs::path saved = session.SaveOriginal();
-    const std::string history = session.SavedHistory(saved);
-    EXPECT_EQ(Count(history, "<operation>"), 1u) << history;
-    EXPECT_EQ(TagText(history, "type"), "sticker");
+    const std::string history = session.OkAndSave("okButton", "sticker");
     // The handle's own corner, not the finger, turns about the centre.
     const double angle = std::stod(TagText(history, "angle"));
     EXPECT_GT(angle, kTurn * 0.5) << history;
     EXPECT_LT(angle, kTurn * 1.5);
     EXPECT_NEAR(std::stod(TagText(history, "width")), kScale * pinched.w, 0.06 * pinched.w);
-    session.ExpectSavedEqualsReplay(saved);
+    session.ExpectSavedEqualsReplay();
     EXPECT_EQ(app.Close(), 0) << app.Log();
 }
 
@@ -345,17 +352,11 @@ TEST(Drawing, PaintStrokesWithAColourAndAFilterBrushOneUndoneAreSavedAsDrawn) {
     EXPECT_LT(ShareChanged(before, undone, picture.x, picture.y, picture.x + picture.w, band0), 0.002)
         << "the other strokes stay";
 
-    app.Click("applyButton");
-    s = app.WaitForPage("Velmora_.MainPage");
-    EXPECT_TRUE(s.Find("undoButton")->enabled);
-    const fs::path saved = session.SaveOriginal();
-    const std::string history = session.SavedHistory(saved);
-    EXPECT_EQ(Count(history, "<operation>"), 1u) << history;
-    EXPECT_EQ(TagText(history, "type"), "paint") << history;
+    const std::string history = session.OkAndSave("applyButton", "paint");
     EXPECT_EQ(Count(history, "<brushStroke>"), 2u) << "two strokes, the third undone, no dabs from the buttons";
     EXPECT_EQ(Count(history, "<pointList />"), 0u);
     EXPECT_EQ(Count(history, "<effectId>1</effectId>"), 1u) << "one colour stroke";
-    session.ExpectSavedEqualsReplay(saved);
+    session.ExpectSavedEqualsReplay();
     EXPECT_EQ(app.Close(), 0) << app.Log();
 }
 

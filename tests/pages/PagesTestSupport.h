@@ -16,6 +16,7 @@
 
 #include "Data/EffectsPageDataSource.h"
 #include "Data/OperationMgrDataSource.h"
+#include "ImageFixtures.h"
 #include "TempHome.h"
 #include "tests/app/AppTestSupport.h"
 #include "app/App.h"
@@ -24,8 +25,10 @@
 #include "app/MessageBoxes.h"
 #include "app/Navigation.h"
 #include "bridge/RecentsStore.h"
+#include "bridge/ImageLoading.h"
 #include "bridge/RecordRunner.h"
 #include "pages/ToolPage.h"
+#include "platform/Storage.h"
 #include "platform/ui/Markup.h"
 #include "platform/ui/TestDriver.h"
 
@@ -89,6 +92,25 @@ inline std::array<int32_t, 4> ChangedBounds(const std::vector<uint32_t>& before,
         }
     return b;
 }
+
+#ifdef VELMORA_EXE
+// What `velmora apply` draws from the history saved as a history file in the
+// local folder, over the image saved there as a photo.
+inline std::vector<uint32_t> CommandLineApply(const morvex::OperationHistory& history,
+                                              const Velmora_::PixelBuffer& image) {
+    auto local = platform::ApplicationData::Current().LocalFolder();
+    Velmora_::RecentsStore::SaveHistoryFile(local, L"edits.xml", history);
+    const fs::path dir = local->FsPath(), out = dir / "out.png";
+    testsupport::WritePng(dir / "photo.png", image);
+    const std::string cmd = std::string("'") + VELMORA_EXE + "' apply '" + (dir / "edits.xml").string() + "' '" +
+                            (dir / "photo.png").string() + "' '" + out.string() + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    auto file = std::make_shared<platform::StorageFile>(out, dir, true);
+    Velmora_::PixelBuffer result;
+    EXPECT_TRUE(Velmora_::LoadImageFile(file, result, nullptr, nullptr));
+    return PixelsOf(result);
+}
+#endif
 
 // The app of the shell's tests, with the data sources the pages bind to and
 // the tool pages registered, showing an empty frame.

@@ -409,7 +409,6 @@ TEST_F(PaintPageTest, AFilterPickedFromThePanelBecomesTheBrushAndARecentBrush) {
 namespace {
 
 TEST_F(PaintPageTest, TheCommandLineApplyOfTheSavedHistoryGivesThePaintedPicture) {
-    namespace fs = std::filesystem;
     auto page = OpenPaint();
     Stroke({{50, 40}, {90, 70}, {130, 100}});
     ASSERT_TRUE(driver->Click("cleanerButton"));
@@ -417,18 +416,7 @@ TEST_F(PaintPageTest, TheCommandLineApplyOfTheSavedHistoryGivesThePaintedPicture
     const auto shown = PixelsOf(page->ShownImage());
     ASSERT_TRUE(driver->Click("applyButton"));
     Settle();
-    auto local = platform::ApplicationData::Current().LocalFolder();
-    Velmora_::RecentsStore::SaveHistoryFile(local, L"paint.xml", AppState::Instance().history);
-    const fs::path dir = local->FsPath();
-    testsupport::WritePng(dir / "photo.png", AppState::Instance().sourceImage);
-    const fs::path out = dir / "out.png";
-    const std::string cmd = std::string("'") + VELMORA_EXE + "' apply '" + (dir / "paint.xml").string() + "' '" +
-                            (dir / "photo.png").string() + "' '" + out.string() + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    auto file = std::make_shared<platform::StorageFile>(out, dir, true);
-    Velmora_::PixelBuffer result;
-    ASSERT_TRUE(Velmora_::LoadImageFile(file, result, nullptr, nullptr));
-    EXPECT_EQ(PixelsOf(result), shown);
+    EXPECT_EQ(CommandLineApply(AppState::Instance().history, AppState::Instance().sourceImage), shown);
 }
 
 }  // namespace

@@ -1,14 +1,23 @@
 // The sticker page: its record, the box by touch, the lamp and shadow, the
 // styles and the catalogue, driven as a user does through the app's frame.
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "PagesTestSupport.h"
 #include "Data/BrushDataSource.h"
 #include "Data/StickerPageDataSource.h"
 #include "content/AddonsMgr.h"
+#include "content/ColorPalette.h"
 #include "pages/StickerPage.h"
+#include "ImageFixtures.h"
+#include "PackServer.h"
+#include "Data/AddonsPageDataSource.h"
+#include "app/DataSourceStartup.h"
 #include "app/UiAccessors.h"
+#include "bridge/ImageLoading.h"
 #include "platform/Runtime.h"
+#include "platform/Storage.h"
 
 using namespace pagestest;
 using Velmora_::AppState;
@@ -24,6 +33,72 @@ std::shared_ptr<VD::StickerPageDataSource> SharedStickerSource() {
 
 // A 2:1 rectangle.
 const wchar_t* const kWideShape = L"M0,0 L100,0 L100,50 L0,50 Z";
+
+// A right triangle with its right angle at the top-left: every flip shows.
+const wchar_t* const kCornerShape = L"M0,0 L100,0 L0,50 Z";
+
+// The largest channel difference between b and a mirrored (horizontally, vertically
+// or both); 256 when the sizes differ.
+int MirrorDifference(const ui::WriteableBitmap& a, const ui::WriteableBitmap& b, bool horizontal, bool vertical) {
+    const int32_t w = a.PixelWidth(), h = a.PixelHeight();
+    if (w != b.PixelWidth() || h != b.PixelHeight() || w < 1 || h < 1) return 256;
+    int worst = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t p = a.PixelAt(horizontal ? w - 1 - x : x, vertical ? h - 1 - y : y), q = b.PixelAt(x, y);
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+        }
+    return worst;
+}
+
+// Antialiased edges differ a little from their mirror images.
+constexpr int kEdgeTolerance = 24;
+
+// The photo with premultiplied images laid over it, each at its whole-pixel place.
+struct Layer {
+    std::shared_ptr<ui::WriteableBitmap> image;
+    double left, top;
+};
+std::vector<uint32_t> Composed(const Velmora_::PixelBuffer& photo, const std::vector<Layer>& layers) {
+    std::vector<uint32_t> out = PixelsOf(photo);
+    for (const Layer& l : layers) {
+        EXPECT_EQ(l.left, std::floor(l.left));
+        EXPECT_EQ(l.top, std::floor(l.top));
+        for (int32_t y = 0; y < l.image->PixelHeight(); ++y)
+            for (int32_t x = 0; x < l.image->PixelWidth(); ++x) {
+                const int32_t px = int32_t(l.left) + x, py = int32_t(l.top) + y;
+                if (px < 0 || py < 0 || px >= photo.width || py >= photo.height) continue;
+                const uint32_t s = l.image->PixelAt(x, y), a = s >> 24;
+                uint32_t& d = out[size_t(py) * photo.width + px];
+                uint32_t mixed = 0;
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+                    mixed |= std::min(255u, sc + (dc * (255 - a) + 127) / 255) << shift;
+                }
+                d = mixed;
+            }
+    }
+    return out;
+}
+
+int LargestDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return 256;
+    int worst = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            worst = std::max(worst, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
+    return worst;
+}
+
+uint32_t Rgb(const ui::Color& c) { return uint32_t(c.R) << 16 | uint32_t(c.G) << 8 | c.B; }
+
+size_t PixelsDiffering(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (LargestDifference({a[i]}, {b[i]}) > tolerance) ++n;
+    return n + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
 
 class StickerPageTest : public ToolPageFixture {
 protected:
@@ -74,6 +149,41 @@ protected:
     }
     ui::Point ImageOrigin() {
         return driver->Find("selectedImage1")->TransformToVisual(driver->Find("canvas")).TransformPoint({0, 0});
+    }
+    // What the named image shows now.
+    std::shared_ptr<ui::WriteableBitmap> Shown(const char* name) {
+        return std::dynamic_pointer_cast<ui::WriteableBitmap>(driver->Find<ui::Image>(name)->Source());
+    }
+
+    // The content server, and the app's sources as start-up keeps them, told of installed packs.
+    std::unique_ptr<testsupport::PackServer> ServePacks() {
+        auto server = std::make_unique<testsupport::PackServer>();
+        auto addons = std::make_shared<::Data::AddonsPageDataSource>();
+        app->Resources()["AddonsPageDataSource"] = addons;
+        Velmora_::CreateAppDataSources();
+        addons->LoadAddons(driver->Window()->Dispatcher());
+        return server;
+    }
+    // The style tools panel, opened afresh from the tool bar.
+    void OpenStyleTools() {
+        ASSERT_TRUE(driver->Check("shapeAlignment", true));
+        ASSERT_TRUE(driver->Check("styleTools", true));
+    }
+    // The corner shape on a 400 x 300 picture, narrowed, moved off the centre
+    // and given the fill transparency through its slider.
+    void PlaceCornerSticker(double fillTransparency) {
+        stickers->SetShapeData(kCornerShape);
+        OpenSticker(400, 300);
+        ASSERT_TRUE(Drag("leftCornerImage", 40, 0));
+        ASSERT_TRUE(Drag("ShapeFill", 10, -20));
+        OpenStyleTools();
+        ASSERT_TRUE(driver->Check("Fill", true));
+        ASSERT_TRUE(driver->SetSlider("fillTransparencySlider", fillTransparency));
+    }
+    // Whether the i-th pixel of a 400-wide picture lies in the record's box.
+    static bool InBox(const morvex::StickerItem& s, size_t i) {
+        const double x = double(i % 400), y = double(i / 400);
+        return x >= s.left && x < s.left + s.width && y >= s.top && y < s.top + s.height;
     }
 
     std::shared_ptr<VD::StickerPageDataSource> stickers;
@@ -285,9 +395,17 @@ TEST_F(StickerPageTest, ARecordWithoutAStickerItemIsEditedAsANewSticker) {
 
 TEST_F(StickerPageTest, StylePresetsSetTheRecordExactly) {
     auto page = OpenSticker(600, 400);
-    auto p13 = stickers->FindStyleItem(L"100013");
-    ASSERT_TRUE(p13) << "the styles load with the catalogue";
-    page->ApplyStyle(p13);
+    ASSERT_TRUE(stickers->FindStyleItem(L"100013")) << "the styles load with the catalogue";
+    // The styles panel lists the twenty presets in order.
+    page->OpenStylesPanel();
+    ASSERT_TRUE(driver->IsPopupOpen("stylesFlyout"));
+    auto styles = driver->Find<ui::ListViewBase>("stylesGridView");
+    EXPECT_EQ(styles->Width(), driver->Window()->Bounds().Width);
+    const auto listed = styles->ShownItems();
+    ASSERT_EQ(listed.size(), 20u);
+    EXPECT_EQ(listed[13], stickers->FindStyleItem(L"100013"));
+    ASSERT_TRUE(driver->ClickItem("stylesGridView", 13));
+    Settle();
     const auto s = LastSticker();
     EXPECT_EQ(s.fillColorIndex, 102);
     EXPECT_EQ(s.strokeColorIndex, 71);
@@ -385,6 +503,20 @@ TEST_F(StickerPageTest, PanelsSitOverTheirButtons) {
     auto g = driver->Find("geometryToolsFlyout");
     EXPECT_DOUBLE_EQ(LeftOf(g), W * 0.5 - g->Width() * 0.5);
     EXPECT_FALSE(driver->IsPopupOpen("alignmentToolsFlyout"));
+
+    // Each tool panel slides in with its own storyboard.
+    const std::pair<const char*, const char*> opened[] = {
+        {"shapeAlignment", "animOpenAlignmentTools"}, {"shapeGeometry", "animOpenGeometryTools"},
+        {"styleTools", "animOpenStyleTools"},         {"Fill", "animOpenFillTools"},
+        {"styleTools", "animOpenStyleTools"},         {"Shadow", "animOpenShadowTools"}};
+    for (const auto& [toggle, storyboard] : opened) {
+        if (std::string(toggle) == "styleTools") {
+            ASSERT_TRUE(driver->Check("shapeAlignment", true));
+        }
+        ASSERT_TRUE(driver->Check(toggle, true)) << toggle;
+        const auto names = driver->BegunStoryboardNames();
+        EXPECT_NE(std::find(names.begin(), names.end(), storyboard), names.end()) << storyboard;
+    }
 }
 
 TEST_F(StickerPageTest, APackStickerIsOfferedWhenMissingAndTheBuiltInGroupNeverDownloads) {
@@ -476,6 +608,363 @@ TEST_F(StickerPageTest, TheColourGoesToTheCheckedTarget) {
     EXPECT_EQ(s.fillColorIndex, 5);
     EXPECT_EQ(s.strokeColorIndex, 4);
     EXPECT_EQ(s.shadow.shadowColorIndex, 7);
+    // The colour buttons show the chosen colours.
+    auto fill = std::dynamic_pointer_cast<ui::SolidColorBrush>(driver->Find<ui::Control>("fillColorButton")->Background());
+    auto stroke = std::dynamic_pointer_cast<ui::SolidColorBrush>(driver->Find<ui::Control>("strokeColorButton")->Background());
+    ASSERT_TRUE(fill && stroke);
+    EXPECT_EQ(Rgb(fill->GetColor()), morvex::ColorPalette::GetInstance().GetColor(5) & 0xFFFFFF);
+    EXPECT_EQ(Rgb(stroke->GetColor()), morvex::ColorPalette::GetInstance().GetColor(4) & 0xFFFFFF);
+}
+
+TEST_F(StickerPageTest, AFlipMirrorsTheShownStickerAtOnceAndReachesTheRecordAtTheNextCommit) {
+    stickers->SetShapeData(kCornerShape);
+    auto page = OpenSticker();
+    ASSERT_TRUE(driver->Check("styleTools", true));
+    ASSERT_TRUE(driver->Check("Shadow", true));
+    Settle();
+    auto style = stickers->FindStyleItem(L"100000");
+    ASSERT_TRUE(style);
+    style->Image();
+    Settle();
+    const auto fill = Shown("ShapeFill"), shadow = Shown("ShapeShadow");
+    const auto thumbnail = std::dynamic_pointer_cast<ui::WriteableBitmap>(style->Image());
+    ASSERT_TRUE(fill && shadow && thumbnail);
+    ASSERT_GT(MirrorDifference(*fill, *fill, true, false), 100) << "the shape is not symmetric";
+    const auto before = LastSticker();
+
+    ASSERT_TRUE(driver->Check("shapeGeometry", true));
+    ASSERT_TRUE(driver->Click("textFlipH"));
+    Settle();
+    EXPECT_EQ(stickers->StickerScaleX(), -1);
+    EXPECT_LE(MirrorDifference(*fill, *Shown("ShapeFill"), true, false), kEdgeTolerance);
+    EXPECT_LE(MirrorDifference(*shadow, *Shown("ShapeShadow"), true, false), kEdgeTolerance);
+    EXPECT_FALSE(style->Image()) << "the style thumbnails are drawn again";
+    Settle();
+    auto flippedThumbnail = std::dynamic_pointer_cast<ui::WriteableBitmap>(style->Image());
+    ASSERT_TRUE(flippedThumbnail);
+    EXPECT_LE(MirrorDifference(*thumbnail, *flippedThumbnail, true, false), kEdgeTolerance);
+    EXPECT_FALSE(LastSticker().flipH) << "the record follows at the next commit";
+    EXPECT_EQ(LastSticker().left, before.left);
+
+    ASSERT_TRUE(driver->Click("textFlipV"));
+    Settle();
+    EXPECT_LE(MirrorDifference(*fill, *Shown("ShapeFill"), true, true), kEdgeTolerance);
+    EXPECT_LE(MirrorDifference(*shadow, *Shown("ShapeShadow"), true, true), kEdgeTolerance);
+    ASSERT_TRUE(Drag("ShapeFill", 3, 0));
+    EXPECT_TRUE(LastSticker().flipH);
+    EXPECT_TRUE(LastSticker().flipV);
+
+    // Flipped back: the drawing is the one of the start, mirrored top to bottom only.
+    ASSERT_TRUE(driver->Check("shapeGeometry", true));
+    ASSERT_TRUE(driver->Click("textFlipH"));
+    Settle();
+    EXPECT_LE(MirrorDifference(*fill, *Shown("ShapeFill"), false, true), kEdgeTolerance);
+    ASSERT_TRUE(Drag("ShapeFill", -3, 0));
+    EXPECT_FALSE(LastSticker().flipH);
+    EXPECT_TRUE(LastSticker().flipV);
+}
+
+TEST_F(StickerPageTest, ThePictureOnThePageAtOkIsWhatTheCommandLineApplyDraws) {
+    brushes->SetDispatcher(driver->Window()->Dispatcher());
+    brushes->LoadColors();
+    PlaceCornerSticker(80);
+    OpenStyleTools();
+    ASSERT_TRUE(driver->Click("fillColorButton"));
+    ASSERT_TRUE(driver->IsPopupOpen("colorsFlyout"));
+    ASSERT_TRUE(driver->ClickItem("colorsGridView", 5));
+    OpenStyleTools();
+    ASSERT_TRUE(driver->Check("Stroke", true));
+    OpenStyleTools();
+    ASSERT_TRUE(driver->Click("strokeColorButton"));
+    ASSERT_TRUE(driver->ClickItem("colorsGridView", 9));
+    OpenStyleTools();
+    ASSERT_TRUE(driver->Check("Shadow", true));
+    ASSERT_TRUE(driver->SetSlider("shadowOpacitySlider", 60));
+    ASSERT_TRUE(driver->SetSlider("shadowBlurRadiusSlider", 300));
+    // The lamp 30 left of and 40 above the sticker's centre.
+    auto box = driver->Find("shapeTool"), lamp = driver->Find("lamp"), shadow = driver->Find("ShapeShadow");
+    const double bx = LeftOf(box) + box->Width() * 0.5, by = TopOf(box) + box->Height() * 0.5;
+    ASSERT_TRUE(Drag("lamp", bx - 30 - (LeftOf(lamp) + lamp->Width() * 0.5), by - 40 - (TopOf(lamp) + lamp->Height() * 0.5)));
+    ASSERT_TRUE(driver->Check("shapeGeometry", true));
+    ASSERT_TRUE(driver->Click("textFlipH"));
+    ASSERT_TRUE(Drag("ShapeFill", 2, 2));
+    const auto s = LastSticker();
+    ASSERT_TRUE(s.flipH && s.shadow.shadowIsEnabled);
+    EXPECT_EQ(s.strokeColorIndex, 9);
+    EXPECT_EQ(s.fillColorIndex, 5);
+    EXPECT_FLOAT_EQ(s.fillTransparency, 0.8f);
+    EXPECT_FLOAT_EQ(s.shadow.shadowBlurRadius, 3);
+
+    // What the page shows: the working picture, the shadow, the sticker.
+    const auto origin = ImageOrigin();
+    const auto shown = Composed(AppState::Instance().renderedImage,
+                                {{Shown("ShapeShadow"), LeftOf(shadow) - origin.X, TopOf(shadow) - origin.Y},
+                                 {Shown("ShapeFill"), LeftOf(box) - origin.X, TopOf(box) - origin.Y}});
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    ASSERT_TRUE(OnEditor());
+    const auto applied = CommandLineApply(AppState::Instance().history, AppState::Instance().sourceImage);
+    EXPECT_EQ(applied, Replayed());
+    ASSERT_EQ(applied.size(), shown.size());
+    EXPECT_NE(applied, PixelsOf(AppState::Instance().sourceImage)) << "the sticker was drawn";
+    // The shown sticker is clipped to its box, where the drawn outline
+    // spills over by half its width: the band along the box is left out.
+    std::vector<uint32_t> inside, outside, appliedInside, appliedOutside;
+    for (size_t i = 0; i < applied.size(); ++i) {
+        const double x = double(i % 400), y = double(i / 400);
+        const bool in = InBox(s, i);
+        const bool band = x >= s.left - 12 && x < s.left + s.width + 12 && y >= s.top - 12 && y < s.top + s.height + 12;
+        (in ? inside : outside).push_back(in || !band ? shown[i] : applied[i]);
+        (in ? appliedInside : appliedOutside).push_back(applied[i]);
+    }
+    // Drawn straight onto the photo or first into the box's own image, the
+    // outline's antialiased ends round a little differently.
+    EXPECT_LE(LargestDifference(appliedInside, inside), 16);
+    EXPECT_LE(PixelsDiffering(appliedInside, inside, 2), 10u);
+    EXPECT_LE(LargestDifference(appliedOutside, outside), 2);
+}
+
+TEST_F(StickerPageTest, APackStickerIsUsableOnceItsPackIsInstalled) {
+    const auto server = ServePacks();
+    auto& mgr = morvex::CAddonsMgr::GetInstance();
+    ASSERT_FALSE(mgr.IsInstalled("stickers3"));
+    OpenSticker();
+    auto pack = stickers->FindGroupById(L"stickers3");
+    ASSERT_TRUE(pack) << "every sticker pack is offered";
+    EXPECT_EQ(pack->Items()->Size(), 0u);
+    const int found = stickers->AllStickers()->IndexOf(pack);
+    ASSERT_GE(found, 0);
+
+    ASSERT_TRUE(driver->ClickItem("stickerGroupsGridView", size_t(found)));
+    EXPECT_EQ(pack->Description(), L"Downloading...");
+    EXPECT_EQ(pack->InstallStatusVisibility(), ui::Visibility::Visible);
+    EXPECT_EQ(stickers->SelectedGroup(), pack);
+    ASSERT_TRUE(driver->RunUntilIdle(std::chrono::seconds(60)));
+    Settle();
+    EXPECT_TRUE(mgr.IsInstalled("stickers3"));
+    EXPECT_EQ(pack->InstallStatusVisibility(), ui::Visibility::Collapsed);
+    EXPECT_FALSE(pack->ProgressVisible());
+    ASSERT_GT(pack->Items()->Size(), 0u) << "the pack's stickers are listed";
+    for (const auto& item : pack->Items()->Items()) EXPECT_FALSE(item->ShapeData().empty()) << item->UniqueId();
+    // Installed: a tap only shows the group again.
+    ASSERT_TRUE(driver->ClickItem("stickerGroupsGridView", size_t(found)));
+    EXPECT_EQ(pack->InstallStatusVisibility(), ui::Visibility::Collapsed);
+
+    const auto chosen = pack->Items()->GetAt(0);
+    ASSERT_TRUE(driver->ClickItem("stickerGridView", 0));
+    Settle();
+    const auto s = LastSticker();
+    EXPECT_EQ(s.filePath, chosen->UniqueId());
+    EXPECT_EQ(s.data, chosen->ShapeData());
+    EXPECT_EQ(stickers->ShapeData(), chosen->ShapeData());
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    const auto applied = CommandLineApply(AppState::Instance().history, AppState::Instance().sourceImage);
+    EXPECT_EQ(applied, Replayed());
+    EXPECT_NE(applied, PixelsOf(AppState::Instance().sourceImage)) << "the pack sticker is drawn";
+    mgr.SetInstalled("stickers3", false);
+}
+
+TEST_F(StickerPageTest, TextureGroupsAreOfferedAndATextureLeavesTheRecordAsItWas) {
+    brushes->SetDispatcher(driver->Window()->Dispatcher());
+    brushes->LoadTexturesAndBackgrounds();
+    brushes->LoadTextureItems();
+    auto page = OpenSticker();
+    page->OpenTexturesPanel();
+    EXPECT_TRUE(driver->IsPopupOpen("texturesFlyout"));
+    EXPECT_FALSE(driver->IsPopupOpen("stickersFlyout"));
+    auto panel = driver->Find("texturesFlyout");
+    EXPECT_EQ(panel->Width(), driver->Window()->Bounds().Width);
+    EXPECT_EQ(LeftOf(panel), 0);
+    EXPECT_DOUBLE_EQ(TopOf(panel), Velmora_::GetElementBounds(driver->Find("styleTools")).Y - panel->Height());
+    auto textures = brushes->AllTextures();
+    ASSERT_GT(textures->Size(), 1u) << "the built-in textures and the packs";
+    EXPECT_EQ(textures->GetAt(0)->UniqueId(), L"Textures");
+
+    // The built-in group never downloads; its textures are listed.
+    ASSERT_TRUE(driver->ClickItem("textureGroupsGridView", 0));
+    EXPECT_EQ(brushes->SelectedTextureGroup(), textures->GetAt(0));
+    EXPECT_FALSE(driver->IsPopupOpen("messageCheckInternetAccess"));
+    ASSERT_GT(textures->GetAt(0)->Items()->Size(), 0u);
+    const auto before = LastSticker();
+    ASSERT_TRUE(driver->ClickItem("textureGridView", 0));
+    Settle();
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(LastSticker(), before) << "no texture reaches the record";
+
+    // A pack that is not installed, offline: the message, and the group is shown all the same.
+    size_t missing = 0;
+    for (size_t i = 1; i < textures->Size() && !missing; ++i)
+        if (!morvex::CAddonsMgr::GetInstance().IsInstalled(Velmora_::WideToNarrow(textures->GetAt(i)->UniqueId())))
+            missing = i;
+    ASSERT_GT(missing, 0u);
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::None);
+    ASSERT_TRUE(driver->ClickItem("textureGroupsGridView", missing));
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::InternetAccess);
+    EXPECT_TRUE(driver->IsPopupOpen("messageCheckInternetAccess"));
+    EXPECT_EQ(textures->GetAt(missing)->InstallStatusVisibility(), ui::Visibility::Collapsed) << "nothing downloads";
+    EXPECT_EQ(brushes->SelectedTextureGroup(), textures->GetAt(missing));
+    // One on its way already: no second download and no message.
+    driver->Find<ui::Popup>("messageCheckInternetAccess")->SetIsOpen(false);
+    textures->GetAt(missing)->SetInstallStatusVisibility(ui::Visibility::Visible);
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::None);
+    ASSERT_TRUE(driver->ClickItem("textureGroupsGridView", missing));
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::InternetAccess);
+    EXPECT_FALSE(driver->IsPopupOpen("messageCheckInternetAccess"));
+    EXPECT_EQ(LastSticker(), before);
+}
+
+TEST_F(StickerPageTest, ATexturePackDownloadsFromTheTexturesPanelAndStaysOutOfTheRecord) {
+    const auto server = ServePacks();
+    brushes->SetDispatcher(driver->Window()->Dispatcher());
+    brushes->LoadTexturesAndBackgrounds();
+    brushes->LoadTextureItems();
+    auto page = OpenSticker();
+    page->OpenTexturesPanel();
+    auto textures = brushes->AllTextures();
+    auto& mgr = morvex::CAddonsMgr::GetInstance();
+    size_t missing = 0;
+    for (size_t i = 1; i < textures->Size() && !missing; ++i)
+        if (!mgr.IsInstalled(Velmora_::WideToNarrow(textures->GetAt(i)->UniqueId()))) missing = i;
+    ASSERT_GT(missing, 0u);
+    auto pack = textures->GetAt(missing);
+    const std::string key = Velmora_::WideToNarrow(pack->UniqueId());
+
+    ASSERT_TRUE(driver->ClickItem("textureGroupsGridView", missing));
+    EXPECT_EQ(pack->Description(), L"Downloading...");
+    EXPECT_EQ(pack->InstallStatusVisibility(), ui::Visibility::Visible);
+    EXPECT_TRUE(pack->ProgressVisible());
+    EXPECT_EQ(brushes->SelectedTextureGroup(), pack);
+    ASSERT_TRUE(driver->RunUntilIdle(std::chrono::seconds(60)));
+    Settle();
+    EXPECT_TRUE(mgr.IsInstalled(key));
+    EXPECT_EQ(pack->InstallStatusVisibility(), ui::Visibility::Collapsed);
+    ASSERT_GT(pack->Items()->Size(), 0u) << "the pack's textures are listed";
+    EXPECT_EQ(driver->Find<ui::ListViewBase>("textureGridView")->ShownItems().size(), pack->Items()->Size());
+
+    const auto before = LastSticker();
+    ASSERT_TRUE(driver->ClickItem("textureGridView", 0));
+    Settle();
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(LastSticker(), before) << "no texture reaches the record";
+    mgr.SetInstalled(key, false);
+}
+
+TEST_F(StickerPageTest, LeavingAsksFirstAndADeclinedQuestionKeepsTheSticker) {
+    auto page = OpenSticker();
+    page->OnLeaveRequested();
+    ASSERT_TRUE(driver->IsPopupOpen("messageSave")) << "the arrival already wrote a record";
+    EXPECT_FALSE(OnEditor());
+    driver->Find<Velmora_::MessageSave>("messageSaveWindow")->Accept();
+    Settle();
+    EXPECT_FALSE(driver->IsPopupOpen("messageSave"));
+    EXPECT_FALSE(OnEditor()) << "the first answer stays on the page";
+
+    page->OnLeaveRequested();
+    driver->Find<Velmora_::MessageSave>("messageSaveWindow")->Decline();
+    Settle();
+    EXPECT_TRUE(OnEditor());
+    ASSERT_EQ(Records().size(), 1u) << "leaving without home keeps the record";
+    EXPECT_EQ(Records().back()->GetType(), morvex::kOpSticker);
+}
+
+TEST_F(StickerPageTest, ResumingShowsBothPreviewPicturesAgain) {
+    OpenSticker();
+    auto picture = effects->SelectedImage1();
+    auto second = ui::WriteableBitmap::Wrap(
+        Velmora_::CreateWriteableBitmapFromPixels(AppState::Instance().renderedImage));
+    effects->SetSelectedImage2(second);
+    ASSERT_TRUE(picture && second);
+    const int before = picture->InvalidateCount(), secondBefore = second->InvalidateCount();
+    driver->Suspend();
+    driver->Resume();
+    Settle();
+    EXPECT_GT(picture->InvalidateCount(), before);
+    EXPECT_GT(second->InvalidateCount(), secondBefore);
+    EXPECT_EQ(Records().size(), 1u);
+}
+
+TEST_F(StickerPageTest, TheInvertViewOnThePageIsWhatTheCommandLineApplyDraws) {
+    stickers->SetSelectedFillColorIndex(5);
+    PlaceCornerSticker(70);
+    ASSERT_TRUE(driver->Check("shapeGeometry", true));
+    ASSERT_TRUE(driver->Click("shapeInvert"));
+    Settle();
+    const auto s = LastSticker();
+    ASSERT_TRUE(s.invert);
+    ASSERT_EQ(driver->Find("InvertSelectedImage")->Visibility(), ui::Visibility::Visible);
+    ASSERT_EQ(driver->Find("InvertFill")->Visibility(), ui::Visibility::Visible);
+
+    // What the page shows: outside the box the fill colour over the picture,
+    // inside it the picture with the sticker image.
+    auto cover = std::dynamic_pointer_cast<ui::SolidColorBrush>(driver->Find<ui::Shape>("InvertFill")->Fill());
+    ASSERT_TRUE(cover);
+    const ui::Color c = cover->GetColor();
+    const uint32_t a = uint32_t(std::lround(c.A * cover->Opacity()));
+    auto premultiplied = [a](uint32_t v) { return (v * a + 127) / 255; };
+    auto veil = std::make_shared<ui::WriteableBitmap>(400, 300);
+    for (int32_t y = 0; y < 300; ++y)
+        for (int32_t x = 0; x < 400; ++x)
+            veil->SetPixelAt(x, y, a << 24 | premultiplied(c.R) << 16 | premultiplied(c.G) << 8 | premultiplied(c.B));
+    const auto& photo = AppState::Instance().renderedImage;
+    const auto covered = Composed(photo, {{veil, 0, 0}});
+    const auto origin = ImageOrigin();
+    auto box = driver->Find("shapeTool");
+    const auto boxed = Composed(photo, {{Shown("ShapeFill"), LeftOf(box) - origin.X, TopOf(box) - origin.Y}});
+    std::vector<uint32_t> shown(covered.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        shown[i] = InBox(s, i) ? boxed[i] : covered[i];
+    }
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    const auto applied = CommandLineApply(AppState::Instance().history, AppState::Instance().sourceImage);
+    EXPECT_EQ(applied, Replayed());
+    EXPECT_LE(LargestDifference(applied, shown), 2);
+}
+
+TEST_F(StickerPageTest, ATurnedStickerIsDrawnTurnedAboutTheBoxCentre) {
+    auto page = OpenSticker(400, 300);
+    // Half the size, then a quarter turn of the right-top handle about the centre.
+    ASSERT_TRUE(Drag("rightBottomCornerImage", -90, -40));
+    const auto b = page->StickerBox();
+    const auto handle = Velmora_::BoxManipulator().HandleOffset(b, Velmora_::BoxManipulator::Handle::RightTop);
+    const double vx = handle.x - b.width * 0.5, vy = handle.y - b.height * 0.5;
+    ASSERT_TRUE(Drag("rightTopCornerImage", -vy - vx, vx - vy));
+    const auto s = LastSticker();
+    ASSERT_NEAR(s.angle, 90, 1e-3);
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    const auto applied = CommandLineApply(AppState::Instance().history, AppState::Instance().sourceImage);
+    EXPECT_EQ(applied, Replayed());
+    const auto [minX, minY, maxX, maxY] = ChangedBounds(PixelsOf(AppState::Instance().sourceImage), applied, 400);
+    ASSERT_GE(maxX, 0);
+    const double cx = s.left + s.width * 0.5, cy = s.top + s.height * 0.5;
+    EXPECT_NEAR((minX + maxX + 1) * 0.5, cx, 1.5);
+    EXPECT_NEAR((minY + maxY + 1) * 0.5, cy, 1.5);
+    EXPECT_NEAR(maxX + 1 - minX, s.height, 2) << "the width and height change places";
+    EXPECT_NEAR(maxY + 1 - minY, s.width, 2);
+}
+
+TEST_F(StickerPageTest, AnInvertedRecordWithAColourOutsideThePaletteIsCoveredInColourZero) {
+    auto page = OpenSticker();
+    auto written = LastSticker();
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    written.invert = true;
+    written.fillColorIndex = 100000;
+    written.fillTransparency = 0.5f;
+    auto record = morvex::CStickerInfo::Create({written}, 0, 0);
+    AppState::Instance().history.Clear();
+    AppState::Instance().history.Add(record);
+    OpenSticker(400, 300, record, true);
+    auto cover = std::dynamic_pointer_cast<ui::SolidColorBrush>(driver->Find<ui::Shape>("InvertFill")->Fill());
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(Rgb(cover->GetColor()), 0u);
+    EXPECT_EQ(cover->GetColor().A, 127);
+    EXPECT_EQ(driver->Find("InvertFill")->Visibility(), ui::Visibility::Visible);
+    EXPECT_EQ(driver->Find("InvertSelectedImage")->Visibility(), ui::Visibility::Visible);
+    EXPECT_TRUE(LastSticker().invert);
+    EXPECT_EQ(LastSticker().fillColorIndex, 100000) << "the index is kept as recorded";
 }
 
 }  // namespace

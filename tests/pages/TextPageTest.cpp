@@ -1,9 +1,15 @@
 // The text page: its record, the lamp and shadow, the box by touch and the
 // styling controls, driven as a user does through the app's frame.
+#include "PackServer.h"
 #include "PagesTestSupport.h"
+#include "Data/AddonsPageDataSource.h"
 #include "Data/BrushDataSource.h"
+#include "Data/PackListeners.h"
 #include "Data/TextPageDataSource.h"
+#include "app/DataSourceStartup.h"
 #include "app/UiAccessors.h"
+#include "bridge/BridgeServices.h"
+#include "content/AddonsMgr.h"
 #include "pages/TextPage.h"
 
 using namespace pagestest;
@@ -51,6 +57,25 @@ protected:
         SetPicture(w, h);
         return Open<Velmora_::TextPage>(TextPage, morvex::kOpText, std::move(record), reEdit);
     }
+    // A text item of the box (left, top, width, height) on a picture of the width.
+    static morvex::TextItem TextItemAt(const wchar_t* text, float left, float top, float width, float height,
+                                       float imageWidth) {
+        morvex::TextItem item;
+        item.text = text;
+        item.left = left;
+        item.top = top;
+        item.width = width;
+        item.height = height;
+        item.imageWidth = imageWidth;
+        return item;
+    }
+    // The hub opens a text record of a 400 x 300 picture again, with the history at that record.
+    std::shared_ptr<Velmora_::TextPage> ReEdit(const morvex::TextItem& item) {
+        auto record = morvex::CTextInfo::Create({item}, 0, 0);
+        SetPicture(400, 300);
+        AppState::Instance().history.Add(record);
+        return Open<Velmora_::TextPage>(TextPage, morvex::kOpText, record, true);
+    }
     static morvex::TextItem LastText() {
         auto all = Records();
         if (all.empty()) return {};
@@ -59,6 +84,11 @@ protected:
     }
     static double LeftOf(const ui::UIElementPtr& e) { return ui::Canvas::LeftProperty().Get(*e); }
     static double TopOf(const ui::UIElementPtr& e) { return ui::Canvas::TopProperty().Get(*e); }
+    // A press on the picture, clear of the panels over its left side: every open panel closes.
+    void TapPicture() {
+        driver->Press(driver->PointOf("selectedImage1", {390, 5}));
+        driver->Release(driver->PointOf("selectedImage1", {390, 5}));
+    }
     bool Drag(const char* name, double dx, double dy) {
         ui::ManipulationDelta d;
         d.Translation = {dx, dy};
@@ -248,7 +278,10 @@ namespace {
 
 TEST_F(TextPageTest, TypedTextIsWrittenAndReEditingRestoresTheBox) {
     auto page = OpenText();
-    page->OpenTextEditor();
+    // A tap on the text opens its entry.
+    ASSERT_TRUE(driver->TapElement("TextBox"));
+    EXPECT_TRUE(driver->IsPopupOpen("textEditorFlyout"));
+    EXPECT_EQ(driver->Find<ui::TextBox>("userText")->Text(), L"Hello");
     ASSERT_TRUE(driver->SetText("userText", L"Bonjour"));
     Settle();
     EXPECT_EQ(text->TextString(), L"Bonjour");
@@ -279,17 +312,7 @@ TEST_F(TextPageTest, TypedTextIsWrittenAndReEditingRestoresTheBox) {
 }
 
 TEST_F(TextPageTest, ARecordWithoutAPictureWidthAndANavigationWithoutArgumentsOpen) {
-    morvex::TextItem item;
-    item.text = L"zero";
-    item.left = 10;
-    item.top = 12;
-    item.width = 120;
-    item.height = 60;
-    item.imageWidth = 0;
-    auto record = morvex::CTextInfo::Create({item}, 0, 0);
-    SetPicture(400, 300);
-    AppState::Instance().history.Add(record);
-    auto page = Open<Velmora_::TextPage>(TextPage, morvex::kOpText, record, true);
+    auto page = ReEdit(TextItemAt(L"zero", 10, 12, 120, 60, 0));
     ASSERT_TRUE(page);
     EXPECT_EQ(driver->Find("textTool")->Width(), 120) << "no usable scale: the stored size as it is";
     EXPECT_EQ(LastText().width, 120);
@@ -375,6 +398,12 @@ TEST_F(TextPageTest, PickingAFontGroupDownloadsOnlyAMissingPack) {
     EXPECT_TRUE(driver->IsPopupOpen("messageCheckInternetAccess"));
     EXPECT_EQ(pack->InstallStatusVisibility(), ui::Visibility::Collapsed);
     platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::InternetAccess);
+    // The open message keeps covering the window as it changes size.
+    driver->Resize(520, 760);
+    auto message = driver->Find("messageCheckInternetAccessWindow")->FindName("rootPanel");
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->Width(), 520);
+    EXPECT_EQ(message->Height(), 760);
 }
 
 }  // namespace
@@ -533,40 +562,559 @@ TEST_F(TextPageTest, TextureGroupsDownloadOnlyAMissingPackAndATextureLeavesTheTe
 
 namespace {
 
-TEST_F(TextPageTest, TheBoxShowsTheWrittenTextAndTypingColoursAndFontsReachTheRecord) {
-    OpenText();
-    brushes->SetDispatcher(ui::Window::Peek()->Dispatcher());
-    brushes->LoadColors();
-    Settle();
-    auto box = driver->Find<ui::TextBox>("TextBox");
-    EXPECT_EQ(box->FontSize(), 40) << "the box shows the size the record draws";
-    ASSERT_TRUE(driver->Check("TextAttr", true));
-    ASSERT_TRUE(driver->SetSlider("fontSizeSlider", 60));
-    EXPECT_EQ(box->FontSize(), 60);
+// A panel's size: its own, else its content's.
+std::pair<double, double> PanelSize(const std::shared_ptr<ui::Popup>& popup) {
+    auto side = [&popup](double own, double child) { return own > 0 ? own : child; };
+    auto child = popup->Child();
+    return {side(popup->Width(), child ? child->Width() : 0), side(popup->Height(), child ? child->Height() : 0)};
+}
 
-    ASSERT_TRUE(driver->SetText("TextBox", L"Typed here"));
-    Settle();
-    EXPECT_EQ(text->TextString(), L"Typed here");
-    EXPECT_EQ(LastText().text, L"Typed here");
+double SlidValue(const ui::UIElementPtr& e, bool slides) {
+    if (!slides) return e->Opacity();
+    auto t = std::dynamic_pointer_cast<ui::CompositeTransform>(e->RenderTransform());
+    return t ? t->TranslateX : std::nan("");
+}
 
+TEST_F(TextPageTest, EachPanelOpensOverItsButtonAndSlidesOrFadesIn) {
+    // A window unlike the markup's defaults, so every size and slide comes from it.
+    driver->Resize(640, 960);
+    auto [builtIn, pack] = AddTextureGroups(*brushes);
+    brushes->SelectTextureGroup(builtIn);
+    auto page = OpenText();
+    const double W = 640, H = 960;
+    const auto top = [this](const char* anchor) { return Velmora_::GetElementBounds(driver->Find(anchor)).Y; };
+    struct Case {
+        const char* what;
+        std::function<bool()> open;
+        const char* popup;
+        double width, height;
+        const char* storyboard;  // none: the panel just opens
+        const char* slide;       // the named slide animation, none for a fade
+        double from;
+        const char* animated;
+        double left, top;
+    };
+    const Case cases[] = {
+        {"fonts", [&] { return driver->Check("Fonts", true); }, "fontsFlyout", 339, H - 180, "animOpenFont",
+         "animOpenFontFrom", -W / 2, "fontsPanel", 0, top("Fonts") - (H - 180)},
+        {"text attributes", [&] { return driver->Check("TextAttr", true); }, "textAttrFlyout", 480, 120,
+         "animOpenTextAttr", nullptr, 0, "textAttrPanel", 0, top("TextAttr") - 120},
+        {"style", [&] { return driver->Check("Style", true); }, "styleToolsFlyout", 480, 50, nullptr, nullptr, 0,
+         nullptr, 0, top("Style") - 50},
+        // 460 wide over the style button's centre (150) would start left of the window: it starts at 0.
+        {"fill tools", [&] { return driver->Check("Fill", true); }, "fillToolsFlyout", 460, 50, "animOpenFillTools",
+         nullptr, 0, "fillTransparencySlider", 0, top("Style") - 50},
+        {"shadow tools", [&] { return driver->Check("Shadow", true); }, "shadowToolsFlyout", 480, 100,
+         "animOpenShadowTools", nullptr, 0, "shadowToolsPanel", 0, top("Style") - 100},
+        {"fill colours", [&] { return driver->Click("fillColorButton"); }, "colorsFlyout", W, 120, "animOpenColor",
+         "animOpenColorFrom", -W, "colorsGridView", 0, H - 120 - 90},
+        {"outline colours", [&] { return driver->Click("strokeColorButton"); }, "colorsFlyout", W, 120,
+         "animOpenColor", "animOpenColorFrom", -W, "colorsGridView", 0, H - 120 - 90},
+        {"stroke tools", [&] { page->OpenStrokeTools(); return true; }, "fillToolsFlyout", 460, 50,
+         "animOpenFillTools", nullptr, 0, "fillTransparencySlider", 0, top("Style") - 50},
+        {"text editor", [&] { page->OpenTextEditor(); return true; }, "textEditorFlyout", 440, 80,
+         "animOpenTextEditor", nullptr, 0, "userText", W / 2 - 220, H - 90 - 80},
+        {"textures", [&] { page->OpenTexturesPanel(); return true; }, "texturesFlyout", W, 239, "animOpenTextures",
+         "animOpenTexturesFrom", -W, "texturesPanel", 0, top("Style") - 239},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A press on the picture closes whatever is open, as it does for a user.
+        TapPicture();
+        const int begun = c.storyboard ? driver->Find<ui::Storyboard>(c.storyboard)->BeginCount() : 0;
+        ASSERT_TRUE(c.open());
+        EXPECT_TRUE(driver->IsPopupOpen(c.popup));
+        for (const char* other : {"fontsFlyout", "textAttrFlyout", "styleToolsFlyout", "fillToolsFlyout",
+                                  "shadowToolsFlyout", "colorsFlyout", "textEditorFlyout", "texturesFlyout"})
+            EXPECT_EQ(driver->IsPopupOpen(other), std::string(other) == c.popup) << other;
+        auto popup = driver->Find<ui::Popup>(c.popup);
+        EXPECT_EQ(PanelSize(popup), std::make_pair(c.width, c.height));
+        EXPECT_DOUBLE_EQ(LeftOf(popup), c.left);
+        EXPECT_DOUBLE_EQ(TopOf(popup), c.top);
+        if (!c.storyboard) continue;
+        auto sb = driver->Find<ui::Storyboard>(c.storyboard);
+        EXPECT_EQ(sb->BeginCount(), begun + 1);
+        EXPECT_TRUE(sb->IsRunning());
+        ASSERT_EQ(sb->Children().size(), 1u);
+        const auto& a = sb->Children().front();
+        if (c.slide) {
+            EXPECT_EQ(a, sb->FindAnimation(c.slide));
+        }
+        EXPECT_EQ(a->From, c.slide ? c.from : 0);
+        EXPECT_EQ(a->To, c.slide ? 0 : 1);
+        EXPECT_EQ(a->Duration, ui::TimeSpan::FromMilliseconds(200));
+        // Half way through, then at rest.
+        auto target = driver->Find(c.animated);
+        driver->Advance(ui::TimeSpan::FromMilliseconds(100));
+        EXPECT_NEAR(SlidValue(target, c.slide), c.slide ? c.from / 2 : 0.5, 1e-6);
+        driver->Advance(ui::TimeSpan::FromMilliseconds(150));
+        ASSERT_TRUE(driver->RunUntilIdle());
+        EXPECT_FALSE(sb->IsRunning());
+        EXPECT_EQ(SlidValue(target, c.slide), c.slide ? 0 : 1);
+        EXPECT_TRUE(driver->IsPopupOpen(c.popup)) << "the panel stays open once in";
+    }
+    EXPECT_EQ(driver->Find("fontGroupsGridView")->Height(), H - 180 - 4);
+    EXPECT_EQ(driver->Find("colorsGridView")->Width(), W - 4);
+
+    // Leaving the page closes an open panel.
+    auto colors = driver->Find<ui::Popup>("colorsFlyout");
     ASSERT_TRUE(driver->Click("fillColorButton"));
+    ASSERT_TRUE(colors->IsOpen());
+    ASSERT_TRUE(driver->Click("homeButton"));
     Settle();
-    auto colors = std::dynamic_pointer_cast<::Data::BrushItemVector>(
-        driver->Find<ui::ListViewBase>("colorsGridView")->ItemsSource());
-    ASSERT_TRUE(colors);
-    ASSERT_GT(colors->Size(), 3u);
-    ASSERT_TRUE(driver->ClickItem("colorsGridView", 3));
-    Settle();
-    EXPECT_EQ(LastText().fillColorIndex, colors->GetAt(3)->ColorIndex());
-    EXPECT_EQ(box->Foreground(), text->SelectedFillColor());
+    EXPECT_TRUE(OnEditor());
+    EXPECT_FALSE(colors->IsOpen());
+}
 
-    driver->Press(driver->PointOf("selectedImage1", {5, 5}));
-    driver->Release(driver->PointOf("selectedImage1", {5, 5}));
-    ASSERT_TRUE(driver->Check("Fonts", true));
+// The colour of the shadow picture's fully covered pixels (0 when none is).
+uint32_t SolidShadowColour(const ui::TestDriver& driver) {
+    auto bitmap = std::dynamic_pointer_cast<ui::WriteableBitmap>(driver.Find<ui::Image>("TextShadow")->Source());
+    if (!bitmap) return 0;
+    for (uint32_t v : bitmap->CopyPixels())
+        if ((v >> 24) == 0xFF) return v & 0xFFFFFF;
+    return 0;
+}
+
+TEST_F(TextPageTest, AColourClickSetsTheFillTheOutlineOrTheShadowOfTheChosenTools) {
+    brushes->BuildColorsGroup();
+    const auto palette = brushes->AllColors()->GetAt(0)->Items();
+    ASSERT_GT(palette->Size(), 8u);
+    auto page = OpenText();
+    auto colour = [](const std::shared_ptr<ui::SolidColorBrush>& b) {
+        return b ? b->GetColor() : ui::Color{};
+    };
+    auto pick = [&](const char* button, size_t index) {
+        TapPicture();
+        if (!driver->Click(button)) return false;
+        EXPECT_EQ(driver->Find<ui::GridView>("colorsGridView")->ShownItems().size(), palette->Size());
+        const bool clicked = driver->ClickItem("colorsGridView", index);
+        Settle();
+        return clicked;
+    };
+
+    ASSERT_TRUE(driver->Check("Fill", true));
+    ASSERT_TRUE(pick("fillColorButton", 3));
+    EXPECT_EQ(LastText().fillColorIndex, palette->GetAt(3)->ColorIndex());
+    EXPECT_EQ(text->SelectedFillColorIndex(), 3);
+    EXPECT_EQ(colour(text->SelectedFillColor()), brushes->GetColorAt(3)->GetColor());
+
+    // The shadow's colour is drawn into its picture at once.
+    TapPicture();
+    ASSERT_TRUE(driver->Check("Shadow", true));
+    const int renders = page->ShadowRenders();
+    ASSERT_TRUE(pick("fillColorButton", 4));
+    EXPECT_EQ(page->ShadowRenders(), renders + 1);
+    const auto t = LastText();
+    EXPECT_EQ(t.shadow.shadowColorIndex, 4);
+    EXPECT_EQ(t.fillColorIndex, 3);
+    EXPECT_EQ(colour(text->SelectedShadowColor()), brushes->GetColorAt(4)->GetColor());
+    EXPECT_EQ(SolidShadowColour(*driver), Velmora_::GetBridgeServices()->PaletteColor(4) & 0xFFFFFF);
+
+    // The outline's colour is kept by the data source; the record never carries it.
+    page->OpenStrokeTools();
+    ASSERT_TRUE(pick("strokeColorButton", 5));
+    EXPECT_EQ(text->SelectedStrokeColorIndex(), 5);
+    EXPECT_EQ(colour(text->SelectedStrokeColor()), brushes->GetColorAt(5)->GetColor());
+    EXPECT_EQ(LastText().strokeColorIndex, -1);
+    EXPECT_EQ(LastText().shadow.shadowColorIndex, 4);
+    EXPECT_EQ(LastText().fillColorIndex, 3);
+
+    // Back to the fill: the last tools chosen decide.
+    TapPicture();
+    ASSERT_TRUE(driver->Check("Fill", true));
+    ASSERT_TRUE(pick("strokeColorButton", 7));
+    EXPECT_EQ(LastText().fillColorIndex, 7);
+    EXPECT_EQ(text->SelectedStrokeColorIndex(), 5);
+    EXPECT_EQ(Records().size(), 1u);
+    ASSERT_TRUE(driver->Click("okButton"));
     Settle();
-    if (!text->SelectedGroup()) GTEST_SKIP() << "no fonts on this machine";
-    EXPECT_EQ(driver->Find<ui::ListViewBase>("fontGridView")->ItemsSource(),
-              ui::Inspectable(text->SelectedGroup()->Items()));
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(LastText().fillColorIndex, 7);
+}
+
+}  // namespace
+
+namespace {
+
+// The content server, the add-on source and the font packs' presenter of a
+// running app; the packs' installed flags are put back afterwards.
+class TextPagePackTest : public TextPageTest {
+protected:
+    void SetUp() override {
+        TextPageTest::SetUp();
+        for (const char* key : {"fonts2", "fonts3"}) saved_.emplace_back(key, mgr.IsInstalled(key));
+        addons = std::make_shared<::Data::AddonsPageDataSource>();
+        app->Resources()["AddonsPageDataSource"] = addons;
+        addons->LoadAddons(driver->Window()->Dispatcher());
+        ::Data::RegisterPackGroupListener(morvex::kAddonFonts, presenter);
+        ASSERT_TRUE(driver->RunUntilIdle());
+    }
+    void TearDown() override {
+        TextPageTest::TearDown();
+        ::Data::UnregisterPackGroupListener(presenter.get());
+        for (const auto& [key, installed] : saved_) mgr.SetInstalled(key, installed);
+    }
+    // The font group of the pack and its place in the groups list.
+    std::pair<Velmora_::Data::TextPageDataGroupPtr, size_t> GroupOf(const std::wstring& key) {
+        auto groups = text->AllFonts();
+        for (size_t i = 0; i < groups->Size(); ++i)
+            if (groups->GetAt(i)->UniqueId() == key) return {groups->GetAt(i), i};
+        return {nullptr, 0};
+    }
+
+    testsupport::PackServer server;
+    morvex::CAddonsMgr& mgr = morvex::CAddonsMgr::GetInstance();
+    std::shared_ptr<::Data::AddonsPageDataSource> addons;
+    std::shared_ptr<::Data::IPackGroupListener> presenter = Velmora_::FontPackGroupPresenter();
+    std::vector<std::pair<std::string, bool>> saved_;
+};
+
+TEST_F(TextPagePackTest, AMissingFontPackDownloadsOnAClickAndItsFontsDrawTheText) {
+    ASSERT_FALSE(mgr.IsInstalled("fonts2"));
+    auto page = OpenText();
+    ASSERT_TRUE(driver->Check("TextAttr", true));
+    ASSERT_TRUE(driver->SetSlider("fontSizeSlider", 30));
+    Settle();
+    auto [group, index] = GroupOf(L"fonts2");
+    ASSERT_TRUE(group) << "every font pack is offered";
+    EXPECT_EQ(group->Items()->Size(), 0u);
+
+    ASSERT_TRUE(driver->Check("Fonts", true));
+    ASSERT_TRUE(driver->ClickItem("fontGroupsGridView", index));
+    EXPECT_EQ(text->SelectedGroup(), group);
+    EXPECT_EQ(group->Description(), L"Downloading...");
+    EXPECT_EQ(group->InstallStatusVisibility(), ui::Visibility::Visible);
+    EXPECT_TRUE(group->ProgressVisible());
+    EXPECT_TRUE(driver->Find<ui::GridView>("fontGridView")->ShownItems().empty());
+    // A second click while the pack is on its way starts nothing.
+    group->SetDescription(L"on its way");
+    ASSERT_TRUE(driver->ClickItem("fontGroupsGridView", index));
+    EXPECT_EQ(group->Description(), L"on its way");
+    Settle();
+
+    ASSERT_TRUE(mgr.IsInstalled("fonts2"));
+    EXPECT_EQ(group->InstallStatusVisibility(), ui::Visibility::Collapsed);
+    EXPECT_EQ(group->DescriptionVisibility(), ui::Visibility::Collapsed);
+    EXPECT_FALSE(group->ProgressVisible());
+    ASSERT_GT(group->Items()->Size(), 0u);
+    EXPECT_EQ(driver->Find<ui::GridView>("fontGridView")->ShownItems().size(), group->Items()->Size())
+        << "the shown group lists the pack's fonts once they are in";
+    EXPECT_TRUE(driver->IsPopupOpen("fontsFlyout"));
+
+    // An installed pack's group only shows its fonts.
+    const auto installedDescription = group->Description();
+    ASSERT_TRUE(driver->ClickItem("fontGroupsGridView", index));
+    EXPECT_EQ(group->Description(), installedDescription);
+    EXPECT_FALSE(group->ProgressVisible());
+
+    const auto font = group->Items()->GetAt(0);
+    ASSERT_TRUE(driver->ClickItem("fontGridView", 0));
+    Settle();
+    EXPECT_FALSE(driver->IsPopupOpen("fontsFlyout"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(font->FontFilePath())));
+    const auto t = LastText();
+    EXPECT_EQ(t.fontFileName, font->FontFilePath());
+    EXPECT_EQ(t.fontName, font->FontName());
+    EXPECT_FALSE(t.fontName.empty());
+    EXPECT_EQ(t.fontFamilyName, font->FontFamilyName());
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    ASSERT_EQ(Records().size(), 1u);
+    const auto source = PixelsOf(AppState::Instance().sourceImage);
+    EXPECT_NE(Replayed(), source) << "the text is drawn";
+    // It is drawn with the pack's file: without it there is nothing to draw with.
+    std::filesystem::remove(std::filesystem::path(font->FontFilePath()));
+    EXPECT_EQ(Replayed(), source);
+}
+
+TEST_F(TextPagePackTest, AFailedFontPackDownloadOffersThePackAgainAndThePageGoesOn) {
+    ASSERT_FALSE(mgr.IsInstalled("fonts3"));
+    server.UseMode("status/500/");
+    auto page = OpenText();
+    auto [group, index] = GroupOf(L"fonts3");
+    ASSERT_TRUE(group);
+    ASSERT_TRUE(driver->Check("Fonts", true));
+    ASSERT_TRUE(driver->ClickItem("fontGroupsGridView", index));
+    EXPECT_EQ(group->Description(), L"Downloading...");
+    Settle();
+
+    EXPECT_FALSE(mgr.IsInstalled("fonts3"));
+    EXPECT_EQ(group->Description(), L"Failed. Please try to download later.");
+    EXPECT_EQ(group->DescriptionVisibility(), ui::Visibility::Visible);
+    EXPECT_EQ(group->InstallStatusVisibility(), ui::Visibility::Collapsed) << "offered again";
+    EXPECT_FALSE(group->ProgressVisible());
+    EXPECT_EQ(group->Items()->Size(), 0u);
+    EXPECT_EQ(text->SelectedGroup(), group);
+    EXPECT_FALSE(driver->IsPopupOpen("messageCheckInternetAccess"));
+
+    // The page goes on: another size reaches the record, and a new try downloads.
+    TapPicture();
+    ASSERT_TRUE(driver->Check("TextAttr", true));
+    ASSERT_TRUE(driver->SetSlider("fontSizeSlider", 55));
+    Settle();
+    EXPECT_FLOAT_EQ(LastText().fontSize, 55);
+    server.UseMode("");
+    TapPicture();
+    ASSERT_TRUE(driver->Check("Fonts", true));
+    ASSERT_TRUE(driver->ClickItem("fontGroupsGridView", index));
+    Settle();
+    EXPECT_TRUE(mgr.IsInstalled("fonts3"));
+    EXPECT_GT(group->Items()->Size(), 0u);
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    EXPECT_TRUE(OnEditor());
+    EXPECT_EQ(Records().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextPageTest, TheTextBoxShowsTheTextAsItIsStyled) {
+    brushes->BuildColorsGroup();
+    auto page = OpenText();
+    auto box = driver->Find<ui::TextBox>("TextBox");
+    auto flip = driver->Find<ui::CompositeTransform>("textFlip");
+    EXPECT_EQ(box->Text(), L"Hello");
+    EXPECT_EQ(box->FontFamily(), text->SelectedFontFamilyName()->Source());
+    EXPECT_EQ(box->FontSize(), 40);
+
+    ASSERT_TRUE(driver->Check("TextAttr", true));
+    ASSERT_TRUE(driver->SetSlider("fontSizeSlider", 64));
+    ASSERT_TRUE(driver->Check("fontBold", true));
+    ASSERT_TRUE(driver->Check("fontItalic", true));
+    ASSERT_TRUE(driver->Check("textAlignmentCenter", true));
+    ASSERT_TRUE(driver->Check("textFlipH", true));
+    Settle();
+    EXPECT_EQ(box->FontSize(), 64);
+    EXPECT_EQ(box->FontWeight(), ui::FontWeight::Bold);
+    EXPECT_EQ(box->FontStyle(), ui::FontStyle::Italic);
+    EXPECT_EQ(box->TextAlignment(), ui::TextAlignment::Center);
+    EXPECT_EQ(flip->ScaleX, -1);
+    EXPECT_EQ(flip->ScaleY, 1);
+    ASSERT_TRUE(driver->Check("textFlipH", false));
+    ASSERT_TRUE(driver->Check("textFlipV", true));
+    ASSERT_TRUE(driver->Check("fontBold", false));
+    EXPECT_EQ(flip->ScaleX, 1);
+    EXPECT_EQ(flip->ScaleY, -1);
+    EXPECT_EQ(box->FontWeight(), ui::FontWeight::Normal);
+    page->OnFontWeightChanged(L"Black");
+    EXPECT_EQ(box->FontWeight(), ui::FontWeight::Black);
+
+    TapPicture();
+    ASSERT_TRUE(driver->Check("Fill", true));
+    ASSERT_TRUE(driver->SetSlider("fillTransparencySlider", 40));
+    EXPECT_DOUBLE_EQ(box->Opacity(), 0.4);
+    ASSERT_TRUE(driver->Click("fillColorButton"));
+    ASSERT_TRUE(driver->ClickItem("colorsGridView", 2));
+    auto fill = std::dynamic_pointer_cast<ui::SolidColorBrush>(box->Foreground());
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->GetColor(), brushes->GetColorAt(2)->GetColor());
+
+    // A font of the list shows in the box.
+    auto group = std::make_shared<Velmora_::Data::TextPageDataGroup>(L"Fonts", L"System", L"", L"");
+    auto item = std::make_shared<Velmora_::Data::TextPageDataItem>(L"DejaVu Serif", L"DejaVu Serif", L"", L"");
+    item->SetFontName(L"DejaVu Serif");
+    item->SetFontFamilyName(L"DejaVu Serif");
+    group->Items()->Append(item);
+    text->SelectGroup(group);
+    TapPicture();
+    ASSERT_TRUE(driver->Check("Fonts", true));
+    ASSERT_TRUE(driver->ClickItem("fontGridView", 0));
+    EXPECT_EQ(box->FontFamily(), L"DejaVu Serif");
+    EXPECT_EQ(LastText().fontName, L"DejaVu Serif");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextPageTest, AFontSelectedInTheListIsTakenWithThePanelLeftOpenAndEachPanelClosesByName) {
+    auto group = std::make_shared<Velmora_::Data::TextPageDataGroup>(L"Fonts", L"System", L"", L"");
+    for (const wchar_t* name : {L"DejaVu Serif", L"DejaVu Sans Mono"}) {
+        auto item = std::make_shared<Velmora_::Data::TextPageDataItem>(name, name, L"", L"");
+        item->SetFontName(name);
+        item->SetFontFamilyName(name);
+        group->Items()->Append(item);
+    }
+    text->SelectGroup(group);
+    auto page = OpenText();
+    text->SelectGroup(group);
+    ASSERT_TRUE(driver->Check("Shadow", true));
+    TapPicture();
+    ASSERT_TRUE(driver->Check("Fonts", true));
+    const int renders = page->ShadowRenders();
+    ASSERT_TRUE(driver->Select("fontGridView", 1));
+    page->OnFontSelected(driver->Find<ui::ListViewBase>("fontGridView"));
+    EXPECT_EQ(text->SelectedFontName(), L"DejaVu Sans Mono");
+    EXPECT_EQ(LastText().fontName, L"DejaVu Sans Mono");
+    EXPECT_EQ(LastText().fontFamilyName, L"DejaVu Sans Mono");
+    EXPECT_EQ(page->ShadowRenders(), renders + 1) << "the shadow shows the new font";
+    EXPECT_TRUE(driver->IsPopupOpen("fontsFlyout"));
+
+    const std::pair<const char*, std::function<void()>> panels[] = {
+        {"textEditorFlyout", [&] { page->OpenTextEditor(); }},
+        {"textAttrFlyout", [&] { ASSERT_TRUE(driver->Check("TextAttr", true)); }},
+        {"fontsFlyout", [&] { ASSERT_TRUE(driver->Check("Fonts", true)); }},
+        {"colorsFlyout", [&] { ASSERT_TRUE(driver->Click("fillColorButton")); }},
+        {"texturesFlyout", [&] { page->OpenTexturesPanel(); }},
+    };
+    for (const auto& [name, open] : panels) {
+        SCOPED_TRACE(name);
+        TapPicture();
+        open();
+        ASSERT_TRUE(driver->IsPopupOpen(name));
+        page->CloseFlyout("shadowToolsFlyout");
+        EXPECT_TRUE(driver->IsPopupOpen(name)) << "closing another panel leaves this one";
+        page->CloseFlyout(name);
+        EXPECT_FALSE(driver->IsPopupOpen(name));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextPageTest, NamedStylesWeightsAndStretchesCompareWholeNamesAndNeverRedrawTheShadow) {
+    using Velmora_::Data::TextFontStretch;
+    using Velmora_::Data::TextFontStyle;
+    auto page = OpenText();
+    ASSERT_TRUE(driver->Check("Shadow", true));
+    const int renders = page->ShadowRenders();
+    const auto record = Records().back();
+
+    const std::pair<const wchar_t*, TextFontStyle> styles[] = {{L"Italic", TextFontStyle::Italic},
+                                                               {L"Oblique", TextFontStyle::Oblique},
+                                                               {L"Normal", TextFontStyle::Normal},
+                                                               {L"italic", TextFontStyle::Normal},
+                                                               {L"Italic ", TextFontStyle::Normal}};
+    for (const auto& [name, style] : styles) {
+        text->SetFontStyle(TextFontStyle::Italic == style ? TextFontStyle::Oblique : TextFontStyle::Italic);
+        page->OnFontStyleChanged(name);
+        EXPECT_EQ(text->FontStyle(), style) << name;
+    }
+    const std::pair<const wchar_t*, uint16_t> weights[] = {
+        {L"Black", 900}, {L"Bold", 700},     {L"ExtraBlack", 950}, {L"ExtraBold", 800}, {L"ExtraLight", 200},
+        {L"Light", 300}, {L"Medium", 500},   {L"SemiBold", 600},   {L"SemiLight", 350}, {L"Thin", 100},
+        {L"Normal", 400}, {L"semibold", 400}, {L"Heavy", 400}};
+    for (const auto& [name, weight] : weights) {
+        text->SetFontWeight({123});
+        page->OnFontWeightChanged(name);
+        EXPECT_EQ(text->FontWeight().Weight, weight) << name;
+    }
+    const std::pair<const wchar_t*, TextFontStretch> stretches[] = {
+        {L"UltraCondensed", TextFontStretch::UltraCondensed}, {L"ExtraCondensed", TextFontStretch::ExtraCondensed},
+        {L"Condensed", TextFontStretch::Condensed},           {L"SemiCondensed", TextFontStretch::SemiCondensed},
+        {L"SemiExpanded", TextFontStretch::SemiExpanded},     {L"Expanded", TextFontStretch::Expanded},
+        {L"ExtraExpanded", TextFontStretch::ExtraExpanded},   {L"UltraExpanded", TextFontStretch::UltraExpanded},
+        {L"Normal", TextFontStretch::Normal},                 {L"Undefined", TextFontStretch::Normal},
+        {L"condensed", TextFontStretch::Normal}};
+    for (const auto& [name, stretch] : stretches) {
+        text->SetFontStretch(TextFontStretch::Undefined);
+        page->OnFontStretchChanged(name);
+        EXPECT_EQ(text->FontStretch(), stretch) << name;
+    }
+    EXPECT_EQ(page->ShadowRenders(), renders);
+    EXPECT_NE(Records().back(), record) << "each one commits";
+    EXPECT_EQ(Records().size(), 1u);
+
+    // Bold off gives the normal weight whatever weight was named before.
+    page->OnFontWeightChanged(L"Black");
+    TapPicture();
+    ASSERT_TRUE(driver->Check("TextAttr", true));
+    ASSERT_TRUE(driver->Check("fontBold", true));
+    EXPECT_EQ(text->FontWeight().Weight, 700);
+    ASSERT_TRUE(driver->Check("fontBold", false));
+    EXPECT_EQ(text->FontWeight().Weight, 400);
+    EXPECT_FALSE(text->IsBold());
+    EXPECT_FALSE(LastText().isBold);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextPageTest, TheStyleControlsShowTheTextBeingEditedAgain) {
+    morvex::TextItem item = TextItemAt(L"again", 10, 10, 150, 80, 400);
+    item.fontSize = 52;
+    item.isBold = true;
+    item.flipV = true;
+    item.alignment = 1;
+    auto page = ReEdit(item);
+    ASSERT_TRUE(page);
+    const int renders = page->ShadowRenders();
+    auto checked = [this](const char* name) { return driver->Find<ui::ToggleButton>(name)->IsChecked() == true; };
+    EXPECT_TRUE(checked("fontBold"));
+    EXPECT_FALSE(checked("fontItalic"));
+    EXPECT_FALSE(checked("textFlipH"));
+    EXPECT_TRUE(checked("textFlipV"));
+    EXPECT_TRUE(checked("textAlignmentRight"));
+    EXPECT_FALSE(checked("textAlignmentLeft"));
+    EXPECT_EQ(driver->Find<ui::Slider>("fontSizeSlider")->Value(), 52);
+    EXPECT_EQ(page->ShadowRenders(), renders);
+    ASSERT_EQ(Records().size(), 1u);
+
+    // One click on bold turns the restored bold off.
+    ASSERT_TRUE(driver->Check("TextAttr", true));
+    ASSERT_TRUE(driver->Click("fontBold"));
+    EXPECT_FALSE(LastText().isBold);
+    EXPECT_TRUE(LastText().flipV);
+    ASSERT_TRUE(driver->Click("textFlipV"));
+    EXPECT_FALSE(LastText().flipV);
+    EXPECT_EQ(LastText().alignment, 1);
+    ASSERT_TRUE(driver->Check("textAlignmentLeft", true));
+    EXPECT_EQ(LastText().alignment, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextPageTest, AShadowLeftOnByTheLastVisitIsDrawnOnArrival) {
+    OpenText();
+    ASSERT_TRUE(driver->Check("Shadow", true));
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    ASSERT_TRUE(text->ShadowIsEnabled());
+
+    auto page = OpenText();
+    EXPECT_EQ(page->ShadowRenders(), 1);
+    EXPECT_TRUE(LastText().shadow.shadowIsEnabled);
+    EXPECT_EQ(driver->Find("TextShadow")->Visibility(), ui::Visibility::Visible);
+    EXPECT_EQ(driver->Find("lightOn")->Visibility(), ui::Visibility::Visible);
+    auto bitmap = std::dynamic_pointer_cast<ui::WriteableBitmap>(driver->Find<ui::Image>("TextShadow")->Source());
+    ASSERT_TRUE(bitmap) << "the shadow the record holds is shown";
+    size_t opaque = 0;
+    for (uint32_t v : bitmap->CopyPixels()) opaque += (v >> 24) != 0;
+    EXPECT_GT(opaque, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextPageTest, AToolWhosePanelClosedOpensItAgainOnTheNextClick) {
+    OpenText();
+    const std::pair<const char*, const char*> tools[] = {{"Fonts", "fontsFlyout"},
+                                                         {"TextAttr", "textAttrFlyout"},
+                                                         {"Style", "styleToolsFlyout"},
+                                                         {"Fill", "fillToolsFlyout"},
+                                                         {"Shadow", "shadowToolsFlyout"}};
+    for (const auto& [tool, panel] : tools) {
+        SCOPED_TRACE(tool);
+        ASSERT_TRUE(driver->Click(tool));
+        ASSERT_TRUE(driver->IsPopupOpen(panel));
+        TapPicture();
+        ASSERT_FALSE(driver->IsPopupOpen(panel));
+        ASSERT_TRUE(driver->Click(tool));
+        EXPECT_TRUE(driver->IsPopupOpen(panel)) << "after a tap on the picture";
+        ASSERT_TRUE(driver->Click("fillColorButton"));
+        ASSERT_FALSE(driver->IsPopupOpen(panel));
+        TapPicture();
+        ASSERT_TRUE(driver->Click(tool));
+        EXPECT_TRUE(driver->IsPopupOpen(panel)) << "after another panel";
+        TapPicture();
+    }
 }
 
 TEST_F(TextPageTest, APointerOnAHandleStretchesTheBox) {
