@@ -285,7 +285,8 @@ void ColorSplashPage::OnBrushSizeChanged(double value) {
 }
 
 void ColorSplashPage::OnPointerPressed(ui::PointerRoutedEventArgs& e) {
-    if (panMode_) return;
+    // A press a control took (a tool bar button, a slider) is not a stroke.
+    if (panMode_ || e.Handled) return;
     pressed_ = true;
     Named<ui::Popup>("lensFlyout")->SetIsOpen(true);
     TakePoint(e);

@@ -219,3 +219,26 @@ TEST_F(ColorSplashPageTest, AWindowSizeChangeRebuildsTheLayersAndStrokesAtTheNew
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ColorSplashPageTest, PressingTheToolBarButtonsPaintsNothing) {
+    auto page = OpenSplash();
+    Stroke({{50, 50}, {70, 60}});
+    Stroke({{120, 90}, {130, 95}});
+    const auto two = PixelsOf(page->ShownImage());
+    auto press = [this](const char* name) {
+        const ui::Point p = driver->PointOf(name);
+        driver->Press(p);
+        driver->Release(p);
+        Settle();
+    };
+    press("undoButton");
+    EXPECT_EQ(page->Strokes().size(), 2u) << "the button's press is no stroke";
+    ASSERT_EQ(Splash().items.size(), 1u);
+    press("redoButton");
+    ASSERT_EQ(Splash().items.size(), 2u) << "the undone stroke comes back";
+    EXPECT_EQ(PixelsOf(page->ShownImage()), two);
+}
+
+}  // namespace
