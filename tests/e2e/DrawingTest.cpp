@@ -169,6 +169,24 @@ void DragFrom(App& app, const Element& e, int fx, int fy, int dx, int dy) {
     app.Drag(x, y, x + dx, y + dy, 10);
 }
 
+// The share of channel values that differ by more than a few levels inside
+// a window rectangle of two screenshots; -1 when either does not decode.
+double ShareChanged(const fs::path& a, const fs::path& b, int x0, int y0, int x1, int y1) {
+    Velmora_::PixelBuffer pa, pb;
+    if (!Session::Decode(a, pa) || !Session::Decode(b, pb) || pa.width != pb.width || pa.height != pb.height) return -1;
+    size_t changed = 0, all = 0;
+    for (int y = std::max(0, y0); y < std::min(pa.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(pa.width, x1); ++x) {
+            const size_t i = size_t(y) * pa.width + x;
+            for (int shift : {0, 8, 16}) {
+                ++all;
+                if (std::abs(int((uint32_t(pa.pixels[i]) >> shift) & 0xFF) - int((uint32_t(pb.pixels[i]) >> shift) & 0xFF)) > 8)
+                    ++changed;
+            }
+        }
+    return all ? double(changed) / all : -1;
+}
+
 TEST(Drawing, ATextPlacedMovedStretchedAndStyledIsSavedAsDrawn) {
     Session session;
     App& app = *session.app;
@@ -209,6 +227,8 @@ TEST(Drawing, ATextPlacedMovedStretchedAndStyledIsSavedAsDrawn) {
     EXPECT_NEAR(stretched.CentreX(), moved.CentreX(), 3) << "about its centre";
 
     // A font from the fonts panel, a colour from the colour panel.
+    const fs::path plain = session.root.Root() / "plain.png", styled = session.root.Root() / "styled.png";
+    ASSERT_TRUE(app.Screenshot(plain));
     app.Click("Fonts");
     s = WaitForItems(app, "fontGridView", 2);
     std::vector<Element> fonts = ItemsOf(s, "fontGridView");
@@ -224,6 +244,10 @@ TEST(Drawing, ATextPlacedMovedStretchedAndStyledIsSavedAsDrawn) {
     s = app.Sync();
     pressBesidePanels();
     s = app.WaitFor([](const Scene& sc) { return !sc.Has("colorsFlyout"); }, 10s, "the colour panel to close");
+    ASSERT_TRUE(app.Screenshot(styled));
+    const Element shown = *s.Find("TextBox");
+    EXPECT_GT(ShareChanged(plain, styled, shown.x, shown.y, shown.x + shown.w, shown.y + shown.h), 0.01)
+        << "the box shows the new font and colour";
 
     const std::string history = session.OkAndSave("okButton", "text");
     EXPECT_EQ(TagText(history, "text"), "Velmora");
@@ -290,24 +314,6 @@ TEST(Drawing, AStickerPickedPinchedAndTurnedByItsCornerIsSavedAsDrawn) {
     EXPECT_NEAR(std::stod(TagText(history, "width")), kScale * pinched.w, 0.06 * pinched.w);
     session.ExpectSavedEqualsReplay();
     EXPECT_EQ(app.Close(), 0) << app.Log();
-}
-
-// The share of channel values that differ by more than a few levels inside
-// a window rectangle of two screenshots; -1 when either does not decode.
-double ShareChanged(const fs::path& a, const fs::path& b, int x0, int y0, int x1, int y1) {
-    Velmora_::PixelBuffer pa, pb;
-    if (!Session::Decode(a, pa) || !Session::Decode(b, pb) || pa.width != pb.width || pa.height != pb.height) return -1;
-    size_t changed = 0, all = 0;
-    for (int y = std::max(0, y0); y < std::min(pa.height, y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(pa.width, x1); ++x) {
-            const size_t i = size_t(y) * pa.width + x;
-            for (int shift : {0, 8, 16}) {
-                ++all;
-                if (std::abs(int((uint32_t(pa.pixels[i]) >> shift) & 0xFF) - int((uint32_t(pb.pixels[i]) >> shift) & 0xFF)) > 8)
-                    ++changed;
-            }
-        }
-    return all ? double(changed) / all : -1;
 }
 
 TEST(Drawing, PaintStrokesWithAColourAndAFilterBrushOneUndoneAreSavedAsDrawn) {
