@@ -227,16 +227,10 @@ TEST_F(ColorSplashPageTest, PressingTheToolBarButtonsPaintsNothing) {
     Stroke({{50, 50}, {70, 60}});
     Stroke({{120, 90}, {130, 95}});
     const auto two = PixelsOf(page->ShownImage());
-    auto press = [this](const char* name) {
-        const ui::Point p = driver->PointOf(name);
-        driver->Press(p);
-        driver->Release(p);
-        Settle();
-    };
-    press("undoButton");
+    PressOn("undoButton");
     EXPECT_EQ(page->Strokes().size(), 2u) << "the button's press is no stroke";
     ASSERT_EQ(Splash().items.size(), 1u);
-    press("redoButton");
+    PressOn("redoButton");
     ASSERT_EQ(Splash().items.size(), 2u) << "the undone stroke comes back";
     EXPECT_EQ(PixelsOf(page->ShownImage()), two);
 }

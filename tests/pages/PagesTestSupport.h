@@ -176,6 +176,14 @@ protected:
         Settle();
     }
 
+    // Presses the named element where it shows and lets go, as a tap on it does.
+    void PressOn(const std::string& name) {
+        const ui::Point p = driver->PointOf(name);
+        driver->Press(p);
+        driver->Release(p);
+        Settle();
+    }
+
     bool OnEditor() const { return driver->CurrentPageType() == Velmora_::PageNames::MainPage; }
 
     static morvex::OperationList Records() {
