@@ -14,10 +14,9 @@
 namespace ui::host {
 
 struct WindowHost::Frame {
-    cairo_surface_t* surface = nullptr;
-    ~Frame() {
-        if (surface) cairo_surface_destroy(surface);
-    }
+    int width = 0, height = 0;
+    cairo_surface_t* surface = nullptr;  // the painter's frame last shown
+    uint64_t shown = 0;                   // the painter's count of frames drawn when it was shown
 };
 
 namespace {
@@ -85,8 +84,8 @@ bool WindowHost::Open(std::string* error) {
 void WindowHost::Resize(int w, int h) {
     w = std::max(1, w);
     h = std::max(1, h);
-    if (frame_->surface) cairo_surface_destroy(frame_->surface);
-    frame_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    frame_->width = w;
+    frame_->height = h;
     const Rect b = window_->Bounds();
     if (b.Width != w || b.Height != h) window_->SetBounds({b.X, b.Y, static_cast<double>(w), static_cast<double>(h)});
     dirty_ = true;
@@ -243,11 +242,8 @@ bool WindowHost::PumpOnce(int timeoutMs) {
         if (auto d = window_->Dispatcher()) d->ProcessEvents();
     }
     // Scroll bars fade out after the view stops.
-    if (painter_.Stats().scrollBars > 0 && now - lastFrameTicks_ > 2000000) dirty_ = true;
-    if (dirty_) {
-        lastFrameTicks_ = now;
-        Repaint();
-    }
+    if (NowMs() > painter_.FrameExpiresAtMs()) dirty_ = true;
+    if (dirty_) Repaint();
     return !quit_;
 }
 
@@ -286,14 +282,23 @@ bool WindowHost::Close(std::chrono::milliseconds grace) {
     return !op || op->Outstanding() == 0;
 }
 
+double WindowHost::NowMs() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+}
+
 void WindowHost::Repaint() {
     dirty_ = false;
-    if (!frame_->surface) return;
-    painter_.SetTime(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count());
-    cairo_t* cr = cairo_create(frame_->surface);
-    painter_.Paint(cr, *window_);
-    cairo_destroy(cr);
-    cairo_surface_flush(frame_->surface);
+    if (frame_->width <= 0 || frame_->height <= 0) return;
+    painter_.SetTime(NowMs());
+    cairo_surface_t* surface = painter_.Frame(*window_, frame_->width, frame_->height);
+    // The kept frame is on screen already.
+    if (!surface) {
+        frame_->surface = nullptr;
+        return;
+    }
+    if (surface == frame_->surface && painter_.FramesDrawn() == frame_->shown) return;
+    frame_->surface = surface;
+    frame_->shown = painter_.FramesDrawn();
     ++frames_;
     SDL_Surface* screen = sdlWindow_ ? SDL_GetWindowSurface(sdlWindow_) : nullptr;
     if (!screen) return;

@@ -3,7 +3,9 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 
 #include "platform/Text.h"
 #include "platform/ui/App.h"
@@ -198,24 +200,99 @@ Painter::Painter() : text_(std::make_unique<TextCache>()) {
     if (auto app = Application::Current()) theme_ = Theme::FromResources(app->Resources());
 }
 
-Painter::~Painter() = default;
+Painter::~Painter() {
+    if (frame_) cairo_surface_destroy(frame_);
+}
 
 void Painter::Paint(cairo_t* cr, Window& window) {
+    cairo_surface_t* target = cairo_get_target(cr);
+    int w = 0, h = 0;
+    if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
+        w = cairo_image_surface_get_width(target);
+        h = cairo_image_surface_get_height(target);
+    } else {
+        const Rect b = window.Bounds();
+        w = static_cast<int>(std::ceil(b.Width));
+        h = static_cast<int>(std::ceil(b.Height));
+    }
+    cairo_surface_t* frame = Frame(window, w, h);
+    if (!frame) return;
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, frame, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+cairo_surface_t* Painter::Frame(Window& window, int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    window.UpdateLayout();
+    if (FrameIsCurrent(window, width, height)) {
+        stats_.reused = true;
+        return frame_;
+    }
+    if (frame_ && (cairo_image_surface_get_width(frame_) != width || cairo_image_surface_get_height(frame_) != height)) {
+        cairo_surface_destroy(frame_);
+        frame_ = nullptr;
+    }
+    if (!frame_) {
+        frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (cairo_surface_status(frame_) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(frame_);
+            frame_ = nullptr;
+            frameValid_ = false;
+            return nullptr;
+        }
+    }
+    // Taken before drawing: a change made while drawing shows in the next frame.
+    frameWindow_ = &window;
+    frameWindowAlive_ = window.weak_from_this();
+    frameVisualSerial_ = window.VisualSerial();
+    frameArrangeSerial_ = UIElement::ArrangeSerial();
+    DrawFrame(window);
+    frameValid_ = retainable_;
+    ++framesDrawn_;
+    return frame_;
+}
+
+bool Painter::FrameIsCurrent(Window& window, int width, int height) {
+    if (!frameValid_ || !frame_ || frameWindow_ != &window) return false;
+    if (frameWindowAlive_.expired() || frameWindowAlive_.lock().get() != &window) return false;
+    if (cairo_image_surface_get_width(frame_) != width || cairo_image_surface_get_height(frame_) != height) return false;
+    if (window.VisualSerial() != frameVisualSerial_ || UIElement::ArrangeSerial() != frameArrangeSerial_) return false;
+    if (nowMs_ > expiresAtMs_) return false;
+    for (const auto& w : watched_) {
+        Watched now;
+        now.kind = w.kind;
+        now.object = w.object;
+        Read(now);
+        if (now.serial != w.serial || !std::equal(std::begin(w.words), std::end(w.words), std::begin(now.words)) ||
+            now.text != w.text)
+            return false;
+    }
+    return true;
+}
+
+void Painter::DrawFrame(Window& window) {
     stats_ = {};
     bounds_.clear();
     bounds_.reserve(256);
-    cairo_save(cr);
+    watched_.clear();
+    watchedSet_.clear();
+    retainable_ = true;
+    expiresAtMs_ = std::numeric_limits<double>::infinity();
+    cairo_t* cr = cairo_create(frame_);
     SetColor(cr, theme_.page);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    if (auto content = window.Content()) {
-        content->UpdateLayout();
-        PaintTree(cr, content);
-    }
+    if (auto content = window.Content()) PaintTree(cr, content);
     for (auto& popup : window.OpenPopups()) {
         auto child = popup->Child();
         if (!child || child->Visibility() != Visibility::Visible) continue;
+        // Where the content lies follows every transform above it.
+        for (UIElement* e = child.get(); e; e = e->ParentRaw()) Watch(e->RenderTransform().get());
         // A popup's content lies above everything, wherever the popup sits.
         cairo_save(cr);
         ApplyMatrix(cr, child->LocalToRoot());
@@ -223,10 +300,128 @@ void Painter::Paint(cairo_t* cr, Window& window) {
         DrawElement(cr, *child, r.Width, r.Height);
         cairo_restore(cr);
     }
-    cairo_restore(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(frame_);
     bounds_.clear();
     bitmaps_.Trim();
     text_->Trim();
+}
+
+void Painter::Watch(const Object* object) {
+    if (!object || !watchedSet_.insert(object).second) return;
+    Watched w;
+    w.object = object;
+    if (dynamic_cast<const SolidColorBrush*>(object)) {
+        w.kind = Watched::SolidBrush;
+    } else if (auto* ib = dynamic_cast<const ImageBrush*>(object)) {
+        w.kind = Watched::ImageBrushKind;
+        Watch(ib->imageSource.get());
+        Watch(ib->transform.get());
+    } else if (dynamic_cast<const Brush*>(object)) {
+        w.kind = Watched::OtherBrush;
+    } else if (dynamic_cast<const Transform*>(object)) {
+        w.kind = Watched::TransformKind;
+    } else if (auto* g = dynamic_cast<const RectangleGeometry*>(object)) {
+        w.kind = Watched::Geometry;
+        Watch(g->transform.get());
+    } else if (dynamic_cast<const WriteableBitmap*>(object)) {
+        w.kind = Watched::Writeable;
+    } else if (dynamic_cast<const ImageSource*>(object)) {
+        w.kind = Watched::Bitmap;
+    } else if (dynamic_cast<const Rectangle*>(object)) {
+        w.kind = Watched::RectangleRadii;
+    } else {
+        retainable_ = false;  // nothing here knows its values
+        return;
+    }
+    w.keep = object->weak_from_this().lock();
+    if (!w.keep) retainable_ = false;
+    Read(w);
+    watched_.push_back(std::move(w));
+}
+
+void Painter::WatchText(const UIElement& e, Watched::Kind kind) {
+    if (!watchedSet_.insert(&e).second) return;
+    Watched w;
+    w.kind = kind;
+    w.object = &e;
+    w.keep = e.weak_from_this().lock();
+    if (!w.keep) retainable_ = false;
+    Read(w);
+    watched_.push_back(std::move(w));
+}
+
+namespace {
+
+uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
+uint64_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+// The label a combo box shows: its selected item's content or the item itself.
+std::wstring ComboLabel(const ComboBox& combo) {
+    auto item = combo.SelectedItem();
+    if (!item) return {};
+    if (auto cbi = std::dynamic_pointer_cast<ContentControl>(item)) return ToDisplayString(cbi->Content());
+    return ToDisplayString(item);
+}
+
+}  // namespace
+
+void Painter::Read(Watched& w) {
+    auto* dobj = static_cast<const DependencyObject*>(w.object);
+    w.serial = dobj->ChangeSerial();
+    auto& v = w.words;
+    switch (w.kind) {
+        case Watched::SolidBrush: {
+            auto* b = static_cast<const SolidColorBrush*>(dobj);
+            const Color c = b->GetColor();
+            v[0] = (uint64_t{c.A} << 24) | (uint64_t{c.R} << 16) | (uint64_t{c.G} << 8) | c.B;
+            v[1] = Bits(b->Opacity());
+            break;
+        }
+        case Watched::ImageBrushKind: {
+            auto* b = static_cast<const ImageBrush*>(dobj);
+            v[0] = Address(b->imageSource.get());
+            v[1] = static_cast<uint64_t>(b->stretch);
+            v[2] = Bits(b->Opacity());
+            v[3] = Address(b->transform.get());
+            break;
+        }
+        case Watched::OtherBrush: v[0] = Bits(static_cast<const Brush*>(dobj)->Opacity()); break;
+        case Watched::TransformKind: {
+            const Matrix m = static_cast<const Transform*>(dobj)->Value();
+            v[0] = Bits(m.M11), v[1] = Bits(m.M12), v[2] = Bits(m.M21), v[3] = Bits(m.M22);
+            v[4] = Bits(m.OffsetX), v[5] = Bits(m.OffsetY);
+            break;
+        }
+        case Watched::Geometry: {
+            auto* g = static_cast<const RectangleGeometry*>(dobj);
+            v[0] = Bits(g->rect.X), v[1] = Bits(g->rect.Y), v[2] = Bits(g->rect.Width), v[3] = Bits(g->rect.Height);
+            v[4] = Address(g->transform.get());
+            break;
+        }
+        case Watched::Writeable: {
+            auto* b = static_cast<const WriteableBitmap*>(dobj);
+            v[0] = static_cast<uint64_t>(b->InvalidateCount());
+            v[1] = Address(b->PixelBuffer().data());
+            v[2] = b->PixelBuffer().size();
+            v[3] = static_cast<uint64_t>(b->PixelWidth());
+            v[4] = static_cast<uint64_t>(b->PixelHeight());
+            break;
+        }
+        case Watched::Bitmap: break;
+        case Watched::RichText: w.text = static_cast<const TextBlock*>(dobj)->Text(); break;
+        case Watched::ComboLabel: w.text = ComboLabel(*static_cast<const ComboBox*>(dobj)); break;
+        case Watched::RectangleRadii: {
+            auto* r = static_cast<const Rectangle*>(dobj);
+            v[0] = Bits(r->RadiusX), v[1] = Bits(r->RadiusY);
+            break;
+        }
+    }
+}
+
+bool Painter::ColorOf(const BrushPtr& b, Color& out, double& opacity) {
+    Watch(b.get());
+    return BrushColor(b, out, opacity);
 }
 
 Rect Painter::SubtreeBounds(UIElement& e) {
@@ -239,6 +434,7 @@ Rect Painter::SubtreeBounds(UIElement& e) {
     {
         for (auto& c : children) {
             if (!c || c->Visibility() != Visibility::Visible || IsPopup(*c)) continue;
+            Watch(c->RenderTransform().get());
             const Rect cb = GeneralTransform(c->LocalToParent()).TransformBounds(SubtreeBounds(*c));
             x1 = std::min(x1, cb.X);
             y1 = std::min(y1, cb.Y);
@@ -260,6 +456,7 @@ void Painter::PaintTree(cairo_t* cr, const UIElementPtr& e) {
 void Painter::PaintTree(cairo_t* cr, const UIElementPtr& e, const Rect& clip) {
     if (!e || e->Visibility() != Visibility::Visible) return;
     if (IsPopup(*e)) return;  // drawn above the page
+    Watch(e->RenderTransform().get());
     const Matrix m = e->LocalToParent();
     // A subtree wholly outside the clip is left out before anything is set up.
     const Rect b = GeneralTransform(m).TransformBounds(SubtreeBounds(*e));
@@ -279,6 +476,7 @@ void Painter::DrawElement(cairo_t* cr, UIElement& e, double w, double h) {
     if (opacity <= 0) return;
     cairo_save(cr);
     if (auto clip = e.Clip()) {
+        Watch(clip.get());
         cairo_save(cr);
         if (clip->transform) ApplyMatrix(cr, clip->transform->Value());
         cairo_rectangle(cr, clip->rect.X, clip->rect.Y, clip->rect.Width, clip->rect.Height);
@@ -303,7 +501,7 @@ void Painter::DrawElement(cairo_t* cr, UIElement& e, double w, double h) {
             double fo = 1;
             if (!control->IsEffectivelyEnabled())
                 inheritedForeground_ = theme_.foregroundDisabled;
-            else if (BrushColor(control->Foreground(), fg, fo))
+            else if (ColorOf(control->Foreground(), fg, fo))
                 inheritedForeground_ = fg;
         }
         double x1, y1, x2, y2;
@@ -331,6 +529,7 @@ void Painter::DrawScrollBars(cairo_t* cr, ScrollViewer& sv, double w, double h) 
     }
     // Shown for a second after the view last moved.
     if (nowMs_ - seen.atMs > 1000) return;
+    const int before = stats_.scrollBars;
     const double extentH = sv.ExtentHeight(), extentW = sv.ExtentWidth();
     SetColor(cr, theme_.scrollBar);
     if (extentH > h && h > 0 && sv.VerticalScrollBarVisibility() != ScrollBarVisibility::Disabled &&
@@ -349,6 +548,8 @@ void Painter::DrawScrollBars(cairo_t* cr, ScrollViewer& sv, double w, double h) 
         cairo_fill(cr);
         ++stats_.scrollBars;
     }
+    // The frame holds the bars until they fade.
+    if (stats_.scrollBars > before) expiresAtMs_ = std::min(expiresAtMs_, seen.atMs + 1000);
 }
 
 void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
@@ -358,7 +559,7 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
 
     if (auto* border = dynamic_cast<Border*>(&e)) {
         const CornerRadius r = border->CornerRadius();
-        if (BrushColor(border->Background(), c, bo)) {
+        if (ColorOf(border->Background(), c, bo)) {
             RoundedRect(cr, 0, 0, w, h, r);
             SetColor(cr, c, bo);
             cairo_fill(cr);
@@ -372,7 +573,7 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
             }
         }
         const Thickness t = border->BorderThickness();
-        if (BrushColor(border->BorderBrush(), c, bo) && (t.Left > 0 || t.Top > 0 || t.Right > 0 || t.Bottom > 0)) {
+        if (ColorOf(border->BorderBrush(), c, bo) && (t.Left > 0 || t.Top > 0 || t.Right > 0 || t.Bottom > 0)) {
             SetColor(cr, c, bo);
             // The ring between the outer edge and the edge inset by the thickness.
             cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
@@ -392,7 +593,7 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
     if (auto* shape = dynamic_cast<Shape*>(&e)) {
         const double st = std::max(0.0, shape->StrokeThickness());
         if (auto* line = dynamic_cast<Line*>(&e)) {
-            if (BrushColor(shape->Stroke(), c, bo) && st > 0) {
+            if (ColorOf(shape->Stroke(), c, bo) && st > 0) {
                 cairo_move_to(cr, line->X1(), line->Y1());
                 cairo_line_to(cr, line->X2(), line->Y2());
                 cairo_set_line_width(cr, st);
@@ -411,18 +612,19 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
                 cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
                 cairo_restore(cr);
             } else if (auto* rect = dynamic_cast<Rectangle*>(&e)) {
+                Watch(rect);
                 const double rr = std::max(0.0, std::min(rect->RadiusX, rect->RadiusY) - inset);
                 RoundedRect(cr, x, y, pw, ph, Uniform(rr));
             } else {
                 cairo_rectangle(cr, x, y, pw, ph);
             }
         };
-        if (BrushColor(shape->Fill(), c, bo)) {
+        if (ColorOf(shape->Fill(), c, bo)) {
             path(0);
             SetColor(cr, c, bo);
             cairo_fill(cr);
         }
-        if (BrushColor(shape->Stroke(), c, bo) && st > 0) {
+        if (ColorOf(shape->Stroke(), c, bo) && st > 0) {
             path(st / 2);
             cairo_set_line_width(cr, st);
             SetColor(cr, c, bo);
@@ -432,6 +634,7 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
     }
 
     if (auto* image = dynamic_cast<Image*>(&e)) {
+        Watch(image->Source().get());
         if (auto src = image->Source())
             if (auto* s = bitmaps_.Surface(*src)) DrawSurface(cr, s, w, h, image->Stretch());
         return;
@@ -439,12 +642,14 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
 
     if (auto* text = dynamic_cast<TextBlock*>(&e)) {
         const std::wstring t = text->Text();
+        // Runs hold their own text; the block hears nothing of their changes.
+        if (!text->Inlines().empty()) WatchText(e, Watched::RichText);
         if (t.empty()) return;
         TextStyle st{FamilyOf(text->FontFamily(), theme_), text->FontSize(), text->FontWeight(), text->TextWrapping(),
                      text->TextAlignment()};
         Color fg = inheritedForeground_ ? *inheritedForeground_ : theme_.foreground;
         double fo = 1;
-        BrushColor(text->Foreground(), fg, fo);
+        ColorOf(text->Foreground(), fg, fo);
         if (!enabled) fg = theme_.foregroundDisabled;
         PangoLayout* layout = text_->Get(e, 0, t, st, w);
         SetColor(cr, fg, fo);
@@ -481,7 +686,7 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
     if (auto* box = dynamic_cast<TextBox*>(&e)) {
         const bool focused = box->FocusState() != FocusState::Unfocused;
         RoundedRect(cr, 0.5, 0.5, std::max(0.0, w - 1), std::max(0.0, h - 1), Uniform(theme_.cornerRadius));
-        if (!BrushColor(box->Background(), c, bo)) c = enabled ? theme_.control : theme_.controlDisabled, bo = 1;
+        if (!ColorOf(box->Background(), c, bo)) c = enabled ? theme_.control : theme_.controlDisabled, bo = 1;
         SetColor(cr, c, bo);
         cairo_fill_preserve(cr);
         SetColor(cr, focused ? theme_.accent : theme_.border);
@@ -500,7 +705,7 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
         } else {
             Color fg = enabled ? theme_.foreground : theme_.foregroundDisabled;
             double fo = 1;
-            if (enabled) BrushColor(box->Foreground(), fg, fo);
+            if (enabled) ColorOf(box->Foreground(), fg, fo);
             DrawLine(cr, text_->Get(e, 0, t, st, -1), x0, h, fg);
         }
         if (focused && !box->IsReadOnly()) {
@@ -530,13 +735,8 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
         TextStyle st{FamilyOf(combo->FontFamily(), theme_), combo->FontSize(), combo->FontWeight()};
-        std::wstring label;
-        if (auto item = combo->SelectedItem()) {
-            if (auto cbi = std::dynamic_pointer_cast<ContentControl>(item))
-                label = ToDisplayString(cbi->Content());
-            else
-                label = ToDisplayString(item);
-        }
+        const std::wstring label = ComboLabel(*combo);
+        WatchText(e, Watched::ComboLabel);
         cairo_save(cr);
         cairo_rectangle(cr, 2, 2, std::max(0.0, w - 28), std::max(0.0, h - 4));
         cairo_clip(cr);
@@ -553,7 +753,7 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
     }
 
     if (auto* item = dynamic_cast<ListViewItem*>(&e)) {
-        if (BrushColor(item->Background(), c, bo)) {
+        if (ColorOf(item->Background(), c, bo)) {
             SetColor(cr, c, bo);
             cairo_rectangle(cr, 0, 0, w, h);
             cairo_fill(cr);
@@ -614,7 +814,7 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
     if (auto* button = dynamic_cast<ButtonBase*>(&e)) {
         auto* toggle = dynamic_cast<ToggleButton*>(&e);
         const bool checked = toggle && toggle->IsChecked().value_or(false);
-        if (BrushColor(button->Background(), c, bo)) {
+        if (ColorOf(button->Background(), c, bo)) {
             if (button->IsPressed()) c = theme_.controlPressed;
         } else {
             bo = 1;
@@ -627,7 +827,7 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
         SetColor(cr, c, bo);
         cairo_fill(cr);
         const Thickness t = button->BorderThickness();
-        if (BrushColor(button->BorderBrush(), c, bo) && t.Left > 0) {
+        if (ColorOf(button->BorderBrush(), c, bo) && t.Left > 0) {
             RoundedRect(cr, t.Left / 2, t.Left / 2, std::max(0.0, w - t.Left), std::max(0.0, h - t.Left),
                         Uniform(theme_.cornerRadius));
             SetColor(cr, c, bo);
@@ -645,7 +845,7 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
     }
 
     // Panels, pages, user controls and the other elements: their background.
-    if (BrushColor(e.Background(), c, bo)) {
+    if (ColorOf(e.Background(), c, bo)) {
         SetColor(cr, c, bo);
         cairo_rectangle(cr, 0, 0, w, h);
         cairo_fill(cr);

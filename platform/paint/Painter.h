@@ -1,6 +1,12 @@
 // Draws the element tree with cairo and Pango: backgrounds, borders, shapes,
 // bitmaps, text and the controls' looks, through each element's layout
 // rectangle, render transform, clip and opacity, with open popups on top.
+//
+// The painter keeps the last frame it drew. It draws anew only when the
+// window announced a change (VisualSerial), a layout pass moved or sized an
+// element, a brush, transform, clip, bitmap or run it read holds other values,
+// the size or the theme changed, or a shown scroll bar is due to fade; else
+// the kept frame is the repaint.
 #pragma once
 
 #include <cairo.h>
@@ -9,7 +15,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/paint/BitmapCache.h"
 #include "platform/paint/Theme.h"
@@ -23,26 +32,61 @@ struct PaintStats {
     int drawn = 0;    // elements whose own look was drawn
     int skipped = 0;  // elements left out because they lie outside the clip
     int scrollBars = 0;  // scroll bars shown
+    bool reused = false;  // the kept frame was shown again (the counts are its own)
 };
 
 class Painter {
 public:
     Painter();
     ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
     // Lays the window out and draws its content and open popups over the
-    // whole surface the context targets.
+    // whole surface the context targets (the kept frame when nothing changed).
     void Paint(cairo_t* cr, Window& window);
+    // The window's frame at the size, drawn anew only when something it shows
+    // changed; owned by the painter, valid until the next call.
+    cairo_surface_t* Frame(Window& window, int width, int height);
+    // Frames drawn anew so far.
+    uint64_t FramesDrawn() const { return framesDrawn_; }
+    // Drops the kept frame: the next paint draws everything.
+    void Invalidate() { frameValid_ = false; }
+    // The clock time (ms, see SetTime) after which the kept frame is out of
+    // date by itself (a scroll bar fades); infinity when never.
+    double FrameExpiresAtMs() const { return expiresAtMs_; }
     // Draws one subtree with the context's current matrix as its parent's space.
     void PaintTree(cairo_t* cr, const UIElementPtr& element);
 
     const PaintStats& Stats() const { return stats_; }
     BitmapCache& Bitmaps() { return bitmaps_; }
     const paint::Theme& Theme() const { return theme_; }
-    void SetTheme(const paint::Theme& t) { theme_ = t; }
+    void SetTheme(const paint::Theme& t) {
+        theme_ = t;
+        Invalidate();
+    }
     // Milliseconds on the clock the scroll bars fade by.
     void SetTime(double ms) { nowMs_ = ms; }
 
 private:
+    // Values of an object the last frame read that no notification covers
+    // (plain fields of brushes, transforms, clips and bitmaps, runs' text).
+    struct Watched {
+        enum Kind : uint8_t { SolidBrush, ImageBrushKind, OtherBrush, TransformKind, Geometry, Writeable, Bitmap,
+                              RichText, ComboLabel, RectangleRadii };
+        Kind kind;
+        const Object* object;
+        std::shared_ptr<const Object> keep;  // the address stays this object's
+        uint64_t serial = 0;
+        uint64_t words[6] = {};
+        std::wstring text;
+    };
+    void DrawFrame(Window& window);
+    bool FrameIsCurrent(Window& window, int width, int height);
+    void Watch(const Object* object);
+    void WatchText(const UIElement& e, Watched::Kind kind);
+    static void Read(Watched& w);
+    // A solid brush's colour and opacity (false for none or another kind); watches the brush.
+    bool ColorOf(const BrushPtr& b, Color& out, double& opacity);
     void PaintTree(cairo_t* cr, const UIElementPtr& element, const Rect& clip);
     void DrawElement(cairo_t* cr, UIElement& e, double w, double h);
     void DrawSelf(cairo_t* cr, UIElement& e, double w, double h);
@@ -61,6 +105,16 @@ private:
         double h = 0, v = 0, atMs = -1e9;
     };
     std::map<const void*, ScrollSeen> scrolls_;
+
+    cairo_surface_t* frame_ = nullptr;
+    bool frameValid_ = false;
+    bool retainable_ = true;  // every value read can be watched
+    const Window* frameWindow_ = nullptr;
+    std::weak_ptr<const Object> frameWindowAlive_;
+    uint64_t frameVisualSerial_ = 0, frameArrangeSerial_ = 0, framesDrawn_ = 0;
+    double expiresAtMs_ = 0;
+    std::vector<Watched> watched_;
+    std::unordered_set<const Object*> watchedSet_;
 };
 
 // Sets the context's matrix to the element space's matrix.

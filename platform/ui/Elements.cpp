@@ -175,7 +175,8 @@ const TypeInfo& UIElement::StaticType() {
         // Rendering and gesture hints with no effect here.
         AddIgnoredProperties(t, {"UseLayoutRounding", "CacheMode", "IsDoubleTapEnabled", "IsRightTapEnabled",
                                  "IsHoldingEnabled", "FlowDirection"});
-        AddProperty<E, ui::FocusState>(t, "FocusState", [](E& e) { return e.FocusState(); }, {});
+        AddProperty<E, ui::FocusState>(t, "FocusState", [](E& e) { return e.FocusState(); }, {},
+                                       PropertyFlags::AffectsRender);
         AddProperty<E, double>(t, "ActualWidth", [](E& e) { return e.ActualWidth(); }, {});
         AddProperty<E, double>(t, "ActualHeight", [](E& e) { return e.ActualHeight(); }, {});
         PropertyInfo mm;
