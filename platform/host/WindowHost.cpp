@@ -109,6 +109,10 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resize(e.window.data1, e.window.data2);
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            // The window system asks for the window's pixels again.
+            if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                exposed_ = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (IsTouchMouse(e.button.which) || e.button.button != SDL_BUTTON_LEFT) break;
@@ -291,12 +295,13 @@ void WindowHost::Repaint() {
     if (frame_->width <= 0 || frame_->height <= 0) return;
     painter_.SetTime(NowMs());
     cairo_surface_t* surface = painter_.Frame(*window_, frame_->width, frame_->height);
-    // The kept frame is on screen already.
     if (!surface) {
         frame_->surface = nullptr;
         return;
     }
-    if (surface == frame_->surface && painter_.FramesDrawn() == frame_->shown) return;
+    // The kept frame is on screen already, unless the screen lost it.
+    if (!exposed_ && surface == frame_->surface && painter_.FramesDrawn() == frame_->shown) return;
+    exposed_ = false;
     frame_->surface = surface;
     frame_->shown = painter_.FramesDrawn();
     ++frames_;

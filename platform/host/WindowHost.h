@@ -85,6 +85,7 @@ private:
     struct Frame;
     std::unique_ptr<Frame> frame_;
     bool dirty_ = true;
+    bool exposed_ = true;  // the screen needs the frame put on it again
     bool quit_ = false;
     int frames_ = 0;
     int mouseX_ = 0, mouseY_ = 0;

@@ -228,7 +228,8 @@ cairo_surface_t* Painter::Frame(Window& window, int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
     window.UpdateLayout();
-    if (FrameIsCurrent(window, width, height)) {
+    const FrameState state = Compare(window, width, height);
+    if (state == FrameState::Current) {
         stats_.reused = true;
         return frame_;
     }
@@ -245,23 +246,31 @@ cairo_surface_t* Painter::Frame(Window& window, int width, int height) {
             return nullptr;
         }
     }
+    if (frameWindow_ != &window || frameWindowAlive_.expired()) {
+        visualChanged_ = window.VisualChanged.Subscribe(
+            [this](UIElement& e, const PropertyInfo& p) { OnVisualChanged(e, p); });
+    }
     // Taken before drawing: a change made while drawing shows in the next frame.
     frameWindow_ = &window;
     frameWindowAlive_ = window.weak_from_this();
     frameVisualSerial_ = window.VisualSerial();
     frameArrangeSerial_ = UIElement::ArrangeSerial();
-    DrawFrame(window);
+    auto damaged = std::move(damaged_);
+    damaged_.clear();
+    heard_ = 0;
+    wholeFrame_ = false;
+    if (state != FrameState::Damaged || !DrawDamage(window, damaged)) DrawFrame(window);
     frameValid_ = retainable_;
     ++framesDrawn_;
     return frame_;
 }
 
-bool Painter::FrameIsCurrent(Window& window, int width, int height) {
-    if (!frameValid_ || !frame_ || frameWindow_ != &window) return false;
-    if (frameWindowAlive_.expired() || frameWindowAlive_.lock().get() != &window) return false;
-    if (cairo_image_surface_get_width(frame_) != width || cairo_image_surface_get_height(frame_) != height) return false;
-    if (window.VisualSerial() != frameVisualSerial_ || UIElement::ArrangeSerial() != frameArrangeSerial_) return false;
-    if (nowMs_ > expiresAtMs_) return false;
+Painter::FrameState Painter::Compare(Window& window, int width, int height) {
+    if (!frameValid_ || !frame_ || frameWindow_ != &window) return FrameState::Stale;
+    if (frameWindowAlive_.expired() || frameWindowAlive_.lock().get() != &window) return FrameState::Stale;
+    if (cairo_image_surface_get_width(frame_) != width || cairo_image_surface_get_height(frame_) != height)
+        return FrameState::Stale;
+    if (UIElement::ArrangeSerial() != frameArrangeSerial_ || nowMs_ > expiresAtMs_) return FrameState::Stale;
     for (const auto& w : watched_) {
         Watched now;
         now.kind = w.kind;
@@ -269,8 +278,80 @@ bool Painter::FrameIsCurrent(Window& window, int width, int height) {
         Read(now);
         if (now.serial != w.serial || !std::equal(std::begin(w.words), std::end(w.words), std::begin(now.words)) ||
             now.text != w.text)
-            return false;
+            return FrameState::Stale;
     }
+    const uint64_t changes = window.VisualSerial() - frameVisualSerial_;
+    if (changes == 0) return FrameState::Current;
+    // Only changes of elements' looks heard one by one can be drawn in their areas.
+    if (wholeFrame_ || changes != heard_ || damaged_.empty() || watched_.size() > watchedAtFrame_ + 256)
+        return FrameState::Stale;
+    return FrameState::Damaged;
+}
+
+void Painter::OnVisualChanged(UIElement& e, const PropertyInfo& property) {
+    ++heard_;
+    if (wholeFrame_) return;
+    // A change that may move the element or its children (layout, transform,
+    // clip, a popup) is drawn in a whole frame.
+    const bool inPlace = property.flags == PropertyFlags::AffectsRender && property.name != "RenderTransform" &&
+                         property.name != "RenderTransformOrigin" && property.name != "Clip" &&
+                         property.name != "IsOpen" && !IsPopup(e);
+    if (!inPlace || damaged_.size() >= 64) {
+        wholeFrame_ = true;
+        damaged_.clear();
+        return;
+    }
+    damaged_.push_back(e.SharedThis());
+}
+
+bool Painter::DrawDamage(Window& window, const std::vector<std::weak_ptr<UIElement>>& damaged) {
+    const double fw = cairo_image_surface_get_width(frame_), fh = cairo_image_surface_get_height(frame_);
+    const Rect whole{0, 0, fw, fh};
+    bounds_.clear();
+    std::vector<Rect> areas;
+    for (const auto& weak : damaged) {
+        auto e = weak.lock();
+        if (!e || e->OwnerWindow().get() != static_cast<ElementHost*>(&window)) continue;
+        // Its drawing and its children's, with room for what a look draws
+        // just past its box (a slider's thumb, antialiased edges).
+        Rect b = GeneralTransform(e->LocalToRoot()).TransformBounds(SubtreeBounds(*e));
+        b = {std::floor(b.X - 10), std::floor(b.Y - 10), std::ceil(b.Width + 21), std::ceil(b.Height + 21)};
+        const double x1 = std::max(b.X, whole.X), y1 = std::max(b.Y, whole.Y);
+        const double x2 = std::min(b.Right(), whole.Right()), y2 = std::min(b.Bottom(), whole.Bottom());
+        if (x2 > x1 && y2 > y1) areas.push_back({x1, y1, x2 - x1, y2 - y1});
+    }
+    bounds_.clear();
+    // Overlapping areas become one.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t a = 0; a < areas.size() && !merged; ++a)
+            for (std::size_t b = a + 1; b < areas.size() && !merged; ++b) {
+                const Rect& p = areas[a];
+                const Rect& q = areas[b];
+                if (p.X < q.Right() && q.X < p.Right() && p.Y < q.Bottom() && q.Y < p.Bottom()) {
+                    const double x1 = std::min(p.X, q.X), y1 = std::min(p.Y, q.Y);
+                    areas[a] = {x1, y1, std::max(p.Right(), q.Right()) - x1, std::max(p.Bottom(), q.Bottom()) - y1};
+                    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(b));
+                    merged = true;
+                }
+            }
+    }
+    double area = 0;
+    for (const auto& r : areas) area += r.Width * r.Height;
+    if (area > fw * fh / 2) return false;  // a whole frame costs about the same
+    stats_ = {};
+    cairo_t* cr = cairo_create(frame_);
+    for (const auto& r : areas) {
+        cairo_save(cr);
+        cairo_rectangle(cr, r.X, r.Y, r.Width, r.Height);
+        cairo_clip(cr);
+        DrawPass(cr, window);
+        cairo_restore(cr);
+        bounds_.clear();
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(frame_);
+    stats_.areas = static_cast<int>(areas.size());
     return true;
 }
 
@@ -283,6 +364,16 @@ void Painter::DrawFrame(Window& window) {
     retainable_ = true;
     expiresAtMs_ = std::numeric_limits<double>::infinity();
     cairo_t* cr = cairo_create(frame_);
+    DrawPass(cr, window);
+    cairo_destroy(cr);
+    cairo_surface_flush(frame_);
+    bounds_.clear();
+    bitmaps_.Trim();
+    text_->Trim();
+    watchedAtFrame_ = watched_.size();
+}
+
+void Painter::DrawPass(cairo_t* cr, Window& window) {
     SetColor(cr, theme_.page);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
@@ -300,11 +391,6 @@ void Painter::DrawFrame(Window& window) {
         DrawElement(cr, *child, r.Width, r.Height);
         cairo_restore(cr);
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(frame_);
-    bounds_.clear();
-    bitmaps_.Trim();
-    text_->Trim();
 }
 
 void Painter::Watch(const Object* object) {

@@ -33,6 +33,7 @@ struct PaintStats {
     int skipped = 0;  // elements left out because they lie outside the clip
     int scrollBars = 0;  // scroll bars shown
     bool reused = false;  // the kept frame was shown again (the counts are its own)
+    int areas = 0;        // areas drawn again into the kept frame (0: a whole frame)
 };
 
 class Painter {
@@ -80,8 +81,16 @@ private:
         uint64_t words[6] = {};
         std::wstring text;
     };
+    enum class FrameState { Current, Damaged, Stale };
+    // Current: the kept frame shows the window; Damaged: only elements'
+    // looks changed, in place; Stale: draw a whole frame.
+    FrameState Compare(Window& window, int width, int height);
+    void OnVisualChanged(UIElement& e, const PropertyInfo& property);
     void DrawFrame(Window& window);
-    bool FrameIsCurrent(Window& window, int width, int height);
+    // Draws the areas of the elements again; false when a whole frame is better.
+    bool DrawDamage(Window& window, const std::vector<std::weak_ptr<UIElement>>& damaged);
+    // The page and the open popups, through the context's clip.
+    void DrawPass(cairo_t* cr, Window& window);
     void Watch(const Object* object);
     void WatchText(const UIElement& e, Watched::Kind kind);
     static void Read(Watched& w);
@@ -115,6 +124,13 @@ private:
     double expiresAtMs_ = 0;
     std::vector<Watched> watched_;
     std::unordered_set<const Object*> watchedSet_;
+    std::size_t watchedAtFrame_ = 0;
+    // Heard from the window since the frame: the elements whose look alone
+    // changed, or a change only a whole frame shows.
+    EventSubscription visualChanged_;
+    std::vector<std::weak_ptr<UIElement>> damaged_;
+    uint64_t heard_ = 0;
+    bool wholeFrame_ = false;
 };
 
 // Sets the context's matrix to the element space's matrix.

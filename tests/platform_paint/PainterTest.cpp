@@ -490,6 +490,23 @@ TEST_F(RetainedFrameTest, EveryChangeThatAffectsDrawingShowsInTheNextFrame) {
     }
 }
 
+TEST_F(RetainedFrameTest, ALookChangedInPlaceIsDrawnInItsOwnArea) {
+    Load();
+    Frame();
+    const int whole = painter.Stats().drawn;
+    driver.Window()->PointerPressed(driver.PointOf("button"));
+    Find<ListView>("list")->SetSelectedIndex(2);
+    const auto pressed = Frame();
+    EXPECT_EQ(painter.Stats().areas, 2);
+    EXPECT_LT(painter.Stats().drawn, whole / 2);
+    EXPECT_EQ(DifferingPixels(pressed, FreshFrame(0)), 0);
+    // A change that moves things draws the whole frame.
+    Find<Border>("tinted")->SetMargin({5, 0, 0, 0});
+    Frame();
+    EXPECT_EQ(painter.Stats().areas, 0);
+    EXPECT_EQ(painter.Stats().drawn, whole);
+}
+
 TEST_F(RetainedFrameTest, ScrollBarsFadeFromTheKeptFrame) {
     Load();
     const auto still = Frame();
