@@ -307,7 +307,7 @@ void Painter::OnVisualChanged(UIElement& e, const PropertyInfo& property) {
 bool Painter::DrawDamage(Window& window, const std::vector<std::weak_ptr<UIElement>>& damaged) {
     const double fw = cairo_image_surface_get_width(frame_), fh = cairo_image_surface_get_height(frame_);
     const Rect whole{0, 0, fw, fh};
-    bounds_.clear();
+    // The subtrees' bounds of the whole frame hold: nothing moved since.
     std::vector<Rect> areas;
     for (const auto& weak : damaged) {
         auto e = weak.lock();
@@ -320,7 +320,6 @@ bool Painter::DrawDamage(Window& window, const std::vector<std::weak_ptr<UIEleme
         const double x2 = std::min(b.Right(), whole.Right()), y2 = std::min(b.Bottom(), whole.Bottom());
         if (x2 > x1 && y2 > y1) areas.push_back({x1, y1, x2 - x1, y2 - y1});
     }
-    bounds_.clear();
     // Overlapping areas become one.
     for (bool merged = true; merged;) {
         merged = false;
@@ -347,7 +346,6 @@ bool Painter::DrawDamage(Window& window, const std::vector<std::weak_ptr<UIEleme
         cairo_clip(cr);
         DrawPass(cr, window);
         cairo_restore(cr);
-        bounds_.clear();
     }
     cairo_destroy(cr);
     cairo_surface_flush(frame_);
@@ -367,7 +365,6 @@ void Painter::DrawFrame(Window& window) {
     DrawPass(cr, window);
     cairo_destroy(cr);
     cairo_surface_flush(frame_);
-    bounds_.clear();
     bitmaps_.Trim();
     text_->Trim();
     watchedAtFrame_ = watched_.size();
@@ -378,7 +375,11 @@ void Painter::DrawPass(cairo_t* cr, Window& window) {
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    if (auto content = window.Content()) PaintTree(cr, content);
+    if (auto content = window.Content()) {
+        double x1, y1, x2, y2;
+        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        PaintTree(cr, content, Rect{x1, y1, x2 - x1, y2 - y1});
+    }
     for (auto& popup : window.OpenPopups()) {
         auto child = popup->Child();
         if (!child || child->Visibility() != Visibility::Visible) continue;
@@ -511,11 +512,11 @@ bool Painter::ColorOf(const BrushPtr& b, Color& out, double& opacity) {
 }
 
 Rect Painter::SubtreeBounds(UIElement& e) {
+    if (auto it = bounds_.find(&e); it != bounds_.end()) return it->second;
     const Rect r = e.LayoutRect();
     if (e.ClipsChildren()) return {0, 0, r.Width, r.Height};
     const auto children = e.Children();
     if (children.empty()) return {0, 0, r.Width, r.Height};
-    if (auto it = bounds_.find(&e); it != bounds_.end()) return it->second;
     double x1 = 0, y1 = 0, x2 = r.Width, y2 = r.Height;
     {
         for (auto& c : children) {
@@ -534,6 +535,7 @@ Rect Painter::SubtreeBounds(UIElement& e) {
 }
 
 void Painter::PaintTree(cairo_t* cr, const UIElementPtr& e) {
+    bounds_.clear();
     double x1, y1, x2, y2;
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
     PaintTree(cr, e, Rect{x1, y1, x2 - x1, y2 - y1});

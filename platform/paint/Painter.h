@@ -109,6 +109,8 @@ private:
     PaintStats stats_;
     double nowMs_ = 0;
     std::optional<Color> inheritedForeground_;
+    // Subtree bounds of the last whole frame's elements; they hold until
+    // something moves, which draws a whole frame again.
     std::unordered_map<const UIElement*, Rect> bounds_;
     struct ScrollSeen {
         double h = 0, v = 0, atMs = -1e9;
