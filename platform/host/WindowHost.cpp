@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 #include <thread>
 
 #include "platform/Text.h"
@@ -301,6 +303,9 @@ void WindowHost::Repaint() {
     }
     // The kept frame is on screen already, unless the screen lost it.
     if (!exposed_ && surface == frame_->surface && painter_.FramesDrawn() == frame_->shown) return;
+    // Only the areas drawn again when the screen holds the frame before.
+    const bool areasOnly = !exposed_ && surface == frame_->surface && painter_.FramesDrawn() == frame_->shown + 1 &&
+                           !painter_.LastAreas().empty();
     exposed_ = false;
     frame_->surface = surface;
     frame_->shown = painter_.FramesDrawn();
@@ -309,12 +314,32 @@ void WindowHost::Repaint() {
     if (!screen) return;
     const int w = std::min(screen->w, cairo_image_surface_get_width(frame_->surface));
     const int h = std::min(screen->h, cairo_image_surface_get_height(frame_->surface));
+    std::vector<SDL_Rect> rects;
+    if (areasOnly) {
+        for (const Rect& r : painter_.LastAreas()) {
+            const int x1 = std::clamp(static_cast<int>(std::floor(r.X)), 0, w);
+            const int y1 = std::clamp(static_cast<int>(std::floor(r.Y)), 0, h);
+            const int x2 = std::clamp(static_cast<int>(std::ceil(r.Right())), 0, w);
+            const int y2 = std::clamp(static_cast<int>(std::ceil(r.Bottom())), 0, h);
+            if (x2 > x1 && y2 > y1) rects.push_back({x1, y1, x2 - x1, y2 - y1});
+        }
+    } else {
+        rects.push_back({0, 0, w, h});
+    }
     if (SDL_MUSTLOCK(screen)) SDL_LockSurface(screen);
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(frame_->surface),
-                      cairo_image_surface_get_stride(frame_->surface), screen->format->format, screen->pixels,
-                      screen->pitch);
+    const int stride = cairo_image_surface_get_stride(frame_->surface);
+    const int bpp = screen->format->BytesPerPixel;
+    for (const SDL_Rect& r : rects)
+        SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888,
+                          cairo_image_surface_get_data(frame_->surface) + static_cast<std::size_t>(r.y) * stride + r.x * 4,
+                          stride, screen->format->format,
+                          static_cast<uint8_t*>(screen->pixels) + static_cast<std::size_t>(r.y) * screen->pitch + r.x * bpp,
+                          screen->pitch);
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
-    SDL_UpdateWindowSurface(sdlWindow_);
+    if (areasOnly)
+        SDL_UpdateWindowSurfaceRects(sdlWindow_, rects.data(), static_cast<int>(rects.size()));
+    else
+        SDL_UpdateWindowSurface(sdlWindow_);
 }
 
 bool WindowHost::SaveScreenshot(const std::string& path) const {

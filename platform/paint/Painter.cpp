@@ -350,11 +350,13 @@ bool Painter::DrawDamage(Window& window, const std::vector<std::weak_ptr<UIEleme
     cairo_destroy(cr);
     cairo_surface_flush(frame_);
     stats_.areas = static_cast<int>(areas.size());
+    lastAreas_ = std::move(areas);
     return true;
 }
 
 void Painter::DrawFrame(Window& window) {
     stats_ = {};
+    lastAreas_.clear();
     bounds_.clear();
     bounds_.reserve(256);
     watched_.clear();

@@ -50,6 +50,9 @@ public:
     cairo_surface_t* Frame(Window& window, int width, int height);
     // Frames drawn anew so far.
     uint64_t FramesDrawn() const { return framesDrawn_; }
+    // The areas (frame pixels) the last new frame drew again into the frame
+    // before; empty when it was drawn whole.
+    const std::vector<Rect>& LastAreas() const { return lastAreas_; }
     // Drops the kept frame: the next paint draws everything.
     void Invalidate() { frameValid_ = false; }
     // The clock time (ms, see SetTime) after which the kept frame is out of
@@ -127,6 +130,7 @@ private:
     std::vector<Watched> watched_;
     std::unordered_set<const Object*> watchedSet_;
     std::size_t watchedAtFrame_ = 0;
+    std::vector<Rect> lastAreas_;
     // Heard from the window since the frame: the elements whose look alone
     // changed, or a change only a whole frame shows.
     EventSubscription visualChanged_;
