@@ -371,6 +371,17 @@ int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b
     return n;
 }
 
+// Where two frames of the canvas's size differ, for the failure message.
+std::string DifferenceBox(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
+    for (std::size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4)
+        if (std::memcmp(&a[i], &b[i], 4) != 0) {
+            const int x = static_cast<int>(i / 4 % 480), y = static_cast<int>(i / 4 / 480);
+            x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+        }
+    return x2 < 0 ? "none" : std::to_string(x1) + "," + std::to_string(y1) + " .. " + std::to_string(x2) + "," + std::to_string(y2);
+}
+
 TEST_F(RetainedFrameTest, ARepaintWithNothingChangedShowsTheKeptFrame) {
     Load();
     const auto first = Frame();
@@ -482,7 +493,8 @@ TEST_F(RetainedFrameTest, EveryChangeThatAffectsDrawingShowsInTheNextFrame) {
         EXPECT_GT(DifferingPixels(before, after), 0);
         // A fresh painter takes the application's theme.
         if (c.what != std::string("theme")) {
-            EXPECT_EQ(DifferingPixels(after, FreshFrame(0)), 0);
+            const auto fresh = FreshFrame(0);
+            EXPECT_EQ(DifferingPixels(after, fresh), 0) << DifferenceBox(after, fresh);
         }
         driver.Window()->PointerReleased({470, 790});
         driver.Window()->SetFocus(nullptr, FocusState::Unfocused);
