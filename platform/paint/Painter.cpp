@@ -283,7 +283,8 @@ Painter::FrameState Painter::Compare(Window& window, int width, int height) {
     const uint64_t changes = window.VisualSerial() - frameVisualSerial_;
     if (changes == 0) return FrameState::Current;
     // Only changes of elements' looks heard one by one can be drawn in their areas.
-    if (wholeFrame_ || changes != heard_ || damaged_.empty() || watched_.size() > watchedAtFrame_ + 256)
+    if (wholeFrame_ || inkOutside_ || changes != heard_ || damaged_.empty() ||
+        watched_.size() > watchedAtFrame_ + 256)
         return FrameState::Stale;
     return FrameState::Damaged;
 }
@@ -362,6 +363,7 @@ void Painter::DrawFrame(Window& window) {
     watched_.clear();
     watchedSet_.clear();
     retainable_ = true;
+    inkOutside_ = false;
     expiresAtMs_ = std::numeric_limits<double>::infinity();
     cairo_t* cr = cairo_create(frame_);
     DrawPass(cr, window);
@@ -506,6 +508,12 @@ void Painter::Read(Watched& w) {
             break;
         }
     }
+}
+
+void Painter::NoteInk(double x, double y, double w, double h, double boxW, double boxH) {
+    // Within the room the areas drawn again leave around a box.
+    constexpr double kRoom = 9.5;
+    if (x < -kRoom || y < -kRoom || x + w > boxW + kRoom || y + h > boxH + kRoom) inkOutside_ = true;
 }
 
 bool Painter::ColorOf(const BrushPtr& b, Color& out, double& opacity) {
@@ -684,6 +692,8 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
         const double st = std::max(0.0, shape->StrokeThickness());
         if (auto* line = dynamic_cast<Line*>(&e)) {
             if (ColorOf(shape->Stroke(), c, bo) && st > 0) {
+                NoteInk(std::min(line->X1(), line->X2()) - st / 2, std::min(line->Y1(), line->Y2()) - st / 2,
+                        std::abs(line->X2() - line->X1()) + st, std::abs(line->Y2() - line->Y1()) + st, w, h);
                 cairo_move_to(cr, line->X1(), line->Y1());
                 cairo_line_to(cr, line->X2(), line->Y2());
                 cairo_set_line_width(cr, st);
@@ -742,6 +752,10 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
         ColorOf(text->Foreground(), fg, fo);
         if (!enabled) fg = theme_.foregroundDisabled;
         PangoLayout* layout = text_->Get(e, 0, t, st, w);
+        PangoRectangle ink, logical;
+        pango_layout_get_pixel_extents(layout, &ink, &logical);
+        NoteInk(ink.x, ink.y, ink.width, ink.height, w, h);
+        NoteInk(logical.x, logical.y, logical.width, logical.height, w, h);
         SetColor(cr, fg, fo);
         cairo_move_to(cr, 0, 0);
         pango_cairo_show_layout(cr, layout);
@@ -862,6 +876,7 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
 
     if (auto* radio = dynamic_cast<RadioButton*>(&e)) {
         const double d = std::min(20.0, h), cy = h / 2;
+        NoteInk(0, 0, d, h, w, h);
         SetColor(cr, enabled ? theme_.border : theme_.foregroundDisabled);
         cairo_arc(cr, d / 2, cy, d / 2 - 1, 0, 2 * M_PI);
         cairo_set_line_width(cr, 2);
@@ -876,6 +891,7 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
 
     if (auto* check = dynamic_cast<CheckBox*>(&e)) {
         const double d = std::min(20.0, h), y = (h - d) / 2;
+        NoteInk(0, 0, d, h, w, h);
         const auto state = check->IsChecked();
         RoundedRect(cr, 1, y + 1, d - 2, d - 2, Uniform(3));
         if (state.value_or(true)) {

@@ -137,6 +137,10 @@ private:
     std::vector<std::weak_ptr<UIElement>> damaged_;
     uint64_t heard_ = 0;
     bool wholeFrame_ = false;
+    // Something drew past its box (text taller or wider than its block):
+    // the areas of the elements would not hold it, so changes draw whole frames.
+    bool inkOutside_ = false;
+    void NoteInk(double x, double y, double w, double h, double boxW, double boxH);
 };
 
 // Sets the context's matrix to the element space's matrix.

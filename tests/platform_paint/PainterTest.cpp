@@ -519,6 +519,19 @@ TEST_F(RetainedFrameTest, ALookChangedInPlaceIsDrawnInItsOwnArea) {
     EXPECT_EQ(painter.Stats().drawn, whole);
 }
 
+TEST_F(RetainedFrameTest, TextPastItsBlockIsKeptOverAChangedNeighbour) {
+    root = Show(R"(<Canvas Background="Black">
+      <Border x:Name="under" Canvas.Left="10" Canvas.Top="515" Width="200" Height="40" Background="Green"/>
+      <TextBlock Canvas.Left="10" Canvas.Top="470" Width="200" Height="8" FontSize="60" Foreground="White" Text="Big"/>
+    </Canvas>)");
+    const auto before = Frame();
+    Find<Border>("under")->SetBackground(std::make_shared<SolidColorBrush>(Color{255, 255, 0, 0}));
+    const auto after = Frame();
+    EXPECT_GT(DifferingPixels(before, after), 0);
+    const auto fresh = FreshFrame(0);
+    EXPECT_EQ(DifferingPixels(after, fresh), 0) << DifferenceBox(after, fresh);
+}
+
 TEST_F(RetainedFrameTest, ScrollBarsFadeFromTheKeptFrame) {
     Load();
     const auto still = Frame();
