@@ -77,9 +77,13 @@ std::string TilesPage(const std::string& extra = "") {
     return xml + extra + "</Canvas>";
 }
 
-// changed: one element's look changes before each repaint (the whole frame
-// is drawn again, as every repaint did before frames were kept).
-void RunPaint(benchmark::State& state, const std::string& xml, bool changed) {
+enum class Repaint {
+    Unchanged,  // nothing changed: the kept frame
+    Changed,    // one element's colour changed: its area drawn again
+    Whole,      // the whole frame drawn again (what every repaint cost before frames were kept)
+};
+
+void RunPaint(benchmark::State& state, const std::string& xml, Repaint mode) {
     ui::TestDriver driver;
     auto root = ui::MarkupLoader::LoadFromString(xml);
     driver.Window()->SetContent(root);
@@ -94,7 +98,8 @@ void RunPaint(benchmark::State& state, const std::string& xml, bool changed) {
     std::vector<double> times;
     int step = 0;
     for (auto _ : state) {
-        if (changed)
+        if (mode == Repaint::Whole) painter.Invalidate();
+        if (mode == Repaint::Changed)
             changing->SetBackground(std::make_shared<ui::SolidColorBrush>(ui::Color{255, 40, uint8_t(step++ & 63), 40}));
         const auto t0 = Clock::now();
         painter.Paint(cr, *driver.Window());
@@ -112,14 +117,18 @@ void RunPaint(benchmark::State& state, const std::string& xml, bool changed) {
     cairo_surface_destroy(surface);
 }
 
-void BM_Paint_List1000(benchmark::State& state) { RunPaint(state, ListPage(), false); }
+void BM_Paint_List1000(benchmark::State& state) { RunPaint(state, ListPage(), Repaint::Unchanged); }
 BENCHMARK(BM_Paint_List1000)->Unit(benchmark::kMicrosecond);
-void BM_Paint_Tiles1000(benchmark::State& state) { RunPaint(state, TilesPage(), false); }
+void BM_Paint_Tiles1000(benchmark::State& state) { RunPaint(state, TilesPage(), Repaint::Unchanged); }
 BENCHMARK(BM_Paint_Tiles1000)->Unit(benchmark::kMicrosecond);
-void BM_Paint_List1000_Changed(benchmark::State& state) { RunPaint(state, ListPage(), true); }
+void BM_Paint_List1000_Changed(benchmark::State& state) { RunPaint(state, ListPage(), Repaint::Changed); }
 BENCHMARK(BM_Paint_List1000_Changed)->Unit(benchmark::kMicrosecond);
-void BM_Paint_Tiles1000_Changed(benchmark::State& state) { RunPaint(state, TilesPage(), true); }
+void BM_Paint_Tiles1000_Changed(benchmark::State& state) { RunPaint(state, TilesPage(), Repaint::Changed); }
 BENCHMARK(BM_Paint_Tiles1000_Changed)->Unit(benchmark::kMicrosecond);
+void BM_Paint_List1000_Whole(benchmark::State& state) { RunPaint(state, ListPage(), Repaint::Whole); }
+BENCHMARK(BM_Paint_List1000_Whole)->Unit(benchmark::kMicrosecond);
+void BM_Paint_Tiles1000_Whole(benchmark::State& state) { RunPaint(state, TilesPage(), Repaint::Whole); }
+BENCHMARK(BM_Paint_Tiles1000_Whole)->Unit(benchmark::kMicrosecond);
 
 // A mouse press on a button over the 1,000 tiles, pushed into SDL's queue:
 // the time until the page's handler runs and until the host has put the
