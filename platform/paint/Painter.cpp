@@ -257,9 +257,16 @@ cairo_surface_t* Painter::Frame(Window& window, int width, int height) {
     frameArrangeSerial_ = UIElement::ArrangeSerial();
     auto damaged = std::move(damaged_);
     damaged_.clear();
+    damaged.insert(damaged.end(), readersChanged_.begin(), readersChanged_.end());
+    readersChanged_.clear();
     heard_ = 0;
     wholeFrame_ = false;
-    if (state != FrameState::Damaged || !DrawDamage(window, damaged)) DrawFrame(window);
+    if (state == FrameState::Damaged && DrawDamage(window, damaged)) {
+        // The kept frame now shows the values read.
+        for (auto& w : watched_) Read(w);
+    } else {
+        DrawFrame(window);
+    }
     frameValid_ = retainable_;
     ++framesDrawn_;
     return frame_;
@@ -271,20 +278,26 @@ Painter::FrameState Painter::Compare(Window& window, int width, int height) {
     if (cairo_image_surface_get_width(frame_) != width || cairo_image_surface_get_height(frame_) != height)
         return FrameState::Stale;
     if (UIElement::ArrangeSerial() != frameArrangeSerial_ || nowMs_ > expiresAtMs_) return FrameState::Stale;
+    // A value read by one element that changed in place (a colour, a
+    // bitmap's pixels, a text) draws that element again; one that moves
+    // things (a transform, a clip) or that several elements read, the frame.
+    readersChanged_.clear();
     for (const auto& w : watched_) {
         Watched now;
         now.kind = w.kind;
         now.object = w.object;
         Read(now);
-        if (now.serial != w.serial || !std::equal(std::begin(w.words), std::end(w.words), std::begin(now.words)) ||
-            now.text != w.text)
+        if (now.serial == w.serial && std::equal(std::begin(w.words), std::end(w.words), std::begin(now.words)) &&
+            now.text == w.text)
+            continue;
+        if (w.kind == Watched::TransformKind || w.kind == Watched::Geometry || w.shared || w.reader.expired())
             return FrameState::Stale;
+        readersChanged_.push_back(w.reader);
     }
     const uint64_t changes = window.VisualSerial() - frameVisualSerial_;
-    if (changes == 0) return FrameState::Current;
+    if (changes == 0 && readersChanged_.empty()) return FrameState::Current;
     // Only changes of elements' looks heard one by one can be drawn in their areas.
-    if (wholeFrame_ || inkOutside_ || changes != heard_ || damaged_.empty() ||
-        watched_.size() > watchedAtFrame_ + 256)
+    if (wholeFrame_ || inkOutside_ || changes != heard_ || watched_.size() > watchedAtFrame_ + 256)
         return FrameState::Stale;
     return FrameState::Damaged;
 }
@@ -338,7 +351,7 @@ bool Painter::DrawDamage(Window& window, const std::vector<std::weak_ptr<UIEleme
     }
     double area = 0;
     for (const auto& r : areas) area += r.Width * r.Height;
-    if (area > fw * fh / 2) return false;  // a whole frame costs about the same
+    if (areas.empty() || area > fw * fh / 2) return false;  // a whole frame costs about the same
     stats_ = {};
     cairo_t* cr = cairo_create(frame_);
     for (const auto& r : areas) {
@@ -399,9 +412,17 @@ void Painter::DrawPass(cairo_t* cr, Window& window) {
 }
 
 void Painter::Watch(const Object* object) {
-    if (!object || !watchedSet_.insert(object).second) return;
+    if (!object) return;
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    if (auto it = watchedSet_.find(object); it != watchedSet_.end()) {
+        // Read for another element too: a change of it draws a whole frame.
+        if (it->second != kNone && watched_[it->second].reader.lock().get() != reader_) watched_[it->second].shared = true;
+        return;
+    }
+    watchedSet_.emplace(object, kNone);
     Watched w;
     w.object = object;
+    if (reader_) w.reader = reader_->SharedThis();
     if (dynamic_cast<const SolidColorBrush*>(object)) {
         w.kind = Watched::SolidBrush;
     } else if (auto* ib = dynamic_cast<const ImageBrush*>(object)) {
@@ -428,17 +449,20 @@ void Painter::Watch(const Object* object) {
     w.keep = object->weak_from_this().lock();
     if (!w.keep) retainable_ = false;
     Read(w);
+    watchedSet_[object] = watched_.size();
     watched_.push_back(std::move(w));
 }
 
-void Painter::WatchText(const UIElement& e, Watched::Kind kind) {
-    if (!watchedSet_.insert(&e).second) return;
+void Painter::WatchText(UIElement& e, Watched::Kind kind) {
+    if (watchedSet_.count(&e)) return;
     Watched w;
     w.kind = kind;
     w.object = &e;
+    w.reader = e.SharedThis();
     w.keep = e.weak_from_this().lock();
     if (!w.keep) retainable_ = false;
     Read(w);
+    watchedSet_[&e] = watched_.size();
     watched_.push_back(std::move(w));
 }
 
@@ -572,6 +596,8 @@ void Painter::PaintTree(cairo_t* cr, const UIElementPtr& e, const Rect& clip) {
 void Painter::DrawElement(cairo_t* cr, UIElement& e, double w, double h) {
     const double opacity = std::clamp(std::isfinite(e.Opacity()) ? e.Opacity() : 1.0, 0.0, 1.0);
     if (opacity <= 0) return;
+    UIElement* const outerReader = reader_;
+    reader_ = &e;
     cairo_save(cr);
     if (auto clip = e.Clip()) {
         Watch(clip.get());
@@ -609,12 +635,14 @@ void Painter::DrawElement(cairo_t* cr, UIElement& e, double w, double h) {
         inheritedForeground_ = saved;
         cairo_restore(cr);
     }
+    reader_ = &e;
     if (auto* sv = dynamic_cast<ScrollViewer*>(&e)) DrawScrollBars(cr, *sv, w, h);
     if (group) {
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, opacity);
     }
     cairo_restore(cr);
+    reader_ = outerReader;
 }
 
 void Painter::DrawScrollBars(cairo_t* cr, ScrollViewer& sv, double w, double h) {

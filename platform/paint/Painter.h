@@ -17,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/paint/BitmapCache.h"
@@ -80,6 +79,8 @@ private:
         Kind kind;
         const Object* object;
         std::shared_ptr<const Object> keep;  // the address stays this object's
+        std::weak_ptr<UIElement> reader;     // the element drawn with it
+        bool shared = false;                 // more than one element read it
         uint64_t serial = 0;
         uint64_t words[6] = {};
         std::wstring text;
@@ -95,7 +96,7 @@ private:
     // The page and the open popups, through the context's clip.
     void DrawPass(cairo_t* cr, Window& window);
     void Watch(const Object* object);
-    void WatchText(const UIElement& e, Watched::Kind kind);
+    void WatchText(UIElement& e, Watched::Kind kind);
     static void Read(Watched& w);
     // A solid brush's colour and opacity (false for none or another kind); watches the brush.
     bool ColorOf(const BrushPtr& b, Color& out, double& opacity);
@@ -128,7 +129,9 @@ private:
     uint64_t frameVisualSerial_ = 0, frameArrangeSerial_ = 0, framesDrawn_ = 0;
     double expiresAtMs_ = 0;
     std::vector<Watched> watched_;
-    std::unordered_set<const Object*> watchedSet_;
+    std::unordered_map<const Object*, std::size_t> watchedSet_;  // index in watched_
+    UIElement* reader_ = nullptr;                                  // the element being drawn
+    std::vector<std::weak_ptr<UIElement>> readersChanged_;
     std::size_t watchedAtFrame_ = 0;
     std::vector<Rect> lastAreas_;
     // Heard from the window since the frame: the elements whose look alone

@@ -532,6 +532,20 @@ TEST_F(RetainedFrameTest, TextPastItsBlockIsKeptOverAChangedNeighbour) {
     EXPECT_EQ(DifferingPixels(after, fresh), 0) << DifferenceBox(after, fresh);
 }
 
+TEST_F(RetainedFrameTest, ABrushSharedByElementsRepaintsThemAll) {
+    root = Show(R"(<Canvas Background="Black">
+      <Canvas.Resources><SolidColorBrush x:Key="shared" Color="Green"/></Canvas.Resources>
+      <Border Canvas.Left="10" Canvas.Top="10" Width="50" Height="50" Background="{StaticResource shared}"/>
+      <Border Canvas.Left="300" Canvas.Top="600" Width="50" Height="50" Background="{StaticResource shared}"/>
+    </Canvas>)");
+    Frame();
+    std::static_pointer_cast<SolidColorBrush>(root->FindResource("shared"))->SetColor({255, 255, 0, 0});
+    Frame();
+    EXPECT_EQ(painter.Stats().areas, 0);
+    EXPECT_TRUE(IsColor(canvas.At(30, 30), kRed));
+    EXPECT_TRUE(IsColor(canvas.At(320, 620), kRed));
+}
+
 TEST_F(RetainedFrameTest, ScrollBarsFadeFromTheKeptFrame) {
     Load();
     const auto still = Frame();
