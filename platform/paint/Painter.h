@@ -6,7 +6,10 @@
 // window announced a change (VisualSerial), a layout pass moved or sized an
 // element, a brush, transform, clip, bitmap or run it read holds other values,
 // the size or the theme changed, or a shown scroll bar is due to fade; else
-// the kept frame is the repaint.
+// the kept frame is the repaint. When only the looks of some elements changed
+// in place (a pressed button, a colour, a bitmap's pixels), just their areas
+// are drawn again into the kept frame; anything that moves things, or drawing
+// that passes its boxes, draws the whole frame.
 #pragma once
 
 #include <cairo.h>
