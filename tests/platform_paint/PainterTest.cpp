@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <vector>
@@ -255,6 +256,13 @@ TEST_F(PainterTest, BitmapsAreDecodedOnceAndShowNewPixels) {
     EXPECT_TRUE(IsColor(canvas.At(40, 40), kBlue));
     EXPECT_TRUE(IsColor(canvas.At(120, 20), kWhite));
     EXPECT_EQ(painter.Bitmaps().Conversions(), 4);
+
+    // The same bitmap object given another file shows that file.
+    write(kGreen);
+    std::filesystem::rename(home.PackageDir() / "Assets" / "dot.png", home.PackageDir() / "Assets" / "other.png");
+    std::static_pointer_cast<BitmapImage>(root->FindName<Image>("img")->Source())->SetUriSource(L"Assets/other.png");
+    PaintNow();
+    EXPECT_TRUE(IsColor(canvas.At(40, 40), kGreen));
 }
 
 TEST_F(PainterTest, ElementsOutsideTheClipAreSkipped) {
