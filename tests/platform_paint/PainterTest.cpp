@@ -286,22 +286,11 @@ const char* kChangingPage = R"xml(<Grid Background="#FF000080">
     </Storyboard>
   </Grid.Resources>
   <Canvas Background="Black">
-    <Border x:Name="composite" Canvas.Left="10" Canvas.Top="10" Width="30" Height="30" Background="Red">
-      <Border.RenderTransform><CompositeTransform/></Border.RenderTransform>
-    </Border>
-    <Border x:Name="rotated" Canvas.Left="60" Canvas.Top="10" Width="40" Height="10" Background="Red"
-            RenderTransformOrigin="0.5,0.5">
-      <Border.RenderTransform><RotateTransform/></Border.RenderTransform>
-    </Border>
-    <Border x:Name="scaled" Canvas.Left="110" Canvas.Top="10" Width="20" Height="20" Background="Red">
-      <Border.RenderTransform><ScaleTransform/></Border.RenderTransform>
-    </Border>
-    <Border x:Name="translated" Canvas.Left="150" Canvas.Top="10" Width="20" Height="20" Background="Red">
-      <Border.RenderTransform><TranslateTransform/></Border.RenderTransform>
-    </Border>
-    <Border x:Name="animated" Canvas.Left="190" Canvas.Top="10" Width="20" Height="20" Background="Red">
-      <Border.RenderTransform><CompositeTransform/></Border.RenderTransform>
-    </Border>
+    <Border x:Name="composite" Canvas.Left="10" Canvas.Top="10" Width="30" Height="30" Background="Red"><Border.RenderTransform><CompositeTransform/></Border.RenderTransform></Border>
+    <Border x:Name="rotated" Canvas.Left="60" Canvas.Top="10" Width="40" Height="10" Background="Red" RenderTransformOrigin="0.5,0.5"><Border.RenderTransform><RotateTransform/></Border.RenderTransform></Border>
+    <Border x:Name="scaled" Canvas.Left="110" Canvas.Top="10" Width="20" Height="20" Background="Red"><Border.RenderTransform><ScaleTransform/></Border.RenderTransform></Border>
+    <Border x:Name="translated" Canvas.Left="150" Canvas.Top="10" Width="20" Height="20" Background="Red"><Border.RenderTransform><TranslateTransform/></Border.RenderTransform></Border>
+    <Border x:Name="animated" Canvas.Left="190" Canvas.Top="10" Width="20" Height="20" Background="Red"><Border.RenderTransform><CompositeTransform/></Border.RenderTransform></Border>
     <Border x:Name="clipped" Canvas.Left="10" Canvas.Top="60" Width="40" Height="40" Background="Blue">
       <Border.Clip><RectangleGeometry Rect="0,0,20,40"/></Border.Clip>
     </Border>
