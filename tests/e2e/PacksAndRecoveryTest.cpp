@@ -227,4 +227,61 @@ TEST(PacksAndRecovery, APackInstallsFromTheEffectsStripAfterAFailedDownload) {
     EXPECT_NE(with, without) << "the record uses the files of " << key;
 }
 
+TEST(PacksAndRecovery, WorkOnAToolPageComesBackAfterTheProcessIsKilled) {
+    DataRoot root;
+    ASSERT_TRUE(e2e::WritePhoto(root.CameraRoll() / "harbour.jpg", 800, 600, 3));
+    {
+        App app(root);
+        Scene s = OpenFromCameraRoll(app, "harbour.jpg");
+        ASSERT_EQ(s.page, "Velmora_.MainPage");
+        ASSERT_TRUE(app.Click("TuneTools"));
+        ASSERT_TRUE(app.Click("Brightness"));
+        s = app.WaitForElement("brightnessSlider");
+        const Element slider = *s.Find("brightnessSlider");
+        app.Drag(slider.CentreX(), slider.CentreY(), slider.CentreX() + slider.w / 4, slider.CentreY());
+        ASSERT_TRUE(app.Click("okButton"));
+        s = app.WaitForPage("Velmora_.MainPage");
+        s = app.WaitFor([](const Scene& sc) { return sc.Find("undoButton") && sc.Find("undoButton")->enabled; }, 10s,
+                        "the brightness record");
+
+        // A second tool is open, with a choice not yet confirmed, when the process dies.
+        ASSERT_TRUE(app.Click("BeautyTools"));
+        ASSERT_TRUE(app.Click("Effects"));
+        s = app.WaitFor([](const Scene& sc) { return !ItemsOf(sc, "filtersGridViewP").empty(); }, 20s, "effects");
+        app.Click(ItemsOf(s, "filtersGridViewP").front().element);
+        app.WaitForElement("okButton");
+        app.Kill();
+    }
+    const fs::path history = root.Root() / "history.xml";
+    EXPECT_EQ(TempHistory(root.Home(), history), 1) << "the confirmed record is on disk";
+
+    App app(root);
+    Scene s = app.WaitForPage("Velmora_.MainPage", 30s);
+    s = app.WaitFor([](const Scene& sc) { return sc.Find("undoButton") && sc.Find("undoButton")->enabled; }, 20s,
+                    "the history back");
+    ASSERT_TRUE(s.Find("undoButton"));
+    EXPECT_TRUE(s.Find("undoButton")->enabled);
+    EXPECT_FALSE(s.Find("redoButton") && s.Find("redoButton")->enabled);
+    // The record is the one confirmed before: undo takes it off, redo puts it back.
+    ASSERT_TRUE(app.Click("undoButton"));
+    s = app.WaitFor([](const Scene& sc) { return sc.Find("redoButton") && sc.Find("redoButton")->enabled; }, 10s,
+                    "redo after undo");
+    EXPECT_FALSE(s.Find("undoButton")->enabled);
+    ASSERT_TRUE(app.Click("redoButton"));
+    s = app.WaitFor([](const Scene& sc) { return sc.Find("undoButton")->enabled; }, 10s, "undo after redo");
+
+    // The saved history renders as the command line renders it.
+    EXPECT_EQ(app.Close(), 0) << app.Log();
+    ASSERT_EQ(TempHistory(root.Home(), history), 1);
+    ASSERT_EQ(RunCli({"apply", history.string(), (root.CameraRoll() / "harbour.jpg").string(),
+                      (root.Root() / "out.png").string()},
+                     root.Home(), root.Root() / "cli.log"),
+              0)
+        << e2e::ReadText(root.Root() / "cli.log");
+    const std::vector<int32_t> out = Decode(root.Root() / "out.png");
+    const std::vector<int32_t> photo = Decode(root.CameraRoll() / "harbour.jpg");
+    ASSERT_EQ(out.size(), photo.size());
+    EXPECT_NE(out, photo) << "the brightness record changes the photo";
+}
+
 }  // namespace
