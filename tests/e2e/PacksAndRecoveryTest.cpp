@@ -123,6 +123,19 @@ int TempHistory(const fs::path& home, const fs::path& historyFile) {
     return n;
 }
 
+// Waits until the work in progress on disk stands at that record.
+bool WaitForTempIndex(const fs::path& home, int index) {
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    do {
+        pugi::xml_document doc;
+        if (doc.load_file((home / "TempState" / "tempImage.xml").c_str()) &&
+            doc.child("tempImage").child("history").child("lastOperationIndex").text().as_int(-2) == index)
+            return true;
+        std::this_thread::sleep_for(10ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
 std::vector<int32_t> Decode(const fs::path& p) {
     const std::string bytes = e2e::ReadText(p);
     Velmora_::PixelBuffer image;
@@ -255,17 +268,26 @@ TEST(PacksAndRecovery, WorkOnAToolPageComesBackAfterTheProcessIsKilled) {
     const fs::path history = root.Root() / "history.xml";
     EXPECT_EQ(TempHistory(root.Home(), history), 1) << "the confirmed record is on disk";
 
+    {
+        App app(root);
+        Scene s = app.WaitForPage("Velmora_.MainPage", 30s);
+        s = app.WaitFor([](const Scene& sc) { return sc.Find("undoButton") && sc.Find("undoButton")->enabled; }, 20s,
+                        "the history back");
+        ASSERT_TRUE(s.Find("undoButton"));
+        EXPECT_FALSE(s.Find("redoButton") && s.Find("redoButton")->enabled);
+        // The record is the one confirmed before: undo takes it off. The
+        // process is killed again, now at the hub.
+        ASSERT_TRUE(app.Click("undoButton"));
+        s = app.WaitFor([](const Scene& sc) { return sc.Find("redoButton") && sc.Find("redoButton")->enabled; }, 10s,
+                        "redo after undo");
+        EXPECT_FALSE(s.Find("undoButton")->enabled);
+        EXPECT_TRUE(WaitForTempIndex(root.Home(), -1)) << "the undo is on disk";
+        app.Kill();
+    }
     App app(root);
     Scene s = app.WaitForPage("Velmora_.MainPage", 30s);
-    s = app.WaitFor([](const Scene& sc) { return sc.Find("undoButton") && sc.Find("undoButton")->enabled; }, 20s,
-                    "the history back");
-    ASSERT_TRUE(s.Find("undoButton"));
-    EXPECT_TRUE(s.Find("undoButton")->enabled);
-    EXPECT_FALSE(s.Find("redoButton") && s.Find("redoButton")->enabled);
-    // The record is the one confirmed before: undo takes it off, redo puts it back.
-    ASSERT_TRUE(app.Click("undoButton"));
-    s = app.WaitFor([](const Scene& sc) { return sc.Find("redoButton") && sc.Find("redoButton")->enabled; }, 10s,
-                    "redo after undo");
+    s = app.WaitFor([](const Scene& sc) { return sc.Find("redoButton") && sc.Find("redoButton")->enabled; }, 20s,
+                    "the undone record back, ready to redo");
     EXPECT_FALSE(s.Find("undoButton")->enabled);
     ASSERT_TRUE(app.Click("redoButton"));
     s = app.WaitFor([](const Scene& sc) { return sc.Find("undoButton")->enabled; }, 10s, "undo after redo");
