@@ -289,6 +289,23 @@ TEST(PacksAndRecovery, WorkOnAToolPageComesBackAfterTheProcessIsKilled) {
     s = app.WaitFor([](const Scene& sc) { return sc.Find("redoButton") && sc.Find("redoButton")->enabled; }, 20s,
                     "the undone record back, ready to redo");
     EXPECT_FALSE(s.Find("undoButton")->enabled);
+    // The photo is on screen again.
+    const Element* picture = s.Find("selectedImage1");
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(app.Screenshot(root.Root() / "restored.png"));
+    {
+        const std::string bytes = e2e::ReadText(root.Root() / "restored.png");
+        Velmora_::PixelBuffer shot;
+        Velmora_::codecs::FrameInfo info;
+        int32_t hr = 0;
+        ASSERT_TRUE(Velmora_::codecs::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), L".png",
+                                                  nullptr, shot, info, hr));
+        int coloured = 0;
+        for (int y = picture->y; y < picture->y + picture->h && y < shot.height; y += 8)
+            for (int x = picture->x; x < picture->x + picture->w && x < shot.width; x += 8)
+                coloured += (uint32_t(shot.pixels[size_t(y) * shot.width + x]) & 0xFFFFFFu) != 0;
+        EXPECT_GT(coloured, 10) << "the picture area shows the photo";
+    }
     ASSERT_TRUE(app.Click("redoButton"));
     s = app.WaitFor([](const Scene& sc) { return sc.Find("undoButton")->enabled; }, 10s, "undo after redo");
 
