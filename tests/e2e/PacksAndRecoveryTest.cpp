@@ -83,29 +83,22 @@ std::optional<Item> GroupTitled(const Scene& s, const std::string& title) {
     return std::nullopt;
 }
 
-// Runs the command line with its standard output to a file; its exit status.
-int RunCli(const std::vector<std::string>& args, const fs::path& home, const fs::path& out) {
-    std::vector<std::string> argv{VELMORA_CLI_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> envs;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("VELMORA_HOME=", 0) != 0) envs.push_back(*e);
-    envs.push_back("VELMORA_HOME=" + home.string());
-    std::vector<char*> a, en;
-    for (auto& s : argv) a.push_back(s.data());
-    a.push_back(nullptr);
-    for (auto& s : envs) en.push_back(s.data());
-    en.push_back(nullptr);
+// Runs the command line on a data root, with its output to a file; its exit status.
+int RunCli(std::vector<std::string> args, const fs::path& home, const fs::path& out) {
+    const testsupport::ScopedEnv root("VELMORA_HOME", home.string());
+    args.insert(args.begin(), VELMORA_CLI_BINARY);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, a[0], &actions, nullptr, a.data(), en.data());
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
+    if (rc != 0 || waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
