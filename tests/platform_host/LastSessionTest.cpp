@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <random>
+#include <string>
 
 #include "platform/host/LastSession.h"
 
@@ -42,6 +43,7 @@ TEST_F(LastSessionTest, OnlyARunThatDidNotEndCleanlyCountsAsTerminated) {
     { LastSession dropped(root); }
     EXPECT_EQ(Next(), ApplicationExecutionState::Terminated) << "after an end without closing";
     EXPECT_EQ(Next(), ApplicationExecutionState::NotRunning) << "the recovery itself ended cleanly";
+
 }
 
 TEST_F(LastSessionTest, AKilledProcessLeavesItsMarkerAndARunningOneHoldsIt) {
@@ -67,6 +69,39 @@ TEST_F(LastSessionTest, AKilledProcessLeavesItsMarkerAndARunningOneHoldsIt) {
     }
     running.EndCleanly();
     EXPECT_EQ(Next(), ApplicationExecutionState::NotRunning);
+}
+
+// A run that ends by a signal, as a child process; the next start's view of it.
+struct Ending {
+    bool recovery;  // the run is itself a recovery
+    int signal;
+    ApplicationExecutionState next;
+};
+
+TEST_F(LastSessionTest, ACrashedRecoveryIsNotTriedAgainButAKilledOneIs) {
+    for (const Ending& e : {Ending{false, SIGKILL, ApplicationExecutionState::Terminated},
+                            Ending{false, SIGSEGV, ApplicationExecutionState::Terminated},
+                            Ending{true, SIGKILL, ApplicationExecutionState::Terminated},
+                            Ending{true, SIGSEGV, ApplicationExecutionState::NotRunning},
+                            Ending{true, SIGABRT, ApplicationExecutionState::NotRunning}}) {
+        SCOPED_TRACE(std::string(e.recovery ? "recovery" : "plain run") + " ended by signal " +
+                     std::to_string(e.signal));
+        Next();
+        if (e.recovery) { LastSession dropped(root); }
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            LastSession s(root);
+            if ((s.Previous() == ApplicationExecutionState::Terminated) != e.recovery) _exit(3);
+            raise(e.signal);
+            _exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), e.signal);
+        EXPECT_EQ(Next(), e.next);
+    }
 }
 
 }  // namespace
