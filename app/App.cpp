@@ -85,8 +85,14 @@ void App::LoadCatalogs(const std::shared_ptr<platform::CoreDispatcher>& dispatch
 }
 
 void App::OnLaunched(ui::LaunchActivatedEventArgs& args) {
-    DeclareResources();
     auto window = ui::Window::Current();
+    if (args.PreviousExecutionState == ui::ApplicationExecutionState::Terminated && !window->Content()) {
+        // The last process was ended without closing (killed, crashed): the
+        // work it had open comes back as after any relaunch of that kind.
+        InitializeForActivation(nullptr, true);
+        return;
+    }
+    DeclareResources();
     auto frame = std::dynamic_pointer_cast<ui::Frame>(window->Content());
     if (!frame) {
         frame = std::make_shared<ui::Frame>();

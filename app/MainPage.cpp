@@ -453,7 +453,7 @@ void MainPage::OnNavigatedFrom(ui::NavigationEventArgs& e) {
         if (!s.localImageFileName.empty())
             RecentsStore::SaveTempImageAsync(s.origImagePath, s.savedImagePath, s.localImageFileName, s.history, {});
     } else {
-        ThreadPoolRunAsync([] { RecentsStore::DeleteTempImage(); });
+        RecentsStore::DeleteTempImageAsync();
     }
     if (auto window = sizeWindow_.lock()) window->SizeChanged -= sizeChangedToken_;
     FindName("rootGrid")->PointerPressed.Remove(pointerPressedToken_);
@@ -767,6 +767,10 @@ void MainPage::RenderHistory(const std::weak_ptr<MainPage>& page, const ui::Wind
             p->RefreshAfterHistoryChange(s.renderedImage.width, s.renderedImage.height);
             p->UpdateUndoRedoEnabled();
             p->FindName("opListButton")->SetIsEnabled(!s.history.IsEmpty());
+            // The work as the hub now shows it survives a process that is killed.
+            if (p->IsShown() && !s.localImageFileName.empty())
+                RecentsStore::SaveTempImageAsync(s.origImagePath, s.savedImagePath, s.localImageFileName, s.history,
+                                                 {});
         }
         if (then) then();
         EndStep();

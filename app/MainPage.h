@@ -43,6 +43,7 @@ public:
 
     void ComputeDisplayBox(const ui::WindowPtr& window);
     void RefreshAfterHistoryChange(int32_t width, int32_t height);
+    bool IsShown() const { return !navigatedAway_; }
     void SetImageVisibility(ui::Visibility visibility);
     void UpdateUndoRedoButtons();
     void ClosePanelsExcept(const ui::PopupPtr& keep);

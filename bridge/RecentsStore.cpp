@@ -1,6 +1,8 @@
 #include "bridge/RecentsStore.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <mutex>
 
 #include "bridge/PixelBuffer.h"
 #include "operations/FileNames.h"
@@ -375,20 +377,50 @@ void RecentsStore::DeleteFileIfExists(const FolderPtr& folder, const std::wstrin
     }
 }
 
+namespace {
+
+// Writes and deletions of "tempImage.xml" in the order they were asked for:
+// each takes a ticket when asked, and one that is older than the last done
+// is skipped, so that a slow write never brings back older work.
+struct TempImageOrder {
+    std::mutex lock;
+    uint64_t asked = 0, done = 0;
+    uint64_t Ask() {
+        std::lock_guard<std::mutex> g(lock);
+        return ++asked;
+    }
+};
+TempImageOrder& TempOrder() {
+    static TempImageOrder order;
+    return order;
+}
+
+template <class Step>
+void InTicketOrder(uint64_t ticket, const Step& step) {
+    auto& order = TempOrder();
+    std::lock_guard<std::mutex> g(order.lock);
+    if (ticket < order.done) return;
+    order.done = ticket;
+    step();
+}
+
+}  // namespace
+
 void RecentsStore::SaveTempImage(const std::wstring& origImagePath, const std::wstring& savedImagePath,
                                  const std::wstring& localImageFileName, const morvex::OperationHistory& history) {
     auto doc = BuildTempImageDocument(origImagePath, savedImagePath, localImageFileName, history);
-    SaveNamedXml(TemporaryFolder(), kTempImageFile, *doc);
+    InTicketOrder(TempOrder().Ask(), [&] { SaveNamedXml(TemporaryFolder(), kTempImageFile, *doc); });
 }
 
 void RecentsStore::SaveTempImageAsync(const std::wstring& origImagePath, const std::wstring& savedImagePath,
                                       const std::wstring& localImageFileName,
                                       const morvex::OperationHistory& history, std::function<void()> done) {
     auto copy = std::make_shared<morvex::OperationHistory>(history);
-    platform::RunOnThreadPool([origImagePath, savedImagePath, localImageFileName, copy, done] {
+    const uint64_t ticket = TempOrder().Ask();
+    platform::RunOnThreadPool([origImagePath, savedImagePath, localImageFileName, copy, done, ticket] {
         try {
             auto doc = BuildTempImageDocument(origImagePath, savedImagePath, localImageFileName, *copy);
-            SaveNamedXml(TemporaryFolder(), kTempImageFile, *doc);
+            InTicketOrder(ticket, [&] { SaveNamedXml(TemporaryFolder(), kTempImageFile, *doc); });
         } catch (...) {
         }
         if (done) done();
@@ -431,6 +463,18 @@ void RecentsStore::LoadTempImage(RecentRecord& record) {
         record.localImageFile = item->file;
 }
 
-void RecentsStore::DeleteTempImage() { DeleteFileIfExists(TemporaryFolder(), kTempImageFile); }
+void RecentsStore::DeleteTempImage() {
+    InTicketOrder(TempOrder().Ask(), [] { DeleteFileIfExists(TemporaryFolder(), kTempImageFile); });
+}
+
+void RecentsStore::DeleteTempImageAsync() {
+    const uint64_t ticket = TempOrder().Ask();
+    platform::RunOnThreadPool([ticket] {
+        try {
+            InTicketOrder(ticket, [] { DeleteFileIfExists(TemporaryFolder(), kTempImageFile); });
+        } catch (...) {
+        }
+    });
+}
 
 }  // namespace Velmora_

@@ -72,6 +72,9 @@ public:
                                    std::function<void()> done);
     static void LoadTempImage(RecentRecord& record);
     static void DeleteTempImage();
+    // Deletes on the thread pool. Writes and deletions, whichever thread
+    // runs them, take effect in the order they were asked for.
+    static void DeleteTempImageAsync();
 
     // Forgets the cache, as in a new process.
     void ResetForTesting();

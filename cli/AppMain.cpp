@@ -8,7 +8,9 @@
 #include "pages/MirrorPage.h"
 #include "pages/PicFramesPage.h"
 #include "pages/ToolPage.h"
+#include "platform/Storage.h"
 #include "platform/host/Automation.h"
+#include "platform/host/LastSession.h"
 #include "platform/host/PickerPage.h"
 #include "platform/host/WindowHost.h"
 #include "platform/ui/Animation.h"
@@ -41,6 +43,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A run that was killed or crashed left its marker: this launch recovers its work.
+    ui::host::LastSession session(platform::DataRoot());
+
     ui::Services::SetPickers(std::make_shared<ui::host::ScreenPickerService>(window));
     auto app = std::make_shared<Velmora_::App>();
     ui::Application::Start(app);
@@ -50,6 +55,7 @@ int main(int argc, char** argv) {
     Velmora_::RegisterMirrorPage();
     if (photo.empty()) {
         ui::LaunchActivatedEventArgs args;
+        args.PreviousExecutionState = session.Previous();
         app->Activate(args);
     } else {
         ui::FileActivatedEventArgs args;
@@ -62,6 +68,7 @@ int main(int argc, char** argv) {
     } else {
         host.Run();
     }
+    session.EndCleanly();
     ui::Application::Reset();
     ui::Window::SetCurrent(nullptr);
     return 0;

@@ -31,7 +31,7 @@ constexpr int32_t kMargin = 20;
 const char* const kGrids[] = {"filtersGridViewP", "filtersGridViewL", "filterGroupsGridViewP", "filterGroupsGridViewL"};
 
 // Download progress and outcome on the pack's group of the effects lists;
-// a failed download offers the pack again.
+// a failed download says so and offers the pack again.
 class EffectsPackGroups final : public Data::IPackGroupListener {
 public:
     void ShowPackProgress(const std::wstring& key, int percent) override {
@@ -45,6 +45,8 @@ public:
     }
     void ShowPackFailed(const std::wstring& key) override {
         if (auto group = Group(key)) {
+            // The offer comes back with the reason instead of "Downloading...".
+            group->SetDescription(Data::kPackFailedText);
             group->SetProgressVisible(false);
             group->SetInstallStatusVisibility(ui::Visibility::Collapsed);
             group->SetDescriptionVisibility(ui::Visibility::Visible);
@@ -168,8 +170,9 @@ void FiltersPage::OnArrived() {
         Named("filterGroupsGridViewL")->SetVisibility(ui::Visibility::Collapsed);
         Named("filterGroupsGridViewP")->SetVisibility(ui::Visibility::Collapsed);
     }
-    std::pair<int32_t, int32_t> size;
-    ComputeHistoryResultSize(AppState::Instance().history, size);
+    const auto& state = AppState::Instance();
+    std::pair<int32_t, int32_t> size{state.sourceImage.width, state.sourceImage.height};
+    ComputeHistoryResultSize(state.history, size);
     FitSize(size.first, size.second, kThumbnailBox, kThumbnailBox, &thumbWidth_, &thumbHeight_, false);
     cellWidth_ = thumbWidth_ + kCellPadding;
     cellHeight_ = thumbHeight_ + kCellPadding;
@@ -261,7 +264,15 @@ void FiltersPage::LayoutPage(bool portrait) {
         reducedRect_ = {kMargin + extent + (freeW - w) / 2.0, kMargin + (areaH - h) / 2.0, double(w), double(h)};
         Named(strip)->SetWidth(extent);
         Named(strip)->SetHeight(ch);
-        Named("pageControls")->SetWidth(extent);
+        // The groups take the controls' share of the strip, the thumbnails a cell.
+        Named("filterGroupsGridViewL")->SetWidth(controlsExtent_);
+        Named("filtersGridViewL")->SetWidth(cellWidth_);
+        for (const char* grid : {"filterGroupsGridViewL", "filtersGridViewL"}) Named(grid)->SetHeight(ch);
+        // The bar runs along the bottom of the room right of the strip.
+        auto controls = Named("pageControls");
+        controls->SetCanvasLeft(extent);
+        controls->SetWidth(cw - extent);
+        controls->SetCanvasTop(ch - controls->Height());
     } else {
         const double extent = cellHeight_ + controlsExtent_;
         const int32_t freeH = areaH - static_cast<int32_t>(extent);
@@ -270,7 +281,14 @@ void FiltersPage::LayoutPage(bool portrait) {
         Named(strip)->SetHeight(extent);
         Named(strip)->SetWidth(cw);
         Named(strip)->SetCanvasTop(ch - extent);
-        Named("pageControls")->SetHeight(extent);
+        Named("filterGroupsGridViewP")->SetHeight(controlsExtent_);
+        Named("filtersGridViewP")->SetHeight(cellHeight_);
+        for (const char* grid : {"filterGroupsGridViewP", "filtersGridViewP"}) Named(grid)->SetWidth(cw);
+        // The bar sits on top of the strip.
+        auto controls = Named("pageControls");
+        controls->SetCanvasLeft(0);
+        controls->SetWidth(cw);
+        controls->SetCanvasTop(ch - extent - controls->Height());
     }
     PlacePicture(fullRect_);
     Named("rightTopShadow")->SetCanvasLeft(cw - Named("rightTopShadow")->Width());

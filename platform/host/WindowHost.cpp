@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 #include <thread>
 
 #include "platform/Text.h"
@@ -14,10 +16,9 @@
 namespace ui::host {
 
 struct WindowHost::Frame {
-    cairo_surface_t* surface = nullptr;
-    ~Frame() {
-        if (surface) cairo_surface_destroy(surface);
-    }
+    int width = 0, height = 0;
+    cairo_surface_t* surface = nullptr;  // the painter's frame last shown
+    uint64_t shown = 0;                   // the painter's count of frames drawn when it was shown
 };
 
 namespace {
@@ -85,8 +86,8 @@ bool WindowHost::Open(std::string* error) {
 void WindowHost::Resize(int w, int h) {
     w = std::max(1, w);
     h = std::max(1, h);
-    if (frame_->surface) cairo_surface_destroy(frame_->surface);
-    frame_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    frame_->width = w;
+    frame_->height = h;
     const Rect b = window_->Bounds();
     if (b.Width != w || b.Height != h) window_->SetBounds({b.X, b.Y, static_cast<double>(w), static_cast<double>(h)});
     dirty_ = true;
@@ -110,6 +111,10 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resize(e.window.data1, e.window.data2);
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            // The window system asks for the window's pixels again.
+            if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                exposed_ = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (IsTouchMouse(e.button.which) || e.button.button != SDL_BUTTON_LEFT) break;
@@ -243,11 +248,8 @@ bool WindowHost::PumpOnce(int timeoutMs) {
         if (auto d = window_->Dispatcher()) d->ProcessEvents();
     }
     // Scroll bars fade out after the view stops.
-    if (painter_.Stats().scrollBars > 0 && now - lastFrameTicks_ > 2000000) dirty_ = true;
-    if (dirty_) {
-        lastFrameTicks_ = now;
-        Repaint();
-    }
+    if (NowMs() > painter_.FrameExpiresAtMs()) dirty_ = true;
+    if (dirty_) Repaint();
     return !quit_;
 }
 
@@ -286,25 +288,58 @@ bool WindowHost::Close(std::chrono::milliseconds grace) {
     return !op || op->Outstanding() == 0;
 }
 
+double WindowHost::NowMs() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+}
+
 void WindowHost::Repaint() {
     dirty_ = false;
-    if (!frame_->surface) return;
-    painter_.SetTime(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count());
-    cairo_t* cr = cairo_create(frame_->surface);
-    painter_.Paint(cr, *window_);
-    cairo_destroy(cr);
-    cairo_surface_flush(frame_->surface);
+    if (frame_->width <= 0 || frame_->height <= 0) return;
+    painter_.SetTime(NowMs());
+    cairo_surface_t* surface = painter_.Frame(*window_, frame_->width, frame_->height);
+    if (!surface) {
+        frame_->surface = nullptr;
+        return;
+    }
+    // The kept frame is on screen already, unless the screen lost it.
+    if (!exposed_ && surface == frame_->surface && painter_.FramesDrawn() == frame_->shown) return;
+    // Only the areas drawn again when the screen holds the frame before.
+    const bool areasOnly = !exposed_ && surface == frame_->surface && painter_.FramesDrawn() == frame_->shown + 1 &&
+                           !painter_.LastAreas().empty();
+    exposed_ = false;
+    frame_->surface = surface;
+    frame_->shown = painter_.FramesDrawn();
     ++frames_;
     SDL_Surface* screen = sdlWindow_ ? SDL_GetWindowSurface(sdlWindow_) : nullptr;
     if (!screen) return;
     const int w = std::min(screen->w, cairo_image_surface_get_width(frame_->surface));
     const int h = std::min(screen->h, cairo_image_surface_get_height(frame_->surface));
+    std::vector<SDL_Rect> rects;
+    if (areasOnly) {
+        for (const Rect& r : painter_.LastAreas()) {
+            const int x1 = std::clamp(static_cast<int>(std::floor(r.X)), 0, w);
+            const int y1 = std::clamp(static_cast<int>(std::floor(r.Y)), 0, h);
+            const int x2 = std::clamp(static_cast<int>(std::ceil(r.Right())), 0, w);
+            const int y2 = std::clamp(static_cast<int>(std::ceil(r.Bottom())), 0, h);
+            if (x2 > x1 && y2 > y1) rects.push_back({x1, y1, x2 - x1, y2 - y1});
+        }
+    } else {
+        rects.push_back({0, 0, w, h});
+    }
     if (SDL_MUSTLOCK(screen)) SDL_LockSurface(screen);
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(frame_->surface),
-                      cairo_image_surface_get_stride(frame_->surface), screen->format->format, screen->pixels,
-                      screen->pitch);
+    const int stride = cairo_image_surface_get_stride(frame_->surface);
+    const int bpp = screen->format->BytesPerPixel;
+    for (const SDL_Rect& r : rects)
+        SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888,
+                          cairo_image_surface_get_data(frame_->surface) + static_cast<std::size_t>(r.y) * stride + r.x * 4,
+                          stride, screen->format->format,
+                          static_cast<uint8_t*>(screen->pixels) + static_cast<std::size_t>(r.y) * screen->pitch + r.x * bpp,
+                          screen->pitch);
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
-    SDL_UpdateWindowSurface(sdlWindow_);
+    if (areasOnly)
+        SDL_UpdateWindowSurfaceRects(sdlWindow_, rects.data(), static_cast<int>(rects.size()));
+    else
+        SDL_UpdateWindowSurface(sdlWindow_);
 }
 
 bool WindowHost::SaveScreenshot(const std::string& path) const {

@@ -1,7 +1,8 @@
 // Puts a window's element tree on screen with SDL2: paints it with the
 // painter, turns the mouse, each touch finger, the wheel, keys and typed
 // text into the tree's input, serves the window's dispatcher and runs timers
-// and storyboards on the real clock. Repaints only after something ran.
+// and storyboards on the real clock. Repaints only after something ran, and
+// puts a frame on screen only when the painter drew a new one.
 #pragma once
 
 #include <chrono>
@@ -49,8 +50,12 @@ public:
     // True when every deferral completed within grace.
     bool Close(std::chrono::milliseconds grace = std::chrono::seconds(10));
 
-    // Marks the screen out of date.
-    void Invalidate() { dirty_ = true; }
+    // Marks the screen out of date: the next turn draws the whole frame anew.
+    void Invalidate() {
+        dirty_ = true;
+        painter_.Invalidate();
+    }
+    // Frames put on screen.
     int Frames() const { return frames_; }
     bool IsOpen() const { return sdlWindow_ != nullptr; }
     SDL_Window* NativeWindow() const { return sdlWindow_; }
@@ -66,6 +71,7 @@ public:
 
 private:
     void Repaint();
+    double NowMs() const;
     void Resize(int w, int h);
     void TypeText(const std::wstring& text);
     bool EditKey(int sdlKey);
@@ -79,10 +85,10 @@ private:
     struct Frame;
     std::unique_ptr<Frame> frame_;
     bool dirty_ = true;
+    bool exposed_ = true;  // the screen needs the frame put on it again
     bool quit_ = false;
     int frames_ = 0;
     int mouseX_ = 0, mouseY_ = 0;
-    int64_t lastFrameTicks_ = 0;
     std::chrono::steady_clock::time_point start_;
     std::map<std::pair<int64_t, int64_t>, uint32_t> fingers_;
     uint32_t nextFinger_ = 10;

@@ -124,9 +124,10 @@ BitmapCache::~BitmapCache() {
 }
 
 cairo_surface_t* BitmapCache::Surface(const ImageSource& source) {
-    long version = 0;
+    // A writeable bitmap's pixels change with each Invalidate; a bitmap
+    // image's address or stream with each notified change.
     auto* wb = dynamic_cast<const WriteableBitmap*>(&source);
-    if (wb) version = wb->InvalidateCount();
+    const long version = wb ? static_cast<long>(wb->InvalidateCount()) : static_cast<long>(source.ChangeSerial());
     auto it = entries_.find(&source);
     if (it != entries_.end()) {
         // Another object at a freed object's address starts afresh.

@@ -1,6 +1,7 @@
 // Decoded bitmaps as cairo surfaces, one per image source object: a package
-// or local file is decoded once for the object that names it; a writeable
-// bitmap is converted again after each Invalidate.
+// or local file is decoded once for the object that names it (again when it
+// is given another address); a writeable bitmap is converted again after
+// each Invalidate.
 #pragma once
 
 #include <cairo.h>

@@ -1,6 +1,15 @@
 // Draws the element tree with cairo and Pango: backgrounds, borders, shapes,
 // bitmaps, text and the controls' looks, through each element's layout
 // rectangle, render transform, clip and opacity, with open popups on top.
+//
+// The painter keeps the last frame it drew. It draws anew only when the
+// window announced a change (VisualSerial), a layout pass moved or sized an
+// element, a brush, transform, clip, bitmap or run it read holds other values,
+// the size or the theme changed, or a shown scroll bar is due to fade; else
+// the kept frame is the repaint. When only the looks of some elements changed
+// in place (a pressed button, a colour, a bitmap's pixels), just their areas
+// are drawn again into the kept frame; anything that moves things, or drawing
+// that passes its boxes, draws the whole frame.
 #pragma once
 
 #include <cairo.h>
@@ -9,7 +18,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/paint/BitmapCache.h"
 #include "platform/paint/Theme.h"
@@ -23,26 +34,75 @@ struct PaintStats {
     int drawn = 0;    // elements whose own look was drawn
     int skipped = 0;  // elements left out because they lie outside the clip
     int scrollBars = 0;  // scroll bars shown
+    bool reused = false;  // the kept frame was shown again (the counts are its own)
+    int areas = 0;        // areas drawn again into the kept frame (0: a whole frame)
 };
 
 class Painter {
 public:
     Painter();
     ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
     // Lays the window out and draws its content and open popups over the
-    // whole surface the context targets.
+    // whole surface the context targets (the kept frame when nothing changed).
     void Paint(cairo_t* cr, Window& window);
+    // The window's frame at the size, drawn anew only when something it shows
+    // changed; owned by the painter, valid until the next call.
+    cairo_surface_t* Frame(Window& window, int width, int height);
+    // Frames drawn anew so far.
+    uint64_t FramesDrawn() const { return framesDrawn_; }
+    // The areas (frame pixels) the last new frame drew again into the frame
+    // before; empty when it was drawn whole.
+    const std::vector<Rect>& LastAreas() const { return lastAreas_; }
+    // Drops the kept frame: the next paint draws everything.
+    void Invalidate() { frameValid_ = false; }
+    // The clock time (ms, see SetTime) after which the kept frame is out of
+    // date by itself (a scroll bar fades); infinity when never.
+    double FrameExpiresAtMs() const { return expiresAtMs_; }
     // Draws one subtree with the context's current matrix as its parent's space.
     void PaintTree(cairo_t* cr, const UIElementPtr& element);
 
     const PaintStats& Stats() const { return stats_; }
     BitmapCache& Bitmaps() { return bitmaps_; }
     const paint::Theme& Theme() const { return theme_; }
-    void SetTheme(const paint::Theme& t) { theme_ = t; }
+    void SetTheme(const paint::Theme& t) {
+        theme_ = t;
+        Invalidate();
+    }
     // Milliseconds on the clock the scroll bars fade by.
     void SetTime(double ms) { nowMs_ = ms; }
 
 private:
+    // Values of an object the last frame read that no notification covers
+    // (plain fields of brushes, transforms, clips and bitmaps, runs' text).
+    struct Watched {
+        enum Kind : uint8_t { SolidBrush, ImageBrushKind, OtherBrush, TransformKind, Geometry, Writeable, Bitmap,
+                              RichText, ComboLabel, RectangleRadii };
+        Kind kind;
+        const Object* object;
+        std::shared_ptr<const Object> keep;  // the address stays this object's
+        std::weak_ptr<UIElement> reader;     // the element drawn with it
+        bool shared = false;                 // more than one element read it
+        uint64_t serial = 0;
+        uint64_t words[6] = {};
+        std::wstring text;
+    };
+    enum class FrameState { Current, Damaged, Stale };
+    // Current: the kept frame shows the window; Damaged: only elements'
+    // looks changed, in place; Stale: draw a whole frame.
+    FrameState Compare(Window& window, int width, int height);
+    void OnVisualChanged(UIElement& e, const PropertyInfo& property);
+    void DrawFrame(Window& window);
+    // Draws the areas of the elements again; false when a whole frame is better.
+    bool DrawDamage(Window& window, const std::vector<std::weak_ptr<UIElement>>& damaged);
+    // The page and the open popups, through the context's clip.
+    void DrawPass(cairo_t* cr, Window& window);
+    void Watch(const Object* object);
+    void WatchText(UIElement& e, Watched::Kind kind);
+    static void Read(Watched& w);
+    // A solid brush's colour and opacity (false for none or another kind); watches the brush.
+    bool ColorOf(const BrushPtr& b, Color& out, double& opacity);
     void PaintTree(cairo_t* cr, const UIElementPtr& element, const Rect& clip);
     void DrawElement(cairo_t* cr, UIElement& e, double w, double h);
     void DrawSelf(cairo_t* cr, UIElement& e, double w, double h);
@@ -56,11 +116,37 @@ private:
     PaintStats stats_;
     double nowMs_ = 0;
     std::optional<Color> inheritedForeground_;
+    // Subtree bounds of the last whole frame's elements; they hold until
+    // something moves, which draws a whole frame again.
     std::unordered_map<const UIElement*, Rect> bounds_;
     struct ScrollSeen {
         double h = 0, v = 0, atMs = -1e9;
     };
     std::map<const void*, ScrollSeen> scrolls_;
+
+    cairo_surface_t* frame_ = nullptr;
+    bool frameValid_ = false;
+    bool retainable_ = true;  // every value read can be watched
+    const Window* frameWindow_ = nullptr;
+    std::weak_ptr<const Object> frameWindowAlive_;
+    uint64_t frameVisualSerial_ = 0, frameArrangeSerial_ = 0, framesDrawn_ = 0;
+    double expiresAtMs_ = 0;
+    std::vector<Watched> watched_;
+    std::unordered_map<const Object*, std::size_t> watchedSet_;  // index in watched_
+    UIElement* reader_ = nullptr;                                  // the element being drawn
+    std::vector<std::weak_ptr<UIElement>> readersChanged_;
+    std::size_t watchedAtFrame_ = 0;
+    std::vector<Rect> lastAreas_;
+    // Heard from the window since the frame: the elements whose look alone
+    // changed, or a change only a whole frame shows.
+    EventSubscription visualChanged_;
+    std::vector<std::weak_ptr<UIElement>> damaged_;
+    uint64_t heard_ = 0;
+    bool wholeFrame_ = false;
+    // Something drew past its box (text taller or wider than its block):
+    // the areas of the elements would not hold it, so changes draw whole frames.
+    bool inkOutside_ = false;
+    void NoteInk(double x, double y, double w, double h, double boxW, double boxH);
 };
 
 // Sets the context's matrix to the element space's matrix.

@@ -33,7 +33,7 @@ void Control::SetPadding(Thickness t) { SetField(padding_, t, "Padding"); }
 const TypeInfo& ContentControl::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("ContentControl", &Control::StaticType(), [] { return std::make_shared<ContentControl>(); });
-        AddProperty(t, "Content", &ContentControl::Content, &ContentControl::SetContent);
+        AddProperty(t, "Content", &ContentControl::Content, &ContentControl::SetContent, PropertyFlags::AffectsRender);
         return t;
     }();
     return t;
@@ -116,16 +116,22 @@ Size ButtonBase::ArrangeOverride(Size finalSize) {
     return finalSize;
 }
 
+void ContentControl::SetPressed(bool v) {
+    if (pressed_ == v) return;
+    pressed_ = v;
+    if (const PropertyInfo* p = Type().Find("IsPressed")) NotifyValueChanged(*p);
+}
+
 void ContentControl::BeginPress(PointerRoutedEventArgs& e) {
     e.Handled = true;
-    pressed_ = true;
+    SetPressed(true);
     CapturePointer(e.Pointer);
 }
 
 bool ContentControl::EndPress(PointerRoutedEventArgs& e) {
     e.Handled = true;
     if (!pressed_) return false;
-    pressed_ = false;
+    SetPressed(false);
     ReleasePointerCapture(e.Pointer);
     const Point local = e.GetCurrentPoint(SharedThis()).Position;
     const Rect r = LayoutRect();
@@ -133,7 +139,12 @@ bool ContentControl::EndPress(PointerRoutedEventArgs& e) {
 }
 
 const TypeInfo& ButtonBase::StaticType() {
-    static TypeInfo t("ButtonBase", &ContentControl::StaticType());
+    static TypeInfo t = [] {
+        TypeInfo t("ButtonBase", &ContentControl::StaticType());
+        AddProperty<ButtonBase, bool>(t, "IsPressed", [](ButtonBase& b) { return b.IsPressed(); }, {},
+                                      PropertyFlags::AffectsRender);
+        return t;
+    }();
     return t;
 }
 
@@ -157,7 +168,7 @@ const TypeInfo& Button::StaticType() {
 const TypeInfo& ToggleButton::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("ToggleButton", &ButtonBase::StaticType(), [] { return std::make_shared<ToggleButton>(); });
-        AddProperty(t, "IsChecked", &ToggleButton::IsChecked, &ToggleButton::SetIsChecked);
+        AddProperty(t, "IsChecked", &ToggleButton::IsChecked, &ToggleButton::SetIsChecked, PropertyFlags::AffectsRender);
         AddProperty(t, "IsThreeState", &ToggleButton::IsThreeState, &ToggleButton::SetIsThreeState);
         return t;
     }();
@@ -250,10 +261,10 @@ void RadioButton::OnChecked() {
 const TypeInfo& RangeBase::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("RangeBase", &Control::StaticType());
-        AddProperty(t, "Minimum", &RangeBase::Minimum, &RangeBase::SetMinimum);
-        AddProperty(t, "Maximum", &RangeBase::Maximum, &RangeBase::SetMaximum);
+        AddProperty(t, "Minimum", &RangeBase::Minimum, &RangeBase::SetMinimum, PropertyFlags::AffectsRender);
+        AddProperty(t, "Maximum", &RangeBase::Maximum, &RangeBase::SetMaximum, PropertyFlags::AffectsRender);
         AddProperty<RangeBase, double>(t, "Value", [](RangeBase& r) { return r.Value(); },
-                                       [](RangeBase& r, double v) { r.SetValue(v); });
+                                       [](RangeBase& r, double v) { r.SetValue(v); }, PropertyFlags::AffectsRender);
         AddProperty(t, "SmallChange", &RangeBase::SmallChange, &RangeBase::SetSmallChange);
         AddProperty(t, "LargeChange", &RangeBase::LargeChange, &RangeBase::SetLargeChange);
         return t;
@@ -262,12 +273,14 @@ const TypeInfo& RangeBase::StaticType() {
 }
 
 void RangeBase::SetMinimum(double v) {
-    min_ = v;
+    const double oldMax = max_;
+    if (!SetField(min_, v, "Minimum")) return;
     if (max_ < min_) max_ = min_;
+    if (max_ != oldMax) NotifyValueChanged("Maximum");
     Coerce();
 }
 void RangeBase::SetMaximum(double v) {
-    max_ = std::max(v, min_);
+    if (!SetField(max_, std::max(v, min_), "Maximum")) return;
     Coerce();
 }
 void RangeBase::Coerce() { SetValue(value_); }
@@ -293,8 +306,8 @@ const TypeInfo& Slider::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("Slider", &RangeBase::StaticType(), [] { return std::make_shared<Slider>(); });
         AddProperty(t, "StepFrequency", &Slider::StepFrequency, &Slider::SetStepFrequency);
-        AddProperty(t, "Orientation", &Slider::Orientation, &Slider::SetOrientation);
-        AddProperty(t, "IsDirectionReversed", &Slider::IsDirectionReversed, &Slider::SetIsDirectionReversed);
+        AddProperty(t, "Orientation", &Slider::Orientation, &Slider::SetOrientation, PropertyFlags::AffectsMeasure);
+        AddProperty(t, "IsDirectionReversed", &Slider::IsDirectionReversed, &Slider::SetIsDirectionReversed, PropertyFlags::AffectsRender);
         return t;
     }();
     return t;
@@ -352,12 +365,12 @@ Size Slider::MeasureOverride(Size) {
 const TypeInfo& TextBox::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("TextBox", &Control::StaticType(), [] { return std::make_shared<TextBox>(); });
-        AddProperty(t, "Text", &TextBox::Text, &TextBox::SetText);
+        AddProperty(t, "Text", &TextBox::Text, &TextBox::SetText, PropertyFlags::AffectsRender);
         AddProperty(t, "MaxLength", &TextBox::MaxLength, &TextBox::SetMaxLength);
-        AddProperty(t, "IsReadOnly", &TextBox::IsReadOnly, &TextBox::SetIsReadOnly);
-        AddProperty(t, "PlaceholderText", &TextBox::PlaceholderText, &TextBox::SetPlaceholderText);
+        AddProperty(t, "IsReadOnly", &TextBox::IsReadOnly, &TextBox::SetIsReadOnly, PropertyFlags::AffectsRender);
+        AddProperty(t, "PlaceholderText", &TextBox::PlaceholderText, &TextBox::SetPlaceholderText, PropertyFlags::AffectsMeasure);
         AddProperty(t, "InputScope", &TextBox::InputScope, &TextBox::SetInputScope);
-        AddProperty(t, "SelectionStart", &TextBox::SelectionStart, &TextBox::SetSelectionStart);
+        AddProperty(t, "SelectionStart", &TextBox::SelectionStart, &TextBox::SetSelectionStart, PropertyFlags::AffectsRender);
         AddProperty(t, "TextAlignment", &TextBox::TextAlignment, &TextBox::SetTextAlignment, PropertyFlags::AffectsRender);
         return t;
     }();
@@ -419,9 +432,9 @@ Size TextBox::MeasureOverride(Size) {
 const TypeInfo& ComboBox::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("ComboBox", &Control::StaticType(), [] { return std::make_shared<ComboBox>(); });
-        AddProperty(t, "SelectedIndex", &ComboBox::SelectedIndex, &ComboBox::SetSelectedIndex);
+        AddProperty(t, "SelectedIndex", &ComboBox::SelectedIndex, &ComboBox::SetSelectedIndex, PropertyFlags::AffectsRender);
         AddProperty<ComboBox, Inspectable>(t, "SelectedItem", [](ComboBox& c) { return c.SelectedItem(); }, {});
-        AddProperty(t, "IsDropDownOpen", &ComboBox::IsDropDownOpen, &ComboBox::SetIsDropDownOpen);
+        AddProperty(t, "IsDropDownOpen", &ComboBox::IsDropDownOpen, &ComboBox::SetIsDropDownOpen, PropertyFlags::AffectsRender);
         return t;
     }();
     return t;

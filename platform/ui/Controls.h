@@ -68,6 +68,8 @@ protected:
     Size ArrangeOverride(Size finalSize) override;
     // A press made on the element: EndPress is true when the release that ends it lands inside.
     void BeginPress(PointerRoutedEventArgs& e);
+    // Stores the pressed state; a control that shows it announces IsPressed.
+    void SetPressed(bool v);
     bool EndPress(PointerRoutedEventArgs& e);
     UIElementPtr presenter_;  // the element shown for the content
     bool pressed_ = false;
@@ -197,9 +199,9 @@ public:
     double StepFrequency() const { return step_; }
     void SetStepFrequency(double v) { step_ = v; }
     ui::Orientation Orientation() const { return orientation_; }
-    void SetOrientation(ui::Orientation o) { orientation_ = o; }
+    void SetOrientation(ui::Orientation o) { SetField(orientation_, o, "Orientation"); }
     bool IsDirectionReversed() const { return reversed_; }
-    void SetIsDirectionReversed(bool v) { reversed_ = v; }
+    void SetIsDirectionReversed(bool v) { SetField(reversed_, v, "IsDirectionReversed"); }
     // A user's choice of value: snapped to the step, then clamped.
     void SetValueByUser(double v);
     double Snap(double v) const;
@@ -234,13 +236,13 @@ public:
     int32_t MaxLength() const { return maxLength_; }
     void SetMaxLength(int32_t n) { maxLength_ = n < 0 ? 0 : n; }
     bool IsReadOnly() const { return readOnly_; }
-    void SetIsReadOnly(bool v) { readOnly_ = v; }
+    void SetIsReadOnly(bool v) { SetField(readOnly_, v, "IsReadOnly"); }
     std::wstring PlaceholderText() const { return placeholder_; }
-    void SetPlaceholderText(const std::wstring& p) { placeholder_ = p; }
+    void SetPlaceholderText(const std::wstring& p) { SetField(placeholder_, p, "PlaceholderText"); }
     std::string InputScope() const { return inputScope_; }
     void SetInputScope(const std::string& s) { inputScope_ = s; }
     int32_t SelectionStart() const { return selectionStart_; }
-    void SetSelectionStart(int32_t s) { selectionStart_ = s; }
+    void SetSelectionStart(int32_t s) { SetField(selectionStart_, s, "SelectionStart"); }
     ui::TextAlignment TextAlignment() const { return alignment_; }
     void SetTextAlignment(ui::TextAlignment a) { SetField(alignment_, a, "TextAlignment"); }
     // The box's text (or, when empty, its placeholder) and font as the text measurer takes them.
@@ -281,7 +283,7 @@ public:
     void SetSelectedIndex(int32_t i);
     Inspectable SelectedItem() const;
     bool IsDropDownOpen() const { return dropDownOpen_; }
-    void SetIsDropDownOpen(bool v) { dropDownOpen_ = v; }
+    void SetIsDropDownOpen(bool v) { SetField(dropDownOpen_, v, "IsDropDownOpen"); }
     TypedEvent<SelectionChangedEventArgs> SelectionChanged;
 
 protected:

@@ -175,7 +175,8 @@ const TypeInfo& UIElement::StaticType() {
         // Rendering and gesture hints with no effect here.
         AddIgnoredProperties(t, {"UseLayoutRounding", "CacheMode", "IsDoubleTapEnabled", "IsRightTapEnabled",
                                  "IsHoldingEnabled", "FlowDirection"});
-        AddProperty<E, ui::FocusState>(t, "FocusState", [](E& e) { return e.FocusState(); }, {});
+        AddProperty<E, ui::FocusState>(t, "FocusState", [](E& e) { return e.FocusState(); }, {},
+                                       PropertyFlags::AffectsRender);
         AddProperty<E, double>(t, "ActualWidth", [](E& e) { return e.ActualWidth(); }, {});
         AddProperty<E, double>(t, "ActualHeight", [](E& e) { return e.ActualHeight(); }, {});
         PropertyInfo mm;
@@ -467,9 +468,21 @@ std::vector<UIElementPtr> EventRoute(const UIElementPtr& source) {
 
 std::vector<UIElementPtr> ChildrenInDrawOrder(const UIElement& e) {
     auto c = e.Children();
-    std::stable_sort(c.begin(), c.end(),
-                     [](const UIElementPtr& a, const UIElementPtr& b) { return a->CanvasZIndex() < b->CanvasZIndex(); });
-    return c;
+    if (c.size() < 2) return c;
+    // Each child's ZIndex read once; children already in order (the usual
+    // case: all the same) stay as they are.
+    std::vector<std::pair<int32_t, std::size_t>> z(c.size());
+    bool ordered = true;
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        z[i] = {c[i]->CanvasZIndex(), i};
+        if (i > 0 && z[i].first < z[i - 1].first) ordered = false;
+    }
+    if (ordered) return c;
+    std::stable_sort(z.begin(), z.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<UIElementPtr> sorted;
+    sorted.reserve(c.size());
+    for (const auto& [zi, i] : z) sorted.push_back(std::move(c[i]));
+    return sorted;
 }
 
 namespace {

@@ -382,6 +382,9 @@ public:
     // Marks every tree for a new layout pass (values the trees do not own,
     // such as the runs of a text block, changed).
     static void InvalidateLayout();
+    // Counts the elements arranged anew in any tree: when it has not moved,
+    // no element changed its place or size.
+    static uint64_t ArrangeSerial();
 
     // The window whose tree holds the element; null outside a window.
     std::shared_ptr<ElementHost> OwnerWindow() const { return host_.lock(); }
@@ -470,7 +473,7 @@ protected:
 private:
     friend class Window;
     friend class InputManager;
-    void SetFocusState(ui::FocusState s) { focusState_ = s; }
+    void SetFocusState(ui::FocusState s) { SetField(focusState_, s, "FocusState"); }
     void EnsureLayout();
     void MarkSubtreeDirty();
     UIElement* NameScopeRoot();

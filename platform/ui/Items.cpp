@@ -51,7 +51,8 @@ const std::vector<std::pair<ListViewSelectionMode, std::string>>& EnumNames<List
 const TypeInfo& ListViewItem::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("ListViewItem", &ContentControl::StaticType(), [] { return std::make_shared<ListViewItem>(); });
-        AddProperty<ListViewItem, bool>(t, "IsSelected", [](ListViewItem& i) { return i.IsSelected(); }, {});
+        AddProperty<ListViewItem, bool>(t, "IsSelected", [](ListViewItem& i) { return i.IsSelected(); }, {},
+                                        PropertyFlags::AffectsRender);
         return t;
     }();
     return t;
@@ -332,7 +333,7 @@ std::shared_ptr<ListViewItem> ListViewBase::Realize(std::size_t index, const Ins
         c->RefreshBindings();
     }
     c->template_ = t;
-    c->selected_ = std::find(selected_.begin(), selected_.end(), item) != selected_.end();
+    c->SetSelectedState(std::find(selected_.begin(), selected_.end(), item) != selected_.end());
     containers_[index] = c;
     // Code wires the container's elements before it joins the tree (and is loaded).
     ContainerContentChangingEventArgs e{c, item, false};
@@ -426,7 +427,7 @@ void ListViewBase::ScrollIntoView(const Inspectable& item) {
 
 void ListViewBase::UpdateSelectionFlags() {
     for (auto& c : containers_)
-        if (c) c->selected_ = std::find(selected_.begin(), selected_.end(), c->Item()) != selected_.end();
+        if (c) c->SetSelectedState(std::find(selected_.begin(), selected_.end(), c->Item()) != selected_.end());
 }
 
 Inspectable ListViewBase::SelectedItem() const { return selected_.empty() ? nullptr : selected_.front(); }

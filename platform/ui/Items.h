@@ -102,6 +102,7 @@ public:
 
 private:
     friend class ListViewBase;
+    void SetSelectedState(bool v) { SetField(selected_, v, "IsSelected"); }
     std::weak_ptr<ListViewBase> owner_;
     Inspectable item_;
     DataTemplatePtr template_;  // the template its content was made from

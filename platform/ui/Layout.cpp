@@ -11,6 +11,7 @@ using layout::Finite0;
 namespace {
 
 uint64_t g_layoutEpoch = 1;
+uint64_t g_arrangeSerial = 0;
 bool g_inLayout = false;
 
 struct PendingSizeChange {
@@ -60,6 +61,7 @@ void UIElement::Arrange(Rect finalRect) {
     arrangeDirty_ = false;
     arranged_ = true;
     lastFinalRect_ = finalRect;
+    ++g_arrangeSerial;
     if (visibility_ == ui::Visibility::Collapsed) {
         layout_ = {finalRect.X, finalRect.Y, 0, 0};
         return;
@@ -113,6 +115,7 @@ Size UIElement::ArrangeOverride(Size finalSize) {
 }
 
 void UIElement::InvalidateLayout() { ++g_layoutEpoch; }
+uint64_t UIElement::ArrangeSerial() { return g_arrangeSerial; }
 
 void UIElement::InvalidateMeasure() {
     // The whole chain, even past marked elements: a marked element whose

@@ -365,7 +365,7 @@ Size Grid::ArrangeOverride(Size finalSize) {
 const TypeInfo& SingleChildElement::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("SingleChildElement", &UIElement::StaticType());
-        AddProperty(t, "Child", &SingleChildElement::Child, &SingleChildElement::SetChild);
+        AddProperty(t, "Child", &SingleChildElement::Child, &SingleChildElement::SetChild, PropertyFlags::AffectsMeasure);
         return t;
     }();
     return t;

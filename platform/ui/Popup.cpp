@@ -14,7 +14,7 @@ Popup::~Popup() = default;
 const TypeInfo& Popup::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("Popup", &SingleChildElement::StaticType(), [] { return std::make_shared<Popup>(); });
-        AddProperty(t, "IsOpen", &Popup::IsOpen, &Popup::SetIsOpen);
+        AddProperty(t, "IsOpen", &Popup::IsOpen, &Popup::SetIsOpen, PropertyFlags::AffectsRender);
         AddProperty(t, "HorizontalOffset", &Popup::HorizontalOffset, &Popup::SetHorizontalOffset, PropertyFlags::AffectsArrange);
         AddProperty(t, "VerticalOffset", &Popup::VerticalOffset, &Popup::SetVerticalOffset, PropertyFlags::AffectsArrange);
         AddProperty(t, "IsLightDismissEnabled", &Popup::IsLightDismissEnabled, &Popup::SetIsLightDismissEnabled);

@@ -12,9 +12,11 @@ const TypeInfo& ScrollViewer::StaticType() {
         using S = ScrollViewer;
         TypeInfo t("ScrollViewer", &SingleChildElement::StaticType(), [] { return std::make_shared<ScrollViewer>(); });
         AddProperty(t, "Content", &S::Content, &S::SetContent);
-        AddProperty<S, double>(t, "HorizontalOffset", [](S& s) { return s.HorizontalOffset(); }, {});
-        AddProperty<S, double>(t, "VerticalOffset", [](S& s) { return s.VerticalOffset(); }, {});
-        AddProperty<S, double>(t, "ZoomFactor", [](S& s) { return s.ZoomFactor(); }, {});
+        AddProperty<S, double>(t, "HorizontalOffset", [](S& s) { return s.HorizontalOffset(); }, {},
+                               PropertyFlags::AffectsRender);
+        AddProperty<S, double>(t, "VerticalOffset", [](S& s) { return s.VerticalOffset(); }, {},
+                               PropertyFlags::AffectsRender);
+        AddProperty<S, double>(t, "ZoomFactor", [](S& s) { return s.ZoomFactor(); }, {}, PropertyFlags::AffectsRender);
         AddProperty(t, "MinZoomFactor", &S::MinZoomFactor, &S::SetMinZoomFactor);
         AddProperty(t, "MaxZoomFactor", &S::MaxZoomFactor, &S::SetMaxZoomFactor);
         AddProperty(t, "HorizontalScrollBarVisibility", &S::HorizontalScrollBarVisibility,
@@ -46,6 +48,9 @@ bool ScrollViewer::ChangeView(std::optional<double> h, std::optional<double> v, 
     hOffset_ = Clamp(h ? *h : hOffset_, 0, ScrollableWidth());
     vOffset_ = Clamp(v ? *v : vOffset_, 0, ScrollableHeight());
     if (oldH != hOffset_ || oldV != vOffset_ || oldZ != zoom_) {
+        if (oldH != hOffset_) NotifyValueChanged("HorizontalOffset");
+        if (oldV != vOffset_) NotifyValueChanged("VerticalOffset");
+        if (oldZ != zoom_) NotifyValueChanged("ZoomFactor");
         ScrollViewerViewChangedEventArgs e;
         ViewChanged(weak_from_this().lock(), e);
     }

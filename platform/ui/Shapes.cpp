@@ -21,8 +21,8 @@ const TypeInfo& Shape::StaticType() {
 const TypeInfo& Rectangle::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("Rectangle", &Shape::StaticType(), [] { return std::make_shared<Rectangle>(); });
-        AddProperty(t, "RadiusX", &Rectangle::RadiusX);
-        AddProperty(t, "RadiusY", &Rectangle::RadiusY);
+        AddProperty(t, "RadiusX", &Rectangle::RadiusX, PropertyFlags::AffectsRender);
+        AddProperty(t, "RadiusY", &Rectangle::RadiusY, PropertyFlags::AffectsRender);
         return t;
     }();
     return t;

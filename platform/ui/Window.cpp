@@ -46,6 +46,7 @@ Window::Window() : dispatcher_(platform::CoreDispatcher::Main()) {}
 
 void Window::SetContent(const UIElementPtr& c) {
     if (content_ == c) return;
+    ++visualSerial_;
     auto old = content_;
     if (old) {
         old->hostSize_.reset();
@@ -73,6 +74,7 @@ void Window::UpdateLayout() {
 
 void Window::SetBounds(Rect r) {
     const bool resized = r.Width != bounds_.Width || r.Height != bounds_.Height;
+    if (!(r == bounds_)) ++visualSerial_;
     bounds_ = r;
     if (content_) {
         content_->hostSize_ = Size{r.Width, r.Height};
@@ -101,9 +103,11 @@ std::vector<PopupPtr> Window::OpenPopups() {
 void Window::OnPopupOpened(const PopupPtr& p) {
     OnPopupClosed(p.get());
     popups_.push_back(p);
+    ++visualSerial_;
 }
 
 void Window::OnPopupClosed(Popup* p) {
+    ++visualSerial_;
     popups_.erase(std::remove_if(popups_.begin(), popups_.end(),
                                  [p](const std::weak_ptr<Popup>& w) {
                                      auto s = w.lock();

@@ -52,7 +52,15 @@ public:
     // Raised for each change of an element's property that affects its
     // drawing or layout, so a painter knows what to draw again.
     Event<UIElement&, const PropertyInfo&> VisualChanged;
-    void OnVisualChanged(UIElement& e, const PropertyInfo& property) override { VisualChanged(e, property); }
+    void OnVisualChanged(UIElement& e, const PropertyInfo& property) override {
+        ++visualSerial_;
+        VisualChanged(e, property);
+    }
+    // Counts the changes to what the window shows: its elements' looks, its
+    // content, size and open popups. A painter that saw the same count (and
+    // no layout pass since) may show its last frame again.
+    uint64_t VisualSerial() const { return visualSerial_; }
+    void InvalidateVisual() { ++visualSerial_; }
 
     // Pointer input at window coordinates.
     void PointerPressed(Point p, uint32_t pointerId = 1);
@@ -111,6 +119,7 @@ private:
     std::vector<std::weak_ptr<Popup>> popups_;
     std::weak_ptr<UIElement> focused_;
     std::map<uint32_t, PointerState> pointers_;
+    uint64_t visualSerial_ = 1;
 };
 using WindowPtr = std::shared_ptr<Window>;
 

@@ -157,6 +157,34 @@ TEST_F(Activation, ResumeOfTheEditorTakesTheTemporaryImageElseTheNewestRecent) {
     EXPECT_EQ(Package()->File->FsPath(), TempDir() / "tempImage.jpg");
 }
 
+// A launch after a process that was killed brings back its work; after a
+// close, or the first time, a launch shows the start page.
+TEST_F(Activation, LaunchAfterTheProcessWasKilledResumesTheWorkInProgress) {
+    WriteText(TempDir() / "tempImage.jpg", "copy");
+    Velmora_::RecentsStore::SaveTempImage(L"c.jpg", L"", L"tempImage.jpg", morvex::OperationHistory());
+    struct Case {
+        ui::ApplicationExecutionState previous;
+        const char* expected;
+    };
+    for (const Case& c : std::vector<Case>{{ui::ApplicationExecutionState::Terminated, "Velmora_.MainPage"},
+                                           {ui::ApplicationExecutionState::ClosedByUser, "Velmora_.StartPage"},
+                                           {ui::ApplicationExecutionState::NotRunning, "Velmora_.StartPage"}}) {
+        StorePage(1);
+        Relaunch();
+        ui::LaunchActivatedEventArgs args;
+        args.PreviousExecutionState = c.previous;
+        app->OnLaunched(args);
+        ASSERT_TRUE(driver->RunUntilIdle());
+        EXPECT_EQ(driver->CurrentPageType(), c.expected);
+        EXPECT_EQ(driver->Window()->ActivationCount(), 1);
+        if (std::string(c.expected) == "Velmora_.MainPage") {
+            ASSERT_TRUE(Package());
+            EXPECT_TRUE(Package()->ResumeTempImage);
+            EXPECT_EQ(Package()->File->FsPath(), TempDir() / "tempImage.jpg");
+        }
+    }
+}
+
 TEST_F(Activation, ContinuationsReachThePageThatTakesThem) {
     driver->Launch();
     ASSERT_TRUE(driver->RunUntilIdle());

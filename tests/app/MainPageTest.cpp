@@ -604,6 +604,32 @@ TEST_F(HubTest, TemporaryImageStaysWhileAToolIsOpen) {
     EXPECT_FALSE(fs::exists(temp));
 }
 
+// What the hub shows after each step is on disk at once, so a process that
+// is killed at the hub loses nothing.
+TEST_F(HubTest, EveryStepAtTheHubIsWrittenToTheTemporaryImage) {
+    auto stored = [] {
+        Velmora_::RecentRecord record;
+        Velmora_::RecentsStore::LoadTempImage(record);
+        return std::make_pair(record.history.GetCount(), record.history.GetCurrentIndex());
+    };
+    using Stored = std::pair<std::size_t, int32_t>;
+    OpenPhoto(JpegPhoto("steps.jpg", 64, 48));
+    S().history.Add(morvex::CBrightness::Create(5));
+    S().history.Add(morvex::CContrast::Create(10));
+    ReturnFromTool();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(stored(), Stored(2u, 1)) << "the records a tool confirmed";
+    ASSERT_TRUE(driver->Click("undoButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(stored(), Stored(2u, 0)) << "after undo";
+    ASSERT_TRUE(driver->Click("redoButton"));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(stored(), Stored(2u, 1)) << "after redo";
+    Velmora_::NavigateTo(Velmora_::PageNames::StartPage);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_FALSE(fs::exists(TempDir() / "tempImage.xml")) << "closing the work still removes it";
+}
+
 TEST_F(HubTest, AProcessEndedOnAToolPageResumesTheWork) {
     OpenPhoto(JpegPhoto("resume.jpg", 200, 150));
     S().history.Add(morvex::CBrightness::Create(30));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -330,3 +331,37 @@ TEST_F(RecentsFixture, AsynchronousTemporaryImageWritesItsOwnCopy) {
     EXPECT_EQ(record.history.GetCount(), 3u);
     EXPECT_EQ(record.history.GetCurrentIndex(), 2);
 }
+
+namespace {
+
+// Writes asked one after another land in that order, however the pool runs
+// them: an older copy never replaces a newer one, and a deletion stays done.
+TEST_F(RecentsFixture, TemporaryImageWritesAndDeletionsTakeEffectInTheOrderAsked) {
+    std::atomic<int> finished{0};
+    constexpr int kWrites = 40;
+    for (int i = 0; i < kWrites; ++i)
+        RecentsStore::SaveTempImageAsync(L"C:\\a.jpg", L"", L"tempImage.jpg", Three(i % 3), [&] { ++finished; });
+    platform::Event last;
+    RecentsStore::SaveTempImageAsync(L"C:\\a.jpg", L"", L"last.jpg", Three(1), [&] { last.Set(); });
+    ASSERT_TRUE(last.WaitFor(std::chrono::seconds(10)));
+    for (int n = 0; finished < kWrites && n < 1000; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(finished, kWrites);
+    RecentRecord record;
+    RecentsStore::LoadTempImage(record);
+    EXPECT_EQ(record.localImageFileName, L"last.jpg");
+    EXPECT_EQ(record.history.GetCurrentIndex(), 1);
+
+    // Writes still on their way when the work is closed stay undone.
+    finished = 0;
+    for (int i = 0; i < kWrites; ++i)
+        RecentsStore::SaveTempImageAsync(L"C:\\a.jpg", L"", L"tempImage.jpg", Three(0), [&] { ++finished; });
+    RecentsStore::DeleteTempImageAsync();
+    for (int n = 0; finished < kWrites && n < 1000; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(finished, kWrites);
+    // Only the deletion can still be on its way.
+    for (int n = 0; fs::exists(TempDir() / "tempImage.xml") && n < 1000; ++n)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(fs::exists(TempDir() / "tempImage.xml"));
+}
+
+}  // namespace

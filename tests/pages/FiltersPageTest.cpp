@@ -202,6 +202,42 @@ TEST_F(FiltersPageTest, TurningTheDeviceMovesTheStripAndKeepsTheChoice) {
     EXPECT_EQ(Preview(), Replayed());
 }
 
+TEST_F(FiltersPageTest, TheBarAndTheStripFitTheWindowEitherWayAndOkTakesATap) {
+    struct Size {
+        double w, h;
+        bool portrait;
+    };
+    for (const Size size : {Size{480, 800, true}, Size{800, 480, false}}) {
+        SCOPED_TRACE(size.portrait ? "portrait" : "landscape");
+        driver->Resize(size.w, size.h);
+        auto page = OpenTool(9);
+        ASSERT_TRUE(page);
+        const size_t before = Records().size();
+        ASSERT_TRUE(driver->ClickItem(Grid("filtersGridView"), 0));
+        Settle();
+        const ui::Rect strip = driver->Find(size.portrait ? "filtersStackPanelP" : "filtersStackPanelL")->BoundsInWindow();
+        for (const char* name : {"okButton", "homeButton", "filterLevelSlider"}) {
+            const ui::Rect r = driver->Find(name)->BoundsInWindow();
+            EXPECT_GE(r.X, 0) << name;
+            EXPECT_GE(r.Y, 0) << name;
+            EXPECT_LE(r.X + r.Width, size.w) << name;
+            EXPECT_LE(r.Y + r.Height, size.h) << name;
+            if (size.portrait) EXPECT_LE(r.Y + r.Height, strip.Y) << name << " lies above the strip";
+            else EXPECT_GE(r.X, strip.X + strip.Width) << name << " lies right of the strip";
+        }
+        // The groups and the thumbnails share the strip without overlapping.
+        const ui::Rect groups = driver->Find(Grid("filterGroupsGridView"))->BoundsInWindow();
+        const ui::Rect thumbs = driver->Find(Grid("filtersGridView"))->BoundsInWindow();
+        if (size.portrait) EXPECT_LE(groups.Y + groups.Height, thumbs.Y);
+        else EXPECT_LE(groups.X + groups.Width, thumbs.X);
+        EXPECT_GT(size.portrait ? thumbs.Height : thumbs.Width, 20) << "a thumbnail cell is more than its padding";
+        driver->Tap(driver->PointOf("okButton"));
+        Settle();
+        EXPECT_TRUE(OnEditor());
+        ASSERT_EQ(Records().size(), before + 1);
+    }
+}
+
 // A group of an effects pack that is not installed.
 Data::EffectsPageDataGroupPtr MissingPackGroup(const Data::EffectsGroupVector& groups) {
     for (const auto& g : groups.Items())
@@ -240,6 +276,8 @@ TEST_F(FiltersPageTest, APackGroupOffersItsDownloadAndAFailureOffersItAgain) {
     for (const auto& listener : Data::PackGroupListeners(morvex::kAddonEffects)) listener->ShowPackFailed(group->UniqueId());
     EXPECT_FALSE(group->ProgressVisible());
     EXPECT_EQ(group->InstallStatusVisibility(), ui::Visibility::Collapsed) << "offered again";
+    EXPECT_EQ(group->DescriptionVisibility(), ui::Visibility::Visible);
+    EXPECT_EQ(group->Description(), Data::kPackFailedText) << "the offer says why, not \"Downloading...\"";
     // The page stays usable.
     ASSERT_TRUE(driver->ClickItem(grid, 0));
     Settle();

@@ -5,11 +5,18 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "TempHome.h"
 #include "platform/paint/Painter.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Binding.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Items.h"
 #include "platform/ui/Markup.h"
 #include "platform/ui/TestDriver.h"
 
@@ -31,6 +38,13 @@ public:
         cairo_surface_destroy(surface_);
     }
     cairo_t* Context() { return cr_; }
+    // The pixels as they are now.
+    std::vector<uint8_t> Pixels() {
+        cairo_surface_flush(surface_);
+        const unsigned char* d = cairo_image_surface_get_data(surface_);
+        return {d, d + static_cast<std::size_t>(cairo_image_surface_get_stride(surface_)) *
+                               cairo_image_surface_get_height(surface_)};
+    }
     Rgb At(int x, int y) {
         cairo_surface_flush(surface_);
         const unsigned char* d = cairo_image_surface_get_data(surface_);
@@ -242,6 +256,13 @@ TEST_F(PainterTest, BitmapsAreDecodedOnceAndShowNewPixels) {
     EXPECT_TRUE(IsColor(canvas.At(40, 40), kBlue));
     EXPECT_TRUE(IsColor(canvas.At(120, 20), kWhite));
     EXPECT_EQ(painter.Bitmaps().Conversions(), 4);
+
+    // The same bitmap object given another file shows that file.
+    write(kGreen);
+    std::filesystem::rename(home.PackageDir() / "Assets" / "dot.png", home.PackageDir() / "Assets" / "other.png");
+    std::static_pointer_cast<BitmapImage>(root->FindName<Image>("img")->Source())->SetUriSource(L"Assets/other.png");
+    PaintNow();
+    EXPECT_TRUE(IsColor(canvas.At(40, 40), kGreen));
 }
 
 TEST_F(PainterTest, ElementsOutsideTheClipAreSkipped) {
@@ -253,6 +274,289 @@ TEST_F(PainterTest, ElementsOutsideTheClipAreSkipped) {
     EXPECT_LE(painter.Stats().drawn, 40);
     EXPECT_GE(painter.Stats().skipped, 960);
     EXPECT_TRUE(IsColor(canvas.At(240, 790), kRed));
+}
+
+// A page with one element of each kind whose look can change.
+const char* kChangingPage = R"xml(<Grid Background="#FF000080">
+  <Grid.Resources>
+    <Storyboard x:Name="slide">
+      <DoubleAnimation Storyboard.TargetName="animated"
+                       Storyboard.TargetProperty="(UIElement.RenderTransform).(CompositeTransform.TranslateX)"
+                       From="0" To="100" Duration="0:0:1"/>
+    </Storyboard>
+  </Grid.Resources>
+  <Canvas Background="Black">
+    <Border x:Name="composite" Canvas.Left="10" Canvas.Top="10" Width="30" Height="30" Background="Red"><Border.RenderTransform><CompositeTransform/></Border.RenderTransform></Border>
+    <Border x:Name="rotated" Canvas.Left="60" Canvas.Top="10" Width="40" Height="10" Background="Red" RenderTransformOrigin="0.5,0.5"><Border.RenderTransform><RotateTransform/></Border.RenderTransform></Border>
+    <Border x:Name="scaled" Canvas.Left="110" Canvas.Top="10" Width="20" Height="20" Background="Red"><Border.RenderTransform><ScaleTransform/></Border.RenderTransform></Border>
+    <Border x:Name="translated" Canvas.Left="150" Canvas.Top="10" Width="20" Height="20" Background="Red"><Border.RenderTransform><TranslateTransform/></Border.RenderTransform></Border>
+    <Border x:Name="animated" Canvas.Left="190" Canvas.Top="10" Width="20" Height="20" Background="Red"><Border.RenderTransform><CompositeTransform/></Border.RenderTransform></Border>
+    <Border x:Name="clipped" Canvas.Left="10" Canvas.Top="60" Width="40" Height="40" Background="Blue">
+      <Border.Clip><RectangleGeometry Rect="0,0,20,40"/></Border.Clip>
+    </Border>
+    <Border x:Name="tinted" Canvas.Left="60" Canvas.Top="60" Width="40" Height="40" Background="Green"/>
+    <Rectangle x:Name="rounded" Canvas.Left="110" Canvas.Top="60" Width="40" Height="40" Fill="White"/>
+    <Image x:Name="picture" Canvas.Left="160" Canvas.Top="60" Width="40" Height="40" Stretch="Fill"/>
+    <Border x:Name="brushed" Canvas.Left="210" Canvas.Top="60" Width="40" Height="40"/>
+    <TextBlock x:Name="rich" Canvas.Left="10" Canvas.Top="110" FontSize="20" Foreground="White"><Run x:Name="run" Text="ab"/></TextBlock>
+    <TextBlock x:Name="plain" Canvas.Left="110" Canvas.Top="110" FontSize="20" Foreground="White" Text="ab"/>
+    <Button x:Name="button" Canvas.Left="10" Canvas.Top="150" Width="80" Height="40" Content="Go"/>
+    <CheckBox x:Name="check" Canvas.Left="110" Canvas.Top="150" Width="80" Height="30"/>
+    <Slider x:Name="slider" Canvas.Left="210" Canvas.Top="150" Width="200" Minimum="0" Maximum="100" Value="20"/>
+    <TextBox x:Name="box" Canvas.Left="10" Canvas.Top="210" Width="200" Height="40"/>
+    <ComboBox x:Name="combo" Canvas.Left="230" Canvas.Top="210" Width="150" Height="40"/>
+    <ListView x:Name="list" Canvas.Left="10" Canvas.Top="270" Width="200" Height="120"/>
+    <ScrollViewer x:Name="scroller" Canvas.Left="230" Canvas.Top="270" Width="100" Height="100">
+      <Border Height="400" Background="Blue"/>
+    </ScrollViewer>
+    <StackPanel x:Name="panel" Canvas.Left="350" Canvas.Top="270" Width="40" Height="120" Background="Gray"/>
+    <Popup x:Name="pop" HorizontalOffset="300" VerticalOffset="420">
+      <Border Width="60" Height="60" Background="White"/>
+    </Popup>
+  </Canvas>
+</Grid>)xml";
+
+class RetainedFrameTest : public PainterTest {
+public:  // the cases reach in through a reference
+    using PainterTest::driver;
+    using PainterTest::painter;
+    template <class T>
+    std::shared_ptr<T> Find(const std::string& name) {
+        auto found = root->FindName<T>(name);
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    template <class T>
+    std::shared_ptr<T> TransformOf(const std::string& name) {
+        return std::dynamic_pointer_cast<T>(Find<UIElement>(name)->RenderTransform());
+    }
+    void Load() {
+        root = Show(kChangingPage);
+        auto items = std::make_shared<ObservableVector<Object>>();
+        for (const wchar_t* t : {L"one", L"two", L"three"}) items->Append(Box(std::wstring(t)));
+        Find<ListView>("list")->SetItemsSource(items);
+        auto combo = Find<ComboBox>("combo");
+        combo->Items() = {Box(std::wstring(L"first")), Box(std::wstring(L"second"))};
+        combo->SetSelectedIndex(0);
+        bitmap = std::make_shared<WriteableBitmap>(2, 2, std::vector<uint32_t>(4, 0xFF00FF00u));
+        Find<Image>("picture")->SetSource(bitmap);
+        auto brush = std::make_shared<ImageBrush>();
+        brush->imageSource = std::make_shared<WriteableBitmap>(1, 1, std::vector<uint32_t>{0xFFFF0000u});
+        Find<Border>("brushed")->SetBackground(brush);
+    }
+    std::vector<uint8_t> Frame() {
+        PaintNow();
+        return canvas.Pixels();
+    }
+    // What a painter that kept nothing draws for the same state.
+    std::vector<uint8_t> FreshFrame(double nowMs) {
+        paint::Painter fresh;
+        fresh.SetTime(nowMs);
+        Canvas other;
+        fresh.Paint(other.Context(), *driver.Window());
+        return other.Pixels();
+    }
+
+    UIElementPtr root;
+    WriteableBitmapPtr bitmap;
+};
+
+int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < a.size(); i += 4) n += std::memcmp(&a[i], &b[i], 4) != 0;
+    return n;
+}
+
+// Where two frames of the canvas's size differ, for the failure message.
+std::string DifferenceBox(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
+    for (std::size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4)
+        if (std::memcmp(&a[i], &b[i], 4) != 0) {
+            const int x = static_cast<int>(i / 4 % 480), y = static_cast<int>(i / 4 / 480);
+            x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+        }
+    return x2 < 0 ? "none" : std::to_string(x1) + "," + std::to_string(y1) + " .. " + std::to_string(x2) + "," + std::to_string(y2);
+}
+
+TEST_F(RetainedFrameTest, ARepaintWithNothingChangedShowsTheKeptFrame) {
+    Load();
+    const auto first = Frame();
+    const uint64_t drawn = painter.FramesDrawn();
+    for (int i = 0; i < 3; ++i) {
+        // Input that changes nothing, and the layout asked again.
+        driver.Window()->PointerMoved({470, 790});
+        driver.Window()->UpdateLayout();
+        EXPECT_EQ(DifferingPixels(Frame(), first), 0);
+        EXPECT_TRUE(painter.Stats().reused);
+    }
+    EXPECT_EQ(painter.FramesDrawn(), drawn);
+    EXPECT_EQ(DifferingPixels(first, FreshFrame(0)), 0);
+}
+
+TEST_F(RetainedFrameTest, EveryChangeThatAffectsDrawingShowsInTheNextFrame) {
+    struct Case {
+        const char* what;
+        std::function<void(RetainedFrameTest&)> prepare;  // before the first frame
+        std::function<void(RetainedFrameTest&)> change;
+    };
+    const Case cases[] = {
+        {"composite transform field", nullptr,
+         [](RetainedFrameTest& t) { t.TransformOf<CompositeTransform>("composite")->TranslateX = 15; }},
+        {"rotate transform angle", nullptr,
+         [](RetainedFrameTest& t) { t.TransformOf<RotateTransform>("rotated")->Angle = 90; }},
+        {"scale transform", nullptr, [](RetainedFrameTest& t) { t.TransformOf<ScaleTransform>("scaled")->ScaleX = 2; }},
+        {"translate transform", nullptr,
+         [](RetainedFrameTest& t) { t.TransformOf<TranslateTransform>("translated")->Y = 12; }},
+        {"storyboard driving a transform", nullptr,
+         [](RetainedFrameTest& t) {
+             t.Find<Storyboard>("slide")->Begin();
+             t.driver.Advance(TimeSpan::FromSeconds(0.5));
+         }},
+        {"clip rectangle", nullptr,
+         [](RetainedFrameTest& t) { t.Find<Border>("clipped")->Clip()->rect = {0, 0, 40, 40}; }},
+        {"brush colour", nullptr,
+         [](RetainedFrameTest& t) {
+             std::static_pointer_cast<SolidColorBrush>(t.Find<Border>("tinted")->Background())->SetColor({255, 255, 0, 0});
+         }},
+        {"brush opacity", nullptr,
+         [](RetainedFrameTest& t) { t.Find<Border>("tinted")->Background()->SetOpacity(0.25); }},
+        {"rectangle radius", nullptr, [](RetainedFrameTest& t) { t.Find<Rectangle>("rounded")->RadiusX = t.Find<Rectangle>("rounded")->RadiusY = 20; }},
+        {"writeable bitmap pixels at the same address", nullptr,
+         [](RetainedFrameTest& t) {
+             const uint8_t* at = t.bitmap->PixelBuffer().data();
+             for (int i = 0; i < 4; ++i) t.bitmap->SetPixelAt(i % 2, i / 2, 0xFFFFFFFFu);
+             EXPECT_EQ(t.bitmap->PixelBuffer().data(), at);
+             t.bitmap->Invalidate();
+         }},
+        {"image brush source", nullptr,
+         [](RetainedFrameTest& t) {
+             std::static_pointer_cast<ImageBrush>(t.Find<Border>("brushed")->Background())->imageSource =
+                 std::make_shared<WriteableBitmap>(1, 1, std::vector<uint32_t>{0xFF0000FFu});
+         }},
+        {"run text", nullptr, [](RetainedFrameTest& t) { t.Find<ui::Run>("run")->SetText(L"abcd"); }},
+        {"text block text", nullptr, [](RetainedFrameTest& t) { t.Find<TextBlock>("plain")->SetText(L"xyz"); }},
+        {"button pressed", nullptr,
+         [](RetainedFrameTest& t) { t.driver.Window()->PointerPressed(t.driver.PointOf("button")); }},
+        {"button released", [](RetainedFrameTest& t) { t.driver.Window()->PointerPressed(t.driver.PointOf("button")); },
+         [](RetainedFrameTest& t) { t.driver.Window()->PointerReleased(t.driver.PointOf("button")); }},
+        {"button disabled", nullptr, [](RetainedFrameTest& t) { t.Find<Button>("button")->SetIsEnabled(false); }},
+        {"check box checked", nullptr, [](RetainedFrameTest& t) { t.driver.Check("check", true); }},
+        {"slider value", nullptr, [](RetainedFrameTest& t) { t.Find<Slider>("slider")->SetValue(80); }},
+        {"slider range", nullptr, [](RetainedFrameTest& t) { t.Find<Slider>("slider")->SetMaximum(40); }},
+        {"text box focused", nullptr, [](RetainedFrameTest& t) { t.driver.Focus("box"); }},
+        {"text box caret", [](RetainedFrameTest& t) { t.driver.SetText("box", L"hello"); },
+         [](RetainedFrameTest& t) { t.Find<TextBox>("box")->SetSelectionStart(1); }},
+        {"text box placeholder", nullptr,
+         [](RetainedFrameTest& t) { t.Find<TextBox>("box")->SetPlaceholderText(L"name"); }},
+        {"combo box selection", nullptr, [](RetainedFrameTest& t) { t.Find<ComboBox>("combo")->SetSelectedIndex(1); }},
+        {"combo box item replaced", nullptr,
+         [](RetainedFrameTest& t) { t.Find<ComboBox>("combo")->Items()[0] = Box(std::wstring(L"other")); }},
+        {"list item selected", nullptr, [](RetainedFrameTest& t) { t.Find<ListView>("list")->SetSelectedIndex(1); }},
+        {"scroll bars while scrolling", nullptr,
+         [](RetainedFrameTest& t) { t.Find<ScrollViewer>("scroller")->ChangeView(std::nullopt, 100.0, std::nullopt); }},
+        {"child added", nullptr,
+         [](RetainedFrameTest& t) {
+             auto b = std::make_shared<Border>();
+             b->SetHeight(30);
+             b->SetBackground(std::make_shared<SolidColorBrush>(Color{255, 255, 255, 255}));
+             t.Find<StackPanel>("panel")->ChildrenCollection().Append(b);
+         }},
+        {"element collapsed", nullptr, [](RetainedFrameTest& t) { t.Find<Border>("tinted")->SetVisibility(Visibility::Collapsed); }},
+        {"margin", nullptr, [](RetainedFrameTest& t) { t.Find<Border>("tinted")->SetMargin({-30, 0, 0, 0}); }},
+        {"popup opened", nullptr, [](RetainedFrameTest& t) { t.Find<Popup>("pop")->SetIsOpen(true); }},
+        {"popup closed", [](RetainedFrameTest& t) { t.Find<Popup>("pop")->SetIsOpen(true); },
+         [](RetainedFrameTest& t) { t.Find<Popup>("pop")->SetIsOpen(false); }},
+        {"window resized", nullptr, [](RetainedFrameTest& t) { t.driver.Resize(300, 800); }},
+        {"theme", nullptr,
+         [](RetainedFrameTest& t) {
+             auto theme = t.painter.Theme();
+             theme.control = {255, 200, 40, 40};
+             t.painter.SetTheme(theme);
+         }},
+    };
+    const paint::Theme original = painter.Theme();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver.Resize(480, 800);
+        Load();
+        if (c.prepare) c.prepare(*this);
+        const auto before = Frame();
+        Frame();
+        EXPECT_TRUE(painter.Stats().reused);
+        c.change(*this);
+        const auto after = Frame();
+        EXPECT_FALSE(painter.Stats().reused);
+        EXPECT_GT(DifferingPixels(before, after), 0);
+        // A fresh painter takes the application's theme.
+        if (c.what != std::string("theme")) {
+            const auto fresh = FreshFrame(0);
+            EXPECT_EQ(DifferingPixels(after, fresh), 0) << DifferenceBox(after, fresh);
+        }
+        driver.Window()->PointerReleased({470, 790});
+        driver.Window()->SetFocus(nullptr, FocusState::Unfocused);
+        painter.SetTheme(original);
+    }
+}
+
+TEST_F(RetainedFrameTest, ALookChangedInPlaceIsDrawnInItsOwnArea) {
+    Load();
+    Frame();
+    const int whole = painter.Stats().drawn;
+    driver.Window()->PointerPressed(driver.PointOf("button"));
+    Find<ListView>("list")->SetSelectedIndex(2);
+    const auto pressed = Frame();
+    EXPECT_EQ(painter.Stats().areas, 2);
+    EXPECT_LT(painter.Stats().drawn, whole / 2);
+    EXPECT_EQ(DifferingPixels(pressed, FreshFrame(0)), 0);
+    // A change that moves things draws the whole frame.
+    Find<Border>("tinted")->SetMargin({5, 0, 0, 0});
+    Frame();
+    EXPECT_EQ(painter.Stats().areas, 0);
+    EXPECT_EQ(painter.Stats().drawn, whole);
+}
+
+TEST_F(RetainedFrameTest, TextPastItsBlockIsKeptOverAChangedNeighbour) {
+    root = Show(R"(<Canvas Background="Black">
+      <Border x:Name="under" Canvas.Left="10" Canvas.Top="515" Width="200" Height="40" Background="Green"/>
+      <TextBlock Canvas.Left="10" Canvas.Top="470" Width="200" Height="8" FontSize="60" Foreground="White" Text="Big"/>
+    </Canvas>)");
+    const auto before = Frame();
+    Find<Border>("under")->SetBackground(std::make_shared<SolidColorBrush>(Color{255, 255, 0, 0}));
+    const auto after = Frame();
+    EXPECT_GT(DifferingPixels(before, after), 0);
+    const auto fresh = FreshFrame(0);
+    EXPECT_EQ(DifferingPixels(after, fresh), 0) << DifferenceBox(after, fresh);
+}
+
+TEST_F(RetainedFrameTest, ABrushSharedByElementsRepaintsThemAll) {
+    root = Show(R"(<Canvas Background="Black">
+      <Canvas.Resources><SolidColorBrush x:Key="shared" Color="Green"/></Canvas.Resources>
+      <Border Canvas.Left="10" Canvas.Top="10" Width="50" Height="50" Background="{StaticResource shared}"/>
+      <Border Canvas.Left="300" Canvas.Top="600" Width="50" Height="50" Background="{StaticResource shared}"/>
+    </Canvas>)");
+    Frame();
+    std::static_pointer_cast<SolidColorBrush>(root->FindResource("shared"))->SetColor({255, 255, 0, 0});
+    Frame();
+    EXPECT_EQ(painter.Stats().areas, 0);
+    EXPECT_TRUE(IsColor(canvas.At(30, 30), kRed));
+    EXPECT_TRUE(IsColor(canvas.At(320, 620), kRed));
+}
+
+TEST_F(RetainedFrameTest, ScrollBarsFadeFromTheKeptFrame) {
+    Load();
+    const auto still = Frame();
+    Find<ScrollViewer>("scroller")->ChangeView(std::nullopt, 100.0, std::nullopt);
+    painter.SetTime(100);
+    const auto moving = Frame();
+    EXPECT_GT(DifferingPixels(still, moving), 0);  // the bar shows; the blue content looks the same
+    painter.SetTime(900);
+    Frame();
+    EXPECT_TRUE(painter.Stats().reused);
+    EXPECT_LE(painter.FrameExpiresAtMs(), 1100);
+    painter.SetTime(1200);
+    EXPECT_EQ(DifferingPixels(Frame(), still), 0);
+    EXPECT_FALSE(painter.Stats().reused);
 }
 
 }  // namespace
