@@ -262,6 +262,9 @@ void FiltersPage::LayoutPage(bool portrait) {
         Named(strip)->SetWidth(extent);
         Named(strip)->SetHeight(ch);
         Named("pageControls")->SetWidth(extent);
+        // The controls stay on the canvas whatever its size: at the top, right of the strip.
+        Named("pageControls")->SetCanvasLeft(extent);
+        Named("pageControls")->SetCanvasTop(0);
     } else {
         const double extent = cellHeight_ + controlsExtent_;
         const int32_t freeH = areaH - static_cast<int32_t>(extent);
@@ -271,6 +274,8 @@ void FiltersPage::LayoutPage(bool portrait) {
         Named(strip)->SetWidth(cw);
         Named(strip)->SetCanvasTop(ch - extent);
         Named("pageControls")->SetHeight(extent);
+        Named("pageControls")->SetCanvasLeft(0);
+        Named("pageControls")->SetCanvasTop(0);
     }
     PlacePicture(fullRect_);
     Named("rightTopShadow")->SetCanvasLeft(cw - Named("rightTopShadow")->Width());

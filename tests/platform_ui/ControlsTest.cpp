@@ -272,6 +272,50 @@ TEST(Controls, DraggedItemsCarryTheirDataToWhereTheyAreDropped) {
     Window::SetCurrent(nullptr);
 }
 
+TEST(Controls, APointerPressThatMovesDragsTheItemAndOneThatStaysClicksIt) {
+    Window::SetCurrent(std::make_shared<Window>());
+    auto window = Window::Current();
+    auto root = MarkupLoader::LoadFromString(R"(<Grid Background="Black">
+      <Grid.Resources>
+        <DataTemplate x:Key="tile"><TextBlock Text="{Binding Title}" Height="40"/></DataTemplate>
+      </Grid.Resources>
+      <ListView x:Name="list" ItemTemplate="{StaticResource tile}" IsItemClickEnabled="True" VerticalAlignment="Top"/>
+    </Grid>)");
+    window->SetContent(root);
+    auto list = root->FindName<ListView>("list");
+    auto items = std::make_shared<ObservableVector<Item>>();
+    for (auto t : {L"a", L"b", L"c"}) items->Append(std::make_shared<Item>(t));
+    list->SetItemsSource(items);
+    int clicks = 0, drags = 0;
+    list->ItemClick += [&](const Inspectable&, ItemClickEventArgs&) { ++clicks; };
+    list->DragItemsStarting += [&](const Inspectable&, DragItemsStartingEventArgs&) { ++drags; };
+    auto at = [&](std::size_t i) { return list->ContainerFromIndex(i)->TransformToVisual(nullptr).TransformPoint({5, 5}); };
+    auto press = [&](Point from, Point to) {
+        window->PointerPressed(from);
+        for (int step = 1; step <= 4; ++step)
+            window->PointerMoved({from.X + (to.X - from.X) * step / 4, from.Y + (to.Y - from.Y) * step / 4});
+        window->PointerReleased(to);
+    };
+    auto a = items->GetAt(0);
+    // A list that does not drag items: a moved press ends in nothing.
+    press(at(0), at(2));
+    EXPECT_EQ(drags, 0);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(items->GetAt(0), a);
+    list->SetCanDragItems(true);
+    list->SetCanReorderItems(true);
+    // A few pixels of jitter is still a click.
+    press(at(0), {at(0).X + 3, at(0).Y + 2});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(drags, 0);
+    // Moved onto the third item: dragged there, no click.
+    press(at(0), at(2));
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(items->GetAt(2), a);
+    Window::SetCurrent(nullptr);
+}
+
 TEST(Controls, GroupedSourceShowsTheGroupsItemsInOrder) {
     class Group : public BindableBase {
     public:
