@@ -281,16 +281,26 @@ public:
     void SetSelectedIndex(int32_t i);
     Inspectable SelectedItem() const;
     bool IsDropDownOpen() const { return dropDownOpen_; }
-    void SetIsDropDownOpen(bool v) { dropDownOpen_ = v; }
+    // Opening shows the items in a list below the box (a light-dismiss
+    // popup); choosing one selects it and closes the list.
+    void SetIsDropDownOpen(bool v);
     TypedEvent<SelectionChangedEventArgs> SelectionChanged;
+    std::vector<UIElementPtr> Children() const override;
+    // A press and release on the box opens or closes the list.
+    void OnPointerPressed(PointerRoutedEventArgs& e) override;
+    void OnPointerReleased(PointerRoutedEventArgs& e) override;
+    void OnTapped(TappedRoutedEventArgs& e) override { e.Handled = true; }
 
 protected:
     Size MeasureOverride(Size available) override;
+    Size ArrangeOverride(Size finalSize) override;
 
 private:
     std::vector<Inspectable> items_;
     int32_t selected_ = -1;
     bool dropDownOpen_ = false;
+    bool pressed_ = false;
+    std::shared_ptr<Popup> dropDown_;  // made when the list first opens
 };
 
 class ComboBoxItem : public ContentControl {

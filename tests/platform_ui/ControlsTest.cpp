@@ -316,6 +316,46 @@ TEST(Controls, APointerPressThatMovesDragsTheItemAndOneThatStaysClicksIt) {
     Window::SetCurrent(nullptr);
 }
 
+TEST(Controls, AComboBoxOpensItsListOnAPressAndAChoiceSelectsAndCloses) {
+    Window::SetCurrent(std::make_shared<Window>());
+    auto window = Window::Current();
+    auto root = MarkupLoader::LoadFromString(R"(<Grid Background="Black">
+      <ComboBox x:Name="format" Width="200" Height="40" SelectedIndex="0" HorizontalAlignment="Left" VerticalAlignment="Top">
+        <ComboBoxItem Content="JPEG"/>
+        <ComboBoxItem Content="PNG"/>
+        <ComboBoxItem Content="TIFF"/>
+      </ComboBox>
+    </Grid>)");
+    window->SetContent(root);
+    auto combo = root->FindName<ComboBox>("format");
+    std::vector<int32_t> changes;
+    combo->SelectionChanged += [&](const Inspectable&, SelectionChangedEventArgs&) {
+        changes.push_back(combo->SelectedIndex());
+    };
+    auto click = [&](Point p) {
+        window->PointerPressed(p);
+        window->PointerReleased(p);
+    };
+    click({100, 20});
+    ASSERT_TRUE(combo->IsDropDownOpen());
+    // The list lies below the box, one row per item, as tall as the box.
+    click({100, 40 + 40 + 20});
+    EXPECT_FALSE(combo->IsDropDownOpen());
+    EXPECT_EQ(combo->SelectedIndex(), 1);
+    EXPECT_EQ(changes, std::vector<int32_t>{1});
+    // A press outside the open list closes it and chooses nothing.
+    click({100, 20});
+    ASSERT_TRUE(combo->IsDropDownOpen());
+    click({400, 400});
+    EXPECT_FALSE(combo->IsDropDownOpen());
+    EXPECT_EQ(combo->SelectedIndex(), 1);
+    // A disabled box does not open.
+    combo->SetIsEnabled(false);
+    click({100, 20});
+    EXPECT_FALSE(combo->IsDropDownOpen());
+    Window::SetCurrent(nullptr);
+}
+
 TEST(Controls, GroupedSourceShowsTheGroupsItemsInOrder) {
     class Group : public BindableBase {
     public:
