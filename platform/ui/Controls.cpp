@@ -117,13 +117,13 @@ Size ButtonBase::ArrangeOverride(Size finalSize) {
     return finalSize;
 }
 
-void ContentControl::BeginPress(PointerRoutedEventArgs& e) {
+void Control::BeginPress(PointerRoutedEventArgs& e) {
     e.Handled = true;
     pressed_ = true;
     CapturePointer(e.Pointer);
 }
 
-bool ContentControl::EndPress(PointerRoutedEventArgs& e) {
+bool Control::EndPress(PointerRoutedEventArgs& e) {
     e.Handled = true;
     if (!pressed_) return false;
     pressed_ = false;
@@ -510,21 +510,10 @@ void ComboBox::SetIsDropDownOpen(bool v) {
     dropDown_->SetIsOpen(true);
 }
 
-void ComboBox::OnPointerPressed(PointerRoutedEventArgs& e) {
-    e.Handled = true;
-    pressed_ = true;
-    CapturePointer(e.Pointer);
-}
+void ComboBox::OnPointerPressed(PointerRoutedEventArgs& e) { BeginPress(e); }
 
 void ComboBox::OnPointerReleased(PointerRoutedEventArgs& e) {
-    e.Handled = true;
-    if (!pressed_) return;
-    pressed_ = false;
-    ReleasePointerCapture(e.Pointer);
-    const Point local = e.GetCurrentPoint(SharedThis()).Position;
-    const Rect r = LayoutRect();
-    if (local.X >= 0 && local.Y >= 0 && local.X <= r.Width && local.Y <= r.Height && IsEffectivelyEnabled())
-        SetIsDropDownOpen(!dropDownOpen_);
+    if (EndPress(e) && IsEffectivelyEnabled()) SetIsDropDownOpen(!dropDownOpen_);
 }
 
 const TypeInfo& ComboBoxItem::StaticType() {

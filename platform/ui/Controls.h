@@ -42,6 +42,12 @@ public:
     ui::FontStretch FontStretch() const { return fontStretch_; }
     void SetFontStretch(ui::FontStretch s) { SetField(fontStretch_, s, "FontStretch"); }
 
+protected:
+    // A press made on the element: EndPress is true when the release that ends it lands inside.
+    void BeginPress(PointerRoutedEventArgs& e);
+    bool EndPress(PointerRoutedEventArgs& e);
+    bool pressed_ = false;
+
 private:
     BrushPtr foreground_, borderBrush_;
     Thickness borderThickness_, padding_;
@@ -66,11 +72,7 @@ public:
 protected:
     Size MeasureOverride(Size available) override;
     Size ArrangeOverride(Size finalSize) override;
-    // A press made on the element: EndPress is true when the release that ends it lands inside.
-    void BeginPress(PointerRoutedEventArgs& e);
-    bool EndPress(PointerRoutedEventArgs& e);
     UIElementPtr presenter_;  // the element shown for the content
-    bool pressed_ = false;
 
 private:
     Inspectable content_;
@@ -299,7 +301,6 @@ private:
     std::vector<Inspectable> items_;
     int32_t selected_ = -1;
     bool dropDownOpen_ = false;
-    bool pressed_ = false;
     std::shared_ptr<Popup> dropDown_;  // made when the list first opens
 };
 

@@ -96,6 +96,31 @@ void ExpectSamePixels(const Decoded& saved, const Decoded& replayed) {
     EXPECT_EQ(differing, 0u) << "of " << saved.pixels.size() << " pixels";
 }
 
+struct SavedWork {
+    Decoded file;
+    std::string history;  // the history file of its recent work
+};
+
+// Checks a saved file: it decodes in that format, its work is among the recent
+// works with a history of those record types, and the command line's replay of
+// that history on the photo gives the same pixels.
+SavedWork ReplayedSavedWork(const DataRoot& root, const fs::path& saved, const fs::path& photo,
+                            Velmora_::codecs::ImageFormat format, const std::vector<std::string>& types) {
+    SavedWork work;
+    work.file = Decode(saved);
+    EXPECT_TRUE(work.file.ok) << saved;
+    EXPECT_EQ(work.file.format, format);
+    const fs::path history = RecentHistoryOf(root, saved);
+    if (history.empty()) {
+        ADD_FAILURE() << "the saved work is not among the recent works";
+        return work;
+    }
+    work.history = e2e::ReadText(history);
+    EXPECT_EQ(RecordTypes(work.history), types) << work.history;
+    ExpectSamePixels(work.file, Replay(root, history, photo, "replayed" + saved.extension().string()));
+    return work;
+}
+
 // The shown list items lying inside the named element, in tree order.
 std::vector<Element> ItemsIn(const Scene& s, const std::string& container) {
     std::vector<Element> out;
@@ -258,18 +283,11 @@ TEST(EditAndSave, EditsAPhotoUndoesAndRedoesAndSavesItAtOriginalSize) {
     }
 
     // The file is the command line's replay of the history kept with the recent work.
-    const Decoded file = Decode(saved);
-    ASSERT_TRUE(file.ok) << saved;
-    EXPECT_EQ(file.format, Velmora_::codecs::ImageFormat::Jpeg);
-    const fs::path history = RecentHistoryOf(root, saved);
-    ASSERT_FALSE(history.empty()) << "the saved work is among the recent works";
-    const std::string historyText = e2e::ReadText(history);
-    EXPECT_EQ(RecordTypes(historyText), (std::vector<std::string>{"brightness", "filter", "crop"})) << historyText;
-    EXPECT_EQ(XmlValue(historyText, "imageWidth"), "1600") << "the crop is in the photo's own pixels";
-    const Decoded replayed = Replay(root, history, photo, "replayed.jpg");
-    ExpectSamePixels(file, replayed);
-    EXPECT_GT(file.width, 800) << "the original size, not a smaller class";
-    EXPECT_LT(file.width, 1600);
+    const SavedWork work = ReplayedSavedWork(root, saved, photo, Velmora_::codecs::ImageFormat::Jpeg,
+                                             {"brightness", "filter", "crop"});
+    EXPECT_EQ(XmlValue(work.history, "imageWidth"), "1600") << "the crop is in the photo's own pixels";
+    EXPECT_GT(work.file.width, 800) << "the original size, not a smaller class";
+    EXPECT_LT(work.file.width, 1600);
 
     // Launched again, the start page shows the work among its recent works.
     App again(root);
@@ -362,14 +380,7 @@ TEST(EditAndSave, ReEditsReordersAndDeletesFromTheOperationListAndSavesAsPng) {
 
     ASSERT_TRUE(fs::is_regular_file(saved));
     EXPECT_EQ(e2e::ReadText(saved).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    const Decoded file = Decode(saved);
-    ASSERT_TRUE(file.ok) << saved;
-    EXPECT_EQ(file.format, Velmora_::codecs::ImageFormat::Png);
-    const fs::path history = RecentHistoryOf(root, saved);
-    ASSERT_FALSE(history.empty()) << "the saved work is among the recent works";
-    const std::string historyText = e2e::ReadText(history);
-    EXPECT_EQ(RecordTypes(historyText), (std::vector<std::string>{"brightness", "crop"})) << historyText;
-    ExpectSamePixels(file, Replay(root, history, photo, "replayed.png"));
+    ReplayedSavedWork(root, saved, photo, Velmora_::codecs::ImageFormat::Png, {"brightness", "crop"});
 }
 
 }  // namespace
