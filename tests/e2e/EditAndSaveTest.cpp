@@ -243,6 +243,7 @@ TEST(EditAndSave, EditsAPhotoUndoesAndRedoesAndSavesItAtOriginalSize) {
     const fs::path photo = root.CameraRoll() / "beach.jpg";
     ASSERT_TRUE(e2e::WritePhoto(photo, 1600, 1200, 1));
     fs::path saved;
+    double shownAspect = 0;
     {
         App app(root);
         OpenFromCameraRoll(app, "beach.jpg");
@@ -252,6 +253,7 @@ TEST(EditAndSave, EditsAPhotoUndoesAndRedoesAndSavesItAtOriginalSize) {
         s = app.Sync();
         const Element edited = *s.Find("selectedImage1");
         EXPECT_NE(edited.w * 1000 / edited.h, plain.w * 1000 / plain.h) << "the crop changes the picture's shape";
+        shownAspect = double(edited.w) / edited.h;
 
         // Undo takes the crop away, redo brings it back.
         ASSERT_TRUE(app.Click("undoButton"));
@@ -288,6 +290,9 @@ TEST(EditAndSave, EditsAPhotoUndoesAndRedoesAndSavesItAtOriginalSize) {
     EXPECT_EQ(XmlValue(work.history, "imageWidth"), "1600") << "the crop is in the photo's own pixels";
     EXPECT_GT(work.file.width, 800) << "the original size, not a smaller class";
     EXPECT_LT(work.file.width, 1600);
+    if (work.file.height > 0) {
+        EXPECT_NEAR(double(work.file.width) / work.file.height, shownAspect, 0.02) << "the hub showed the saved picture";
+    }
 
     // Launched again, the start page shows the work among its recent works.
     App again(root);
