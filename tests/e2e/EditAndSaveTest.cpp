@@ -266,10 +266,17 @@ TEST(EditAndSave, EditsAPhotoUndoesAndRedoesAndSavesItAtOriginalSize) {
             return !sc.Find("redoButton")->enabled && sc.Find("selectedImage1")->h == edited.h;
         }, 20s, "the crop again");
         EXPECT_TRUE(s.Find("undoButton")->enabled);
-        if (const char* shot = std::getenv("VELMORA_SCREENSHOT_OUT"); shot && *shot) {
-            app.Sync();
-            EXPECT_TRUE(app.Screenshot(shot)) << shot;
-        }
+        // The hub's screen (the README's screenshot when VELMORA_SCREENSHOT_OUT names a file).
+        const char* out = std::getenv("VELMORA_SCREENSHOT_OUT");
+        const fs::path shot = out && *out ? fs::path(out) : root.Root() / "hub.png";
+        ASSERT_TRUE(app.Screenshot(shot)) << shot;
+        const Decoded screen = Decode(shot);
+        ASSERT_TRUE(screen.ok);
+        size_t lit = 0, inside = 0;
+        for (int y = edited.y + 2; y < edited.y + edited.h - 2 && y < screen.height; y += 4)
+            for (int x = edited.x + 2; x < edited.x + edited.w - 2 && x < screen.width; x += 4, ++inside)
+                lit += (screen.pixels[size_t(y) * screen.width + x] & 0xFFFFFF) != 0x101010;
+        EXPECT_GT(lit, inside * 9 / 10) << "the picture is drawn where the scene says it is";
 
         // The hub's Save -> the save page -> Save -> Original.
         ASSERT_TRUE(app.Click("okButton"));
