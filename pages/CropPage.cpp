@@ -266,9 +266,14 @@ void CropPage::PositionPopup(const ui::UIElementPtr& button, const ui::PopupPtr&
     const ui::Rect b = GetElementBounds(button);
     auto window = ui::Window::Peek();
     const double windowWidth = window ? window->Bounds().Width : 0;
+    const double windowHeight = window ? window->Bounds().Height : 0;
     auto content = popup->Child();
     const double pw = content ? content->Width() : 0, ph = content ? content->Height() : 0;
-    const double top = b.Y - ph;
+    // Above the button; below it when there is no room above; never off the window.
+    double top = b.Y - ph;
+    if (top < 0) top = b.Y + b.Height;
+    if (windowHeight > 0 && top + ph > windowHeight) top = windowHeight - ph;
+    if (top < 0) top = 0;
     double left = b.X + b.Width / 2 - pw / 2;
     if (left >= 0 && left + pw > windowWidth) left = windowWidth - pw;
     if (left < 0) left = 0;

@@ -54,6 +54,11 @@ std::string ValueOf(UIElement& e) {
         const auto checked = t->IsChecked();
         return checked ? (*checked ? "checked" : "unchecked") : "indeterminate";
     }
+    if (auto* c = dynamic_cast<ComboBox*>(&e)) {
+        auto item = c->SelectedItem();
+        if (auto content = std::dynamic_pointer_cast<ContentControl>(item)) item = content->Content();
+        return item ? OneLine(ToDisplayString(item)) : std::string();
+    }
     if (auto* c = dynamic_cast<ContentControl*>(&e)) {
         if (auto s = Unbox<std::wstring>(c->Content())) return OneLine(*s);
         if (auto content = std::dynamic_pointer_cast<UIElement>(c->Content())) return FirstText(content);
@@ -67,7 +72,9 @@ struct SceneWriter {
     void Walk(const UIElementPtr& e) {
         if (!e || e->Visibility() != Visibility::Visible || !seen.insert(e.get()).second) return;
         if (auto* popup = dynamic_cast<Popup*>(e.get()); popup && !popup->IsOpen()) return;
-        const bool item = dynamic_cast<ListViewItem*>(e.get()) != nullptr;
+        // A combo box's open list shows its entries as items too.
+        const bool item = dynamic_cast<ListViewItem*>(e.get()) != nullptr ||
+                          (inComboBox > 0 && dynamic_cast<Button*>(e.get()) != nullptr);
         if (!e->Name().empty() || item) {
             const Rect r = e->BoundsInWindow();
             out << "el " << (e->Name().empty() ? "-" : e->Name()) << ' ' << e->Type().Name() << ' '
@@ -77,8 +84,12 @@ struct SceneWriter {
             if (!value.empty()) out << ' ' << value;
             out << '\n';
         }
+        const bool combo = dynamic_cast<ComboBox*>(e.get()) != nullptr;
+        inComboBox += combo;
         for (const auto& child : e->Children()) Walk(child);
+        inComboBox -= combo;
     }
+    int inComboBox = 0;
 };
 
 FramePtr FindFrame(const UIElementPtr& e) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ui/InputPane.h"
+#include "platform/ui/Media.h"
 
 namespace ui {
 
@@ -116,19 +117,19 @@ Size ButtonBase::ArrangeOverride(Size finalSize) {
     return finalSize;
 }
 
-void ContentControl::SetPressed(bool v) {
+void Control::SetPressed(bool v) {
     if (pressed_ == v) return;
     pressed_ = v;
     if (const PropertyInfo* p = Type().Find("IsPressed")) NotifyValueChanged(*p);
 }
 
-void ContentControl::BeginPress(PointerRoutedEventArgs& e) {
+void Control::BeginPress(PointerRoutedEventArgs& e) {
     e.Handled = true;
     SetPressed(true);
     CapturePointer(e.Pointer);
 }
 
-bool ContentControl::EndPress(PointerRoutedEventArgs& e) {
+bool Control::EndPress(PointerRoutedEventArgs& e) {
     e.Handled = true;
     if (!pressed_) return false;
     SetPressed(false);
@@ -457,7 +458,76 @@ Inspectable ComboBox::SelectedItem() const {
                                                                              : nullptr;
 }
 
-Size ComboBox::MeasureOverride(Size) { return {120, std::ceil(FontSize() * 4.0 / 3.0) + 12}; }
+Size ComboBox::MeasureOverride(Size) {
+    if (dropDown_) dropDown_->Measure({kInfinity, kInfinity});
+    return {120, std::ceil(FontSize() * 4.0 / 3.0) + 12};
+}
+
+Size ComboBox::ArrangeOverride(Size finalSize) {
+    if (dropDown_) dropDown_->Arrange({0, 0, finalSize.Width, finalSize.Height});
+    return finalSize;
+}
+
+std::vector<UIElementPtr> ComboBox::Children() const {
+    if (dropDown_) return {dropDown_};
+    return {};
+}
+
+void ComboBox::SetIsDropDownOpen(bool v) {
+    if (v && !IsEffectivelyEnabled()) v = false;
+    if (v == dropDownOpen_) return;
+    dropDownOpen_ = v;
+    NotifyValueChanged("IsDropDownOpen");
+    if (!v) {
+        if (dropDown_) dropDown_->SetIsOpen(false);
+        return;
+    }
+    if (!dropDown_) {
+        dropDown_ = std::make_shared<Popup>();
+        dropDown_->SetIsLightDismissEnabled(true);
+        // Light dismiss closes the list without a choice.
+        std::weak_ptr<ComboBox> weak = std::static_pointer_cast<ComboBox>(SharedThis());
+        dropDown_->Closed += [weak](const Inspectable&, EventArgs&) {
+            if (auto self = weak.lock(); self && self->dropDownOpen_) {
+                self->dropDownOpen_ = false;
+                self->NotifyValueChanged("IsDropDownOpen");
+            }
+        };
+        AttachChild(dropDown_);
+    }
+    auto list = std::make_shared<StackPanel>();
+    list->SetBackground(std::make_shared<SolidColorBrush>(platform::Color{255, 40, 40, 40}));
+    const double width = std::max(120.0, ActualWidth()), height = std::max(32.0, ActualHeight());
+    std::weak_ptr<ComboBox> weak = std::static_pointer_cast<ComboBox>(SharedThis());
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        auto entry = std::make_shared<Button>();
+        Inspectable label = items_[i];
+        if (auto item = std::dynamic_pointer_cast<ContentControl>(items_[i])) label = item->Content();
+        entry->SetContent(Box(ToDisplayString(label)));
+        entry->SetWidth(width);
+        entry->SetHeight(height);
+        entry->SetFontSize(FontSize());
+        entry->SetHorizontalContentAlignment(HorizontalAlignment::Left);
+        entry->SetPadding({8, 0, 8, 0});
+        entry->Click += [weak, i](const Inspectable&, RoutedEventArgs&) {
+            if (auto self = weak.lock()) {
+                self->SetSelectedIndex(static_cast<int32_t>(i));
+                self->SetIsDropDownOpen(false);
+            }
+        };
+        list->ChildrenCollection().Append(entry);
+    }
+    dropDown_->SetChild(list);
+    dropDown_->SetHorizontalOffset(0);
+    dropDown_->SetVerticalOffset(height);
+    dropDown_->SetIsOpen(true);
+}
+
+void ComboBox::OnPointerPressed(PointerRoutedEventArgs& e) { BeginPress(e); }
+
+void ComboBox::OnPointerReleased(PointerRoutedEventArgs& e) {
+    if (EndPress(e) && IsEffectivelyEnabled()) SetIsDropDownOpen(!dropDownOpen_);
+}
 
 const TypeInfo& ComboBoxItem::StaticType() {
     static TypeInfo t("ComboBoxItem", &ContentControl::StaticType(), [] { return std::make_shared<ComboBoxItem>(); });

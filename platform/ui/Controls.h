@@ -42,6 +42,14 @@ public:
     ui::FontStretch FontStretch() const { return fontStretch_; }
     void SetFontStretch(ui::FontStretch s) { SetField(fontStretch_, s, "FontStretch"); }
 
+protected:
+    // A press made on the element: EndPress is true when the release that ends it lands inside.
+    void BeginPress(PointerRoutedEventArgs& e);
+    bool EndPress(PointerRoutedEventArgs& e);
+    // Stores the pressed state; a control that shows it announces IsPressed.
+    void SetPressed(bool v);
+    bool pressed_ = false;
+
 private:
     BrushPtr foreground_, borderBrush_;
     Thickness borderThickness_, padding_;
@@ -66,13 +74,7 @@ public:
 protected:
     Size MeasureOverride(Size available) override;
     Size ArrangeOverride(Size finalSize) override;
-    // A press made on the element: EndPress is true when the release that ends it lands inside.
-    void BeginPress(PointerRoutedEventArgs& e);
-    // Stores the pressed state; a control that shows it announces IsPressed.
-    void SetPressed(bool v);
-    bool EndPress(PointerRoutedEventArgs& e);
     UIElementPtr presenter_;  // the element shown for the content
-    bool pressed_ = false;
 
 private:
     Inspectable content_;
@@ -283,16 +285,25 @@ public:
     void SetSelectedIndex(int32_t i);
     Inspectable SelectedItem() const;
     bool IsDropDownOpen() const { return dropDownOpen_; }
-    void SetIsDropDownOpen(bool v) { SetField(dropDownOpen_, v, "IsDropDownOpen"); }
+    // Opening shows the items in a list below the box (a light-dismiss
+    // popup); choosing one selects it and closes the list.
+    void SetIsDropDownOpen(bool v);
     TypedEvent<SelectionChangedEventArgs> SelectionChanged;
+    std::vector<UIElementPtr> Children() const override;
+    // A press and release on the box opens or closes the list.
+    void OnPointerPressed(PointerRoutedEventArgs& e) override;
+    void OnPointerReleased(PointerRoutedEventArgs& e) override;
+    void OnTapped(TappedRoutedEventArgs& e) override { e.Handled = true; }
 
 protected:
     Size MeasureOverride(Size available) override;
+    Size ArrangeOverride(Size finalSize) override;
 
 private:
     std::vector<Inspectable> items_;
     int32_t selected_ = -1;
     bool dropDownOpen_ = false;
+    std::shared_ptr<Popup> dropDown_;  // made when the list first opens
 };
 
 class ComboBoxItem : public ContentControl {

@@ -58,16 +58,35 @@ const TypeInfo& ListViewItem::StaticType() {
     return t;
 }
 
-void ListViewItem::OnPointerPressed(PointerRoutedEventArgs& e) { BeginPress(e); }
+void ListViewItem::OnPointerPressed(PointerRoutedEventArgs& e) {
+    BeginPress(e);
+    pressPoint_ = e.WindowPosition;
+    dragging_ = false;
+}
+
+void ListViewItem::OnPointerMoved(PointerRoutedEventArgs& e) {
+    if (!pressed_) return;
+    auto owner = owner_.lock();
+    if (!owner || !owner->CanDragItems()) return;
+    constexpr double kDragSlop = 8;
+    if (std::hypot(e.WindowPosition.X - pressPoint_.X, e.WindowPosition.Y - pressPoint_.Y) >= kDragSlop)
+        dragging_ = true;
+    if (dragging_) e.Handled = true;
+}
 
 void ListViewItem::OnPointerReleased(PointerRoutedEventArgs& e) {
-    if (!EndPress(e)) return;
+    const bool dragged = dragging_;
+    dragging_ = false;
+    const bool inside = EndPress(e);
+    // A press that moved in a list that drags items drops the item where it is released.
+    if (!inside && !dragged) return;
     auto owner = owner_.lock();
     if (!owner || !owner->IsEffectivelyEnabled()) return;
     const auto items = owner->ShownItems();
     for (std::size_t i = 0; i < items.size(); ++i)
         if (items[i] == item_) {
-            owner->ActivateItem(i);
+            if (dragged) owner->DragItemTo(i, e.WindowPosition);
+            else owner->ActivateItem(i);
             return;
         }
 }

@@ -97,6 +97,7 @@ public:
     // The data item the container shows.
     Inspectable Item() const { return item_; }
     void OnPointerPressed(PointerRoutedEventArgs& e) override;
+    void OnPointerMoved(PointerRoutedEventArgs& e) override;
     void OnPointerReleased(PointerRoutedEventArgs& e) override;
     void OnTapped(TappedRoutedEventArgs& e) override { e.Handled = true; }
 
@@ -104,6 +105,8 @@ private:
     friend class ListViewBase;
     void SetSelectedState(bool v) { SetField(selected_, v, "IsSelected"); }
     std::weak_ptr<ListViewBase> owner_;
+    Point pressPoint_;       // window point of the press
+    bool dragging_ = false;  // the press moved far enough in a list that drags items
     Inspectable item_;
     DataTemplatePtr template_;  // the template its content was made from
     bool hasTemplateContent_ = false;

@@ -151,6 +151,10 @@ TEST_F(FinalPageTest, SaveAsNameCheckPrefillAndBmp) {
         ASSERT_TRUE(driver->SetText("newFileNameEditCtrl", name));
         EXPECT_EQ(driver->Find("saveAsOkButton")->IsEnabled(), ok);
         EXPECT_EQ(driver->Find<ui::TextBox>("newFileNameEditCtrl")->Background(), brush);
+        // The name stays readable on either light background.
+        auto text = std::dynamic_pointer_cast<ui::SolidColorBrush>(driver->Find<ui::TextBox>("newFileNameEditCtrl")->Foreground());
+        ASSERT_TRUE(text);
+        EXPECT_LT(text->GetColor().R + text->GetColor().G + text->GetColor().B, 3 * 96);
     }
     ASSERT_TRUE(driver->Select("newFileFormatCombo", 3));
     ASSERT_TRUE(driver->Select("newFileSizeCombo", 3));  // Original

@@ -216,9 +216,20 @@ TEST_F(CropPageTest, PopupsSitAboveTheirButtonInsideTheWindow) {
     ASSERT_TRUE(driver->Check("Ratio", true));
     auto popup = driver->Find<ui::Popup>("ratioPopup");
     EXPECT_TRUE(popup->IsOpen());
-    // "Ratio" is at (20, 20), 120 wide; the list is 160 wide: centred, then kept at 0.
+    // "Ratio" is at (20, 20), 120 x 50; the list is 160 x 480: centred, then kept at 0;
+    // no room above the button, so below it.
     EXPECT_EQ(popup->HorizontalOffset(), 0);
-    EXPECT_EQ(popup->VerticalOffset(), 20 - 480);
+    EXPECT_EQ(popup->VerticalOffset(), 20 + 50);
+    ASSERT_TRUE(driver->Check("Size", true));
+    auto size = driver->Find<ui::Popup>("sizePopup");
+    EXPECT_TRUE(size->IsOpen());
+    EXPECT_EQ(size->VerticalOffset(), 20 + 50);
+    const double windowHeight = ui::Window::Peek()->Bounds().Height;
+    for (const char* field : {"cropX", "cropY", "cropW", "cropH"}) {
+        const ui::Rect r = driver->Find(field)->BoundsInWindow();
+        EXPECT_GE(r.Y, 0) << field;
+        EXPECT_LE(r.Y + r.Height, windowHeight) << field;
+    }
     ASSERT_TRUE(driver->Click("homeButton"));
     Settle();
     EXPECT_FALSE(popup->IsOpen());

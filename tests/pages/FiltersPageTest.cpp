@@ -31,6 +31,22 @@ protected:
                    ? p
                    : l;
     }
+    // The page's buttons lie whole inside the window, clear of the strip.
+    void ExpectControlsOnTheCanvasBesideTheStrip(const char* strip) {
+        const ui::Rect window = driver->Find("canvas")->BoundsInWindow();
+        const ui::Rect s = driver->Find(strip)->BoundsInWindow();
+        for (const char* name : {"homeButton", "okButton", "filterLevelSlider"}) {
+            SCOPED_TRACE(name);
+            const ui::Rect r = driver->Find(name)->BoundsInWindow();
+            EXPECT_GE(r.X, 0);
+            EXPECT_GE(r.Y, 0);
+            EXPECT_LE(r.X + r.Width, window.Width);
+            EXPECT_LE(r.Y + r.Height, window.Height);
+            const bool apart = r.X + r.Width <= s.X || s.X + s.Width <= r.X || r.Y + r.Height <= s.Y ||
+                               s.Y + s.Height <= r.Y;
+            EXPECT_TRUE(apart) << "over the strip";
+        }
+    }
     void Press(const char* name) {
         ASSERT_TRUE(driver->Click(name)) << name;
         Settle();
@@ -187,6 +203,7 @@ TEST_F(FiltersPageTest, TurningTheDeviceMovesTheStripAndKeepsTheChoice) {
     EXPECT_EQ(driver->Find("filtersStackPanelP")->Visibility(), ui::Visibility::Visible);
     ASSERT_TRUE(driver->ClickItem("filtersGridViewP", 0));
     Settle();
+    ExpectControlsOnTheCanvasBesideTheStrip("filtersStackPanelP");
     const double portraitTop = driver->Find("scrollViewer")->CanvasTop();
     driver->Resize(800, 480);
     Settle();
@@ -197,6 +214,7 @@ TEST_F(FiltersPageTest, TurningTheDeviceMovesTheStripAndKeepsTheChoice) {
     EXPECT_GT(driver->Find("scrollViewer")->CanvasLeft(), 20) << "the picture sits right of the strip";
     EXPECT_EQ(driver->Find("filterControls")->Visibility(), ui::Visibility::Visible);
     ASSERT_EQ(Records().size(), 1u);
+    ExpectControlsOnTheCanvasBesideTheStrip("filtersStackPanelL");
     Press("okButton");
     EXPECT_TRUE(OnEditor());
     EXPECT_EQ(Preview(), Replayed());

@@ -272,6 +272,90 @@ TEST(Controls, DraggedItemsCarryTheirDataToWhereTheyAreDropped) {
     Window::SetCurrent(nullptr);
 }
 
+TEST(Controls, APointerPressThatMovesDragsTheItemAndOneThatStaysClicksIt) {
+    Window::SetCurrent(std::make_shared<Window>());
+    auto window = Window::Current();
+    auto root = MarkupLoader::LoadFromString(R"(<Grid Background="Black">
+      <Grid.Resources>
+        <DataTemplate x:Key="tile"><TextBlock Text="{Binding Title}" Height="40"/></DataTemplate>
+      </Grid.Resources>
+      <ListView x:Name="list" ItemTemplate="{StaticResource tile}" IsItemClickEnabled="True" VerticalAlignment="Top"/>
+    </Grid>)");
+    window->SetContent(root);
+    auto list = root->FindName<ListView>("list");
+    auto items = std::make_shared<ObservableVector<Item>>();
+    for (auto t : {L"a", L"b", L"c"}) items->Append(std::make_shared<Item>(t));
+    list->SetItemsSource(items);
+    int clicks = 0, drags = 0;
+    list->ItemClick += [&](const Inspectable&, ItemClickEventArgs&) { ++clicks; };
+    list->DragItemsStarting += [&](const Inspectable&, DragItemsStartingEventArgs&) { ++drags; };
+    auto at = [&](std::size_t i) { return list->ContainerFromIndex(i)->TransformToVisual(nullptr).TransformPoint({5, 5}); };
+    auto press = [&](Point from, Point to) {
+        window->PointerPressed(from);
+        for (int step = 1; step <= 4; ++step)
+            window->PointerMoved({from.X + (to.X - from.X) * step / 4, from.Y + (to.Y - from.Y) * step / 4});
+        window->PointerReleased(to);
+    };
+    auto a = items->GetAt(0);
+    // A list that does not drag items: a moved press ends in nothing.
+    press(at(0), at(2));
+    EXPECT_EQ(drags, 0);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(items->GetAt(0), a);
+    list->SetCanDragItems(true);
+    list->SetCanReorderItems(true);
+    // A few pixels of jitter is still a click.
+    press(at(0), {at(0).X + 3, at(0).Y + 2});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(drags, 0);
+    // Moved onto the third item: dragged there, no click.
+    press(at(0), at(2));
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(items->GetAt(2), a);
+    Window::SetCurrent(nullptr);
+}
+
+TEST(Controls, AComboBoxOpensItsListOnAPressAndAChoiceSelectsAndCloses) {
+    Window::SetCurrent(std::make_shared<Window>());
+    auto window = Window::Current();
+    auto root = MarkupLoader::LoadFromString(R"(<Grid Background="Black">
+      <ComboBox x:Name="format" Width="200" Height="40" SelectedIndex="0" HorizontalAlignment="Left" VerticalAlignment="Top">
+        <ComboBoxItem Content="JPEG"/>
+        <ComboBoxItem Content="PNG"/>
+        <ComboBoxItem Content="TIFF"/>
+      </ComboBox>
+    </Grid>)");
+    window->SetContent(root);
+    auto combo = root->FindName<ComboBox>("format");
+    std::vector<int32_t> changes;
+    combo->SelectionChanged += [&](const Inspectable&, SelectionChangedEventArgs&) {
+        changes.push_back(combo->SelectedIndex());
+    };
+    auto click = [&](Point p) {
+        window->PointerPressed(p);
+        window->PointerReleased(p);
+    };
+    click({100, 20});
+    ASSERT_TRUE(combo->IsDropDownOpen());
+    // The list lies below the box, one row per item, as tall as the box.
+    click({100, 40 + 40 + 20});
+    EXPECT_FALSE(combo->IsDropDownOpen());
+    EXPECT_EQ(combo->SelectedIndex(), 1);
+    EXPECT_EQ(changes, std::vector<int32_t>{1});
+    // A press outside the open list closes it and chooses nothing.
+    click({100, 20});
+    ASSERT_TRUE(combo->IsDropDownOpen());
+    click({400, 400});
+    EXPECT_FALSE(combo->IsDropDownOpen());
+    EXPECT_EQ(combo->SelectedIndex(), 1);
+    // A disabled box does not open.
+    combo->SetIsEnabled(false);
+    click({100, 20});
+    EXPECT_FALSE(combo->IsDropDownOpen());
+    Window::SetCurrent(nullptr);
+}
+
 TEST(Controls, GroupedSourceShowsTheGroupsItemsInOrder) {
     class Group : public BindableBase {
     public:
