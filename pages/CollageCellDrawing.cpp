@@ -7,6 +7,7 @@
 #include "app/Navigation.h"
 #include "bridge/DXImageSource.h"
 #include "bridge/PixelBuffer.h"
+#include "bridge/StorageLocations.h"
 
 namespace Velmora_ {
 
@@ -127,6 +128,15 @@ std::shared_ptr<ui::ImageBrush> TextureFillBrush(const CollageState& c, int32_t 
         r.EndDraw();
         if (!r.pixels.pixels) return nullptr;
         return BrushOfPixels(r.pixels, ui::Stretch::Fill);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+std::shared_ptr<platform::StorageFile> EditedCellPhoto(const std::wstring& name) {
+    try {
+        auto found = FindStorageItemByName(GetCollageFramesFolder(), name);
+        return found ? found->file : nullptr;
     } catch (const std::exception&) {
         return nullptr;
     }

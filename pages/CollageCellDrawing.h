@@ -49,6 +49,9 @@ void ReturnToStartPage();
 // relative path, with either separator); null for a path that leads outside
 // both folders.
 std::shared_ptr<platform::StorageFile> PictureFile(const std::wstring& path);
+// The photo the editor left for a cell in the collage folder; null when it
+// is not there (or the folder is being cleared at that moment).
+std::shared_ptr<platform::StorageFile> EditedCellPhoto(const std::wstring& name);
 
 // A brush showing the pixels.
 std::shared_ptr<ui::ImageBrush> BrushOfPixels(const PixelBuffer& pixels, ui::Stretch stretch);

@@ -582,12 +582,11 @@ void MirrorPage::ReplaceCellPhoto(int32_t k, const std::wstring& editedName) {
     const bool sideBySide = FindName<ui::RadioButton>("hTemplateRadioButton")->IsChecked().value_or(false);
     std::shared_ptr<platform::StorageFile> file = std::static_pointer_cast<platform::StorageFile>(slot.source);
     if (!editedName.empty()) {
-        auto found = FindStorageItemByName(GetCollageFramesFolder(), editedName);
-        if (!found || !found->file) {
+        file = EditedCellPhoto(editedName);
+        if (!file) {
             SetBusy(false);
             return;
         }
-        file = found->file;
     } else {
         slot.scale = 1.0;
     }

@@ -796,9 +796,9 @@ void PicFramesPage::LoadCellPhoto(int32_t cell, const std::wstring& editedName) 
     auto& slot = Collage().slots[cell];
     if (!slot.source && editedName.empty()) return;
     if (!editedName.empty()) {
-        auto found = FindStorageItemByName(GetCollageFramesFolder(), editedName);
-        if (!found || !found->file) return;
-        slot.source = found->file;
+        auto found = EditedCellPhoto(editedName);
+        if (!found) return;
+        slot.source = found;
     }
     slot.scale = 1.0;
     LoadSlots({cell}, Collage().isFreeCollage, cell);

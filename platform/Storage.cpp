@@ -159,11 +159,23 @@ fs::path DataRoot() {
     return fs::current_path() / ".velmora";
 }
 
+// weakly_canonical fails when a part of the path is removed while it runs
+// (another thread clearing a folder); the path as it then is answers.
+fs::path SettledCanonical(const fs::path& path, std::error_code& ec) {
+    fs::path result;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ec.clear();
+        result = fs::weakly_canonical(path, ec);
+        if (!ec || ec != std::errc::no_such_file_or_directory) break;
+    }
+    return result;
+}
+
 bool IsInside(const fs::path& root, const fs::path& path) {
     std::error_code ec;
-    const fs::path r = fs::weakly_canonical(root, ec);
+    const fs::path r = SettledCanonical(root, ec);
     if (ec) return false;
-    const fs::path p = fs::weakly_canonical(path, ec);
+    const fs::path p = SettledCanonical(path, ec);
     if (ec) return false;
     auto ri = r.begin();
     auto pi = p.begin();

@@ -11,6 +11,7 @@
 #include "bridge/StorageLocations.h"
 #include "pages/MirrorPage.h"
 #include "platform/Storage.h"
+#include "platform/Threading.h"
 
 namespace collagetest {
 namespace {
@@ -386,7 +387,9 @@ TEST_F(MirrorFixture, AnEditedCellComesBackFromTheEditor) {
     EXPECT_TRUE(Collage().slots[1].pixels.empty());
     // The other cell is kept for the way back.
     EXPECT_EQ(Collage().slots[0].width, 800);
-    // The editor leaves a green photo in the collage folder.
+    // The editor leaves a green photo in the collage folder (once the clean-up
+    // of the collage started on arrival has run).
+    ASSERT_TRUE(platform::ThreadPool::Instance().WaitIdle(std::chrono::seconds(10)));
     const fs::path frames = Velmora_::GetCollageFramesFolder()->FsPath();
     Velmora_::PixelBuffer edited;
     edited.Allocate(400, 400);
