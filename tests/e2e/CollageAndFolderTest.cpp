@@ -190,16 +190,13 @@ std::string SaveAtOriginalSize(App& app) {
     return label ? label->value : "";
 }
 
-// Back on the start page, the recent works show a tile for the new work.
-void ExpectRecentWorkTile(App& app) {
-    const Scene s = app.WaitFor([](const Scene& sc) { return sc.WithValue("Recent Works") != nullptr; }, 10s,
-                                "the recent works group");
-    const Element* header = s.WithValue("Recent Works");
-    ASSERT_NE(header, nullptr);
-    bool tile = false;
-    for (const auto& e : s.elements)
-        tile = tile || (e.type == "GridViewItem" && e.y == header->y + header->h && e.x == header->x);
-    EXPECT_TRUE(tile) << "no tile under the recent works header";
+// A composition is a recent work while it is being made and saved; once it
+// is left, the start page shows no tile for it.
+void ExpectNoRecentWorks(App& app, const DataRoot& root) {
+    app.WaitForPage("Velmora_.StartPage");
+    app.WaitFor([](const Scene& sc) { return sc.Has("headerButton") && sc.WithValue("Recent Works") == nullptr; },
+                10s, "no recent works");
+    EXPECT_EQ(RecentsXml(root).find("<recent>"), std::string::npos) << RecentsXml(root);
 }
 
 TEST(CollageAndFolder, ACollageOfThreePhotosIsReshapedZoomedAndSaved) {
@@ -309,10 +306,21 @@ TEST(CollageAndFolder, ACollageOfThreePhotosIsReshapedZoomedAndSaved) {
     const std::string copy = recents.substr(nameAt + 20, nameEnd - nameAt - 20);
     EXPECT_TRUE(fs::exists(root.Home() / "LocalState" / "Recents" / copy)) << copy;
 
-    // Done: back on the start page, the new work leads the recent works.
-    ASSERT_TRUE(app.Click("okButton"));
-    app.WaitForPage("Velmora_.StartPage");
-    ExpectRecentWorkTile(app);
+    // Back to the collage, kept as it was; home from there ends the
+    // composition: its recent entry goes and the start page keeps no tile
+    // for it. The saved file stays.
+    ASSERT_TRUE(app.Click("homeButton"));
+    s = app.WaitFor([](const Scene& sc) { return sc.page == "Velmora_.PicFramesPage" && sc.Has("imageBorder2"); },
+                    20s, "the collage again");
+    EXPECT_EQ(Cell(s, 0).w, zoomed.x - Cell(s, 0).x - 4);
+    ASSERT_TRUE(app.Click("homeButton"));
+    s = app.WaitFor(
+        [](const Scene& sc) { return sc.page == "Velmora_.StartPage" || sc.Has("messageSaveWindow"); }, 20s,
+        "the way home");
+    if (s.Has("messageSaveWindow")) {
+        ASSERT_TRUE(app.Click("secondButton"));
+    }
+    ExpectNoRecentWorks(app, root);
     EXPECT_TRUE(fs::exists(output));
     EXPECT_EQ(app.Close(), 0) << app.Log();
 }
@@ -364,9 +372,10 @@ TEST(CollageAndFolder, AMirrorOfOnePhotoIsStackedAndSaved) {
     const std::string recents = RecentsXml(root);
     EXPECT_NE(recents.find("<savedImagePath>" + output.string() + "</savedImagePath>"), std::string::npos) << recents;
 
+    // Done ends the composition in the same way.
     ASSERT_TRUE(app.Click("okButton"));
-    app.WaitForPage("Velmora_.StartPage");
-    ExpectRecentWorkTile(app);
+    ExpectNoRecentWorks(app, root);
+    EXPECT_TRUE(fs::exists(output));
     EXPECT_EQ(app.Close(), 0) << app.Log();
 }
 
