@@ -255,9 +255,14 @@ PicFramesPage::PicFramesPage() {
                                                                                         ui::RoutedEventArgs&) {
             OpenPanel(PopupNamed(popup), FindName<ui::UIElement>(anchor));
         };
-        if (b.toggle)
+        if (b.toggle) {
             Subscriptions() += FindName<ui::ToggleButton>(b.control)->Checked.Subscribe(open);
-        else
+            // Unchecking the toggle closes its panel again.
+            Subscriptions() += FindName<ui::ToggleButton>(b.control)->Unchecked.Subscribe(
+                [this, popup = std::string(b.popup)](const ui::Inspectable&, ui::RoutedEventArgs&) {
+                    if (auto p = PopupNamed(popup); p && p->IsOpen()) p->SetIsOpen(false);
+                });
+        } else
             Subscriptions() += FindName<ui::ButtonBase>(b.control)->Click.Subscribe(open);
     }
     on("BorderColor", [](PicFramesPage& p) {

@@ -50,6 +50,23 @@ TEST_F(CollageEdit, ATapSelectsTheCellAndOpensItsMenu) {
     EXPECT_EQ(Collage().selectedCell, 1);
 }
 
+TEST_F(CollageEdit, AnAppBarToggleOrATapBesideTheCollageClosesItsPanel) {
+    OpenTwo(kTwoCells);
+    ASSERT_TRUE(driver->Check("Collage", true));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_TRUE(driver->IsPopupOpen("framesFlyout"));
+    ASSERT_TRUE(driver->Check("Collage", false));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_FALSE(driver->IsPopupOpen("framesFlyout"));
+    ASSERT_TRUE(driver->Check("Ratio", true));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_TRUE(driver->IsPopupOpen("ratioPopup"));
+    TapAt({5, 5});
+    EXPECT_FALSE(driver->IsPopupOpen("ratioPopup"));
+    EXPECT_FALSE(driver->Find<ui::ToggleButton>("Ratio")->IsChecked().value_or(true));
+    EXPECT_EQ(Collage().selectedCell, 0);
+}
+
 TEST_F(CollageEdit, AnEmptyCellHasTheShortMenu) {
     OpenTwo(kTwoCells);
     Collage().slots[0].pixels.clear();
