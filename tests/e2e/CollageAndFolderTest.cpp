@@ -190,6 +190,19 @@ std::string SaveAtOriginalSize(App& app) {
     return label ? label->value : "";
 }
 
+// OK on a collage or mirror page, then a save at the original size on the
+// save page (which offers no folder processing for a composition): the
+// composed picture, 2500 pixels a side, lands at output.
+void SaveComposition(App& app, const fs::path& output, PixelBuffer& composed) {
+    ASSERT_TRUE(app.Click("okButton"));
+    const Scene s = app.WaitForPage("Velmora_.FinalPage", 30s);
+    EXPECT_FALSE(s.Has("applyFolderButton"));
+    ASSERT_EQ(SaveAtOriginalSize(app), output.string());
+    ASSERT_TRUE(Decode(output, composed));
+    EXPECT_EQ(composed.width, 2500);
+    EXPECT_EQ(composed.height, 2500);
+}
+
 // A composition is a recent work while it is being made and saved; once it
 // is left, the start page shows no tile for it.
 void ExpectNoRecentWorks(App& app, const DataRoot& root) {
@@ -267,17 +280,10 @@ TEST(CollageAndFolder, ACollageOfThreePhotosIsReshapedZoomedAndSaved) {
                                other.y + other.h - 4),
               2.0);
 
-    // Save: the save page offers no folder processing for a composition.
-    ASSERT_TRUE(app.Click("okButton"));
-    s = app.WaitForPage("Velmora_.FinalPage", 30s);
-    EXPECT_FALSE(s.Has("applyFolderButton"));
-    const std::string saved = SaveAtOriginalSize(app);
     const fs::path output = root.Home() / "Pictures" / "Velmora+" / "collage.jpg";
-    ASSERT_EQ(saved, output.string());
     PixelBuffer collage;
-    ASSERT_TRUE(Decode(output, collage));
-    EXPECT_EQ(collage.width, 2500);
-    EXPECT_EQ(collage.height, 2500);
+    SaveComposition(app, output, collage);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
     // The white gap between the cells lies where the separator was left.
     const int row = collage.height / 4;
@@ -347,16 +353,10 @@ TEST(CollageAndFolder, AMirrorOfOnePhotoIsStackedAndSaved) {
         [](const Scene& sc) { return Cell(sc, 0).w > Cell(sc, 0).h && Cell(sc, 1).y > Cell(sc, 0).y; }, 10s,
         "stacked cells");
 
-    ASSERT_TRUE(app.Click("okButton"));
-    s = app.WaitForPage("Velmora_.FinalPage", 30s);
-    EXPECT_FALSE(s.Has("applyFolderButton"));
-    const std::string saved = SaveAtOriginalSize(app);
     const fs::path output = root.Home() / "Pictures" / "Velmora+" / "collage.jpg";
-    ASSERT_EQ(saved, output.string());
     PixelBuffer mirror;
-    ASSERT_TRUE(Decode(output, mirror));
-    EXPECT_EQ(mirror.width, 2500);
-    EXPECT_EQ(mirror.height, 2500);
+    SaveComposition(app, output, mirror);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     // The lower half is the upper half upside down; the photo itself is not.
     PixelBuffer flipped(mirror);
     for (int y = 0; y < mirror.height; ++y)
