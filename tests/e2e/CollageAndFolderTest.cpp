@@ -176,16 +176,18 @@ std::string RecentsXml(const DataRoot& root) {
     return e2e::ReadText(root.Home() / "LocalState" / "Recents" / "recents.xml");
 }
 
-// Saves the shown result at its original size from the save page; the path
-// the page reports.
+// Saves the shown result at its original size from the save page (a result
+// that has one size only saves at once); the path the page reports.
 std::string SaveAtOriginalSize(App& app) {
-    if (!app.Click("saveButton") || !app.Click("originalMenuItem")) return "";
-    const Scene s = app.WaitFor(
-        [](const Scene& sc) {
-            const Element* label = sc.Find("pathLabelText");
-            return label && !label->value.empty();
-        },
-        30s, "the saved path");
+    auto savedPath = [](const Scene& sc) {
+        const Element* label = sc.Find("pathLabelText");
+        return label && !label->value.empty();
+    };
+    if (!app.Click("saveButton")) return "";
+    Scene s = app.WaitFor([&](const Scene& sc) { return sc.Has("originalMenuItem") || savedPath(sc); }, 20s,
+                          "the size menu or the save");
+    if (s.Has("originalMenuItem") && !app.Click("originalMenuItem")) return "";
+    s = app.WaitFor(savedPath, 30s, "the saved path");
     const Element* label = s.Find("pathLabelText");
     return label ? label->value : "";
 }
@@ -389,6 +391,9 @@ TEST(CollageAndFolder, TheSavePageEditsAFolderOfFivePhotosInTheirOwnFormats) {
     for (const auto& [name, format] : photos) ASSERT_TRUE(WritePhotoAs(batch / name, 640, 480, seed++)) << name;
     // Not a photo: left alone.
     std::ofstream(batch / "notes.txt") << "not a photo";
+    // The save format chosen is PNG; the folder's results keep their own.
+    fs::create_directories(root.Home() / "Settings");
+    std::ofstream(root.Home() / "Settings" / "localSettings.txt") << "format\t1\n";
 
     App app(root);
     app.WaitForPage("Velmora_.StartPage");
@@ -412,6 +417,10 @@ TEST(CollageAndFolder, TheSavePageEditsAFolderOfFivePhotosInTheirOwnFormats) {
     s = app.WaitForPage("Velmora_.MainPage");
     ASSERT_TRUE(app.Click("okButton"));
     app.WaitForPage("Velmora_.FinalPage");
+    // A plain save follows the format setting.
+    const fs::path saved = root.Home() / "Pictures" / "Velmora+" / "first.png";
+    EXPECT_EQ(SaveAtOriginalSize(app), saved.string());
+    EXPECT_EQ(Magic(saved), "png");
 
     // The folder road: the folder picker's "Use this folder" starts the run.
     ASSERT_TRUE(app.Click("applyFolderButton"));
