@@ -951,6 +951,11 @@ void PicFramesPage::OnTemplateItemClick(const Data::PicFramesPageDataItemPtr& it
     std::vector<int32_t> all;
     for (int32_t i = 0; i < kCollageSlotCount; ++i) all.push_back(i);
     LayoutFrames(true, true, all);
+    // The outline follows the selected cell into the new layout.
+    if (c.selectedCell >= 0 && static_cast<std::size_t>(c.selectedCell) < count)
+        ShowSelection(c.selectedCell);
+    else
+        FindName<ui::UIElement>("selectionRect")->SetVisibility(ui::Visibility::Collapsed);
     SetSeparatorThumbsHidden(false);
     ShowCanvasShadows();
 }
