@@ -1,5 +1,7 @@
 #include "Data/RecentPageDataSource.h"
 
+#include <algorithm>
+
 #include <exception>
 
 #include "Data/StartPageDataSource.h"
@@ -336,6 +338,30 @@ void RecentPageDataSource::DeleteRecent(const RecentsPageDataItemPtr& item) {
             RecentsStore::Instance().DeleteRecent(name);
         } catch (...) {
             // Not reported.
+        }
+    });
+}
+
+void RecentPageDataSource::ForgetRecents(std::vector<std::wstring> names) {
+    if (names.empty()) return;
+    auto self = Self();
+    Post([self, names] {
+        for (const auto& name : names) {
+            if (name.empty()) continue;
+            {
+                std::lock_guard<std::mutex> guard(self->lock_);
+                auto& cache = self->cache_;
+                cache.erase(std::remove_if(cache.begin(), cache.end(),
+                                           [&](const PreviewCacheEntry& e) { return e.name == name; }),
+                            cache.end());
+            }
+            auto& list = self->allRecent_;
+            for (std::size_t i = 0; i < list->Size(); ++i)
+                if (list->GetAt(i)->Title() == name) {
+                    list->RemoveAt(i);
+                    break;
+                }
+            if (auto start = self->StartPage()) start->RemoveRecentTile(name);
         }
     });
 }

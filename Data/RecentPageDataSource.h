@@ -86,6 +86,9 @@ public:
     bool AddRecentFromShareTarget(const FilePtr& file, const std::wstring& sourcePath, const std::wstring& path2,
                                   const std::wstring& path3);
     void DeleteRecent(const RecentsPageDataItemPtr& item);
+    // Takes works the store no longer holds off the list and the start page
+    // (from any thread; done on the data source's dispatcher).
+    void ForgetRecents(std::vector<std::wstring> names);
     void DeleteAllRecents();
     // (unedited thumbnail, preview) of a work; the placeholder twice while
     // they are rendered (the first request starts the rendering).

@@ -5,11 +5,13 @@
 
 #include "app/Common/AppSettings.h"
 #include "app/Common/AppState.h"
+#include "Data/RecentPageDataSource.h"
 #include "Data/StickerPageDataSource.h"
 #include "bridge/BridgeServices.h"
 #include "bridge/LiveTile.h"
 #include "bridge/RecentsStore.h"
 #include "bridge/StorageLocations.h"
+#include "platform/ui/App.h"
 
 namespace Velmora_ {
 
@@ -58,8 +60,13 @@ platform::AsyncAction ResetCollageSlots() {
         (*old)[i] = std::move(slots[i]);
         slots[i] = morvex::CollageSlot();
     }
-    return platform::RunOnThreadPool([old]() mutable {
-        RecentsStore::Instance().PurgeCollageEntries();
+    // The purged works leave the shown recent works too.
+    std::shared_ptr<Data::RecentPageDataSource> recents;
+    if (auto app = ui::Application::Current(); app && app->Resources().count("RecentPageDataSource"))
+        recents = Data::RecentPageDataSource::GetInstance();
+    return platform::RunOnThreadPool([old, recents]() mutable {
+        auto purged = RecentsStore::Instance().PurgeCollageEntries();
+        if (recents) recents->ForgetRecents(std::move(purged));
         try {
             if (auto folder = GetCollageFramesFolder()) folder->Delete();
         } catch (...) {

@@ -8,6 +8,7 @@
 
 #include "Data/EffectsPageDataSource.h"
 #include "Data/OperationMgrDataSource.h"
+#include "Data/RecentPageDataSource.h"
 #include "app/BridgeWiring.h"
 #include "app/Common/AppSettings.h"
 #include "app/Common/AppState.h"
@@ -160,6 +161,8 @@ struct FinalPage::SaveRequest {
     std::shared_ptr<platform::StorageFile> localImageFile;
     bool isStoredWork = false, hasRecentsCopy = false, isSample = false;
     platform::Guid encoderId;
+    // The recent-works list the app shows; none in a bare test setup.
+    std::shared_ptr<Data::RecentPageDataSource> recents;
 };
 
 class FinalPage::OnSaveImageToFile : public IOnCompleteHandler {
@@ -211,8 +214,13 @@ private:
         auto& state = AppState::Instance();
         if (r.saveAs || state.savedImagePath.empty()) state.savedImagePath = path;
         auto add = [&](const FilePtr& file, const std::wstring& localName) {
-            RecentsStore::Instance().AddRecent(file, r.origImagePath, state.savedImagePath, localName, state.history,
-                                               r.fromComposition);
+            // Through the shown list, so the recents and the start page show the work at once.
+            if (r.recents)
+                r.recents->AddRecent(file, r.origImagePath, state.savedImagePath, localName, state.history,
+                                     r.fromComposition, false);
+            else
+                RecentsStore::Instance().AddRecent(file, r.origImagePath, state.savedImagePath, localName,
+                                                   state.history, r.fromComposition);
         };
         if (r.saveAs) {
             add(r.localImageFile, L"");
@@ -272,6 +280,8 @@ bool FinalPage::StartSave(std::shared_ptr<SaveRequest> request) {
     request->hasRecentsCopy = state.hasRecentsCopy;
     request->isSample = state.isSample;
     request->encoderId = AppSettings::Instance().EncoderId();
+    if (auto app = ui::Application::Current(); app && app->Resources().count("RecentPageDataSource"))
+        request->recents = Data::RecentPageDataSource::GetInstance();
     SetAppBusy(true);
     try {
         ThreadPoolRunAsync([request] { RunSave(request); });

@@ -301,10 +301,11 @@ void RecentsStore::DeleteAllRecents() {
     isLoaded_ = true;
 }
 
-void RecentsStore::PurgeCollageEntries() {
+std::vector<std::wstring> RecentsStore::PurgeCollageEntries() {
     std::lock_guard<std::recursive_mutex> change(changes_);
+    std::vector<std::wstring> removed;
     FolderPtr folder = TryRecentsFolder();
-    if (!folder) return;
+    if (!folder) return removed;
     std::vector<RecentRecord> list;
     LoadRecents(folder, list, false);
     std::vector<RecentRecord> kept;
@@ -312,6 +313,7 @@ void RecentsStore::PurgeCollageEntries() {
         if (r.isCollageImage) {
             DeleteFileIfExists(folder, r.localImageFileName + L".xml");
             DeleteFileIfExists(folder, r.localImageFileName);
+            removed.push_back(r.localImageFileName);
         } else {
             kept.push_back(std::move(r));
         }
@@ -319,6 +321,7 @@ void RecentsStore::PurgeCollageEntries() {
     SaveRecents(folder, kept);
     std::lock_guard<std::mutex> guard(lock_);
     cache_ = kept;
+    return removed;
 }
 
 void RecentsStore::LoadHistory(const FolderPtr& folder, const std::wstring& localImageFileName,

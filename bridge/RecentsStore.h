@@ -48,7 +48,8 @@ public:
     void DeleteRecent(const std::wstring& localImageFileName);
     // Deletes the whole store before returning; later additions start empty.
     void DeleteAllRecents();
-    void PurgeCollageEntries();
+    // The names of the works it removed.
+    std::vector<std::wstring> PurgeCollageEntries();
 
     static void LoadHistory(const FolderPtr& folder, const std::wstring& localImageFileName,
                             morvex::OperationHistory& history);

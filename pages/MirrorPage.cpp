@@ -227,6 +227,15 @@ MirrorPage::MirrorPage() {
         p.OpenPanel(anchor("Border"), p.PopupNamed("freeCollageBorderToolsFlyout"));
     });
     checked("Fill", [anchor](MirrorPage& p) { p.OpenPanel(anchor("Fill"), p.PopupNamed("fillToolsFlyout")); });
+    // Unchecking an app bar toggle closes its panel again.
+    for (const auto& [toggle, popup] : {std::pair<const char*, const char*>{"MirrorTemplate", "mirrorFlyout"},
+                                        {"Ratio", "ratioPopup"},
+                                        {"Border", "freeCollageBorderToolsFlyout"},
+                                        {"Fill", "fillToolsFlyout"}})
+        Subscriptions() += FindName<ui::ToggleButton>(toggle)->Unchecked.Subscribe(
+            [this, name = std::string(popup)](const ui::Inspectable&, ui::RoutedEventArgs&) {
+                if (auto p = PopupNamed(name); p && p->IsOpen()) p->SetIsOpen(false);
+            });
     checked("okButton", [](MirrorPage& p) { p.OnOkClick(); });
     click("homeButton", [](MirrorPage& p) {
         if (p.isUnchanged_)

@@ -255,9 +255,14 @@ PicFramesPage::PicFramesPage() {
                                                                                         ui::RoutedEventArgs&) {
             OpenPanel(PopupNamed(popup), FindName<ui::UIElement>(anchor));
         };
-        if (b.toggle)
+        if (b.toggle) {
             Subscriptions() += FindName<ui::ToggleButton>(b.control)->Checked.Subscribe(open);
-        else
+            // Unchecking the toggle closes its panel again.
+            Subscriptions() += FindName<ui::ToggleButton>(b.control)->Unchecked.Subscribe(
+                [this, popup = std::string(b.popup)](const ui::Inspectable&, ui::RoutedEventArgs&) {
+                    if (auto p = PopupNamed(popup); p && p->IsOpen()) p->SetIsOpen(false);
+                });
+        } else
             Subscriptions() += FindName<ui::ButtonBase>(b.control)->Click.Subscribe(open);
     }
     on("BorderColor", [](PicFramesPage& p) {
@@ -946,6 +951,11 @@ void PicFramesPage::OnTemplateItemClick(const Data::PicFramesPageDataItemPtr& it
     std::vector<int32_t> all;
     for (int32_t i = 0; i < kCollageSlotCount; ++i) all.push_back(i);
     LayoutFrames(true, true, all);
+    // The outline follows the selected cell into the new layout.
+    if (c.selectedCell >= 0 && static_cast<std::size_t>(c.selectedCell) < count)
+        ShowSelection(c.selectedCell);
+    else
+        FindName<ui::UIElement>("selectionRect")->SetVisibility(ui::Visibility::Collapsed);
     SetSeparatorThumbsHidden(false);
     ShowCanvasShadows();
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Items.h"
 
 namespace ui::host {
 
@@ -214,10 +215,16 @@ bool WindowHost::EditKey(int sdlKey) {
 
 void WindowHost::Wheel(double dx, double dy) {
     auto hit = window_->HitTest({static_cast<double>(mouseX_), static_cast<double>(mouseY_)});
+    const double step = 48;
     for (UIElement* e = hit.get(); e; e = e->ParentRaw()) {
+        // A list that shows only some of its items scrolls itself.
+        if (auto* list = dynamic_cast<ListViewBase*>(e); list && dy != 0 && list->ScrollableHeight() > 0) {
+            list->ScrollToVerticalOffset(list->VerticalOffset() - dy * step);
+            dirty_ = true;
+            return;
+        }
         auto* sv = dynamic_cast<ScrollViewer*>(e);
         if (!sv) continue;
-        const double step = 48;
         const bool vertical = sv->ScrollableHeight() > 0 && dy != 0;
         const bool horizontal = sv->ScrollableWidth() > 0 && (dx != 0 || (!vertical && dy != 0));
         if (!vertical && !horizontal) continue;

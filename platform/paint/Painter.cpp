@@ -53,7 +53,9 @@ bool IsPopup(const UIElement& e) {
     return false;
 }
 
-void DrawSurface(cairo_t* cr, cairo_surface_t* s, double w, double h, Stretch stretch) {
+// A brush's transform maps the stretched picture inside the element's box.
+void DrawSurface(cairo_t* cr, cairo_surface_t* s, double w, double h, Stretch stretch,
+                 const TransformPtr& transform = nullptr) {
     const double sw = cairo_image_surface_get_width(s), sh = cairo_image_surface_get_height(s);
     if (sw <= 0 || sh <= 0 || w <= 0 || h <= 0) return;
     double sx = 1, sy = 1;
@@ -69,6 +71,12 @@ void DrawSurface(cairo_t* cr, cairo_surface_t* s, double w, double h, Stretch st
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_clip(cr);
+    if (transform) {
+        const Matrix m = transform->Value();
+        cairo_matrix_t cm;
+        cairo_matrix_init(&cm, m.M11, m.M12, m.M21, m.M22, m.OffsetX, m.OffsetY);
+        cairo_transform(cr, &cm);
+    }
     cairo_translate(cr, (w - sw * sx) / 2, (h - sh * sy) / 2);
     cairo_scale(cr, sx, sy);
     cairo_set_source_surface(cr, s, 0, 0);
@@ -694,7 +702,7 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
                 cairo_save(cr);
                 RoundedRect(cr, 0, 0, w, h, r);
                 cairo_clip(cr);
-                DrawSurface(cr, s, w, h, ib->stretch);
+                DrawSurface(cr, s, w, h, ib->stretch, ib->transform);
                 cairo_restore(cr);
             }
         }
@@ -984,7 +992,7 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
         cairo_rectangle(cr, 0, 0, w, h);
         cairo_fill(cr);
     } else if (auto ib = std::dynamic_pointer_cast<ImageBrush>(e.Background()); ib && ib->imageSource) {
-        if (auto* s = bitmaps_.Surface(*ib->imageSource)) DrawSurface(cr, s, w, h, ib->stretch);
+        if (auto* s = bitmaps_.Surface(*ib->imageSource)) DrawSurface(cr, s, w, h, ib->stretch, ib->transform);
     }
 }
 

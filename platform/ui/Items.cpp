@@ -407,6 +407,11 @@ double ListViewBase::VerticalOffset() {
     return virtualizing_ ? vOffset_ : 0;
 }
 
+double ListViewBase::ScrollableHeight() {
+    UpdateLayout();
+    return virtualizing_ ? std::max(0.0, extent_ - viewport_) : 0;
+}
+
 void ListViewBase::ScrollToVerticalOffset(double offset) {
     const double v = std::isfinite(offset) ? std::max(0.0, offset) : 0;
     if (v == vOffset_) return;
@@ -640,6 +645,7 @@ Size ListViewBase::MeasureOverride(Size available) {
     viewport_ = available.Height;
     const std::size_t n = items.size();
     if (n == 0) {
+        extent_ = 0;
         BuildOrder();
         return {};
     }
@@ -662,6 +668,7 @@ Size ListViewBase::MeasureOverride(Size available) {
                        : n;
     const std::size_t rows = (n + columns_ - 1) / columns_;
     const double extent = static_cast<double>(rows) * slotH;
+    extent_ = extent;
     vOffset_ = std::max(0.0, std::min(vOffset_, extent - viewport_));
     const double margin = viewport_ / 2;
     const auto firstRow = static_cast<std::size_t>(std::max(0.0, vOffset_ - margin) / slotH);

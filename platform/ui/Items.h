@@ -175,6 +175,8 @@ public:
     Inspectable LastScrolledIntoView() const { return scrolledTo_; }
     // The scrolled distance of a virtualizing list (0 for one that shows every item).
     double VerticalOffset();
+    // How far a virtualizing list can scroll (0 for one that shows every item).
+    double ScrollableHeight();
     // Clamped to the scrollable range at the next layout.
     void ScrollToVerticalOffset(double offset);
     // Containers made and in use; containers kept for reuse.
@@ -237,7 +239,7 @@ private:
     std::vector<std::shared_ptr<ListViewItem>> containers_;  // by item index; null: not made
     std::vector<std::shared_ptr<ListViewItem>> pool_;        // made, not in use
     bool virtualizing_ = false;
-    double vOffset_ = 0, viewport_ = 0;
+    double vOffset_ = 0, viewport_ = 0, extent_ = 0;
     Size slot_;
     bool haveSlot_ = false;
     std::size_t columns_ = 1;

@@ -399,7 +399,13 @@ const TypeInfo& Border::StaticType() {
 }
 void Border::SetBorderThickness(Thickness t) { SetField(borderThickness_, t, "BorderThickness"); }
 void Border::SetPadding(Thickness t) { SetField(padding_, t, "Padding"); }
-bool Border::HitsSelf(Point) { return Background() != nullptr || borderBrush_ != nullptr; }
+// Without a background only the border's own ring takes input.
+bool Border::HitsSelf(Point p) {
+    if (Background()) return true;
+    if (!borderBrush_) return false;
+    const Thickness& t = borderThickness_;
+    return p.X < t.Left || p.Y < t.Top || p.X >= ActualWidth() - t.Right || p.Y >= ActualHeight() - t.Bottom;
+}
 Size Border::MeasureOverride(Size available) {
     const double dx = borderThickness_.Left + borderThickness_.Right + padding_.Left + padding_.Right;
     const double dy = borderThickness_.Top + borderThickness_.Bottom + padding_.Top + padding_.Bottom;

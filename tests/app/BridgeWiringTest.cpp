@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "Data/RecentPageDataSource.h"
 #include "app/BridgeWiring.h"
 #include "bridge/BridgeServices.h"
 #include "bridge/ImageLoading.h"
@@ -64,6 +65,34 @@ TEST_F(Wiring, ResettingCollageSlotsEmptiesThemAndCleansUp) {
     RecentsStore::Instance().LoadRecents(GetRecentsFolder(), list, false);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].origImagePath, b->Path());
+}
+
+TEST_F(Wiring, PurgedCompositionsLeaveTheShownRecentWorks) {
+    auto recents = std::make_shared<Velmora_::Data::RecentPageDataSource>();
+    app->Resources()["RecentPageDataSource"] = recents;
+    driver->Launch();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    recents->Load(driver->Window()->Dispatcher());
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto a = Photo("a.jpg"), b = Photo("b.jpg");
+    RecentsStore::Instance().AddRecent(a, a->Path(), L"", L"", morvex::OperationHistory(), true);
+    RecentsStore::Instance().AddRecent(b, b->Path(), L"", L"", morvex::OperationHistory(), false);
+    std::vector<RecentRecord> stored;
+    RecentsStore::Instance().LoadRecents(GetRecentsFolder(), stored, false);
+    ASSERT_EQ(stored.size(), 2u);
+    recents->AllRecent()->Clear();
+    for (const auto& r : stored) recents->AddItemFromRecord(r, false);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_EQ(recents->AllRecent()->Size(), 2u);
+
+    ResetCollageSlots().Get();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    // The composition is gone from the list; the photo stays.
+    const auto photo = std::find_if(stored.begin(), stored.end(), [](const RecentRecord& r) { return !r.isCollageImage; });
+    ASSERT_NE(photo, stored.end());
+    ASSERT_EQ(recents->AllRecent()->Size(), 1u);
+    EXPECT_EQ(recents->AllRecent()->GetAt(0)->Title(), photo->localImageFileName);
+    app->Resources().erase("RecentPageDataSource");
 }
 
 TEST_F(Wiring, LiveTileShowsTheOpenedPhotoAndTheResult) {

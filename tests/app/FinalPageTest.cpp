@@ -1,5 +1,7 @@
 #include "SavePageSupport.h"
 
+#include "Data/RecentPageDataSource.h"
+
 namespace {
 
 using namespace savetest;
@@ -88,6 +90,25 @@ TEST_F(FinalPageTest, SaveMenuTagsAndANormalSaveMatchTheCommandLine) {
     EXPECT_EQ(recents[0].origImagePath, st.origImagePath);
     EXPECT_EQ(AppSettings::Instance().SaveCount(), 1);
     EXPECT_TRUE(Page()->SavedOnThisPage());
+}
+
+TEST_F(FinalPageTest, ASavedWorkJoinsTheShownRecentWorksAtOnce) {
+    auto recents = std::make_shared<Velmora_::Data::RecentPageDataSource>();
+    app->Resources()["RecentPageDataSource"] = recents;
+    recents->Load(driver->Window()->Dispatcher());
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_EQ(recents->AllRecent()->Size(), 0u);
+    OpenWork(800, 600, ThreeRecords(), 200);
+    OpenSavePage();
+    SaveWith("originalMenuItem");
+    const auto stored = Recents();
+    ASSERT_EQ(stored.size(), 1u);
+    ASSERT_EQ(recents->AllRecent()->Size(), 1u);
+    EXPECT_EQ(recents->AllRecent()->GetAt(0)->Title(), stored[0].localImageFileName);
+    // A second save of the same work keeps one entry.
+    SaveWith("smallMenuItem");
+    EXPECT_EQ(recents->AllRecent()->Size(), 1u);
+    app->Resources().erase("RecentPageDataSource");
 }
 
 TEST_F(FinalPageTest, SmallSavesTheRenderedResultAndOriginalTheFullSource) {

@@ -219,6 +219,21 @@ TEST_F(MirrorFixture, RatioAndBordersRelayTheCells) {
     EXPECT_FLOAT_EQ(Collage().cornerRadius, 12.0f);
 }
 
+TEST_F(MirrorFixture, UncheckingAnAppBarToggleClosesItsPanel) {
+    OpenMirror({Halves("p.png", 800, 800)});
+    for (const auto& [toggle, popup] : {std::pair<const char*, const char*>{"MirrorTemplate", "mirrorFlyout"},
+                                        {"Ratio", "ratioPopup"},
+                                        {"Border", "freeCollageBorderToolsFlyout"},
+                                        {"Fill", "fillToolsFlyout"}}) {
+        ASSERT_TRUE(driver->Check(toggle, true));
+        ASSERT_TRUE(driver->RunUntilIdle());
+        EXPECT_TRUE(driver->IsPopupOpen(popup)) << popup;
+        ASSERT_TRUE(driver->Check(toggle, false));
+        ASSERT_TRUE(driver->RunUntilIdle());
+        EXPECT_FALSE(driver->IsPopupOpen(popup)) << popup;
+    }
+}
+
 TEST_F(MirrorFixture, ColourItemsGoToTheFillOrTheBorder) {
     OpenMirror({Halves("p.png", 800, 800)});
     auto items = std::make_shared<ui::ObservableVector<::Data::BrushDataItem>>();

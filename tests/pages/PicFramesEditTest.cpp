@@ -50,6 +50,40 @@ TEST_F(CollageEdit, ATapSelectsTheCellAndOpensItsMenu) {
     EXPECT_EQ(Collage().selectedCell, 1);
 }
 
+TEST_F(CollageEdit, AnAppBarToggleOrATapBesideTheCollageClosesItsPanel) {
+    OpenTwo(kTwoCells);
+    ASSERT_TRUE(driver->Check("Collage", true));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_TRUE(driver->IsPopupOpen("framesFlyout"));
+    ASSERT_TRUE(driver->Check("Collage", false));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_FALSE(driver->IsPopupOpen("framesFlyout"));
+    ASSERT_TRUE(driver->Check("Ratio", true));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_TRUE(driver->IsPopupOpen("ratioPopup"));
+    TapAt({5, 5});
+    EXPECT_FALSE(driver->IsPopupOpen("ratioPopup"));
+    EXPECT_FALSE(driver->Find<ui::ToggleButton>("Ratio")->IsChecked().value_or(true));
+    EXPECT_EQ(Collage().selectedCell, 0);
+}
+
+TEST_F(CollageEdit, AnotherTemplateMovesTheSelectionOutlineToTheSelectedCell) {
+    const std::string stacked = "<template><id>21</id>" + Cell(0, 0, 0, 100, 50) + Cell(1, 0, 50, 100, 50) + "</template>";
+    BuildCatalogue({Velmora_::Data::kTemplate1Xml, kTwoCells, stacked});
+    Open(PackageWith({Photo("a.png", 80, 60, kRed), Photo("b.png", 60, 80, kGreen)}));
+    TapAt(InCell(1));
+    ASSERT_EQ(Collage().selectedCell, 1);
+    ASSERT_TRUE(driver->Check("Collage", true));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    // After the free-collage item and the one-cell and side-by-side templates.
+    ASSERT_TRUE(driver->ClickItem("framesGridView", 3));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_EQ(Collage().layout.frames.size(), 2u);
+    ASSERT_GT(Box("imageBorder1").y, Box("imageBorder0").y);
+    EXPECT_EQ(Box("selectionRect"), Box("imageBorder1"));
+    EXPECT_TRUE(Visible("selectionRect"));
+}
+
 TEST_F(CollageEdit, AnEmptyCellHasTheShortMenu) {
     OpenTwo(kTwoCells);
     Collage().slots[0].pixels.clear();

@@ -11,6 +11,7 @@
 #include "platform/Text.h"
 #include "platform/host/WindowHost.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Items.h"
 #include "platform/ui/Markup.h"
 #include "platform/ui/TestDriver.h"
 
@@ -122,6 +123,26 @@ TEST_F(WindowHostTest, TwoFingersPinchTheManipulatedElement) {
     // 80 apart, then 160 apart: twice the scale. No finger came as a mouse.
     EXPECT_NEAR(scale, 2.0, 0.05);
     (void)transform;
+}
+
+TEST_F(WindowHostTest, TheWheelScrollsAListThatShowsOnlySomeOfItsItems) {
+    auto page = MarkupLoader::LoadFromString(R"(<Grid Background="Black">
+  <GridView x:Name="grid" Width="200" Height="116" VerticalAlignment="Top" HorizontalAlignment="Left">
+    <GridView.ItemTemplate><DataTemplate><Border Width="100" Height="100" Background="Gray"/></DataTemplate></GridView.ItemTemplate>
+  </GridView>
+</Grid>)");
+    auto grid = page->FindName<GridView>("grid");
+    for (int i = 0; i < 12; ++i) grid->Items().push_back(Box(i));
+    driver.Window()->SetContent(page);
+    host->PumpUntilIdle();
+    ASSERT_GT(grid->ScrollableHeight(), 0);
+    ASSERT_TRUE(Xdotool("mousemove --sync 100 50 click 5 click 5"));
+    ASSERT_TRUE(PumpUntil([&] { return grid->VerticalOffset() >= 96; }));
+    // Never past the last row; up again to the top.
+    ASSERT_TRUE(Xdotool("click --repeat 12 --delay 10 5"));
+    ASSERT_TRUE(PumpUntil([&] { return grid->VerticalOffset() == grid->ScrollableHeight(); }));
+    ASSERT_TRUE(Xdotool("click --repeat 12 --delay 10 4"));
+    ASSERT_TRUE(PumpUntil([&] { return grid->VerticalOffset() == 0; }));
 }
 
 TEST_F(WindowHostTest, ResizingRaisesSizeChangedAndLaysOutAgain) {

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -263,6 +264,42 @@ TEST_F(PainterTest, BitmapsAreDecodedOnceAndShowNewPixels) {
     std::static_pointer_cast<BitmapImage>(root->FindName<Image>("img")->Source())->SetUriSource(L"Assets/other.png");
     PaintNow();
     EXPECT_TRUE(IsColor(canvas.At(40, 40), kGreen));
+}
+
+TEST_F(PainterTest, AnImageBrushDrawsThroughItsTransform) {
+    // Left half red, right half blue, stretched over each 100 x 100 border.
+    auto root = Show(R"(<Canvas Background="Black">
+      <Border x:Name="plain" Canvas.Left="0" Canvas.Top="0" Width="100" Height="100"/>
+      <Border x:Name="moved" Canvas.Left="0" Canvas.Top="200" Width="100" Height="100"/>
+      <Border x:Name="zoomed" Canvas.Left="0" Canvas.Top="400" Width="100" Height="100"/>
+    </Canvas>)");
+    std::vector<uint32_t> halves(40 * 40, 0xFFFF0000u);
+    for (int y = 0; y < 40; ++y) std::fill(halves.begin() + y * 40 + 20, halves.begin() + y * 40 + 40, 0xFF0000FFu);
+    auto bitmap = std::make_shared<WriteableBitmap>(40, 40, halves);
+    auto brush = [&](TransformPtr t) {
+        auto b = std::make_shared<ImageBrush>();
+        b->imageSource = bitmap;
+        b->stretch = Stretch::Fill;
+        b->transform = std::move(t);
+        return b;
+    };
+    auto moved = std::make_shared<CompositeTransform>();
+    moved->TranslateX = 30;
+    auto zoomed = std::make_shared<CompositeTransform>();
+    zoomed->ScaleX = zoomed->ScaleY = 2;
+    root->FindName<Border>("plain")->SetBackground(brush(nullptr));
+    root->FindName<Border>("moved")->SetBackground(brush(moved));
+    root->FindName<Border>("zoomed")->SetBackground(brush(zoomed));
+    PaintNow();
+    EXPECT_TRUE(IsColor(canvas.At(65, 50), kBlue));
+    EXPECT_TRUE(IsColor(canvas.At(90, 50), kBlue));
+    // Moved right by 30: the red half reaches x 80; nothing is drawn left of 30.
+    EXPECT_TRUE(IsColor(canvas.At(65, 250), kRed));
+    EXPECT_TRUE(IsColor(canvas.At(10, 250), kBlack));
+    // Twice as large from the top-left corner: red covers the whole border.
+    EXPECT_TRUE(IsColor(canvas.At(90, 450), kRed));
+    // The picture stays inside its border.
+    EXPECT_TRUE(IsColor(canvas.At(150, 450), kBlack));
 }
 
 TEST_F(PainterTest, ElementsOutsideTheClipAreSkipped) {

@@ -125,6 +125,7 @@ TEST_F(Layout, HitTestingHonoursRotationClipAndVisibility) {
       <Ellipse x:Name="round" Canvas.Left="0" Canvas.Top="300" Width="100" Height="100" Fill="Green"/>
       <Rectangle x:Name="hidden" Canvas.Left="0" Canvas.Top="500" Width="50" Height="50" Fill="Red" Visibility="Collapsed"/>
       <Line x:Name="diagonal" Canvas.Left="200" Canvas.Top="300" X1="0" Y1="0" X2="100" Y2="100" Stroke="White" StrokeThickness="4"/>
+      <Border x:Name="outline" Canvas.Left="300" Canvas.Top="500" Width="100" Height="100" BorderBrush="Orange" BorderThickness="3"/>
     </Canvas>)");
     auto canvas = E("canvas");
     auto topIs = [&](Point p) -> std::string {
@@ -145,6 +146,9 @@ TEST_F(Layout, HitTestingHonoursRotationClipAndVisibility) {
         {{10, 510}, "canvas"},   // collapsed element
         {{251, 349}, "diagonal"},  // on the line, within its stroke
         {{280, 320}, "canvas"},    // in its bounds, off the stroke
+        {{301, 550}, "outline"},   // on an outline's ring
+        {{398, 598}, "outline"},
+        {{350, 550}, "canvas"},    // inside an outline without background
     };
     for (const auto& c : cases) EXPECT_EQ(topIs(c.p), c.top) << c.p.X << "," << c.p.Y;
     EXPECT_EQ(E("diagonal")->LayoutRect(), (Rect{200, 300, 100, 100}));
