@@ -241,7 +241,7 @@ fs::path SavedPath(App& app) {
 TEST(EditAndSave, EditsAPhotoUndoesAndRedoesAndSavesItAtOriginalSize) {
     DataRoot root;
     const fs::path photo = root.CameraRoll() / "beach.jpg";
-    ASSERT_TRUE(e2e::WritePhoto(photo, 1600, 1200, 1));
+    ASSERT_TRUE(e2e::WriteLandscape(photo, 1600, 1200));
     fs::path saved;
     double shownAspect = 0;
     {
