@@ -329,11 +329,26 @@ void StorageFolder::RequireWritable() const {
 std::shared_ptr<StorageFolder> StorageFolder::CreateFolder(const std::wstring& name, CreationCollisionOption option) {
     const fs::path target = Resolve(name);
     std::error_code ec;
+    if (option == CreationCollisionOption::OpenIfExists) {
+        // Another thread may make or remove the folder meanwhile: look again
+        // until one answer holds.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (fs::is_directory(target, ec)) return std::make_shared<StorageFolder>(target, root_, readOnly_);
+            if (fs::exists(fs::symlink_status(target, ec))) {
+                if (fs::is_directory(target, ec)) continue;
+                if (fs::exists(fs::symlink_status(target, ec)))
+                    Throw(E_ALREADY_EXISTS_CODE, "a file has that name: " + target.string());
+                continue;
+            }
+            RequireWritable();
+            if (fs::create_directory(target, ec)) return std::make_shared<StorageFolder>(target, root_, readOnly_);
+            if (ec && ec != std::errc::file_exists) ThrowErrno("cannot create folder", target, ec.value());
+        }
+        Throw(E_ALREADY_EXISTS_CODE, "the folder keeps changing: " + target.string());
+    }
     const bool exists = fs::exists(fs::symlink_status(target, ec));
     if (exists && !fs::is_directory(target, ec) && option != CreationCollisionOption::GenerateUniqueName)
         Throw(E_ALREADY_EXISTS_CODE, "a file has that name: " + target.string());
-    if (option == CreationCollisionOption::OpenIfExists && exists)
-        return std::make_shared<StorageFolder>(target, root_, readOnly_);
     RequireWritable();
     fs::path made = target;
     switch (option) {
