@@ -442,14 +442,31 @@ void LineBlur(const uint32_t* src, uint32_t* dst, int64_t A, int64_t B, int64_t 
     constexpr int L = 8, Owned = L - 1;  // lanes per strip; the last is shared with the next strip
     auto mirror = [](int64_t i, int64_t n) { return i >= 0 && i < n ? i : Reflect(i, n); };
     const int64_t strips = (cLast - cFirst + Owned) / Owned;
+    // Positions a whose pixels a strip writes: ceil(a m) within [lo, hi].
+    const auto written = [&](int64_t c0, int64_t& aLo, int64_t& aHi) {
+        const double lo = double(-c0 - Owned + 1), hi = double(B - c0 - 1);
+        double first = 0, last = double(A - 1);
+        if (m > 0) first = std::floor((lo - 1) / m) - 1, last = std::ceil(hi / m) + 1;
+        else if (m < 0) first = std::floor(hi / m) - 1, last = std::ceil((lo - 1) / m) + 1;
+        else if (lo > 0 || hi < 0) first = 1, last = 0;
+        aLo = int64_t(std::max(first, 0.0));
+        aHi = int64_t(std::min(last, double(A - 1)));
+    };
     ParallelFor(strips, 4, [&](int64_t s0, int64_t s1) {
         const int64_t N = A + 2 * pad;
         Lines ext(size_t(N) * L * 4), acc(size_t(N) * L * 4);
         VF* lines = reinterpret_cast<VF*>(ext.get());
         for (int64_t strip = s0; strip < s1; ++strip) {
             const int64_t c0 = cFirst + strip * Owned;
+            int64_t aLo = 0, aHi = A - 1;
+            written(c0, aLo, aHi);
+            if (aLo > aHi) continue;
+            // The line is filtered from pad before the first written pixel to
+            // pad after the last; with short padding, over all of it.
+            const bool meanStart = pad < f.pad;
+            const int64_t k0 = meanStart ? 0 : aLo, k1 = meanStart ? N : std::min(N, aHi + 2 * pad + 1);
             // Lane j at a passes b = c0 + j + a m: all lanes share the fraction.
-            for (int64_t k = 0; k < N; ++k) {
+            for (int64_t k = k0; k < k1; ++k) {
                 const int64_t a = k - pad;
                 const double am = double(a) * m, fl = std::floor(am);
                 const float fb = float(am - fl);
@@ -466,9 +483,9 @@ void LineBlur(const uint32_t* src, uint32_t* dst, int64_t A, int64_t B, int64_t 
                 VF* e = lines + k * L;
                 for (int j = 0; j < L; ++j) e[j] = samples[j] + fb * (samples[j + 1] - samples[j]);
             }
-            RunFilter<L>(f, ext.get(), N, acc.get(), pad < f.pad);
+            RunFilter<L>(f, ext.get() + k0 * L * 4, k1 - k0, acc.get(), meanStart);
             // Pixel b lies between lanes floor(b - a m) - c0 and the next.
-            for (int64_t a = 0; a < A; ++a) {
+            for (int64_t a = aLo; a <= aHi; ++a) {
                 const double am = double(a) * m, fl = std::floor(am), fr = am - fl;
                 const float t = fr > 0.0 ? float(1.0 - fr) : 0.0f;
                 const int64_t bStart = c0 + int64_t(fl) + (fr > 0.0 ? 1 : 0);
