@@ -438,7 +438,7 @@ void RecursiveBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, flo
 // around it. Samples beyond the edges are mirrored. A strip is L lines from
 // line c0; its lines are L pixels (4 floats each) at each position.
 struct LineBlurJob {
-    static constexpr int L = 8, Owned = L - 1;  // the last lane is shared with the next strip
+    static constexpr int L = 16, Owned = L - 1;  // the last lane is shared with the next strip
     static constexpr int kAhead = 16;
     const Recursive& f;
     const uint32_t* src;
