@@ -589,7 +589,11 @@ void LineBlur(const uint32_t* src, uint32_t* dst, int64_t A, int64_t B, int64_t 
 #endif
     const int64_t N = A + 2 * pad;
     const bool meanStart = pad < f.pad;
-    ParallelFor((cLast - cFirst + Owned) / Owned, 4, [&](int64_t s0, int64_t s1) {
+    // Each part's lines take 2 N L pixels of floats; all parts together at
+    // most an eighth of the image.
+    const int64_t partBytes = 2 * N * L * 4 * int64_t(sizeof(float));
+    const unsigned parts = unsigned(std::clamp<int64_t>(A * B * 4 / 8 / partBytes, 1, morvex::WorkerThreads()));
+    morvex::ForEachPart((cLast - cFirst + Owned) / Owned, 4, parts, [&](int64_t s0, int64_t s1) {
         Lines ext(size_t(N) * L * 4), acc(size_t(N) * L * 4);
         for (int64_t s = s0; s < s1; ++s) {
             const int64_t c0 = cFirst + s * Owned;
