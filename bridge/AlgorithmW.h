@@ -68,6 +68,7 @@ public:
     void OnAlgorithmNotify2(int32_t, int32_t, int32_t) override {}
     int32_t* LoadScaledImage(const char* name, int32_t width, int32_t height, bool flag) override;
     int32_t* LoadFittedImage(const char* name, int32_t* width, int32_t* height, bool flag) override;
+    void ReleaseLoadedImages() override { FreeLoaded(); }
     int32_t* GetResultPixels() override { return resultPixels_; }
     int32_t GetResultWidth() override { return resultWidth_; }
     int32_t GetResultHeight() override { return resultHeight_; }
