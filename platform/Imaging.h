@@ -40,7 +40,7 @@ private:
     int32_t capacityRows_ = 0;
     int32_t received_ = 0;
     int32_t nextOut_ = 0;
-    std::vector<uint32_t> acc_;
+    std::vector<const uint16_t*> rows_;  // the window rows of one destination row
 };
 
 }  // namespace platform
