@@ -574,7 +574,9 @@ MORVEX_AVX2 void StorePixelsWide(const LineBlurJob& job, int64_t c0, int64_t aLo
 }
 #endif
 
-void LineBlur(const uint32_t* src, uint32_t* dst, int64_t A, int64_t B, int64_t sa, int64_t sb, double m, float sd) {
+// The parts' scratch lines take at most 1 / scratchShare of the image.
+void LineBlur(const uint32_t* src, uint32_t* dst, int64_t A, int64_t B, int64_t sa, int64_t sb, double m, float sd,
+              int64_t scratchShare) {
     const Recursive f(sd);
     const int64_t pad = std::min<int64_t>(f.pad, 4 * A);
     const double span = double(A - 1) * m;
@@ -589,10 +591,10 @@ void LineBlur(const uint32_t* src, uint32_t* dst, int64_t A, int64_t B, int64_t 
 #endif
     const int64_t N = A + 2 * pad;
     const bool meanStart = pad < f.pad;
-    // Each part's lines take 2 N L pixels of floats; all parts together at
-    // most an eighth of the image.
+    // Each part's lines take 2 N L pixels of floats.
     const int64_t partBytes = 2 * N * L * 4 * int64_t(sizeof(float));
-    const unsigned parts = unsigned(std::clamp<int64_t>(A * B * 4 / 8 / partBytes, 1, morvex::WorkerThreads()));
+    const unsigned parts =
+        unsigned(std::clamp<int64_t>(A * B * 4 / scratchShare / partBytes, 1, morvex::WorkerThreads()));
     morvex::ForEachPart((cLast - cFirst + Owned) / Owned, 4, parts, [&](int64_t s0, int64_t s1) {
         Lines ext(size_t(N) * L * 4), acc(size_t(N) * L * 4);
         for (int64_t s = s0; s < s1; ++s) {
@@ -653,8 +655,10 @@ void DirectionalBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, f
         copy.reset(new uint32_t[size_t(w) * h]);
         out = copy.get();
     }
-    if (std::fabs(cx) >= std::fabs(cy)) LineBlur(src, out, w, h, 1, w, cy / cx, sd * float(std::fabs(cx)));
-    else LineBlur(src, out, h, w, w, 1, cx / cy, sd * float(std::fabs(cy)));
+    // In place, the copy is the one extra image: the lines stay small beside it.
+    const int64_t share = copy ? 8 : 2;
+    if (std::fabs(cx) >= std::fabs(cy)) LineBlur(src, out, w, h, 1, w, cy / cx, sd * float(std::fabs(cx)), share);
+    else LineBlur(src, out, h, w, w, 1, cx / cy, sd * float(std::fabs(cy)), share);
     if (copy) std::memcpy(dst, copy.get(), size_t(w) * h * 4);
 }
 
