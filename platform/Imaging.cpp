@@ -170,9 +170,24 @@ bool ScaleBgraArea(const uint32_t* src, int32_t sw, int32_t sh, uint32_t* dst, i
     return true;
 }
 
-bool BgraRowScaler::Begin(int32_t sw, int32_t sh, uint32_t* dst, int32_t dw, int32_t dh) {
+bool ScaleBgraRows(const uint32_t* src, int32_t sw, int32_t sh, uint32_t* dst, int32_t dw, int32_t dh) {
+    if (!src) return false;
+    BgraRowScaler check;
+    if (!check.Begin(sw, sh, dst, dw, dh, 0, 0)) return false;
+    InBands(dh, [&](int32_t y0, int32_t y1) {
+        BgraRowScaler band;
+        if (!band.Begin(sw, sh, dst, dw, dh, y0, y1)) return;
+        for (int32_t y = 0; y < sh && !band.Done(); ++y) band.PushRow(src + size_t(y) * sw);
+    });
+    return true;
+}
+
+bool BgraRowScaler::Begin(int32_t sw, int32_t sh, uint32_t* dst, int32_t dw, int32_t dh, int32_t firstRow,
+                          int32_t endRow) {
     constexpr int64_t kMaxPixels = int64_t(1) << 30;
     if (!dst || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || int64_t(dw) * dh > kMaxPixels) return false;
+    if (endRow < 0 || endRow > dh) endRow = dh;
+    if (firstRow < 0 || firstRow > endRow) return false;
     sw_ = sw;
     sh_ = sh;
     dw_ = dw;
@@ -193,19 +208,25 @@ bool BgraRowScaler::Begin(int32_t sw, int32_t sh, uint32_t* dst, int32_t dw, int
     windowFirst_ = 0;
     windowRows_ = 0;
     received_ = 0;
-    nextOut_ = 0;
+    nextOut_ = firstRow;
+    endOut_ = endRow;
     return true;
 }
 
 void BgraRowScaler::PushRow(const uint32_t* row) {
     if (!dst_ || received_ >= sh_) return;
     // Drop the rows no destination row still needs.
-    const int32_t keepFrom = nextOut_ < dh_ ? yt_[nextOut_].first : received_;
+    const int32_t keepFrom = nextOut_ < endOut_ ? yt_[nextOut_].first : received_;
     while (windowRows_ > 0 && windowFirst_ < keepFrom) {
         ++windowFirst_;
         --windowRows_;
     }
     if (windowRows_ == 0) windowFirst_ = received_;
+    // A row before the rows asked for, or after them, is not scaled.
+    if (received_ < keepFrom || nextOut_ >= endOut_) {
+        ++received_;
+        return;
+    }
     uint16_t* out = window_.data() + size_t(received_ % capacityRows_) * dw_ * 4;
     for (int32_t x = 0; x < dw_; ++x) {
         const Taps& t = xt_[x];
@@ -230,7 +251,7 @@ void BgraRowScaler::PushRow(const uint32_t* row) {
 }
 
 void BgraRowScaler::EmitReady() {
-    while (nextOut_ < dh_) {
+    while (nextOut_ < endOut_) {
         const Taps& t = yt_[nextOut_];
         if (t.first + t.count > received_) return;
         const int32_t* w = yw_.data() + t.offset;

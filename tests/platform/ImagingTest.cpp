@@ -36,8 +36,9 @@ TEST(ScaleBgraArea, LargePhotosScaleLikeSmallOnes) {
                 << x << "," << y;
 }
 
-// The row scaler fed row by row gives the area scaler's result, enlarging and
-// shrinking, with widths that leave an odd pixel at the end of a row.
+// The row scaler fed row by row, and row scalers over bands of rows, give the
+// area scaler's result, enlarging and shrinking, with widths that leave an odd
+// pixel at the end of a row.
 TEST(BgraRowScaler, MatchesTheAreaScaler) {
     struct Case {
         int32_t sw, sh, dw, dh;
@@ -55,5 +56,8 @@ TEST(BgraRowScaler, MatchesTheAreaScaler) {
         for (int32_t y = 0; y < c.sh; ++y) scaler.PushRow(src.data() + size_t(y) * c.sw);
         EXPECT_TRUE(scaler.Done());
         EXPECT_EQ(rows, area);
+        std::vector<uint32_t> banded(area.size());
+        ASSERT_TRUE(platform::ScaleBgraRows(src.data(), c.sw, c.sh, banded.data(), c.dw, c.dh));
+        EXPECT_EQ(banded, area);
     }
 }
