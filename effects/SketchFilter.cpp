@@ -5,6 +5,7 @@
 #include "imagecore/Adjustments.h"
 #include "imagecore/LookupTables.h"
 #include "imagecore/Parallel.h"
+#include "imagecore/PixelKernels.h"
 
 namespace morvex {
 
@@ -161,14 +162,17 @@ void ColorSketch2::OnAlgorithmFinished(int32_t* buffer, int32_t, int32_t) {
     secondHeight = height;
 
     const int32_t n = PixelCount();
-    const int32_t value = SaturationValue(levels[1]), swap = swapRedBlue, swapSketch = swapRedBlueSecond;
-    // The saturation tool keeps state per pixel: one a thread.
+    const int32_t swap = swapRedBlue, swapSketch = swapRedBlueSecond;
+    const float scale = HueSaturationAlgorithm(SaturationValue(levels[1]), 1).factor;
+    // The saturation tool's change of every pixel (its word kernel, in the
+    // picture's channel order, without the table a part is too short for),
+    // then the hard light of the sketch over it.
     ForEachPart(n, 1 << 16, 0, [&](int64_t begin, int64_t end) {
-        HueSaturationAlgorithm saturation(value, 1);
+        kernels::HueSaturationWords(reinterpret_cast<uint32_t*>(pixels) + begin, end - begin, swap != 0, false, 0.0f,
+                                    scale, kernels::Path::Avx2);
         for (int64_t i = begin; i < end; ++i) {
             int32_t r, g, b;
             SplitWord(uint32_t(pixels[i]), swap, r, g, b);
-            SplitWord(uint32_t(saturation.AdjustPixel(PackWord(r, g, b, 1))), 1, r, g, b);
             int32_t t[3];
             SplitWord(uint32_t(buffer[i]), swapSketch, t[0], t[1], t[2]);
             pixels[i] = PackWord(blendf::HardLight(t[0], r), blendf::HardLight(t[1], g), blendf::HardLight(t[2], b),
