@@ -21,7 +21,11 @@ bool AlgorithmW::HasParam(const std::wstring& key) {
 
 AlgorithmDefaultListenter::~AlgorithmDefaultListenter() { FreeLoaded(); }
 
-void AlgorithmDefaultListenter::FreeLoaded() { loaded_.clear(); }
+void AlgorithmDefaultListenter::FreeLoaded() {
+    // The latest block is kept for the next load of its size; any other goes.
+    if (!loaded_.empty()) spare_ = std::move(loaded_.back());
+    loaded_.clear();
+}
 
 void AlgorithmDefaultListenter::OnAlgorithmFinished(int32_t* pixels, int32_t width, int32_t height) {
     resultPixels_ = pixels;
@@ -40,7 +44,9 @@ int32_t* AlgorithmDefaultListenter::LoadFittedImage(const char* name, int32_t* w
     if (!name || !width || !height) return nullptr;
     std::string path = name;
     std::replace(path.begin(), path.end(), '/', '\\');
-    auto image = WaitForTask(owner_, platform::FromUtf8(path), width, height, flag);
+    // A spare of another size would only sit beside the new block.
+    if (spare_ && (spare_->width != *width || spare_->height != *height)) spare_.reset();
+    auto image = WaitForTask(owner_, platform::FromUtf8(path), width, height, flag, std::move(spare_));
     if (!image) return nullptr;
     int32_t* pixels = image->pixels;
     loaded_.push_back(std::move(image));
@@ -75,12 +81,14 @@ int32_t AlgorithmWrapper::Run(PixelBuffer* image, int32_t, IOnCompleteHandler* h
 platform::AsyncAction ThreadPoolRunAsync(std::function<void()> work) { return platform::RunOnThreadPool(std::move(work)); }
 
 std::unique_ptr<PixelBuffer> WaitForTask(AlgorithmW* owner, const std::wstring& name, int32_t* width, int32_t* height,
-                                         bool flag) {
+                                         bool flag, std::unique_ptr<PixelBuffer> into) {
     struct Job {
         platform::Event done;
+        std::unique_ptr<PixelBuffer> into;
         std::unique_ptr<PixelBuffer> result;
     };
     auto job = std::make_shared<Job>();
+    job->into = std::move(into);
     int32_t w = width ? *width : 0, h = height ? *height : 0;
     ThreadPoolRunAsync([job, name, &w, &h, flag, owner] {
         try {
@@ -89,7 +97,7 @@ std::unique_ptr<PixelBuffer> WaitForTask(AlgorithmW* owner, const std::wstring& 
                                   : platform::ApplicationData::Current().LocalFolder();
             // GetFile refuses names that leave the folder.
             auto file = folder->GetFile(name);
-            auto buffer = std::make_unique<PixelBuffer>();
+            auto buffer = job->into ? std::move(job->into) : std::make_unique<PixelBuffer>();
             if (DecodeImageFile(file, *buffer, &w, &h, flag) && buffer->pixels) {
                 if (owner) {
                     owner->loadedWidth = buffer->width;

@@ -68,6 +68,10 @@ public:
     void OnAlgorithmNotify2(int32_t, int32_t, int32_t) override {}
     int32_t* LoadScaledImage(const char* name, int32_t width, int32_t height, bool flag) override;
     int32_t* LoadFittedImage(const char* name, int32_t* width, int32_t* height, bool flag) override;
+    void ReleaseLoadedImages() override {
+        FreeLoaded();
+        spare_.reset();
+    }
     int32_t* GetResultPixels() override { return resultPixels_; }
     int32_t GetResultWidth() override { return resultWidth_; }
     int32_t GetResultHeight() override { return resultHeight_; }
@@ -82,6 +86,9 @@ private:
     int32_t resultHeight_ = 0;
     AlgorithmW* owner_;
     std::list<std::unique_ptr<PixelBuffer>> loaded_;
+    // The block of the image loaded before the latest, decoded into again
+    // when the next load asks for its size.
+    std::unique_ptr<PixelBuffer> spare_;
 };
 
 class AlgorithmWrapper : public AlgorithmW {
@@ -97,7 +104,9 @@ platform::AsyncAction ThreadPoolRunAsync(std::function<void()> work);
 // Loads an asset ("Assets\..." from the package, anything else from the
 // local folder) on a pool work item and waits for it. Null on failure; the
 // produced size is written back and, on success, into owner's loaded size.
+// into (when given) is the buffer to decode into, reused when it already has
+// the size the decoder asks for.
 std::unique_ptr<PixelBuffer> WaitForTask(AlgorithmW* owner, const std::wstring& name, int32_t* width, int32_t* height,
-                                         bool flag);
+                                         bool flag, std::unique_ptr<PixelBuffer> into = nullptr);
 
 }  // namespace Velmora_

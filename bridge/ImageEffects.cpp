@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+#include <immintrin.h>
+#endif
 
 
 #include <algorithm>
@@ -432,54 +435,179 @@ void RecursiveBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, flo
 // view where a runs along the lines: pixel (a, b) is at a * sa + b * sb of
 // an A x B grid. Lines b = c + a m for whole c are sampled (linear in b),
 // filtered recursively along a, and every pixel is the mix of the two lines
-// around it. Samples beyond the edges are mirrored.
-void LineBlur(const uint32_t* src, uint32_t* dst, int64_t A, int64_t B, int64_t sa, int64_t sb, double m, float sd) {
+// around it. Samples beyond the edges are mirrored. A strip is L lines from
+// line c0; its lines are L pixels (4 floats each) at each position.
+struct LineBlurJob {
+    static constexpr int L = 16, Owned = L - 1;  // the last lane is shared with the next strip
+    static constexpr int kAhead = 16;
+    const Recursive& f;
+    const uint32_t* src;
+    uint32_t* dst;
+    int64_t A, B, sa, sb;
+    double m;
+    int64_t pad, cFirst;
+
+    static int64_t Mirror(int64_t i, int64_t n) { return i >= 0 && i < n ? i : Reflect(i, n); }
+
+    // Positions a whose pixels the strip writes: ceil(a m) within [lo, hi].
+    void Written(int64_t c0, int64_t& aLo, int64_t& aHi) const {
+        const double lo = double(-c0 - Owned + 1), hi = double(B - c0 - 1);
+        double first = 0, last = double(A - 1);
+        if (m > 0) first = std::floor((lo - 1) / m) - 1, last = std::ceil(hi / m) + 1;
+        else if (m < 0) first = std::floor(hi / m) - 1, last = std::ceil((lo - 1) / m) + 1;
+        else if (lo > 0 || hi < 0) first = 1, last = 0;
+        aLo = int64_t(std::max(first, 0.0));
+        aHi = int64_t(std::min(last, double(A - 1)));
+    }
+
+    // The L + 1 source pixels around the strip's lines at position k (a =
+    // k - pad): lane j passes b = c0 + j + a m, and all lanes share the
+    // fraction, which is returned.
+    [[gnu::always_inline]] inline float Samples(int64_t c0, int64_t k, uint32_t* u) const {
+        const int64_t a = k - pad;
+        const double am = double(a) * m, fl = std::floor(am);
+        const int64_t bFirst = c0 + int64_t(fl);
+        const uint32_t* col = src + Mirror(a, A) * sa;
+        if (bFirst >= 0 && bFirst + L < B) {
+            const uint32_t* p = col + bFirst * sb;
+            for (int j = 0; j <= L; ++j) u[j] = p[j * sb];
+            // The samples a little further along, fetched ahead.
+            const int64_t ahead = a + kAhead, bAhead = c0 + int64_t(std::floor(double(ahead) * m));
+            if (ahead < A && bAhead >= 0 && bAhead + L < B) {
+                const uint32_t* q = src + ahead * sa + bAhead * sb;
+                for (int j = 0; j <= L; ++j) __builtin_prefetch(q + j * sb);
+            }
+        } else {
+            for (int j = 0; j <= L; ++j) u[j] = col[Mirror(bFirst + j, B) * sb];
+        }
+        return float(am - fl);
+    }
+
+    // Where the pixels at position a lie: pixel b between lanes
+    // floor(b - a m) - c0 and the next, at weight t of the second; lanes
+    // [lane0, lane1) are written, the first to out.
+    [[gnu::always_inline]] inline uint32_t* Pixels(int64_t c0, int64_t a, float& t, int64_t& lane0,
+                                                   int64_t& lane1) const {
+        const double am = double(a) * m, fl = std::floor(am), fr = am - fl;
+        t = fr > 0.0 ? float(1.0 - fr) : 0.0f;
+        const int64_t bStart = c0 + int64_t(fl) + (fr > 0.0 ? 1 : 0);
+        lane0 = std::max<int64_t>(0, -bStart), lane1 = std::min<int64_t>(Owned, B - bStart);
+        return dst + a * sa + bStart * sb;
+    }
+};
+
+void SampleLinesPortable(const LineBlurJob& job, int64_t c0, int64_t k0, int64_t k1, float* ext) {
+    constexpr int L = LineBlurJob::L;
+    for (int64_t k = k0; k < k1; ++k) {
+        uint32_t u[L + 1];
+        const float fb = job.Samples(c0, k, u);
+        VF samples[L + 1];
+        for (int j = 0; j <= L; ++j) LoadPixel(u[j], reinterpret_cast<float*>(samples + j));
+        VF* e = reinterpret_cast<VF*>(ext) + k * L;
+        for (int j = 0; j < L; ++j) e[j] = samples[j] + fb * (samples[j + 1] - samples[j]);
+    }
+}
+
+void StorePixelsPortable(const LineBlurJob& job, int64_t c0, int64_t aLo, int64_t aHi, const float* ext) {
+    for (int64_t a = aLo; a <= aHi; ++a) {
+        float t;
+        int64_t lane0, lane1;
+        uint32_t* d = job.Pixels(c0, a, t, lane0, lane1);
+        const VF* line = reinterpret_cast<const VF*>(ext) + (a + job.pad) * LineBlurJob::L;
+        for (int64_t lane = lane0; lane < lane1; ++lane) {
+            const VF v = line[lane] + t * (line[lane + 1] - line[lane]);
+            d[lane * job.sb] = StorePremultiplied(reinterpret_cast<const float*>(&v));
+        }
+    }
+}
+
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+// Two pixels as 8 floats.
+MORVEX_AVX2 inline __m256 LoadPair(uint32_t first, uint32_t second) {
+    const __m128i bytes = _mm_cvtsi64_si128(int64_t(uint64_t(first) | uint64_t(second) << 32));
+    return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes));
+}
+
+// The same arithmetic two pixels at a time.
+MORVEX_AVX2 void SampleLinesWide(const LineBlurJob& job, int64_t c0, int64_t k0, int64_t k1, float* ext) {
+    constexpr int L = LineBlurJob::L;
+    for (int64_t k = k0; k < k1; ++k) {
+        uint32_t u[L + 2];
+        const __m256 fb = _mm256_set1_ps(job.Samples(c0, k, u));
+        u[L + 1] = 0;
+        float* e = ext + k * L * 4;
+        __m256 s0 = LoadPair(u[0], u[1]);
+        for (int j = 0; j < L; j += 2) {
+            const __m256 next = LoadPair(u[j + 2], u[j + 3]);
+            const __m256 s1 = _mm256_permute2f128_ps(s0, next, 0x21);
+            _mm256_store_ps(e + j * 4, _mm256_add_ps(s0, _mm256_mul_ps(fb, _mm256_sub_ps(s1, s0))));
+            s0 = next;
+        }
+    }
+}
+
+MORVEX_AVX2 void StorePixelsWide(const LineBlurJob& job, int64_t c0, int64_t aLo, int64_t aHi, const float* ext) {
+    const __m256 half = _mm256_set1_ps(0.5f), top = _mm256_set1_ps(255.0f), zero = _mm256_setzero_ps();
+    const int64_t sb = job.sb;
+    for (int64_t a = aLo; a <= aHi; ++a) {
+        float tf;
+        int64_t lane0, lane1;
+        uint32_t* d = job.Pixels(c0, a, tf, lane0, lane1);
+        const float* line = ext + (a + job.pad) * LineBlurJob::L * 4;
+        const __m256 t = _mm256_set1_ps(tf);
+        int64_t lane = lane0;
+        for (; lane + 2 <= lane1; lane += 2) {
+            const __m256 l0 = _mm256_loadu_ps(line + lane * 4), l1 = _mm256_loadu_ps(line + lane * 4 + 4);
+            __m256 v = _mm256_add_ps(_mm256_add_ps(l0, _mm256_mul_ps(t, _mm256_sub_ps(l1, l0))), half);
+            __m256i i = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, zero), top));
+            i = _mm256_min_epi32(i, _mm256_shuffle_epi32(i, 0xFF));
+            const __m256i w = _mm256_packus_epi16(_mm256_packs_epi32(i, i), i);
+            d[lane * sb] = uint32_t(_mm_cvtsi128_si32(_mm256_castsi256_si128(w)));
+            d[(lane + 1) * sb] = uint32_t(_mm_cvtsi128_si32(_mm256_extracti128_si256(w, 1)));
+        }
+        for (; lane < lane1; ++lane) {
+            const VF* l = reinterpret_cast<const VF*>(line) + lane;
+            const VF v = l[0] + t[0] * (l[1] - l[0]);
+            d[lane * sb] = StorePremultiplied(reinterpret_cast<const float*>(&v));
+        }
+    }
+}
+#endif
+
+// The parts' scratch lines take at most 1 / scratchShare of the image.
+void LineBlur(const uint32_t* src, uint32_t* dst, int64_t A, int64_t B, int64_t sa, int64_t sb, double m, float sd,
+              int64_t scratchShare) {
     const Recursive f(sd);
     const int64_t pad = std::min<int64_t>(f.pad, 4 * A);
     const double span = double(A - 1) * m;
     const int64_t cFirst = int64_t(std::floor(std::min(0.0, -span))) - 1;
     const int64_t cLast = B + int64_t(std::ceil(std::max(0.0, -span))) + 1;
-    constexpr int L = 8, Owned = L - 1;  // lanes per strip; the last is shared with the next strip
-    auto mirror = [](int64_t i, int64_t n) { return i >= 0 && i < n ? i : Reflect(i, n); };
-    const int64_t strips = (cLast - cFirst + Owned) / Owned;
-    ParallelFor(strips, 4, [&](int64_t s0, int64_t s1) {
-        const int64_t N = A + 2 * pad;
+    const LineBlurJob job{f, src, dst, A, B, sa, sb, m, pad, cFirst};
+    constexpr int L = LineBlurJob::L, Owned = LineBlurJob::Owned;
+    auto sample = SampleLinesPortable;
+    auto store = StorePixelsPortable;
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+    if (morvex::CpuHasAvx2()) sample = SampleLinesWide, store = StorePixelsWide;
+#endif
+    const int64_t N = A + 2 * pad;
+    const bool meanStart = pad < f.pad;
+    // Each part's lines take 2 N L pixels of floats.
+    const int64_t partBytes = 2 * N * L * 4 * int64_t(sizeof(float));
+    const unsigned parts =
+        unsigned(std::clamp<int64_t>(A * B * 4 / scratchShare / partBytes, 1, morvex::WorkerThreads()));
+    morvex::ForEachPart((cLast - cFirst + Owned) / Owned, 4, parts, [&](int64_t s0, int64_t s1) {
         Lines ext(size_t(N) * L * 4), acc(size_t(N) * L * 4);
-        VF* lines = reinterpret_cast<VF*>(ext.get());
-        for (int64_t strip = s0; strip < s1; ++strip) {
-            const int64_t c0 = cFirst + strip * Owned;
-            // Lane j at a passes b = c0 + j + a m: all lanes share the fraction.
-            for (int64_t k = 0; k < N; ++k) {
-                const int64_t a = k - pad;
-                const double am = double(a) * m, fl = std::floor(am);
-                const float fb = float(am - fl);
-                const int64_t bFirst = c0 + int64_t(fl);
-                const uint32_t* col = src + mirror(a, A) * sa;
-                VF samples[L + 1];
-                float* sampled = reinterpret_cast<float*>(samples);
-                if (bFirst >= 0 && bFirst + L < B) {
-                    const uint32_t* p = col + bFirst * sb;
-                    for (int j = 0; j <= L; ++j) LoadPixel(p[j * sb], sampled + j * 4);
-                } else {
-                    for (int j = 0; j <= L; ++j) LoadPixel(col[mirror(bFirst + j, B) * sb], sampled + j * 4);
-                }
-                VF* e = lines + k * L;
-                for (int j = 0; j < L; ++j) e[j] = samples[j] + fb * (samples[j + 1] - samples[j]);
-            }
-            RunFilter<L>(f, ext.get(), N, acc.get(), pad < f.pad);
-            // Pixel b lies between lanes floor(b - a m) - c0 and the next.
-            for (int64_t a = 0; a < A; ++a) {
-                const double am = double(a) * m, fl = std::floor(am), fr = am - fl;
-                const float t = fr > 0.0 ? float(1.0 - fr) : 0.0f;
-                const int64_t bStart = c0 + int64_t(fl) + (fr > 0.0 ? 1 : 0);
-                const int64_t lane0 = std::max<int64_t>(0, -bStart), lane1 = std::min<int64_t>(Owned, B - bStart);
-                const VF* line = lines + (a + pad) * L;
-                uint32_t* d = dst + a * sa;
-                for (int64_t lane = lane0; lane < lane1; ++lane) {
-                    const VF v = line[lane] + t * (line[lane + 1] - line[lane]);
-                    d[(bStart + lane) * sb] = StorePremultiplied(reinterpret_cast<const float*>(&v));
-                }
-            }
+        for (int64_t s = s0; s < s1; ++s) {
+            const int64_t c0 = cFirst + s * Owned;
+            int64_t aLo = 0, aHi = A - 1;
+            job.Written(c0, aLo, aHi);
+            if (aLo > aHi) continue;
+            // The lines are filtered from pad before the first written pixel
+            // to pad after the last; with short padding, over all of them.
+            const int64_t k0 = meanStart ? 0 : aLo, k1 = meanStart ? N : std::min(N, aHi + 2 * pad + 1);
+            sample(job, c0, k0, k1, ext.get());
+            RunFilter<L>(f, ext.get() + k0 * L * 4, k1 - k0, acc.get(), meanStart);
+            store(job, c0, aLo, aHi, ext.get());
         }
     });
 }
@@ -527,8 +655,10 @@ void DirectionalBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, f
         copy.reset(new uint32_t[size_t(w) * h]);
         out = copy.get();
     }
-    if (std::fabs(cx) >= std::fabs(cy)) LineBlur(src, out, w, h, 1, w, cy / cx, sd * float(std::fabs(cx)));
-    else LineBlur(src, out, h, w, w, 1, cx / cy, sd * float(std::fabs(cy)));
+    // In place, the copy is the one extra image: the lines stay small beside it.
+    const int64_t share = copy ? 8 : 2;
+    if (std::fabs(cx) >= std::fabs(cy)) LineBlur(src, out, w, h, 1, w, cy / cx, sd * float(std::fabs(cx)), share);
+    else LineBlur(src, out, h, w, w, 1, cx / cy, sd * float(std::fabs(cy)), share);
     if (copy) std::memcpy(dst, copy.get(), size_t(w) * h * 4);
 }
 

@@ -201,7 +201,9 @@ bool TurnExactly(PixelBuffer& image, const std::vector<float>& m, bool exchanged
     const bool mirrorX = turns ? m[2] > 0.0f : m[0] < 0.0f;
     const bool mirrorY = turns ? m[1] < 0.0f : m[3] < 0.0f;
     const float outW = float(turns ? image.height : image.width), outH = float(turns ? image.width : image.height);
-    if (m[4] != (mirrorX ? outW : 0.0f) || m[5] != (mirrorY ? outH : 0.0f)) return false;
+    // The clockwise turn itself takes x' = outW - y; mirrored across, x' = y.
+    const float offsetX = turns ? (mirrorX ? 0.0f : outW) : (mirrorX ? outW : 0.0f);
+    if (m[4] != offsetX || m[5] != (mirrorY ? outH : 0.0f)) return false;
     std::vector<int32_t> steps;
     if (turns) steps.push_back(1);
     if (mirrorX) steps.push_back(2);

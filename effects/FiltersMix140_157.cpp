@@ -77,12 +77,15 @@ void FiltersMix140_157::Finish() {
     ReportFinished(pixels, width, height);
 }
 
-void FiltersMix140_157::Keep() { kept_.assign(pixels, pixels + PixelCount()); }
-
 const uint32_t* FiltersMix140_157::Mask(const char* path) {
-    const uint32_t* mask = reinterpret_cast<const uint32_t*>(LoadMask(*this, path));
-    if (!mask && !kept_.empty()) std::copy(kept_.begin(), kept_.end(), pixels);
-    return mask;
+    return reinterpret_cast<const uint32_t*>(LoadMask(*this, path));
+}
+
+bool FiltersMix140_157::MasksLoad(std::initializer_list<const char*> paths) {
+    if (!listener || PixelCount() == 0) return false;
+    for (const char* path : paths)
+        if (!listener->LoadScaledImage(path, 1, 1, true)) return false;
+    return true;
 }
 
 // 140: warm fade, a small colour shift and contrast.
@@ -247,7 +250,9 @@ void FiltersMix140_157::ScreenTint154() {
 // 155: sepia paper: toned grey times the paper, stains laid over by their
 // alpha, a light leak screened at 0.3 and a vignette multiplied at 0.8.
 void FiltersMix140_157::Paper155() {
-    Keep();
+    if (!MasksLoad({"Assets\\masks\\r155_2.jpg", "Assets\\masks\\r155_5.png", "Assets\\masks\\r155_6.jpg",
+                    "Assets\\masks\\r155_7.jpg"}))
+        return;
     int32_t tr[256], tg[256], tb[256];
     steps::ColorBalanceTables(40, 15, -25, 100, tr, tg, tb);
     const int32_t* tone[3] = {tr, tg, tb};
@@ -289,7 +294,7 @@ void FiltersMix140_157::Paper155() {
 // 156: cold print: stretched grey, blue-toned at 0.7, times a texture, a
 // light leak screened at 0.25, times a vignette.
 void FiltersMix140_157::Cold156() {
-    Keep();
+    if (!MasksLoad({"Assets\\masks\\r156_2.jpg", "Assets\\masks\\r155_6.jpg", "Assets\\masks\\r156_6.jpg"})) return;
     const steps::LevelsChannel stretch{20, 230, 0, 255, 1.0};
     ChannelTables levels;
     levels.Levels(stretch, {}, {});

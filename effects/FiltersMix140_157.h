@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "imagecore/Algorithm.h"
@@ -39,13 +40,13 @@ private:
     void Cold156();
     void ScreenTint154();
 
-    // Loads a mask as the second image; on failure puts back the copy taken
-    // by Keep (if any) and returns null.
+    // Loads a mask as the second image; null on failure.
     const uint32_t* Mask(const char* path);
-    void Keep();
+    // True when every mask loads (each tried at one pixel), so that a look of
+    // several masks can start without a copy of the picture to put back.
+    bool MasksLoad(std::initializer_list<const char*> paths);
     void Finish();
 
-    std::vector<int32_t> kept_;
     bool reported_ = false;
 };
 

@@ -116,6 +116,9 @@ public:
     int32_t* LoadFittedImage(const char* path, int32_t* w, int32_t* h, bool flag) override {
         return listener ? listener->LoadFittedImage(path, w, h, flag) : nullptr;
     }
+    void ReleaseLoadedImages() override {
+        if (listener) listener->ReleaseLoadedImages();
+    }
 
     int32_t Strength() const { return params[0]; }
 

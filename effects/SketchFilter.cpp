@@ -1,10 +1,15 @@
 #include "effects/SketchFilter.h"
 
+#include <memory>
+
 #include "effects/CompositeSteps.h"
 #include "effects/Recipe.h"
 #include "imagecore/Adjustments.h"
 #include "imagecore/LookupTables.h"
 #include "imagecore/Parallel.h"
+#include "imagecore/PixelKernels.h"
+#include "imagecore/QuillBlur.h"
+#include "imagecore/Sharpen.h"
 
 namespace morvex {
 
@@ -136,43 +141,45 @@ void ColorSketch2::Run() {
 }
 
 void ColorSketch2::OnAlgorithmFinished(int32_t* buffer, int32_t, int32_t) {
+    const int32_t n = PixelCount();
     if (stage == 0) {
         // buffer: the grey sketch, ours to free.
         stage = 1;
         int32_t* sketch = buffer == pixels ? nullptr : buffer;
-        sharpened_ = nullptr;
         if (sketch) {
-            Sharpen sharpen(this, sketch, width, height);
-            sharpen.Run();
+            // The sketch is grey: its level rides in the picture's alpha byte,
+            // and Sharpen's high pass is taken of that byte alone.
+            ForEachPart(n, 1 << 16, 0, [&](int64_t begin, int64_t end) {
+                for (int64_t i = begin; i < end; ++i)
+                    pixels[i] = int32_t((uint32_t(pixels[i]) & 0x00FFFFFFu) | (uint32_t(sketch[i]) & 0xFFu) << 24);
+            });
+            delete[] sketch;
+            std::unique_ptr<int32_t[]> blurred(new int32_t[size_t(n)]);
+            QuillBlur blur(this, pixels, width, height, -1, -1, ScaleBlurRadius(width, height, 5), blurred.get());
+            blur.Run();
         }
-        if (sharpened_ && sharpened_ != sketch) delete[] sharpened_;
-        sharpened_ = nullptr;
-        delete[] sketch;
         Finish();
         return;
     }
     if (stage != 1) return;
-    // buffer: the sharpened sketch; freed by stage 0 once Sharpen returns.
+    // buffer: the blur of the sketch's level (in its alpha byte); ours.
     stage = 2;
     if (!buffer || buffer == pixels) return;
-    sharpened_ = buffer;
-    secondPixels = buffer;
-    secondWidth = width;
-    secondHeight = height;
-
-    const int32_t n = PixelCount();
-    const int32_t value = SaturationValue(levels[1]), swap = swapRedBlue, swapSketch = swapRedBlueSecond;
-    // The saturation tool keeps state per pixel: one a thread.
+    const int32_t swap = swapRedBlue;
+    const float scale = HueSaturationAlgorithm(SaturationValue(levels[1]), 1).factor;
+    // The saturation tool's change of every pixel (its word kernel, in the
+    // picture's channel order and keeping alpha, without the table a part is
+    // too short for), then the hard light of the sharpened sketch over it:
+    // the sketch overlaid with its inverted blur.
     ForEachPart(n, 1 << 16, 0, [&](int64_t begin, int64_t end) {
-        HueSaturationAlgorithm saturation(value, 1);
+        kernels::HueSaturationWords(reinterpret_cast<uint32_t*>(pixels) + begin, end - begin, swap != 0, false, 0.0f,
+                                    scale, kernels::Path::Avx2);
         for (int64_t i = begin; i < end; ++i) {
             int32_t r, g, b;
             SplitWord(uint32_t(pixels[i]), swap, r, g, b);
-            SplitWord(uint32_t(saturation.AdjustPixel(PackWord(r, g, b, 1))), 1, r, g, b);
-            int32_t t[3];
-            SplitWord(uint32_t(buffer[i]), swapSketch, t[0], t[1], t[2]);
-            pixels[i] = PackWord(blendf::HardLight(t[0], r), blendf::HardLight(t[1], g), blendf::HardLight(t[2], b),
-                                 swap);
+            const uint32_t level = uint32_t(pixels[i]) >> 24, box = uint32_t(buffer[i]) >> 24;
+            const int32_t t = int32_t(OverlayByte(level, 255 - box));
+            pixels[i] = PackWord(blendf::HardLight(t, r), blendf::HardLight(t, g), blendf::HardLight(t, b), swap);
         }
     });
     Finish();

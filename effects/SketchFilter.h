@@ -53,7 +53,6 @@ public:
 
 private:
     void Finish();
-    int32_t* sharpened_ = nullptr;  // the sharpened sketch, freed after Sharpen returns
     bool reported_ = false;
 };
 

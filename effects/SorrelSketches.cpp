@@ -84,7 +84,7 @@ float SorrelSketches::DodgeOpacity(int32_t level) { return kDodgeOpacity[Index(l
 int32_t SorrelSketches::Dodge(int32_t s, int32_t a) { return blendf::ColorDodge(s, a); }
 
 void SorrelSketches::FreeWork() {
-    delete[] work_;
+    if (work_ != pixels) delete[] work_;
     delete[] blurred_;
     work_ = nullptr;
     blurred_ = nullptr;
@@ -99,10 +99,14 @@ void SorrelSketches::Finish() {
 void SorrelSketches::Run() {
     if (effectId < 1800 || effectId > 1805) return;
     const int32_t n = PixelCount();
-    if (n > 0) {
-        work_ = new int32_t[n];
+    // The paper is tried at one pixel first: once the first pass has drawn
+    // into the picture, a missing paper could not leave it as it was.
+    const char* paper = SecondMask(effectId);
+    if (n > 0 && (!paper || (listener && listener->LoadScaledImage(paper, 1, 1, true)))) {
+        work_ = effectId == 1804 ? new int32_t[n] : pixels;
         blurred_ = new int32_t[n];
         bool ready = FirstPass();
+        if (listener) listener->ReleaseLoadedImages();
         // 1804's paper is fetched before anything is written.
         if (ready && effectId == 1804) {
             lateMask_ = reinterpret_cast<const uint32_t*>(LoadMask(*this, kMask1804));
@@ -194,6 +198,14 @@ void SorrelSketches::OnAlgorithmFinished(int32_t*, int32_t, int32_t) {
 }
 
 void SorrelSketches::SecondStage() {
+    // The blurred alpha replaces the inverse in the drawing's alpha byte.
+    const int32_t n = PixelCount();
+    ForEachPart(n, 1 << 16, 0, [&](int64_t begin, int64_t end) {
+        for (int64_t i = begin; i < end; ++i)
+            work_[i] = int32_t((uint32_t(work_[i]) & 0x00FFFFFFu) | (uint32_t(blurred_[i]) & 0xFF000000u));
+    });
+    delete[] blurred_;
+    blurred_ = nullptr;
     const uint32_t* paper = nullptr;
     if (const char* path = SecondMask(effectId)) {
         paper = reinterpret_cast<const uint32_t*>(LoadMask(*this, path));
@@ -206,11 +218,10 @@ void SorrelSketches::SecondStage() {
     const Fade fade85(0.85f);
     const GreyWeights weights;
     const bool colour = effectId == 1802 || effectId == 1805;
-    const int32_t n = PixelCount();
     const uint8_t sw = swapRedBlue, sw2 = swapRedBlueSecond;
     ForEachPart(n, 1 << 16, 0, [&](int64_t begin, int64_t end) {
         for (int64_t i = begin; i < end; ++i) {
-            const int32_t a = AlphaOf(blurred_[i]);
+            const int32_t a = AlphaOf(work_[i]);
             int32_t s[3];
             SplitWord(uint32_t(work_[i]), sw, s[0], s[1], s[2]);
             int32_t d[3];

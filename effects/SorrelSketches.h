@@ -8,9 +8,10 @@
 
 namespace morvex {
 
-// Reports the input buffer, rewritten in place. The first pass and the blur
-// work in buffers of the effect's own, so the picture (and the listener's
-// masks) stay untouched until the last stage writes.
+// Reports the input buffer, rewritten in place. The first pass draws into the
+// picture itself (1804 into a buffer of its own) once every mask is known to
+// load; the blur's alpha is then folded into the picture's alpha byte, so at
+// most one buffer of the picture's size is held beside it and the masks.
 class SorrelSketches : public TwoBaseAlgorithm {
 public:
     // levels: {first, second}, each -50..50 (clamped); null gives {0, 0}.
@@ -37,8 +38,8 @@ private:
     void Finish();
     void FreeWork();
 
-    int32_t* work_ = nullptr;     // first pass: drawing in RGB, inverted grey in alpha
-    int32_t* blurred_ = nullptr;  // the blurred alpha
+    int32_t* work_ = nullptr;     // first pass: drawing in RGB, inverted grey (later its blur) in alpha
+    int32_t* blurred_ = nullptr;  // the blurred alpha, until folded into work_
     const uint32_t* lateMask_ = nullptr;
     bool reported_ = false;
 };

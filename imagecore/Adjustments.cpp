@@ -2,6 +2,15 @@
 
 #include <cmath>
 
+#include "imagecore/CpuFeatures.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+#include <immintrin.h>
+#endif
+
 #include "imagecore/BlendOperation.h"
 #include "imagecore/LookupTables.h"
 #include "imagecore/PixelKernels.h"
@@ -16,6 +25,71 @@ namespace {
 
 inline int32_t Clamp255(int64_t v) {
     return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int32_t>(v));
+}
+
+// int(v * 0.3f), int(v * 0.59f) and int(v * 0.11f) are (v * k) >> 16 with
+// these k for every byte v.
+constexpr uint32_t kGreyRed = 19661, kGreyGreen = 38665, kGreyBlue = 7210;
+
+// Opaque 255 - grey in every colour byte; k0 and k2 weigh bytes 0 and 2.
+inline uint32_t InvertedGreyWord(uint32_t w, uint32_t k0, uint32_t k2) {
+    const uint32_t g = ((w & 0xFF) * k0 >> 16) + ((w >> 8 & 0xFF) * kGreyGreen >> 16) + ((w >> 16 & 0xFF) * k2 >> 16);
+    return 0xFF000000u | (255u - g) * 0x010101u;
+}
+
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+MORVEX_AVX2 int64_t InvertGreyAvx2(uint32_t* p, int64_t n, uint32_t k0, uint32_t k2) {
+    const __m256i low = _mm256_set1_epi32(0xFF), w0 = _mm256_set1_epi32(int32_t(k0)),
+                  w1 = _mm256_set1_epi32(int32_t(kGreyGreen)), w2 = _mm256_set1_epi32(int32_t(k2)),
+                  white = _mm256_set1_epi32(255), opaque = _mm256_set1_epi32(int32_t(0xFF000000u));
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        // Each byte sits in the low half of its 32-bit lane; the high half of the weight is 0.
+        const __m256i g = _mm256_add_epi32(
+            _mm256_add_epi32(_mm256_mulhi_epu16(_mm256_and_si256(v, low), w0),
+                             _mm256_mulhi_epu16(_mm256_and_si256(_mm256_srli_epi32(v, 8), low), w1)),
+            _mm256_mulhi_epu16(_mm256_and_si256(_mm256_srli_epi32(v, 16), low), w2));
+        const __m256i inv = _mm256_sub_epi32(white, g);
+        const __m256i out = _mm256_or_si256(_mm256_or_si256(inv, _mm256_slli_epi32(inv, 8)),
+                                            _mm256_or_si256(_mm256_slli_epi32(inv, 16), opaque));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), out);
+    }
+    return i;
+}
+#endif
+
+#if defined(__SSE2__)
+int64_t InvertGreySse2(uint32_t* p, int64_t n, uint32_t k0, uint32_t k2) {
+    const __m128i low = _mm_set1_epi32(0xFF), w0 = _mm_set1_epi32(int32_t(k0)), w1 = _mm_set1_epi32(int32_t(kGreyGreen)),
+                  w2 = _mm_set1_epi32(int32_t(k2)), white = _mm_set1_epi32(255),
+                  opaque = _mm_set1_epi32(int32_t(0xFF000000u));
+    int64_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i g = _mm_add_epi32(_mm_add_epi32(_mm_mulhi_epu16(_mm_and_si128(v, low), w0),
+                                                      _mm_mulhi_epu16(_mm_and_si128(_mm_srli_epi32(v, 8), low), w1)),
+                                        _mm_mulhi_epu16(_mm_and_si128(_mm_srli_epi32(v, 16), low), w2));
+        const __m128i inv = _mm_sub_epi32(white, g);
+        const __m128i out =
+            _mm_or_si128(_mm_or_si128(inv, _mm_slli_epi32(inv, 8)), _mm_or_si128(_mm_slli_epi32(inv, 16), opaque));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), out);
+    }
+    return i;
+}
+#endif
+
+// The grey of the weight tables, inverted, in one pass.
+void InvertGrey(uint32_t* p, int64_t n, bool swapRedBlue) {
+    const uint32_t k0 = swapRedBlue ? kGreyBlue : kGreyRed, k2 = swapRedBlue ? kGreyRed : kGreyBlue;
+    int64_t done = 0;
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+    if (CpuHasAvx2()) done = InvertGreyAvx2(p, n, k0, k2);
+#endif
+#if defined(__SSE2__)
+    done += InvertGreySse2(p + done, n - done, k0, k2);
+#endif
+    for (int64_t i = done; i < n; ++i) p[i] = InvertedGreyWord(p[i], k0, k2);
 }
 
 }  // namespace
@@ -288,15 +362,8 @@ void InvertAlgorithm::Run() {
         if (n > 0) alpha = static_cast<int32_t>(p[n - 1] >> 24);
         for (int32_t i = 0; i < n; ++i) p[i] = (~p[i] & 0xFF000000u) | 0x00FFFFFFu;
     } else if (n > 0) {
-        // Grey weights per byte, then the byte sum inverted into all three channels.
-        GrayScale grey;
-        grey.BuildTables();
-        ApplyChannelTables(grey.redTable, grey.greenTable, grey.blueTable);
-        for (int32_t i = 0; i < n; ++i) {
-            const uint32_t w = p[i];
-            const uint32_t inv = 255u - (((w >> 16) & 0xFF) + ((w >> 8) & 0xFF) + (w & 0xFF));
-            p[i] = 0xFF000000u | (inv * 0x010101u);
-        }
+        // The grey weights' byte sum inverted into all three channels.
+        InvertGrey(p, n, swapRedBlue != 0);
     }
     if (listener) ReportFinished(pixels, width, height);
 }

@@ -22,6 +22,8 @@ public:
     virtual int32_t* GetResultPixels() { return nullptr; }
     virtual int32_t GetResultWidth() { return 0; }
     virtual int32_t GetResultHeight() { return 0; }
+    // The images loaded so far are no longer read: a listener may free them.
+    virtual void ReleaseLoadedImages() {}
 };
 
 // Base of every algorithm. A word is 0xAARRGGBB when the channel-order flag
@@ -122,6 +124,9 @@ public:
     }
     int32_t* LoadFittedImage(const char* path, int32_t* w, int32_t* h, bool flag) override {
         return listener ? listener->LoadFittedImage(path, w, h, flag) : nullptr;
+    }
+    void ReleaseLoadedImages() override {
+        if (listener) listener->ReleaseLoadedImages();
     }
     int32_t* GetResultPixels() override { return nullptr; }
     int32_t GetResultWidth() override { return 0; }

@@ -25,11 +25,6 @@ inline uint32_t SharpenByte(uint32_t o, uint32_t b, float threshold, float amoun
     return static_cast<uint32_t>(std::clamp(v, 0, 255));
 }
 
-inline uint32_t OverlayByte(uint32_t s, uint32_t v) {
-    const uint32_t h = (s >> 1) + (v >> 1);  // int(s * 0.5) + int(v * 0.5)
-    return h < 127 ? ((h * s) >> 8) << 1 : 255 - (((255 - h) * (255 - s) * 2) >> 8);
-}
-
 void UnsharpScalar(const uint32_t* src, uint32_t* out, int32_t n, float threshold, float amount) {
     for (int32_t i = 0; i < n; ++i) {
         const uint32_t o = src[i], b = out[i];

@@ -8,6 +8,12 @@
 
 namespace morvex {
 
+// The overlay of one byte v onto s in Sharpen's high pass.
+inline uint32_t OverlayByte(uint32_t s, uint32_t v) {
+    const uint32_t h = (s >> 1) + (v >> 1);  // int(s * 0.5) + int(v * 0.5)
+    return h < 127 ? ((h * s) >> 8) << 1 : 255 - (((255 - h) * (255 - s) * 2) >> 8);
+}
+
 class QuillSharpen : public TwoBaseAlgorithm {
 public:
     // Levels -50..50; the sharpen tool passes its one value for all three.

@@ -170,9 +170,24 @@ bool ScaleBgraArea(const uint32_t* src, int32_t sw, int32_t sh, uint32_t* dst, i
     return true;
 }
 
-bool BgraRowScaler::Begin(int32_t sw, int32_t sh, uint32_t* dst, int32_t dw, int32_t dh) {
+bool ScaleBgraRows(const uint32_t* src, int32_t sw, int32_t sh, uint32_t* dst, int32_t dw, int32_t dh) {
+    if (!src) return false;
+    BgraRowScaler check;
+    if (!check.Begin(sw, sh, dst, dw, dh, 0, 0)) return false;
+    InBands(dh, [&](int32_t y0, int32_t y1) {
+        BgraRowScaler band;
+        if (!band.Begin(sw, sh, dst, dw, dh, y0, y1)) return;
+        for (int32_t y = 0; y < sh && !band.Done(); ++y) band.PushRow(src + size_t(y) * sw);
+    });
+    return true;
+}
+
+bool BgraRowScaler::Begin(int32_t sw, int32_t sh, uint32_t* dst, int32_t dw, int32_t dh, int32_t firstRow,
+                          int32_t endRow) {
     constexpr int64_t kMaxPixels = int64_t(1) << 30;
     if (!dst || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || int64_t(dw) * dh > kMaxPixels) return false;
+    if (endRow < 0 || endRow > dh) endRow = dh;
+    if (firstRow < 0 || firstRow > endRow) return false;
     sw_ = sw;
     sh_ = sh;
     dw_ = dw;
@@ -193,20 +208,25 @@ bool BgraRowScaler::Begin(int32_t sw, int32_t sh, uint32_t* dst, int32_t dw, int
     windowFirst_ = 0;
     windowRows_ = 0;
     received_ = 0;
-    nextOut_ = 0;
-    acc_.assign(size_t(dw) * 4, 0);
+    nextOut_ = firstRow;
+    endOut_ = endRow;
     return true;
 }
 
 void BgraRowScaler::PushRow(const uint32_t* row) {
     if (!dst_ || received_ >= sh_) return;
     // Drop the rows no destination row still needs.
-    const int32_t keepFrom = nextOut_ < dh_ ? yt_[nextOut_].first : received_;
+    const int32_t keepFrom = nextOut_ < endOut_ ? yt_[nextOut_].first : received_;
     while (windowRows_ > 0 && windowFirst_ < keepFrom) {
         ++windowFirst_;
         --windowRows_;
     }
     if (windowRows_ == 0) windowFirst_ = received_;
+    // A row before the rows asked for, or after them, is not scaled.
+    if (received_ < keepFrom || nextOut_ >= endOut_) {
+        ++received_;
+        return;
+    }
     uint16_t* out = window_.data() + size_t(received_ % capacityRows_) * dw_ * 4;
     for (int32_t x = 0; x < dw_; ++x) {
         const Taps& t = xt_[x];
@@ -231,21 +251,40 @@ void BgraRowScaler::PushRow(const uint32_t* row) {
 }
 
 void BgraRowScaler::EmitReady() {
-    while (nextOut_ < dh_) {
+    while (nextOut_ < endOut_) {
         const Taps& t = yt_[nextOut_];
         if (t.first + t.count > received_) return;
         const int32_t* w = yw_.data() + t.offset;
-        std::fill(acc_.begin(), acc_.end(), 1u << 19);
-        for (int32_t k = 0; k < t.count; ++k) {
-            const uint16_t* in = window_.data() + size_t((t.first + k) % capacityRows_) * dw_ * 4;
-            const uint32_t wk = static_cast<uint32_t>(w[k]);
-            for (int32_t i = 0; i < dw_ * 4; ++i) acc_[i] += in[i] * wk;
-        }
+        rows_.resize(size_t(t.count));
+        for (int32_t k = 0; k < t.count; ++k)
+            rows_[size_t(k)] = window_.data() + size_t((t.first + k) % capacityRows_) * dw_ * 4;
         uint32_t* out = dst_ + size_t(nextOut_) * dw_;
-        for (int32_t x = 0; x < dw_; ++x) {
+        const int32_t n = dw_ * 4;
+        int32_t i = 0;
+#if defined(__SSE2__)
+        // Two pixels at a time: 16-bit halves of each product, sums from
+        // 1 << 19, then >> 20 and saturated to a byte (the sums stay below 2^32).
+        for (; i + 8 <= n; i += 8) {
+            __m128i lo = _mm_set1_epi32(1 << 19), hi = lo;
+            for (int32_t k = 0; k < t.count; ++k) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows_[size_t(k)] + i));
+                const __m128i wk = _mm_set1_epi16(int16_t(w[k]));
+                const __m128i pl = _mm_mullo_epi16(v, wk), ph = _mm_mulhi_epu16(v, wk);
+                lo = _mm_add_epi32(lo, _mm_unpacklo_epi16(pl, ph));
+                hi = _mm_add_epi32(hi, _mm_unpackhi_epi16(pl, ph));
+            }
+            const __m128i words = _mm_packs_epi32(_mm_srli_epi32(lo, 20), _mm_srli_epi32(hi, 20));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i / 4), _mm_packus_epi16(words, words));
+        }
+#endif
+        for (; i < n; i += 4) {
             uint32_t c[4];
-            for (int k = 0; k < 4; ++k) c[k] = std::min<uint32_t>(acc_[x * 4 + k] >> 20, 255);
-            out[x] = c[0] | (c[1] << 8) | (c[2] << 16) | (c[3] << 24);
+            for (int j = 0; j < 4; ++j) {
+                uint32_t sum = 1u << 19;
+                for (int32_t k = 0; k < t.count; ++k) sum += rows_[size_t(k)][i + j] * static_cast<uint32_t>(w[k]);
+                c[j] = std::min<uint32_t>(sum >> 20, 255);
+            }
+            out[i / 4] = c[0] | (c[1] << 8) | (c[2] << 16) | (c[3] << 24);
         }
         ++nextOut_;
     }

@@ -12,15 +12,21 @@ namespace platform {
 // scaled on its own. False when a size is not positive or too large.
 bool ScaleBgraArea(const uint32_t* src, int32_t sw, int32_t sh, uint32_t* dst, int32_t dw, int32_t dh);
 
+// The result of ScaleBgraArea through row scalers over bands of destination
+// rows on several threads, holding a few rows each.
+bool ScaleBgraRows(const uint32_t* src, int32_t sw, int32_t sh, uint32_t* dst, int32_t dw, int32_t dh);
+
 // ScaleBgraArea fed one source row at a time, top to bottom, holding only the
 // few rows a destination row needs; the result is the same.
 class BgraRowScaler {
 public:
-    // False when a size is not positive or too large.
-    bool Begin(int32_t sw, int32_t sh, uint32_t* dst, int32_t dw, int32_t dh);
+    // False when a size is not positive or too large. Only destination rows
+    // [firstRow, endRow) are written (endRow -1: to the last).
+    bool Begin(int32_t sw, int32_t sh, uint32_t* dst, int32_t dw, int32_t dh, int32_t firstRow = 0,
+               int32_t endRow = -1);
     void PushRow(const uint32_t* row);
-    // True once every destination row is written.
-    bool Done() const { return nextOut_ >= dh_; }
+    // True once every destination row asked for is written.
+    bool Done() const { return nextOut_ >= endOut_; }
 
 private:
     struct Taps {
@@ -40,7 +46,8 @@ private:
     int32_t capacityRows_ = 0;
     int32_t received_ = 0;
     int32_t nextOut_ = 0;
-    std::vector<uint32_t> acc_;
+    int32_t endOut_ = 0;
+    std::vector<const uint16_t*> rows_;  // the window rows of one destination row
 };
 
 }  // namespace platform

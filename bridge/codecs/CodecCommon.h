@@ -24,7 +24,8 @@ void ChooseSize(const SizeChooser& choose, int32_t w, int32_t h, int32_t& tw, in
 bool DeliverScaled(PixelBuffer& full, int32_t tw, int32_t th, PixelBuffer& out);
 
 // Rows of a sw x sh frame, top to bottom, into out at tw x th: directly when
-// the sizes match, else through a row scaler holding only a few rows.
+// the sizes match, else through a row scaler holding only a few rows (or, for
+// a frame far smaller than the target, the whole frame).
 class RowSink {
 public:
     // False (hr set) when the target cannot be allocated.
@@ -40,6 +41,10 @@ private:
     int32_t sw_ = 0, sh_ = 0;
     int32_t committed_ = 0;
     bool scaling_ = false;
+    // A frame much smaller than its target is held whole and scaled once
+    // complete, in bands on several threads; a larger one streams.
+    bool whole_ = false;
+    int32_t tw_ = 0, th_ = 0;
     std::vector<uint32_t> row_;
     platform::BgraRowScaler scaler_;
 };

@@ -74,24 +74,34 @@ bool RowSink::Begin(int32_t sw, int32_t sh, int32_t tw, int32_t th, PixelBuffer&
         hr = platform::E_OUTOFMEMORY_CODE;
         return false;
     }
+    tw_ = tw;
+    th_ = th;
+    whole_ = false;
     if (scaling_) {
-        row_.assign(size_t(sw), 0);
         if (!scaler_.Begin(sw, sh, reinterpret_cast<uint32_t*>(out.pixels), tw, th)) {
             out.Free();
             hr = kCodecTooLarge;
             return false;
         }
+        whole_ = int64_t(sw) * sh * 16 <= int64_t(tw) * th;
+        row_.assign(whole_ ? size_t(sw) * sh : size_t(sw), 0);
     }
     return true;
 }
 
 uint32_t* RowSink::Row(int32_t y) {
+    if (whole_) return row_.data() + size_t(std::min(committed_, sh_ - 1)) * sw_;
     if (scaling_) return row_.data();
     return reinterpret_cast<uint32_t*>(out_->pixels) + size_t(y) * sw_;
 }
 
 void RowSink::Commit() {
-    if (scaling_) scaler_.PushRow(row_.data());
+    if (whole_) {
+        if (committed_ + 1 == sh_)
+            platform::ScaleBgraRows(row_.data(), sw_, sh_, reinterpret_cast<uint32_t*>(out_->pixels), tw_, th_);
+    } else if (scaling_) {
+        scaler_.PushRow(row_.data());
+    }
     ++committed_;
 }
 

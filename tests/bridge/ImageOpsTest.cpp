@@ -12,6 +12,7 @@
 #include "bridge/Codecs.h"
 #include "bridge/DXImageSource.h"
 #include "bridge/ImageEffects.h"
+#include "imagecore/CpuFeatures.h"
 
 using namespace Velmora_;
 using namespace testsupport;
@@ -431,6 +432,28 @@ TEST(RendererEffects, DirectionalBlurFollowsItsAngle) {
                 for (int i = -radius; i <= radius; ++i) v += k[i + radius] / total * (At(noise, mirror(x + i), y) >> c & 0xFF);
                 ASSERT_NEAR(int(got[size_t(y) * w + x] >> c & 0xFF), v, 1.0) << x << "," << y;
             }
+}
+
+// The directional blur's wide vector path draws what the portable one does,
+// on translucent pixels, at every kind of slope and at the deviation limit.
+TEST(RendererEffects, DirectionalBlurPathsAgree) {
+    const int32_t w = 613, h = 419;
+    std::vector<uint32_t> src(size_t(w) * h), portable(src.size()), wide(src.size());
+    uint32_t seed = 3;
+    for (uint32_t& p : src) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t a = (seed >> 24) | 0x80;
+        p = a << 24 | ((seed >> 16 & 0xFF) * a / 255) << 16 | ((seed >> 8 & 0xFF) * a / 255) << 8 | (seed & 0xFF) * a / 255;
+    }
+    for (float sd : {4.0f, 10.0f, 40.0f, 250.0f})
+        for (float angle : {0.0f, 30.0f, 45.0f, 90.0f, 110.0f, -70.0f, 200.0f}) {
+            SCOPED_TRACE(testing::Message() << "sd " << sd << " angle " << angle);
+            morvex::VectorLevel().store(0);
+            effects::DirectionalBlur(src.data(), w, h, portable.data(), sd, angle);
+            morvex::VectorLevel().store(2);
+            effects::DirectionalBlur(src.data(), w, h, wide.data(), sd, angle);
+            EXPECT_EQ(portable, wide);
+        }
 }
 
 TEST(RendererEffects, LongDirectionalBlursFollowTheSampledKernel) {

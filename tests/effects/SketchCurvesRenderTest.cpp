@@ -19,7 +19,7 @@ namespace {
 
 struct RenderCase {
     int32_t first, last;
-    int32_t masks;     // package images each run loads
+    int32_t masks;     // package images each run loads (155, 156 and 1800-1803 try masks at one pixel first)
     bool newBuffer;    // the result is a buffer of the effect's own
 };
 
@@ -27,8 +27,8 @@ const RenderCase kCases[] = {
     {46, 46, 0, true},      {87, 88, 0, true},      {89, 89, 0, false},    // sketch filter
     {101, 105, 1, false},   {106, 132, 0, false},                         // curves looks
     {140, 151, 0, false},   {152, 152, 1, false},   {153, 153, 0, false},  // filter mix
-    {154, 154, 1, false},   {155, 155, 4, false},   {156, 156, 3, false},  //
-    {1800, 1803, 2, false}, {1804, 1804, 1, false}, {1805, 1805, 0, false},  // pencil sketches
+    {154, 154, 1, false},   {155, 155, 8, false},   {156, 156, 6, false},  //
+    {1800, 1803, 3, false}, {1804, 1804, 1, false}, {1805, 1805, 0, false},  // pencil sketches
 };
 
 TEST(SketchCurvesRender, EveryIdRendersAPhotoAndReportsFinishedOnce) {

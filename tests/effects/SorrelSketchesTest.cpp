@@ -154,7 +154,7 @@ TEST(SorrelSketches, MissingSecondMaskLeavesThePicture) {
         SorrelSketches s(&listener, img.data(), w, h, c.id, nullptr);
         s.Run();
         ASSERT_EQ(listener.finished.size(), 1u);
-        EXPECT_EQ(listener.loads.size(), 2u);
+        EXPECT_EQ(listener.loads.size(), 1u) << "the paper is tried before anything is drawn";
         EXPECT_EQ(img, photo);
     }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "RecordingListener.h"
+#include "VectorLevels.h"
 #include "imagecore/Adjustments.h"
 #include "imagecore/PixelKernels.h"
 
@@ -446,11 +447,15 @@ TEST(Invert, ModesAndListener) {
     EXPECT_EQ(px[1], Argb(0xFF, 55, 155, 205));
 }
 
-TEST(Invert, GreyModeHonoursChannelOrder) {
+class InvertGreyPaths : public VectorLevels {};
+
+TEST_P(InvertGreyPaths, GreyModeHonoursChannelOrder) {
+    // Every byte value in every channel, then random words; a count that leaves a tail.
     auto src = RandomWords(501, 5);
+    for (uint32_t v = 0; v < 256; ++v) src.push_back(int32_t(0xFF000000u | v | ((v * 7) & 0xFF) << 8 | ((v * 13) & 0xFF) << 16));
     for (uint8_t swap : {uint8_t(1), uint8_t(0)}) {
         auto px = src;
-        InvertAlgorithm inv(nullptr, px.data(), 501, 1, 0);
+        InvertAlgorithm inv(nullptr, px.data(), int32_t(px.size()), 1, 0);
         inv.swapRedBlue = swap;
         inv.Run();
         for (size_t i = 0; i < src.size(); ++i) {
@@ -460,6 +465,7 @@ TEST(Invert, GreyModeHonoursChannelOrder) {
         }
     }
 }
+ALL_VECTOR_LEVELS(InvertGreyPaths);
 
 // ------------------------------------------------------------------ shared table kernel
 

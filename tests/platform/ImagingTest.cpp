@@ -35,3 +35,29 @@ TEST(ScaleBgraArea, LargePhotosScaleLikeSmallOnes) {
             ASSERT_EQ(out[size_t(y) * dw + x], 0xFF000000u | uint32_t(y * 4) << 16 | uint32_t(x * 2) << 8 | 0x40)
                 << x << "," << y;
 }
+
+// The row scaler fed row by row, and row scalers over bands of rows, give the
+// area scaler's result, enlarging and shrinking, with widths that leave an odd
+// pixel at the end of a row.
+TEST(BgraRowScaler, MatchesTheAreaScaler) {
+    struct Case {
+        int32_t sw, sh, dw, dh;
+    };
+    const Case cases[] = {{64, 48, 501, 377}, {37, 23, 37, 90}, {301, 211, 45, 31}, {9, 7, 8, 7}, {512, 512, 1001, 750}};
+    uint32_t seed = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh);
+        std::vector<uint32_t> src(size_t(c.sw) * c.sh);
+        for (uint32_t& p : src) p = seed = seed * 1664525u + 1013904223u;
+        std::vector<uint32_t> area(size_t(c.dw) * c.dh), rows(area.size());
+        ASSERT_TRUE(platform::ScaleBgraArea(src.data(), c.sw, c.sh, area.data(), c.dw, c.dh));
+        platform::BgraRowScaler scaler;
+        ASSERT_TRUE(scaler.Begin(c.sw, c.sh, rows.data(), c.dw, c.dh));
+        for (int32_t y = 0; y < c.sh; ++y) scaler.PushRow(src.data() + size_t(y) * c.sw);
+        EXPECT_TRUE(scaler.Done());
+        EXPECT_EQ(rows, area);
+        std::vector<uint32_t> banded(area.size());
+        ASSERT_TRUE(platform::ScaleBgraRows(src.data(), c.sw, c.sh, banded.data(), c.dw, c.dh));
+        EXPECT_EQ(banded, area);
+    }
+}
