@@ -1,6 +1,6 @@
 // The command line's allocator for photo-sized blocks: glibc maps each one
 // afresh, and with 4 KiB pages every worker faults in thousands of pages per
-// buffer under one lock of the process. Blocks from 4 MiB on ask for huge
+// buffer under one lock of the process. Blocks from 1 MiB on ask for huge
 // pages instead. Left out of sanitizer builds, whose runtimes own new.
 #include <sys/mman.h>
 
