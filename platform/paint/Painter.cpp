@@ -117,10 +117,10 @@ PangoLayout* MakeLayout(PangoContext* context, const std::wstring& text, const T
     pango_font_description_free(fd);
     const std::string utf8 = platform::ToUtf8(text);
     pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
-    if (width > 0) {
+    // Text that does not wrap stays on its lines; the caller aligns and clips it.
+    if (width > 0 && st.wrapping != TextWrapping::NoWrap) {
         pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
-        pango_layout_set_wrap(layout, st.wrapping == TextWrapping::NoWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
-        if (st.wrapping == TextWrapping::NoWrap) pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+        pango_layout_set_wrap(layout, st.wrapping == TextWrapping::WrapWholeWords ? PANGO_WRAP_WORD : PANGO_WRAP_WORD_CHAR);
         switch (st.alignment) {
             case TextAlignment::Left: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
             case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
@@ -790,11 +790,30 @@ void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
         PangoLayout* layout = text_->Get(e, 0, t, st, w);
         PangoRectangle ink, logical;
         pango_layout_get_pixel_extents(layout, &ink, &logical);
+        double x = 0;
+        const bool single = st.wrapping == TextWrapping::NoWrap;
+        if (single) {
+            // Unwrapped lines are aligned in the box and cut at its sides.
+            if (st.alignment == TextAlignment::Center) x = std::floor((w - logical.width) / 2);
+            else if (st.alignment == TextAlignment::Right) x = w - logical.width;
+            ink.x += static_cast<int>(x);
+            logical.x += static_cast<int>(x);
+            ink.width = std::min(ink.x + ink.width, static_cast<int>(std::ceil(w))) - std::max(ink.x, 0);
+            ink.x = std::max(ink.x, 0);
+            logical.width = std::min(logical.x + logical.width, static_cast<int>(std::ceil(w))) - std::max(logical.x, 0);
+            logical.x = std::max(logical.x, 0);
+        }
         NoteInk(ink.x, ink.y, ink.width, ink.height, w, h);
         NoteInk(logical.x, logical.y, logical.width, logical.height, w, h);
         SetColor(cr, fg, fo);
-        cairo_move_to(cr, 0, 0);
+        if (single) {
+            cairo_save(cr);
+            cairo_rectangle(cr, 0, -h - logical.height, w, 3 * (h + logical.height));
+            cairo_clip(cr);
+        }
+        cairo_move_to(cr, x, 0);
         pango_cairo_show_layout(cr, layout);
+        if (single) cairo_restore(cr);
         return;
     }
 

@@ -70,7 +70,8 @@ Size FixedAdvance(const TextFormat& f, double maxWidth) {
     const double advance = f.FontSize * 0.5, line = std::ceil(f.FontSize * 4.0 / 3.0);
     const double w = advance * static_cast<double>(f.Text.size());
     if (f.Text.empty()) return {0, line};
-    if (std::isfinite(maxWidth) && maxWidth > 0 && w > maxWidth) return {maxWidth, line * std::ceil(w / maxWidth)};
+    if (std::isfinite(maxWidth) && maxWidth > 0 && w > maxWidth)
+        return {maxWidth, f.TextWrapping == TextWrapping::NoWrap ? line : line * std::ceil(w / maxWidth)};
     return {w, line};
 }
 
@@ -93,7 +94,7 @@ Size MeasureText(const TextFormat& f, double maxWidth) {
     pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
     pango_layout_set_alignment(layout, AlignmentOf(f.TextAlignment));
     pango_layout_set_justify(layout, f.TextAlignment == TextAlignment::Justify);
-    if (std::isfinite(maxWidth) && maxWidth > 0) {
+    if (std::isfinite(maxWidth) && maxWidth > 0 && f.TextWrapping != TextWrapping::NoWrap) {
         pango_layout_set_width(layout, static_cast<int>(maxWidth * PANGO_SCALE));
         pango_layout_set_wrap(layout, f.TextWrapping == TextWrapping::WrapWholeWords ? PANGO_WRAP_WORD : PANGO_WRAP_WORD_CHAR);
     }

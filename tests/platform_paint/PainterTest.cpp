@@ -185,6 +185,24 @@ TEST_F(PainterTest, TextIsDrawnInsideItsBlockInItsColour) {
     EXPECT_GT(canvas.Count(80, 200, 160, 230, kRed), 20);
 }
 
+TEST_F(PainterTest, TextThatDoesNotWrapStaysOnOneLineCutAtItsSides) {
+    auto root = Show(R"(<Canvas Background="Black">
+      <TextBlock x:Name="narrow" Canvas.Left="20" Canvas.Top="20" Width="60" FontSize="20" Foreground="White"
+                 Text="Download the whole pack of effects"/>
+      <TextBlock Canvas.Left="20" Canvas.Top="300" Width="60" FontSize="20" Foreground="Red" TextWrapping="Wrap"
+                 Text="Download the whole pack of effects"/>
+    </Canvas>)");
+    PaintNow();
+    const double lineHeight = root->FindName("narrow")->ActualHeight();
+    EXPECT_LT(lineHeight, 40) << "one line, not wrapped into the width";
+    EXPECT_GT(canvas.Count(20, 20, 80, 50, kWhite), 20);
+    EXPECT_EQ(canvas.Count(20, 50, 480, 120, kWhite), 0) << "no second line";
+    EXPECT_EQ(canvas.Count(81, 0, 480, 120, kWhite), 0) << "cut at the block's right side";
+    // Wrapping text takes several lines inside its width.
+    EXPECT_GT(canvas.Count(20, 330, 80, 400, kRed), 20);
+    EXPECT_EQ(canvas.Count(81, 300, 480, 500, kRed), 0);
+}
+
 TEST_F(PainterTest, ControlsShowTheirState) {
     auto root = Show(R"(<Canvas Background="Black">
       <Button x:Name="b" Canvas.Left="10" Canvas.Top="10" Width="100" Height="40" Content="Go"/>
