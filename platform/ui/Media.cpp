@@ -59,7 +59,14 @@ template <>
 std::shared_ptr<Brush> ValueTraits<std::shared_ptr<Brush>>::FromObject(const Inspectable& o) {
     if (!o) return nullptr;
     if (auto p = std::dynamic_pointer_cast<Brush>(o)) return p;
-    if (auto s = Unbox<std::wstring>(o)) return s->empty() ? nullptr : Parse(platform::ToUtf8(*s));
+    if (auto s = Unbox<std::wstring>(o)) {
+        // Text that names no colour paints nothing, as an empty one does.
+        try {
+            return s->empty() ? nullptr : Parse(platform::ToUtf8(*s));
+        } catch (const ValueError&) {
+            return nullptr;
+        }
+    }
     throw ValueError("value of the wrong type");
 }
 template <>

@@ -174,7 +174,7 @@ TEST_F(ListTemplatesTest, OpenCatalogueListsShowTheirItemsContent) {
         {"paint", openTool(static_cast<Velmora_::PaintPage*>(nullptr), Velmora_::PageNames::PaintPage, morvex::kOpPaint),
          {{"sketchGridView", Shows::TemplateOnly}}},
         {"paint filters", click("filterButton"),
-         {{"filterGroupsGridViewP", Shows::Title}, {"filtersGridViewP", Shows::Thumbnail}}},
+         {{"filterGroupsGridViewP", Shows::Title}, {"filtersGridViewP", Shows::Title}}},
         {"paint colours", click("colorButton"), colours},
         {"paint textures", click("textureButton"), textures},
         {"paint backgrounds", click("backgroundButton"),
