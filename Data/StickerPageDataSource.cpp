@@ -157,12 +157,16 @@ StickerPageDataItem::StickerPageDataItem(std::wstring uniqueId, std::wstring tit
     Expose("AddonIcon", [this] { return ui::Inspectable(AddonIcon()); });
     Expose("ProgressText", [this] { return ui::Box(ProgressText()); });
     Expose("ProgressVisible", [this] { return ui::Box(ProgressVisible()); });
+    Expose("DescriptionVisibility", [this] { return ui::Box(DescriptionVisibility()); });
 }
 
 ui::WriteableBitmapPtr StickerPageDataItem::Image() const {
     auto source = source_.lock();
     if (!source) return nullptr;
-    return source->GetPreviewImage(morvex::CVariantInt::Create(ParseDecimal(UniqueId())));
+    if (IsStyleItem()) return source->GetPreviewImage(morvex::CVariantInt::Create(ParseDecimal(UniqueId())));
+    // A sticker shows its own shape once the shape is read.
+    if (ShapeData().empty()) return nullptr;
+    return source->GetPreviewImage(morvex::CVariantWString::Create(UniqueId()));
 }
 
 // ---- source ----
@@ -265,12 +269,17 @@ StickerPageDataItemPtr StickerPageDataSource::AddStickerItem(const morvex::Stick
 }
 
 StickerPageDataItemPtr StickerPageDataSource::FindOrAddStickerItem(const std::wstring& name) {
-    for (const auto& g : allStickers_->Items())
-        for (const auto& item : g->Items()->Items())
-            if (item->UniqueId() == name) return item;
+    if (auto item = FindStickerItem(name)) return item;
     const morvex::StickerShapeItem entry = morvex::StickerShapeCatalog::GetInstance().FindByName(name);
     if (entry.path.empty()) return nullptr;
     return AddStickerItem(entry, nullptr);
+}
+
+StickerPageDataItemPtr StickerPageDataSource::FindStickerItem(const std::wstring& uniqueId) const {
+    for (const auto& g : allStickers_->Items())
+        for (const auto& item : g->Items()->Items())
+            if (item->UniqueId() == uniqueId) return item;
+    return nullptr;
 }
 
 StickerPageDataItemPtr StickerPageDataSource::FindStyleItem(const std::wstring& uniqueId) const {
@@ -415,14 +424,20 @@ void StickerPageDataSource::RenderStylePreview(uint32_t generation, const morvex
         std::lock_guard<std::mutex> guard(previewLock_);
         if (generation != previewGeneration_) return;
     }
-    if (!buffer || !key || key->GetType() != morvex::kVariantInt) return;
-    auto item = FindStyleItem(std::to_wstring(key->GetInt()));
+    if (!buffer || !key) return;
+    // An int key names a style drawn with the current shape; a text key a
+    // sticker drawn with its own shape and the items' default look.
+    StickerPageDataItemPtr item;
+    const bool sticker = key->GetType() == morvex::kVariantWString;
+    if (sticker) item = FindStickerItem(key->GetWString());
+    else if (key->GetType() == morvex::kVariantInt) item = FindStyleItem(std::to_wstring(key->GetInt()));
     if (!item) return;
-    const auto box = StylePreviewBox(ShapeAspectRatio(shapeData_));
+    const std::wstring shape = sticker ? item->ShapeData() : shapeData_;
+    const auto box = StylePreviewBox(ShapeAspectRatio(shape));
     if (!box) return;  // a shape without area gets no preview
 
     StickerAlgorithmWrapper wrapper;
-    SetParam(wrapper, keys::kData, shapeData_);
+    SetParam(wrapper, keys::kData, shape);
     SetParam(wrapper, keys::kLeft, float(box->left));
     SetParam(wrapper, keys::kTop, float(box->top));
     SetParam(wrapper, keys::kWidth, float(box->width));
@@ -432,8 +447,8 @@ void StickerPageDataSource::RenderStylePreview(uint32_t generation, const morvex
     SetParam(wrapper, keys::kStrokeColorIndex, item->StyleStrokeColorIndex());
     SetParam(wrapper, keys::kFillTransparency, float(item->StyleFillTransparency()));
     SetParam(wrapper, keys::kStrokeTransparency, float(item->StyleStrokeTransparency()));
-    SetParam(wrapper, keys::kFlipH, StickerScaleX() < 1 ? 1 : 0);
-    SetParam(wrapper, keys::kFlipV, StickerScaleY() < 1 ? 1 : 0);
+    SetParam(wrapper, keys::kFlipH, !sticker && StickerScaleX() < 1 ? 1 : 0);
+    SetParam(wrapper, keys::kFlipV, !sticker && StickerScaleY() < 1 ? 1 : 0);
     SetParam(wrapper, keys::kInvert, item->StyleInvert() ? 1 : 0);
     SetParam(wrapper, keys::kShadowIsEnabled, item->StyleShadowIsEnabled() ? 1 : 0);
     SetParam(wrapper, keys::kShadowLeft, float(item->StyleShadowOffsetX() + box->left));

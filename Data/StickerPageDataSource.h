@@ -31,12 +31,16 @@ public:
     StickerPageDataItem(std::wstring uniqueId, std::wstring title, std::wstring subtitle, std::wstring description,
                         std::weak_ptr<StickerPageDataSource> source = {});
 
-    // The preview of the style this item's id names; empty for stickers.
+    // A style item: the preview of the style its id names, drawn with the
+    // current shape. A sticker: its own shape, empty until the shape is read.
     ui::WriteableBitmapPtr Image() const;
     // Stores nothing: tells bindings to read the preview again.
     void SetImage(const ui::WriteableBitmapPtr&) { OnPropertyChanged("Image"); }
     const std::wstring& ShapeData() const { return shapeData_; }
-    void SetShapeData(const std::wstring& v) { Store(shapeData_, v, "ShapeData"); }
+    void SetShapeData(const std::wstring& v) {
+        Store(shapeData_, v, "ShapeData");
+        if (!isStyleItem_) OnPropertyChanged("Image");
+    }
     bool IsStyleItem() const { return isStyleItem_; }
     void SetIsStyleItem(bool v) { SetProperty(isStyleItem_, v, "IsStyleItem"); }
     int32_t StyleFillColorIndex() const { return styleFillColorIndex_; }
@@ -136,6 +140,7 @@ public:
 
     StickerPageDataItemPtr FindOrAddStickerItem(const std::wstring& name);
     StickerPageDataItemPtr FindStyleItem(const std::wstring& uniqueId) const;
+    StickerPageDataItemPtr FindStickerItem(const std::wstring& uniqueId) const;
     void LoadGroups(std::shared_ptr<platform::CoreDispatcher> dispatcher);
     StickerPageDataGroupPtr FindGroupById(const std::wstring& key) const;
     StickerPageDataGroupPtr MarkAddonGroupInstalled(const std::wstring& key);

@@ -56,6 +56,20 @@ std::shared_ptr<Brush> ValueTraits<std::shared_ptr<Brush>>::Parse(const std::str
     return std::make_shared<SolidColorBrush>(ParseColor(s));
 }
 template <>
+std::shared_ptr<Brush> ValueTraits<std::shared_ptr<Brush>>::FromObject(const Inspectable& o) {
+    if (!o) return nullptr;
+    if (auto p = std::dynamic_pointer_cast<Brush>(o)) return p;
+    if (auto s = Unbox<std::wstring>(o)) {
+        // Text that names no colour paints nothing, as an empty one does.
+        try {
+            return s->empty() ? nullptr : Parse(platform::ToUtf8(*s));
+        } catch (const ValueError&) {
+            return nullptr;
+        }
+    }
+    throw ValueError("value of the wrong type");
+}
+template <>
 std::shared_ptr<ImageSource> ValueTraits<std::shared_ptr<ImageSource>>::Parse(const std::string& s) {
     return std::make_shared<BitmapImage>(platform::FromUtf8(s));
 }

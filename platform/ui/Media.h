@@ -237,5 +237,9 @@ std::shared_ptr<ImageSource> ValueTraits<std::shared_ptr<ImageSource>>::Parse(co
 // A path string (a bound item's image path) names a package bitmap too.
 template <>
 std::shared_ptr<ImageSource> ValueTraits<std::shared_ptr<ImageSource>>::FromObject(const Inspectable& o);
+// A colour string ("#aarrggbb", a bound item's colour text) names a solid
+// brush too; text that names no colour gives no brush.
+template <>
+std::shared_ptr<Brush> ValueTraits<std::shared_ptr<Brush>>::FromObject(const Inspectable& o);
 
 }  // namespace ui

@@ -61,7 +61,7 @@ TEST(StickerPageDataSource, ShapesFillInFromTheirFiles) {
     ASSERT_GT(builtIn->Items()->Size(), 0u);
     for (auto& item : builtIn->Items()->Items()) {
         EXPECT_FALSE(item->ShapeData().empty()) << std::string(item->UniqueId().begin(), item->UniqueId().end());
-        EXPECT_EQ(item->Image(), nullptr);  // stickers have no style preview
+        EXPECT_EQ(item->Image(), nullptr);  // asked for: drawn later on the dispatcher
     }
 }
 
@@ -231,6 +231,31 @@ TEST(StickerStylePreviews, RenderOnceAndAgainAfterInvalidation) {
     l.dispatcher->RunUntilIdle(std::chrono::seconds(30));
     EXPECT_EQ(imageRaised, 2);
     EXPECT_TRUE(style->Image());
+}
+
+TEST(StickerStylePreviews, StickersShowTheirOwnShape) {
+    Loaded l;
+    auto builtIn = l.source->AllStickers()->GetAt(0);
+    ASSERT_GT(builtIn->Items()->Size(), 1u);
+    auto first = builtIn->Items()->GetAt(0), second = builtIn->Items()->GetAt(1);
+    first->SetShapeData(L"M0,0 L100,0 L100,100 L0,100 Z");
+    second->SetShapeData(L"M0,0 L100,0 L0,100 Z");
+    auto shapeless = std::make_shared<StickerPageDataItem>(L"none", L"none", L"", L"", l.source);
+    builtIn->Items()->Append(shapeless);
+    EXPECT_EQ(first->Image(), nullptr);
+    EXPECT_EQ(second->Image(), nullptr);
+    l.dispatcher->RunUntilIdle(std::chrono::seconds(30));
+    auto square = first->Image(), triangle = second->Image();
+    ASSERT_TRUE(square);
+    ASSERT_TRUE(triangle);
+    EXPECT_EQ(square->PixelWidth(), 120);
+    EXPECT_GT(CountOpaque(square), CountOpaque(triangle)) << "each sticker is drawn with its own shape";
+    EXPECT_GT(CountOpaque(triangle), 1000);
+    l.dispatcher->RunUntilIdle(std::chrono::seconds(30));
+    EXPECT_EQ(shapeless->Image(), nullptr) << "no shape, no preview";
+    // The current shape of the styles does not change a sticker's own.
+    l.source->SetShapeData(L"M0,0 L10,0 L10,1 Z");
+    EXPECT_EQ(first->Image(), square);
 }
 
 TEST(StickerStylePreviews, ShapeWithoutAreaMakesNoPreview) {
