@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,6 +160,24 @@ protected:
     std::unique_ptr<ui::TestDriver> driver;
     std::shared_ptr<Velmora_::Data::PicFramesPageDataSource> templates;
 };
+
+// The colour of the swatch a colour list's item shows (its first border
+// with a solid background); nullopt when the item shows none.
+inline std::optional<platform::Color> SwatchColour(const std::shared_ptr<ui::ListViewBase>& list, std::size_t index) {
+    list->UpdateLayout();
+    std::optional<platform::Color> found;
+    std::function<void(const ui::UIElementPtr&)> walk = [&](const ui::UIElementPtr& e) {
+        if (!e || found) return;
+        if (auto* b = dynamic_cast<ui::Border*>(e.get()))
+            if (auto fill = std::dynamic_pointer_cast<ui::SolidColorBrush>(b->Background())) {
+                found = fill->GetColor();
+                return;
+            }
+        for (const auto& child : e->Children()) walk(child);
+    };
+    walk(list->ContainerFromIndex(index));
+    return found;
+}
 
 inline std::ostream& operator<<(std::ostream& os, const Velmora_::PixelRect& r) {
     return os << "(" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << ")";

@@ -243,6 +243,8 @@ TEST_F(MirrorFixture, ColourItemsGoToTheFillOrTheBorder) {
     ClickIn("Border", "BorderColor");
     ASSERT_TRUE(driver->ClickItem("colorsGridView", 0));
     EXPECT_EQ(Collage().borderColor, (platform::Color{255, 145, 0, 0}));
+    // The list shows each colour as a swatch of it.
+    EXPECT_EQ(SwatchColour(driver->Find<ui::GridView>("colorsGridView"), 0), (platform::Color{255, 145, 0, 0}));
     EXPECT_EQ(Collage().fillKind, 1);
     ASSERT_TRUE(driver->Check("Fill", true));
     ASSERT_TRUE(driver->RunUntilIdle());

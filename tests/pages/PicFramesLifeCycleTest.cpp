@@ -336,6 +336,8 @@ TEST_F(CollageLifeCycle, ColoursFromTheListFillTheCanvasInTemplateMode) {
     ASSERT_TRUE(driver->RunUntilIdle());
     ASSERT_TRUE(driver->IsPopupOpen("colorsFlyout"));
     EXPECT_FALSE(Page()->ColorTarget());
+    // The list shows each colour as a swatch of it.
+    EXPECT_EQ(SwatchColour(driver->Find<ui::GridView>("colorsGridView"), 0), (platform::Color{0xFF, 0x10, 0x20, 0x30}));
     ASSERT_TRUE(driver->ClickItem("colorsGridView", 0));
     ASSERT_TRUE(driver->RunUntilIdle());
     EXPECT_EQ(Collage().fillColor, (platform::Color{0xFF, 0x10, 0x20, 0x30}));
