@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "Data/BrushDataSource.h"
 #include "app/Common/NavigationArgs.h"
 #include "app/Navigation.h"
 #include "bridge/DXImageSource.h"
 #include "bridge/PixelBuffer.h"
 #include "bridge/StorageLocations.h"
+#include "platform/ui/Items.h"
 
 namespace Velmora_ {
 
@@ -130,6 +132,27 @@ std::shared_ptr<ui::ImageBrush> TextureFillBrush(const CollageState& c, int32_t 
         return BrushOfPixels(r.pixels, ui::Stretch::Fill);
     } catch (const std::exception&) {
         return nullptr;
+    }
+}
+
+void BindCollageBrushLists(ui::UIElement& page) {
+    try {
+        auto brushes = ::Data::BrushDataSource::GetInstance();
+        auto list = [&page](const char* name) { return page.FindName<ui::GridView>(name); };
+        list("textureGroupsGridView")->SetItemsSource(brushes->AllTextures());
+        list("backgroundGroupsGridView")->SetItemsSource(brushes->AllBackgrounds());
+        if (brushes->AllTextures()->Size() > 0) {
+            brushes->SelectTextureGroup(brushes->AllTextures()->GetAt(0));
+            list("textureGridView")->SetItemsSource(brushes->AllTextures()->GetAt(0)->Items());
+        }
+        if (brushes->AllBackgrounds()->Size() > 0) {
+            brushes->SelectBackgroundGroup(brushes->AllBackgrounds()->GetAt(0));
+            list("backgroundGridView")->SetItemsSource(brushes->AllBackgrounds()->GetAt(0)->Items());
+        }
+        if (brushes->AllColors()->Size() > 0)
+            list("colorsGridView")->SetItemsSource(brushes->AllColors()->GetAt(0)->Items());
+    } catch (const std::exception&) {
+        // no brush catalogue: the lists stay empty
     }
 }
 

@@ -49,6 +49,9 @@ void ReturnToStartPage();
 // relative path, with either separator); null for a path that leads outside
 // both folders.
 std::shared_ptr<platform::StorageFile> PictureFile(const std::wstring& path);
+// Fills the page's texture, background and colour lists from the brush
+// catalogue, each showing its first group; without a catalogue they stay empty.
+void BindCollageBrushLists(ui::UIElement& page);
 // The photo the editor left for a cell in the collage folder; null when it
 // is not there (or the folder is being cleared at that moment).
 std::shared_ptr<platform::StorageFile> EditedCellPhoto(const std::wstring& name);

@@ -1333,25 +1333,7 @@ void PicFramesPage::OnTextureSlider(int32_t which, double value) {
     RedrawTextureFill();
 }
 
-void PicFramesPage::BindBrushLists() {
-    try {
-        auto brushes = ::Data::BrushDataSource::GetInstance();
-        FindName<ui::GridView>("textureGroupsGridView")->SetItemsSource(brushes->AllTextures());
-        FindName<ui::GridView>("backgroundGroupsGridView")->SetItemsSource(brushes->AllBackgrounds());
-        if (brushes->AllBackgrounds()->Size() > 0) {
-            brushes->SelectBackgroundGroup(brushes->AllBackgrounds()->GetAt(0));
-            FindName<ui::GridView>("backgroundGridView")->SetItemsSource(brushes->AllBackgrounds()->GetAt(0)->Items());
-        }
-        if (brushes->AllTextures()->Size() > 0) {
-            brushes->SelectTextureGroup(brushes->AllTextures()->GetAt(0));
-            FindName<ui::GridView>("textureGridView")->SetItemsSource(brushes->AllTextures()->GetAt(0)->Items());
-        }
-        if (brushes->AllColors()->Size() > 0)
-            FindName<ui::GridView>("colorsGridView")->SetItemsSource(brushes->AllColors()->GetAt(0)->Items());
-    } catch (const std::exception&) {
-        // no brush catalogue: the lists stay empty
-    }
-}
+void PicFramesPage::BindBrushLists() { BindCollageBrushLists(*this); }
 
 // Editing by touch.
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "Data/AddonsPageDataSource.h"
 #include "Data/BrushDataSource.h"
@@ -596,19 +597,10 @@ void TextPage::OnLayoutChanged() {
         return;
     }
     // A size change: the picture is reworked once the changes stop.
-    resizeTimer_->Stop();
-    resizeTimer_->Start();
-    if (auto source = Source()) source->SetIsBusy(true);
-    if (auto popup = FindName<ui::Popup>("messageCheckInternetAccess"); popup && popup->IsOpen())
-        if (auto window = FindName("messageCheckInternetAccessWindow")) FitControlToWindow(*window);
-    std::pair<int32_t, int32_t> size{state.sourceImage.width, state.sourceImage.height};
-    ComputeHistoryResultSize(state.history, size);
-    FitPicture(size.first, size.second, w, h);
+    std::tie(w, h) = BeginResizeRework(*resizeTimer_);
     LayoutImage(w, h);
-    morvex::OperationList all;
-    state.history.GetAll(all);
-    if (all.empty()) return;
-    auto payload = morvex::PayloadIf<morvex::CTextInfo>(*all.back());
+    const auto newest = NewestRecord();
+    auto payload = newest ? morvex::PayloadIf<morvex::CTextInfo>(*newest) : nullptr;
     if (!payload || payload->items.empty()) return;
     RestoreFromItem(payload->items.front(), ScaleFor(w, payload->items.front().imageWidth), false, true);
 }

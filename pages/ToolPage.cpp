@@ -447,6 +447,26 @@ std::pair<int32_t, int32_t> ToolPage::SizeBeforeTool() const {
     return size;
 }
 
+std::pair<int32_t, int32_t> ToolPage::BeginResizeRework(ui::DispatcherTimer& timer) {
+    timer.Stop();
+    timer.Start();
+    if (auto source = Source()) source->SetIsBusy(true);
+    if (auto popup = FindName<ui::Popup>("messageCheckInternetAccess"); popup && popup->IsOpen())
+        if (auto window = FindName("messageCheckInternetAccessWindow")) FitControlToWindow(*window);
+    const auto& state = AppState::Instance();
+    std::pair<int32_t, int32_t> size{state.sourceImage.width, state.sourceImage.height};
+    ComputeHistoryResultSize(state.history, size);
+    int32_t w = 0, h = 0;
+    FitPicture(size.first, size.second, w, h);
+    return {w, h};
+}
+
+morvex::OperationPtr ToolPage::NewestRecord() {
+    morvex::OperationList all;
+    AppState::Instance().history.GetAll(all);
+    return all.empty() ? nullptr : all.back();
+}
+
 void ToolPage::ClosePopup(const std::string& name) {
     if (auto popup = FindName<ui::Popup>(name); popup && popup->IsOpen()) popup->SetIsOpen(false);
 }

@@ -17,6 +17,7 @@
 #include "bridge/PixelBuffer.h"
 #include "bridge/ToolWrappers.h"
 #include "operations/OperationHistory.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Media.h"
@@ -174,6 +175,13 @@ protected:
     void ReworkAfterResize(const std::shared_ptr<PixelBuffer>& buffer, const std::shared_ptr<IOnCompleteHandler>& handler);
     // The reworked image becomes the rendered and shown one.
     void TakeResizedImage(const std::shared_ptr<PixelBuffer>& image);
+    // A window size change on a page that places an item over the picture:
+    // restarts timer (whose tick reworks the picture once the changes stop),
+    // marks the source busy, refits an open no-internet message and gives the
+    // history's result fitted to the page.
+    std::pair<int32_t, int32_t> BeginResizeRework(ui::DispatcherTimer& timer);
+    // The newest record of the history; null when it is empty.
+    static morvex::OperationPtr NewestRecord();
     // The size the history gives the source before this tool's record.
     std::pair<int32_t, int32_t> SizeBeforeTool() const;
     void ClosePopup(const std::string& name);
