@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AppDriver.h"
+#include "Journeys.h"
 #include "Photos.h"
 #include "Xvfb.h"
 #include "bridge/Codecs.h"
@@ -27,17 +28,6 @@ using e2e::Scene;
 using Velmora_::PixelBuffer;
 
 // ---- files ----
-
-bool Decode(const fs::path& path, PixelBuffer& out, Velmora_::codecs::FrameInfo* info = nullptr) {
-    const std::string bytes = e2e::ReadText(path);
-    if (bytes.empty()) return false;
-    Velmora_::codecs::FrameInfo frame;
-    int32_t code = 0;
-    const bool ok = Velmora_::codecs::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                                                 path.extension().wstring(), nullptr, out, frame, code);
-    if (info) *info = frame;
-    return ok && out.pixels;
-}
 
 // A photo in the format its extension names.
 bool WritePhotoAs(const fs::path& path, int w, int h, int seed) {
@@ -169,7 +159,7 @@ const Element* UprightSeparator(const Scene& s) {
 
 bool Shot(App& app, const DataRoot& root, const std::string& name, PixelBuffer& out) {
     const fs::path path = root.Root() / name;
-    return app.Screenshot(path) && Decode(path, out);
+    return app.Screenshot(path) && e2e::DecodeFile(path, out);
 }
 
 std::string RecentsXml(const DataRoot& root) {
@@ -200,7 +190,7 @@ void SaveComposition(App& app, const fs::path& output, PixelBuffer& composed) {
     const Scene s = app.WaitForPage("Velmora_.FinalPage", 30s);
     EXPECT_FALSE(s.Has("applyFolderButton"));
     ASSERT_EQ(SaveAtOriginalSize(app), output.string());
-    ASSERT_TRUE(Decode(output, composed));
+    ASSERT_TRUE(e2e::DecodeFile(output, composed));
     EXPECT_EQ(composed.width, 2500);
     EXPECT_EQ(composed.height, 2500);
 }
@@ -456,13 +446,13 @@ TEST(CollageAndFolder, TheSavePageEditsAFolderOfFivePhotosInTheirOwnFormats) {
         const fs::path result = results / name;
         EXPECT_EQ(Magic(result), format);
         PixelBuffer got, want;
-        ASSERT_TRUE(Decode(result, got));
+        ASSERT_TRUE(e2e::DecodeFile(result, got));
         EXPECT_EQ(got.width, 480);
         EXPECT_EQ(got.height, 640);
         // The command line's replay of the same edits, kept lossless.
         const fs::path expected = root.Root() / (name + ".expected.png");
         ASSERT_EQ(e2e::Run({VELMORA_CLI_BINARY, "apply", edits.string(), (batch / name).string(), expected.string()}), 0);
-        ASSERT_TRUE(Decode(expected, want));
+        ASSERT_TRUE(e2e::DecodeFile(expected, want));
         EXPECT_LT(MeanDifference(got, want), format == "jpeg" ? 3.0 : 0.5);
     }
     EXPECT_EQ(app.Close(), 0) << app.Log();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "AppDriver.h"
+#include "Journeys.h"
 #include "Photos.h"
 #include "Xvfb.h"
 
@@ -39,15 +40,6 @@ Scene WaitForItems(App& app, const std::string& list, size_t count = 1) {
     return app.WaitFor([&](const Scene& s) { return ItemsOf(s, list).size() >= count; }, 20s, "items of " + list);
 }
 
-// The text of the first <tag> element in an XML text; empty when none.
-std::string TagText(const std::string& xml, const std::string& tag) {
-    const std::string open = "<" + tag + ">", close = "</" + tag + ">";
-    const size_t a = xml.find(open);
-    if (a == std::string::npos) return {};
-    const size_t b = xml.find(close, a);
-    return b == std::string::npos ? std::string() : xml.substr(a + open.size(), b - a - open.size());
-}
-
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
@@ -64,16 +56,7 @@ struct Session {
         photo = root.CameraRoll() / "beach.jpg";
         EXPECT_TRUE(e2e::WritePhoto(photo, 800, 600, 3));
         app = std::make_unique<App>(root);
-        app->WaitForPage("Velmora_.StartPage");
-        Scene s = app->WaitFor([](const Scene& sc) { return sc.WithValue("Camera Roll") != nullptr; }, 20s,
-                               "the camera roll group");
-        const Element* header = s.WithValue("Camera Roll");
-        if (!header) return;
-        app->Click(header->x + 50, header->y + header->h + 50);
-        app->Click("folderEntry");
-        s = app->WaitFor([](const Scene& sc) { return sc.Find("fileEntry") != nullptr; }, 10s, "files");
-        if (const Element* file = s.Find("fileEntry")) app->Click(*file);
-        app->WaitForPage("Velmora_.MainPage");
+        e2e::OpenFromCameraRoll(*app, "beach.jpg");
     }
 
     Scene OpenTool(const std::string& button, const std::string& page) {
@@ -101,9 +84,9 @@ struct Session {
     std::string SavedHistory() {
         const fs::path recents = root.Home() / "LocalState" / "Recents";
         const std::string list = e2e::ReadText(recents / "recents.xml");
-        EXPECT_EQ(TagText(list, "savedImagePath"), saved.string()) << list;
-        EXPECT_EQ(TagText(list, "origImagePath"), photo.string());
-        const std::string local = TagText(list, "localImageFileName");
+        EXPECT_EQ(e2e::XmlText(list, "savedImagePath"), saved.string()) << list;
+        EXPECT_EQ(e2e::XmlText(list, "origImagePath"), photo.string());
+        const std::string local = e2e::XmlText(list, "localImageFileName");
         EXPECT_FALSE(local.empty()) << list;
         historyFile = recents / (local + ".xml");
         return e2e::ReadText(historyFile);
@@ -119,7 +102,7 @@ struct Session {
         saved = SaveOriginal();
         const std::string history = SavedHistory();
         EXPECT_EQ(Count(history, "<operation>"), 1u) << history;
-        EXPECT_EQ(TagText(history, "type"), type) << history;
+        EXPECT_EQ(e2e::XmlText(history, "type"), type) << history;
         return history;
     }
 
@@ -131,8 +114,8 @@ struct Session {
         const fs::path replay = root.Root() / "replay.jpg";
         ASSERT_EQ(e2e::Run({VELMORA_CLI_BINARY, "apply", historyFile.string(), photo.string(), replay.string()}), 0);
         Velmora_::PixelBuffer a, b;
-        ASSERT_TRUE(Decode(saved, a));
-        ASSERT_TRUE(Decode(replay, b));
+        ASSERT_TRUE(e2e::DecodeFile(saved, a));
+        ASSERT_TRUE(e2e::DecodeFile(replay, b));
         ASSERT_EQ(a.width, b.width);
         ASSERT_EQ(a.height, b.height);
         EXPECT_EQ(a.width, 800) << "saved at the original size";
@@ -151,15 +134,6 @@ struct Session {
         EXPECT_LE(off, size_t(a.width) * a.height * 3 / 10000) << off << " channel values differ by more than 3";
     }
 
-    static bool Decode(const fs::path& p, Velmora_::PixelBuffer& out) {
-        const std::string bytes = e2e::ReadText(p);
-        Velmora_::codecs::FrameInfo info;
-        int32_t hr = 0;
-        return Velmora_::codecs::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                                             p.extension().wstring(), [](int32_t, int32_t, int32_t&, int32_t&) {},
-                                             out, info, hr);
-    }
-
     fs::path saved, historyFile;
 };
 
@@ -173,7 +147,7 @@ void DragFrom(App& app, const Element& e, int fx, int fy, int dx, int dy) {
 // a window rectangle of two screenshots; -1 when either does not decode.
 double ShareChanged(const fs::path& a, const fs::path& b, int x0, int y0, int x1, int y1) {
     Velmora_::PixelBuffer pa, pb;
-    if (!Session::Decode(a, pa) || !Session::Decode(b, pb) || pa.width != pb.width || pa.height != pb.height) return -1;
+    if (!e2e::DecodeFile(a, pa) || !e2e::DecodeFile(b, pb) || pa.width != pb.width || pa.height != pb.height) return -1;
     size_t changed = 0, all = 0;
     for (int y = std::max(0, y0); y < std::min(pa.height, y1); ++y)
         for (int x = std::max(0, x0); x < std::min(pa.width, x1); ++x) {
@@ -250,10 +224,10 @@ TEST(Drawing, ATextPlacedMovedStretchedAndStyledIsSavedAsDrawn) {
         << "the box shows the new font and colour";
 
     const std::string history = session.OkAndSave("okButton", "text");
-    EXPECT_EQ(TagText(history, "text"), "Velmora");
-    EXPECT_EQ(TagText(history, "fontName"), font.value);
-    EXPECT_EQ(TagText(history, "fillColorIndex"), "3");
-    EXPECT_GT(std::stod(TagText(history, "width")), before.w + 60);
+    EXPECT_EQ(e2e::XmlText(history, "text"), "Velmora");
+    EXPECT_EQ(e2e::XmlText(history, "fontName"), font.value);
+    EXPECT_EQ(e2e::XmlText(history, "fillColorIndex"), "3");
+    EXPECT_GT(std::stod(e2e::XmlText(history, "width")), before.w + 60);
     session.ExpectSavedEqualsReplay();
     EXPECT_EQ(app.Close(), 0) << app.Log();
 }
@@ -308,10 +282,10 @@ TEST(Drawing, AStickerPickedPinchedAndTurnedByItsCornerIsSavedAsDrawn) {
 
     const std::string history = session.OkAndSave("okButton", "sticker");
     // The handle's own corner, not the finger, turns about the centre.
-    const double angle = std::stod(TagText(history, "angle"));
+    const double angle = std::stod(e2e::XmlText(history, "angle"));
     EXPECT_GT(angle, kTurn * 0.5) << history;
     EXPECT_LT(angle, kTurn * 1.5);
-    EXPECT_NEAR(std::stod(TagText(history, "width")), kScale * pinched.w, 0.06 * pinched.w);
+    EXPECT_NEAR(std::stod(e2e::XmlText(history, "width")), kScale * pinched.w, 0.06 * pinched.w);
     session.ExpectSavedEqualsReplay();
     EXPECT_EQ(app.Close(), 0) << app.Log();
 }

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "AppDriver.h"
+#include "Journeys.h"
 #include "Photos.h"
 #include "Xvfb.h"
 #include "bridge/Codecs.h"
@@ -32,14 +33,9 @@ struct Decoded {
 
 Decoded Decode(const fs::path& path) {
     Decoded d;
-    const std::string bytes = e2e::ReadText(path);
-    if (bytes.empty()) return d;
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     Velmora_::PixelBuffer out;
     Velmora_::codecs::FrameInfo info;
-    int32_t hr = 0;
-    d.ok = Velmora_::codecs::DecodeImage(data, bytes.size(), path.extension().wstring(), nullptr, out, info, hr) &&
-           out.pixels;
+    d.ok = e2e::DecodeFile(path, out, &info);
     if (!d.ok) return d;
     d.format = info.format;
     d.width = out.width;
@@ -47,15 +43,6 @@ Decoded Decode(const fs::path& path) {
     const auto* px = reinterpret_cast<const uint32_t*>(out.pixels);
     d.pixels.assign(px, px + static_cast<size_t>(out.width) * out.height);
     return d;
-}
-
-// The text of the first element of that XML name inside text, from `from` on.
-std::string XmlValue(const std::string& text, const std::string& element, size_t from = 0) {
-    const std::string open = "<" + element + ">", close = "</" + element + ">";
-    const size_t a = text.find(open, from);
-    if (a == std::string::npos) return {};
-    const size_t b = text.find(close, a);
-    return b == std::string::npos ? std::string() : text.substr(a + open.size(), b - a - open.size());
 }
 
 // The record types of a history file, in order.
@@ -72,8 +59,8 @@ fs::path RecentHistoryOf(const DataRoot& root, const fs::path& saved) {
     const fs::path recents = root.Home() / "LocalState" / "Recents";
     const std::string list = e2e::ReadText(recents / "recents.xml");
     for (size_t at = list.find("<recent>"); at != std::string::npos; at = list.find("<recent>", at + 1)) {
-        if (XmlValue(list, "savedImagePath", at) != saved.string()) continue;
-        const std::string local = XmlValue(list, "localImageFileName", at);
+        if (e2e::XmlText(list, "savedImagePath", at) != saved.string()) continue;
+        const std::string local = e2e::XmlText(list, "localImageFileName", at);
         if (!local.empty()) return recents / (local + ".xml");
     }
     return {};
@@ -166,22 +153,10 @@ std::string ChooseInComboBox(App& app, const std::string& combo, const std::stri
     return {};
 }
 
-// Start page -> the camera roll's first tile -> the picker -> the photo in the hub.
-void OpenFromCameraRoll(App& app, const std::string& file) {
-    app.WaitForPage("Velmora_.StartPage");
-    Scene s = app.WaitFor([](const Scene& sc) { return sc.WithValue("Camera Roll") != nullptr; }, 20s,
-                          "the camera roll group");
-    const Element* header = s.WithValue("Camera Roll");
-    ASSERT_NE(header, nullptr);
-    app.Click(header->x + 50, header->y + header->h + 50);
-    s = app.WaitFor([](const Scene& sc) { return sc.Has("folderEntry") || sc.Has("fileEntry"); }, 10s, "the picker");
-    if (!s.Has("fileEntry")) {
-        ASSERT_TRUE(app.Click("folderEntry"));
-    }
-    s = app.WaitFor([&](const Scene& sc) { return sc.WithValue(file) != nullptr; }, 10s, "the photo in the picker");
-    ASSERT_EQ(s.Find("fileEntry")->value, file);
-    app.Click(*s.Find("fileEntry"));
-    s = app.WaitForPage("Velmora_.MainPage");
+// Opens the photo in the hub, which starts with nothing to undo.
+void OpenInTheHub(App& app, const std::string& file) {
+    const Scene s = e2e::OpenFromCameraRoll(app, file);
+    ASSERT_EQ(s.page, "Velmora_.MainPage");
     ASSERT_TRUE(s.Has("undoButton"));
     EXPECT_FALSE(s.Find("undoButton")->enabled);
 }
@@ -246,7 +221,7 @@ TEST(EditAndSave, EditsAPhotoUndoesAndRedoesAndSavesItAtOriginalSize) {
     double shownAspect = 0;
     {
         App app(root);
-        OpenFromCameraRoll(app, "beach.jpg");
+        OpenInTheHub(app, "beach.jpg");
         Scene s = app.Sync();
         const Element plain = *s.Find("selectedImage1");
         BrightenFilterAndCrop(app);
@@ -294,7 +269,7 @@ TEST(EditAndSave, EditsAPhotoUndoesAndRedoesAndSavesItAtOriginalSize) {
     // The file is the command line's replay of the history kept with the recent work.
     const SavedWork work = ReplayedSavedWork(root, saved, photo, Velmora_::codecs::ImageFormat::Jpeg,
                                              {"brightness", "filter", "crop"});
-    EXPECT_EQ(XmlValue(work.history, "imageWidth"), "1600") << "the crop is in the photo's own pixels";
+    EXPECT_EQ(e2e::XmlText(work.history, "imageWidth"), "1600") << "the crop is in the photo's own pixels";
     EXPECT_GT(work.file.width, 800) << "the original size, not a smaller class";
     EXPECT_LT(work.file.width, 1600);
     if (work.file.height > 0) {
@@ -320,7 +295,7 @@ TEST(EditAndSave, ReEditsReordersAndDeletesFromTheOperationListAndSavesAsPng) {
     const fs::path photo = root.CameraRoll() / "harbour.jpg";
     ASSERT_TRUE(e2e::WritePhoto(photo, 1200, 900, 2));
     App app(root);
-    OpenFromCameraRoll(app, "harbour.jpg");
+    OpenInTheHub(app, "harbour.jpg");
     BrightenFilterAndCrop(app);
     auto openList = [&] {
         Scene s = app.Sync();

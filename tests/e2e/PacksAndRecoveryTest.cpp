@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 
 #include "AppDriver.h"
+#include "Journeys.h"
 #include "PackServer.h"
 #include "Photos.h"
 #include "Xvfb.h"
@@ -29,20 +30,6 @@ using e2e::Element;
 using e2e::Scene;
 
 const char* const kFailedText = "Failed. Please try to download later.";
-
-// Start page -> camera roll -> the photo, open in the hub.
-Scene OpenFromCameraRoll(App& app, const std::string& name) {
-    app.WaitForPage("Velmora_.StartPage");
-    Scene s = app.WaitFor([](const Scene& sc) { return sc.WithValue("Camera Roll") != nullptr; }, 20s,
-                          "the camera roll group");
-    const Element* header = s.WithValue("Camera Roll");
-    if (!header) return s;
-    app.Click(header->x + 50, header->y + header->h + 50);
-    app.Click("folderEntry");
-    s = app.WaitFor([&](const Scene& sc) { return sc.WithValue(name) != nullptr; }, 10s, "the photo's entry");
-    if (const Element* file = s.WithValue(name)) app.Click(*file);
-    return app.WaitForPage("Velmora_.MainPage");
-}
 
 // The list items of a grid, in order, each with the texts shown inside it.
 struct Item {
@@ -130,13 +117,8 @@ bool WaitForTempIndex(const fs::path& home, int index) {
 }
 
 std::vector<int32_t> Decode(const fs::path& p) {
-    const std::string bytes = e2e::ReadText(p);
     Velmora_::PixelBuffer image;
-    Velmora_::codecs::FrameInfo info;
-    int32_t hr = 0;
-    if (!Velmora_::codecs::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                                       p.extension().wstring(), nullptr, image, info, hr))
-        return {};
+    if (!e2e::DecodeFile(p, image)) return {};
     return std::vector<int32_t>(image.pixels, image.pixels + size_t(image.width) * image.height);
 }
 
@@ -148,7 +130,7 @@ TEST(PacksAndRecovery, APackInstallsFromTheEffectsStripAfterAFailedDownload) {
     fs::create_directories(serverRoot);
     testsupport::PackServer server(serverRoot);
     App app(root);
-    Scene s = OpenFromCameraRoll(app, "beach.jpg");
+    Scene s = e2e::OpenFromCameraRoll(app, "beach.jpg");
     ASSERT_EQ(s.page, "Velmora_.MainPage");
 
     ASSERT_TRUE(app.Click("BeautyTools"));
@@ -238,7 +220,7 @@ TEST(PacksAndRecovery, WorkOnAToolPageComesBackAfterTheProcessIsKilled) {
     ASSERT_TRUE(e2e::WritePhoto(root.CameraRoll() / "harbour.jpg", 800, 600, 3));
     {
         App app(root);
-        Scene s = OpenFromCameraRoll(app, "harbour.jpg");
+        Scene s = e2e::OpenFromCameraRoll(app, "harbour.jpg");
         ASSERT_EQ(s.page, "Velmora_.MainPage");
         ASSERT_TRUE(app.Click("TuneTools"));
         ASSERT_TRUE(app.Click("Brightness"));

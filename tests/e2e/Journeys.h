@@ -1,0 +1,59 @@
+// Steps and file checks every journey shares: opening a photo from the
+// camera roll, decoding what the app wrote and reading its XML.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "AppDriver.h"
+#include "bridge/Codecs.h"
+#include "bridge/PixelBuffer.h"
+
+namespace e2e {
+
+// Decodes an image file by its extension; false when it does not decode.
+inline bool DecodeFile(const fs::path& path, Velmora_::PixelBuffer& out, Velmora_::codecs::FrameInfo* info = nullptr) {
+    const std::string bytes = ReadText(path);
+    if (bytes.empty()) return false;
+    Velmora_::codecs::FrameInfo frame;
+    int32_t code = 0;
+    const bool ok = Velmora_::codecs::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                                 path.extension().wstring(), nullptr, out, frame, code);
+    if (info) *info = frame;
+    return ok && out.pixels;
+}
+
+// The text of the first element of that name in an XML text, from `from` on;
+// empty when there is none.
+inline std::string XmlText(const std::string& xml, const std::string& element, size_t from = 0) {
+    const std::string open = "<" + element + ">", close = "</" + element + ">";
+    const size_t a = xml.find(open, from);
+    if (a == std::string::npos) return {};
+    const size_t b = xml.find(close, a);
+    return b == std::string::npos ? std::string() : xml.substr(a + open.size(), b - a - open.size());
+}
+
+// Start page -> the camera roll's first tile (it browses) -> the picker, into
+// "Camera Roll" -> the photo of that name -> the hub. The hub's scene.
+inline Scene OpenFromCameraRoll(App& app, const std::string& file) {
+    app.WaitForPage("Velmora_.StartPage");
+    Scene s = app.WaitFor([](const Scene& sc) { return sc.WithValue("Camera Roll") != nullptr; },
+                          std::chrono::seconds(20), "the camera roll group");
+    const Element* header = s.WithValue("Camera Roll");
+    if (!header) return s;
+    app.Click(header->x + 50, header->y + header->h + 50);
+    s = app.WaitFor([](const Scene& sc) { return sc.Has("folderEntry") || sc.Has("fileEntry"); },
+                    std::chrono::seconds(10), "the picker");
+    if (!s.Has("fileEntry")) app.Click("folderEntry");
+    s = app.WaitFor([&](const Scene& sc) { return sc.WithValue(file) != nullptr; }, std::chrono::seconds(10),
+                    "the photo " + file + " in the picker");
+    const Element* entry = s.WithValue(file);
+    if (!entry) return s;
+    EXPECT_EQ(entry->name, "fileEntry");
+    app.Click(*entry);
+    return app.WaitForPage("Velmora_.MainPage");
+}
+
+}  // namespace e2e
