@@ -209,6 +209,16 @@ const TypeInfo& CheckBox::StaticType() {
     return t;
 }
 
+const TypeInfo& AppBarButton::StaticType() {
+    static TypeInfo t = [] {
+        TypeInfo t("AppBarButton", &Button::StaticType(), [] { return std::make_shared<AppBarButton>(); });
+        AddProperty(t, "Label", &AppBarButton::Label, &AppBarButton::SetLabel);
+        AddProperty(t, "Icon", &AppBarButton::Icon, &AppBarButton::SetIcon);
+        return t;
+    }();
+    return t;
+}
+
 const TypeInfo& AppBarToggleButton::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("AppBarToggleButton", &ToggleButton::StaticType(), [] { return std::make_shared<AppBarToggleButton>(); });

@@ -131,6 +131,21 @@ public:
     const TypeInfo& Type() const override { return StaticType(); }
 };
 
+// A bar button: an icon of the generated set (by name, see
+// tools/assetgen/icons.txt) over a short label.
+class AppBarButton : public Button {
+public:
+    static const TypeInfo& StaticType();
+    const TypeInfo& Type() const override { return StaticType(); }
+    std::wstring Label() const { return label_; }
+    void SetLabel(const std::wstring& l) { label_ = l; }
+    std::wstring Icon() const { return icon_; }
+    void SetIcon(const std::wstring& i) { icon_ = i; }
+
+private:
+    std::wstring label_, icon_;
+};
+
 class AppBarToggleButton : public ToggleButton {
 public:
     static const TypeInfo& StaticType();

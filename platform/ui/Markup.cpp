@@ -36,7 +36,7 @@ const std::map<std::string, const TypeInfo*>& BuiltinTypes() {
              {&Page::StaticType(), &UserControl::StaticType(), &Grid::StaticType(), &Canvas::StaticType(),
               &StackPanel::StaticType(), &Border::StaticType(), &ScrollViewer::StaticType(), &Popup::StaticType(),
               &Image::StaticType(), &TextBlock::StaticType(), &TextBox::StaticType(), &Button::StaticType(),
-              &ToggleButton::StaticType(), &AppBarToggleButton::StaticType(), &CheckBox::StaticType(),
+              &ToggleButton::StaticType(), &AppBarButton::StaticType(), &AppBarToggleButton::StaticType(), &CheckBox::StaticType(),
               &RadioButton::StaticType(), &Slider::StaticType(), &ComboBox::StaticType(), &ComboBoxItem::StaticType(),
               &ListView::StaticType(), &GridView::StaticType(), &ListViewItem::StaticType(),
               &GridViewItem::StaticType(), &Rectangle::StaticType(), &Ellipse::StaticType(),
