@@ -319,6 +319,7 @@ const TypeInfo& Slider::StaticType() {
         AddProperty(t, "StepFrequency", &Slider::StepFrequency, &Slider::SetStepFrequency);
         AddProperty(t, "Orientation", &Slider::Orientation, &Slider::SetOrientation, PropertyFlags::AffectsMeasure);
         AddProperty(t, "IsDirectionReversed", &Slider::IsDirectionReversed, &Slider::SetIsDirectionReversed, PropertyFlags::AffectsRender);
+        AddProperty(t, "Header", &Slider::Header, &Slider::SetHeader, PropertyFlags::AffectsMeasure);
         return t;
     }();
     return t;

@@ -219,6 +219,9 @@ public:
     void SetOrientation(ui::Orientation o) { SetField(orientation_, o, "Orientation"); }
     bool IsDirectionReversed() const { return reversed_; }
     void SetIsDirectionReversed(bool v) { SetField(reversed_, v, "IsDirectionReversed"); }
+    // The caption shown with the slider.
+    const std::wstring& Header() const { return header_; }
+    void SetHeader(const std::wstring& h) { SetField(header_, h, "Header"); }
     // A user's choice of value: snapped to the step, then clamped.
     void SetValueByUser(double v);
     double Snap(double v) const;
@@ -238,6 +241,7 @@ private:
     ui::Orientation orientation_ = ui::Orientation::Horizontal;
     bool reversed_ = false;
     bool dragging_ = false;
+    std::wstring header_;
 };
 
 struct TextChangedEventArgs : RoutedEventArgs {};

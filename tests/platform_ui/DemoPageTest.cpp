@@ -141,7 +141,7 @@ public:
 class Demo : public ::testing::Test {
 protected:
     void SetUp() override {
-        MarkupLoader::SetMarkupRoot(std::filesystem::path(__FILE__).parent_path());
+        MarkupLoader::SetMarkupRoot(std::filesystem::path(DEMO_MARKUP_DIR));
         MarkupLoader::RegisterType("BoolToVisibility", [] { return std::make_shared<BoolToVisibility>(); });
         MarkupLoader::RegisterType("BusyBox", [] { return std::make_shared<BusyBox>(); });
         PageRegistry::Register("Velmora_.DemoPage", [] { return std::make_shared<DemoPage>(); });
