@@ -96,6 +96,23 @@ void PlaceCollageCells(CollageState& c, const CollageLayout& layout, int32_t slo
     }
 }
 
+void AdoptCellElement(morvex::CollageSlot& slot, const std::shared_ptr<ui::Border>& cell) {
+    auto old = SlotElement(slot);
+    slot.element = cell;
+    if (!old || old == cell || !cell) return;
+    cell->SetCanvasLeft(old->CanvasLeft());
+    cell->SetCanvasTop(old->CanvasTop());
+    cell->SetWidth(old->Width());
+    cell->SetHeight(old->Height());
+    cell->SetCanvasZIndex(old->CanvasZIndex());
+    cell->SetBorderThickness(old->BorderThickness());
+    cell->SetBorderBrush(old->BorderBrush());
+    cell->SetCornerRadius(old->CornerRadius());
+    cell->SetRenderTransform(old->RenderTransform());
+    cell->SetBackground(old->Background());
+    cell->SetVisibility(old->Visibility());
+}
+
 void FitOpenMessageBoxes(ui::Page& page) {
     for (const char* name : {"inProgPage", "messageSave", "messageCheckInternetAccess"}) {
         auto popup = page.FindName<ui::Popup>(name);

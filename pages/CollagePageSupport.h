@@ -85,6 +85,11 @@ void PlaceCollageCanvas(ui::Page& page, int32_t marginLeft, int32_t marginTop, i
 struct CollageLayout;
 void PlaceCollageCells(CollageState& c, const CollageLayout& layout, int32_t slotCount);
 
+// Makes `cell` the slot's element; a cell of another page instance that
+// showed the slot hands over its place, size, look and transforms, so the
+// arrangement stays as the user left it.
+void AdoptCellElement(morvex::CollageSlot& slot, const std::shared_ptr<ui::Border>& cell);
+
 // The message boxes that follow the window while open.
 void FitOpenMessageBoxes(ui::Page& page);
 

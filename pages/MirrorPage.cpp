@@ -167,16 +167,16 @@ void MirrorPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
     auto& c = Collage();
     for (int32_t i = 0; i < 2; ++i) {
         auto cell = FindName<ui::Border>("imageBorder" + std::to_string(i));
-        if (!c.slots[i].element) c.slots[i].element = cell;
+        AdoptCellElement(c.slots[i], cell);
         if (!c.slots[i].HasPixels()) cell->SetBackground(placeholder_);
     }
     if (package && package->FromSavePage) {
         FindName<ui::ToggleButton>("okButton")->SetIsChecked(false);
-        LayoutFrames(true, true, {0, 1});
+        RestoreComposition();
         return;
     }
     if (package && package->ForSelectedCell) {
-        LayoutFrames(true, false);
+        RestoreComposition();
         const int32_t k = c.selectedCell;
         if (k >= 0 && k < 2 && !c.slots[k].source) ReplaceCellPhoto(k, package->ImageName);
         return;
@@ -197,6 +197,16 @@ void MirrorPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
         return;
     }
     InitializeMirror(package->Files().front());
+}
+
+void MirrorPage::RestoreComposition() {
+    auto& c = Collage();
+    FindName<ui::Border>("colorRect")->SetBackground(std::make_shared<ui::SolidColorBrush>(c.fillColor));
+    ShowFillLayer();
+    for (const char* name : {"selectedImageLeftShadow", "selectedImageRightShadow", "selectedImageBottomShadow"})
+        FindName<ui::UIElement>(name)->SetVisibility(ui::Visibility::Visible);
+    // Both photos keep their zoom and pan.
+    LayoutFrames(true, false);
 }
 
 void MirrorPage::OnNavigatedFrom(ui::NavigationEventArgs&) {

@@ -95,6 +95,8 @@ public:
 
 private:
     void ComputeWorkArea();
+    // Shows the kept composition on this page instance as it was left.
+    void RestoreComposition();
     void SetBusy(bool busy) { SetCollageBusy(*this, busy); }
     void OnWindowSizeChanged();
     void OnPopupClosed(const std::string& name);

@@ -180,6 +180,15 @@ private:
     // Decodes the slots' photos on the pool; back on the UI thread lays them
     // out and selects selectAfter (template mode).
     void LoadSlots(std::vector<int32_t> slots, bool freeCollage, int32_t selectAfter);
+    // Decodes one slot's photo on the pool; OnCellPhotoLoaded places it.
+    void LoadOneSlot(int32_t cell);
+    // Shows a kept composition on this page instance as the user left it.
+    void RestoreArrangement();
+    // Free collage: canvas, fill layers and outer frame for the canvas size.
+    void ApplyFreeCanvasSize();
+    // The selection outline and the free photo's frame on the selected cell.
+    void FollowSelection();
+    void ApplyBorderSetting(int32_t which, double value);
     void EnterFreeCollage();
     void AfterTemplateGrew();
     void OnWindowSizeChanged();
@@ -200,6 +209,7 @@ private:
     bool pickingCellPhoto_ = false, pickingBackground_ = false;
     bool colorTarget_ = false;
     bool resettingRatio_ = false;
+    bool restoring_ = false;
     ui::DispatcherTimerPtr blinkTimer_, templateWaitTimer_;
     std::vector<ui::EventSubscription> visitSubscriptions_;
     std::shared_ptr<ui::ImageBrush> placeholder_;

@@ -578,7 +578,7 @@ void PicFramesPage::OnCellPhotoLoaded(int32_t cell, bool succeeded) {
         SelectCell(cell);
     } else {
         LayoutFrames(true, true, {cell});
-        ShowSelection(c.selectedCell);
+        SelectCell(cell);
     }
     if (succeeded) isUnchanged_ = false;
     SetBusy(false);

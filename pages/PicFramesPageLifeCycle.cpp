@@ -72,19 +72,17 @@ void PicFramesPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
     }
     // Cells that lost their element (a fresh collage state) get this page's.
     for (int32_t i = 0; i < kCollageSlotCount; ++i) {
-        c.slots[i].element = ImageBorderAt(i);
+        AdoptCellElement(c.slots[i], ImageBorderAt(i));
         if (!c.slots[i].HasPixels()) ImageBorderAt(i)->SetBackground(placeholder_);
     }
     if (package_->FromSavePage) {
         FindName<ui::ToggleButton>("okButton")->SetIsChecked(false);
-        LayoutFrames(true, true, {});
-        // This page's cells stand where the template puts them; free photos lie on them again.
-        if (c.isFreeCollage) EnterFreeCollage();
+        RestoreArrangement();
         return;
     }
     if (!package_->FromCamera) {
         if (package_->ForSelectedCell) {
-            LayoutFrames(true, false);
+            RestoreArrangement();
             const int32_t cell = c.selectedCell;
             if (cell >= 0 && cell < kCollageSlotCount && !c.slots[cell].source)
                 LoadCellPhoto(cell, package_->ImageName);
@@ -93,13 +91,64 @@ void PicFramesPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
         StartNewCollageFromPackage();
         return;
     }
-    LayoutFrames(true, false);
+    RestoreArrangement();
     if (!package_->Files().empty()) {
         if (package_->ForSelectedCell)
             ReplaceSelectedPhoto(package_->Files().front());
         else
             AddPhotos(package_->Files().front());
     }
+}
+
+void PicFramesPage::RestoreArrangement() {
+    auto& c = Collage();
+    // The controls show the composition's settings; showing them changes nothing.
+    restoring_ = true;
+    for (int32_t k = 0; k < 3; ++k)
+        FindName<ui::Slider>(kBorderSliders[k])
+            ->SetValue(k == 0 ? c.innerBorder : k == 1 ? c.outerBorder : static_cast<double>(c.cornerRadius));
+    for (const auto& [name, index] : kRatioButtons)
+        if (index == c.ratioIndex) {
+            auto button = FindName<ui::RadioButton>(name);
+            button->SetIsChecked(true);
+            if (auto tag = button->Tag())
+                FindName<ui::AppBarToggleButton>("Ratio")->SetLabel(ui::ValueTraits<std::wstring>::FromObject(tag));
+        }
+    restoring_ = false;
+    FindName<ui::Border>("colorRect")->SetBackground(std::make_shared<ui::SolidColorBrush>(c.fillColor));
+    UpdateFillLayers();
+    ShowCanvasShadows();
+    if (!c.isFreeCollage) {
+        // Each photo keeps its zoom and pan in its cell.
+        LayoutFrames(true, true, {});
+        SetSeparatorThumbsHidden(false);
+    } else {
+        // The photos stay where the user left them.
+        ApplyFreeCanvasSize();
+        for (int32_t i = 0; i < kCollageSlotCount; ++i) SeparatorThumbAt(i)->SetVisibility(ui::Visibility::Collapsed);
+        for (const char* name : {"moveFrameButton", "zoomInButton", "zoomOutButton"})
+            FindName<ui::UIElement>(name)->SetVisibility(ui::Visibility::Collapsed);
+    }
+    FollowSelection();
+}
+
+void PicFramesPage::ApplyFreeCanvasSize() {
+    auto& c = Collage();
+    ComputeCanvasSize();
+    const int32_t W = canvas_.width, H = canvas_.height;
+    FindName<ui::UIElement>("externalBorderRect")->SetWidth(W);
+    FindName<ui::UIElement>("externalBorderRect")->SetHeight(H);
+    PlaceCanvas(W, H);
+    UpdateFreeOuterFrame();
+    if (c.fillKind == 1)
+        RedrawTextureFill();
+    else if (c.fillKind == 2)
+        RedrawBackgroundFill();
+}
+
+void PicFramesPage::FollowSelection() {
+    ShowSelection(Collage().selectedCell);
+    UpdateCurrentFrameBorder();
 }
 
 void PicFramesPage::OnNavigatedFrom(ui::NavigationEventArgs&) {
@@ -296,7 +345,38 @@ void PicFramesPage::LoadCellPhoto(int32_t cell, const std::wstring& editedName) 
         slot.source = found;
     }
     slot.scale = 1.0;
-    LoadSlots({cell}, Collage().isFreeCollage, cell);
+    LoadOneSlot(cell);
+}
+
+void PicFramesPage::LoadOneSlot(int32_t cell) {
+    auto file = std::static_pointer_cast<platform::StorageFile>(Collage().slots[cell].source);
+    if (!file) return;
+    SetBusy(true);
+    auto page = std::weak_ptr<PicFramesPage>(std::static_pointer_cast<PicFramesPage>(SharedThis()));
+    auto dispatcher = platform::CoreDispatcher::Main();
+    (void)platform::ThreadPool::Instance().RunAsync([page, dispatcher, file, cell] {
+        auto decoded = std::make_shared<PixelBuffer>();
+        std::pair<int32_t, int32_t> size;
+        const bool ok = LoadOrientedImageLocked(file, kCollagePhotoBound, *decoded, &size) && decoded->pixels &&
+                        decoded->width > 0 && decoded->height > 0;
+        (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, decoded, ok, file, cell] {
+            auto& s = Collage().slots[cell];
+            // A slot given another photo meanwhile waits for that one.
+            if (s.source != file) return;
+            if (ok) {
+                s.width = decoded->width;
+                s.height = decoded->height;
+                s.pixels.assign(decoded->pixels, decoded->pixels + static_cast<std::size_t>(s.width) * s.height);
+            }
+            if (auto p = page.lock())
+                p->OnCellPhotoLoaded(cell, ok);
+            else if (!ok) {
+                s.source.reset();
+                ClearCollageBusy();
+            } else
+                ClearCollageBusy();
+        });
+    });
 }
 
 void PicFramesPage::AddPhotos(const std::shared_ptr<platform::StorageFile>& file) {
@@ -322,7 +402,7 @@ void PicFramesPage::AddPhotos(const std::shared_ptr<platform::StorageFile>& file
     if (target < 0) return;
     c.slots[target].source = file;
     c.slots[target].scale = 1.0;
-    LoadSlots({target}, c.isFreeCollage, target);
+    LoadOneSlot(target);
 }
 
 void PicFramesPage::AfterTemplateGrew() {
@@ -339,7 +419,7 @@ void PicFramesPage::ReplaceSelectedPhoto(const std::shared_ptr<platform::Storage
     if (!file || c.selectedCell < 0 || c.selectedCell >= kCollageSlotCount) return;
     c.slots[c.selectedCell].source = file;
     c.slots[c.selectedCell].scale = 1.0;
-    LoadSlots({c.selectedCell}, c.isFreeCollage, c.selectedCell);
+    LoadOneSlot(c.selectedCell);
 }
 
 
@@ -485,22 +565,11 @@ void PicFramesPage::OnWindowSizeChanged() {
     ComputeWorkArea();
     FitOpenMessageBoxes(*this);
     auto& c = Collage();
-    if (!c.isFreeCollage) {
+    if (!c.isFreeCollage)
         LayoutFrames(true, false);
-    } else {
-        ComputeCanvasSize();
-        const int32_t W = canvas_.width, H = canvas_.height;
-        for (const char* name : {"backTextureImage", "colorRect", "externalBorderRect"}) {
-            FindName<ui::UIElement>(name)->SetWidth(W);
-            FindName<ui::UIElement>(name)->SetHeight(H);
-        }
-        PlaceCanvas(W, H);
-        if (c.fillKind == 1)
-            RedrawTextureFill();
-        else if (c.fillKind == 2)
-            RedrawBackgroundFill();
-        UpdateFreeOuterFrame();
-    }
+    else
+        ApplyFreeCanvasSize();
+    FollowSelection();
     ClosePopups();
 }
 

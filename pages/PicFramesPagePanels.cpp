@@ -91,31 +91,26 @@ void PicFramesPage::OnPopupClosed(const std::string& name) {
 }
 
 void PicFramesPage::OnRatioChecked(const std::shared_ptr<ui::RadioButton>& button, int32_t index) {
-    if (resettingRatio_) return;
+    if (resettingRatio_ || restoring_) return;
     auto& c = Collage();
     c.ratioIndex = index;
     if (auto tag = button->Tag()) FindName<ui::AppBarToggleButton>("Ratio")->SetLabel(ui::ValueTraits<std::wstring>::FromObject(tag));
     isUnchanged_ = false;
-    if (!c.isFreeCollage) {
+    if (!c.isFreeCollage)
         LayoutFrames(true, false);
-        return;
-    }
-    ComputeCanvasSize();
-    const int32_t W = canvas_.width, H = canvas_.height, o = c.outerBorder;
-    for (const char* name : {"backTextureImage", "colorRect"}) {
-        FindName<ui::UIElement>(name)->SetWidth(W - 2 * o);
-        FindName<ui::UIElement>(name)->SetHeight(H - 2 * o);
-    }
-    FindName<ui::UIElement>("externalBorderRect")->SetWidth(W);
-    FindName<ui::UIElement>("externalBorderRect")->SetHeight(H);
-    PlaceCanvas(W, H);
-    if (c.fillKind == 1)
-        RedrawTextureFill();
-    else if (c.fillKind == 2)
-        RedrawBackgroundFill();
+    else
+        ApplyFreeCanvasSize();
+    FollowSelection();
 }
 
 void PicFramesPage::OnBorderChanged(int32_t which, double value) {
+    if (restoring_) return;
+    ApplyBorderSetting(which, value);
+    // The outline and the free photo's frame follow the changed cells.
+    FollowSelection();
+}
+
+void PicFramesPage::ApplyBorderSetting(int32_t which, double value) {
     auto& c = Collage();
     if (which == 0) {
         const int32_t v = static_cast<int32_t>(value);
@@ -248,6 +243,7 @@ void PicFramesPage::LoadBackgroundFile(const std::shared_ptr<platform::StorageFi
 }
 
 void PicFramesPage::OnTextureSlider(int32_t which, double value) {
+    if (restoring_) return;
     SetTextureSetting(Collage(), which, value);
     RedrawTextureFill();
 }
