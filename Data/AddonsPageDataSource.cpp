@@ -1,5 +1,7 @@
 #include "Data/AddonsPageDataSource.h"
 
+#include "Data/DataSourceSupport.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -175,9 +177,7 @@ const ui::TypeInfo& AddonsPageDataSource::StaticType() {
 }
 
 std::shared_ptr<AddonsPageDataSource> AddonsPageDataSource::GetInstance() {
-    static std::shared_ptr<AddonsPageDataSource> instance;
-    if (!instance) instance = Common::GetResourceInstance<AddonsPageDataSource>("AddonsPageDataSource");
-    return instance;
+    return ::Data::KeptResource<AddonsPageDataSource>("AddonsPageDataSource");
 }
 
 AddonsPageDataItemPtr AddonsPageDataSource::FindItem(const std::wstring& id) const {

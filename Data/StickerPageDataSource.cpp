@@ -1,5 +1,6 @@
 #include "Data/StickerPageDataSource.h"
 
+#include "Data/DataSourceSupport.h"
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -179,11 +180,7 @@ StickerPageDataSource::StickerPageDataSource()
     Expose("SelectedGroup", [this] { return ui::Inspectable(selectedGroup_); });
 }
 
-std::shared_ptr<StickerPageDataSource> StickerPageDataSource::GetInstance() {
-    static std::shared_ptr<StickerPageDataSource> cached;
-    if (!cached) cached = Common::GetResourceInstance<StickerPageDataSource>("StickerPageDataSource");
-    return cached;
-}
+std::shared_ptr<StickerPageDataSource> StickerPageDataSource::GetInstance() { return ::Data::KeptResource<StickerPageDataSource>("StickerPageDataSource"); }
 
 std::shared_ptr<StickerPageDataSource> StickerPageDataSource::Self() {
     return std::static_pointer_cast<StickerPageDataSource>(shared_from_this());

@@ -1,5 +1,6 @@
 #include "Data/TextPageDataSource.h"
 
+#include "Data/DataSourceSupport.h"
 #include "Data/TextPageFontFamilies.h"
 #include "bridge/DXImageSource.h"
 #include "bridge/PixelBuffer.h"
@@ -83,11 +84,7 @@ TextPageDataSource::TextPageDataSource() {
     Expose("TextScaleY", [this] { return ui::Box(textScaleY_); });
 }
 
-std::shared_ptr<TextPageDataSource> TextPageDataSource::GetInstance() {
-    static std::shared_ptr<TextPageDataSource> cached;
-    if (!cached) cached = Common::GetResourceInstance<TextPageDataSource>("TextPageDataSource");
-    return cached;
-}
+std::shared_ptr<TextPageDataSource> TextPageDataSource::GetInstance() { return ::Data::KeptResource<TextPageDataSource>("TextPageDataSource"); }
 
 void TextPageDataSource::LoadGroups(std::shared_ptr<platform::CoreDispatcher> dispatcher) {
     {
