@@ -1,6 +1,7 @@
 #include "Data/StickerPageDataSource.h"
 
 #include "Data/DataSourceSupport.h"
+#include "Data/PackGroupItems.h"
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -295,11 +296,10 @@ StickerPageDataGroupPtr StickerPageDataSource::MarkAddonGroupInstalled(const std
 }
 
 void StickerPageDataSource::RefreshShapes(const StickerPageDataGroupPtr& group) {
-    if (!group) return;
-    auto& catalog = morvex::StickerShapeCatalog::GetInstance();
-    catalog.Rebuild();
-    for (const morvex::StickerShapeItem& entry : catalog.GetItems())
-        if (NarrowToWide(entry.group) == group->UniqueId()) AddStickerItem(entry, group);
+    AddPackGroupItems(morvex::StickerShapeCatalog::GetInstance(), group,
+                      [this](const morvex::StickerShapeItem& entry, const StickerPageDataGroupPtr& g) {
+                          AddStickerItem(entry, g);
+                      });
 }
 
 void StickerPageDataSource::AddStylePreset(int32_t index, int32_t fillColorIndex, int32_t strokeColorIndex,
