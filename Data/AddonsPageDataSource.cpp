@@ -1,7 +1,5 @@
 #include "Data/AddonsPageDataSource.h"
 
-#include "Data/DataSourceSupport.h"
-
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -177,7 +175,16 @@ const ui::TypeInfo& AddonsPageDataSource::StaticType() {
 }
 
 std::shared_ptr<AddonsPageDataSource> AddonsPageDataSource::GetInstance() {
-    return ::Data::KeptResource<AddonsPageDataSource>("AddonsPageDataSource");
+    // Downloads outlive the resource entry: the instance is kept for as long
+    // as the application object it was fetched for.
+    static std::weak_ptr<ui::Application> keptFor;
+    static std::shared_ptr<AddonsPageDataSource> instance;
+    auto app = ui::Application::Current();
+    if (!instance || keptFor.lock() != app) {
+        instance = Common::GetResourceInstance<AddonsPageDataSource>("AddonsPageDataSource");
+        keptFor = app;
+    }
+    return instance;
 }
 
 AddonsPageDataItemPtr AddonsPageDataSource::FindItem(const std::wstring& id) const {
