@@ -29,6 +29,7 @@
 #include "content/EffectsListing.h"
 #include "content/PipTemplates.h"
 #include "effects/EffectsCatalog.h"
+#include "imagecore/Parallel.h"
 #include "bridge/ImageSaving.h"
 #include "bridge/RecentsStore.h"
 #include "bridge/RecordRunner.h"
@@ -583,9 +584,16 @@ int ApplyFolder(const Options& o, const morvex::OperationList& records, std::ost
 
     std::mutex report;
     std::atomic<size_t> next{0}, done{0}, failed{0};
-    const size_t workers =
-        std::max<size_t>(1, std::min<size_t>(photos.size(), std::max(1u, std::thread::hardware_concurrency())));
-    const size_t fitting = WorkersThatFit(workers, photos);
+    // Photos side by side times the parts each splits its rows into stays at
+    // the core count.
+    const size_t workers = std::max<size_t>(1, std::min<size_t>(photos.size(), morvex::HostThreads()));
+    const morvex::CoreShare share = morvex::DivideCores(photos.size(), WorkersThatFit(workers, photos));
+    const size_t fitting = share.atOnce;
+    const unsigned limitBefore = morvex::WorkerThreadLimit().exchange(share.parts);
+    struct RestoreLimit {
+        unsigned value;
+        ~RestoreLimit() { morvex::WorkerThreadLimit() = value; }
+    } restoreLimit{limitBefore};
     MemoryAdmission admission(PhotoMemoryBudget(fitting));
     RunWithOwnRenderers(fitting, [&](const Velmora_::DispatcherPtr& renderer) {
         const Job job{&records, renderer, o.quality, o.dpi};
