@@ -84,6 +84,11 @@ private:
     std::weak_ptr<FinalPage> Weak();
     bool FromComposition() const { return openedFromCollage_ || openedFromMirror_; }
 
+    void CloseSaveSize();
+    void CloseSaveAs();
+    void CloseShareSize();
+    // The buttons the page shows with no behaviour.
+    void DoNothing() {}
     void OnSaveButtonChecked();
     void OnShareButtonChecked();
     void FillSizeOptions();

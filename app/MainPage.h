@@ -141,7 +141,15 @@ private:
     void OnWindowSizeChanged(const ui::Inspectable& sender, ui::WindowSizeChangedEventArgs& args);
     void OnResizeTimerTick();
     void OnRootPointerPressed();
-    void OnLookOriginal(bool checked);
+    void ShowOriginal();
+    void ShowCurrent();
+    void FitMessageSave();
+    void FitInProgress();
+    void OnNoticeClosed();
+    void CloseOperationList();
+    void OnSaveActionSetButton();
+    void WireToolButtons();
+    void WireOperationList();
     void OnResuming();
     void OnToolGroupChecked(const std::string& button, const std::string& panel, const std::string& storyboard);
     void OnToolButtonChecked(const std::string& button, int32_t toolId, morvex::OperationPtr operation);

@@ -318,18 +318,17 @@ std::string ProcessPhotoUnguarded(const Job& job, const fs::path& input, const f
         return "applying the edits to " + input.string() + " failed";
     }
     if (!image.pixels || image.width < 1 || image.height < 1) return "the edits left no image of " + input.string();
-    double dpiX = job.dpi, dpiY = job.dpi;
-    if (job.dpi < 0) {
-        dpiX = resolution.dpiX > 0 ? resolution.dpiX : 96;
-        dpiY = resolution.dpiY > 0 ? resolution.dpiY : 96;
-    }
+    Velmora_::SaveFormat save;
+    save.encoder = format.encoder;
+    save.quality = job.quality;
+    save.dpi = job.dpi < 0 ? -1 : job.dpi;
+    save.photoDpiX = resolution.dpiX;
+    save.photoDpiY = resolution.dpiY;
     Velmora_::ImageOutcome outcome;
     try {
         // The encoder writes a temporary file beside the output and renames it over.
         platform::StorageFile target(UserPath(output), kUserRoot, false);
-        if (Velmora_::EncodeToFile(target, format.encoder, image.pixels, image.width, image.height, job.quality, dpiX,
-                                   dpiY, nullptr, &outcome))
-            return {};
+        if (Velmora_::SavePicture(image, target, save, nullptr, &outcome)) return {};
     } catch (...) {
         outcome.failure = Velmora_::ImageFailure::WriteFailed;
     }
