@@ -78,6 +78,7 @@ private:
     struct SaveRequest;
     class OnSaveImageToFile;
     struct FolderRun;
+    class OnSaveNImageToFile;
 
     template <class T>
     std::shared_ptr<T> El(const std::string& name) { return FindName<T>(name); }

@@ -19,6 +19,7 @@
 #include "app/OutputFlyout.h"
 #include "bridge/ImageLoading.h"
 #include "bridge/ImageSaving.h"
+#include "bridge/PhotoMemory.h"
 #include "bridge/RecentsStore.h"
 #include "bridge/RecordRunner.h"
 #include "bridge/StorageLocations.h"
@@ -36,7 +37,6 @@ struct FinalPage::FolderRun {
     std::shared_ptr<platform::StorageFolder> folder;
     morvex::OperationHistory history;
     SaveSettings settings;
-    int32_t workers = 1;
 };
 
 bool FinalPage::FolderRunStopped() {
@@ -100,7 +100,6 @@ void FinalPage::StartFolderRun(std::shared_ptr<platform::StorageFolder> folder) 
     run->settings = GetBridgeServices()->CurrentSaveSettings();
     // The photos' own extensions choose their formats.
     run->settings.hasRecentsCopy = true;
-    run->workers = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
     try {
         ThreadPoolRunAsync([run] { ProcessFolder(run); });
     } catch (...) {
@@ -112,8 +111,7 @@ namespace {
 
 // One photo of a folder run: loaded, edited, written in the format its
 // extension names with its own properties. The error text, empty on success.
-std::wstring ProcessFolderPhoto(const std::shared_ptr<platform::StorageFile>& photo,
-                                const std::shared_ptr<platform::StorageFile>& target,
+std::wstring ProcessFolderPhoto(const std::shared_ptr<platform::StorageFile>& photo, platform::StorageFile& target,
                                 const morvex::OperationHistory& history, const SaveSettings& settings,
                                 const std::shared_ptr<platform::CoreDispatcher>& dispatcher) {
     PixelBuffer image;
@@ -121,21 +119,38 @@ std::wstring ProcessFolderPhoto(const std::shared_ptr<platform::StorageFile>& ph
     if (!LoadImageFile(photo, image, &resolution, nullptr) || !image.pixels) return L"load";
     try {
         RunOperationsSync(dispatcher, &image, history);
-    } catch (...) {
+    } catch (const std::exception&) {
         return L"edit";
     }
     if (!image.pixels) return L"edit";
     SaveFormat format;
-    format.encoder = ChooseEncoder(settings, target->Name());
+    format.encoder = ChooseEncoder(settings, target.Name());
     format.quality = settings.quality;
     format.dpi = settings.dpi;
     format.photoDpiX = resolution.dpiX;
     format.photoDpiY = resolution.dpiY;
-    const bool ok = SavePicture(image, *target, format, photo);
-    return ok ? L"" : L"write";
+    return SavePicture(image, target, format, photo) ? L"" : L"write";
 }
 
 }  // namespace
+
+// Tells the page on the UI thread how one photo of a run ended.
+class FinalPage::OnSaveNImageToFile : public IOnCompleteHandler {
+public:
+    OnSaveNImageToFile(std::shared_ptr<FolderRun> run, std::wstring sourcePath, std::wstring destinationPath)
+        : run_(std::move(run)), sourcePath_(std::move(sourcePath)), destinationPath_(std::move(destinationPath)) {}
+
+    void OnComplete() override {
+        if (Succeeded() || !run_->dispatcher) return;
+        run_->dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [run = run_, path = sourcePath_] {
+            if (auto page = run->page.lock()) page->SetFolderTexts(path + L" error!", L"", true, false);
+        });
+    }
+
+private:
+    std::shared_ptr<FolderRun> run_;
+    std::wstring sourcePath_, destinationPath_;
+};
 
 void FinalPage::ProcessFolder(std::shared_ptr<FolderRun> run) {
     auto post = [run](std::function<void(FinalPage&)> body) {
@@ -153,60 +168,77 @@ void FinalPage::ProcessFolder(std::shared_ptr<FolderRun> run) {
         auto page = run->page.lock();
         return !page || page->FolderRunStopped();
     };
-    std::vector<std::shared_ptr<platform::StorageFile>> files;
+    std::vector<std::shared_ptr<platform::StorageFile>> photos;
     FolderPtr target;
     try {
         FolderPtr output = GetOutputFolderSync();
         if (!output) throw std::runtime_error("no output folder");
         target = output->CreateFolder(run->folder->Name(), platform::CreationCollisionOption::GenerateUniqueName);
-        files = run->folder->GetFiles();
-    } catch (...) {
+        for (auto& file : run->folder->GetFiles())
+            if (IsFolderPhotoName(file->Name())) photos.push_back(std::move(file));
+    } catch (const std::exception&) {
         endRun();
         return;
     }
-    // Photos start in order, a few at a time as the command line runs them;
-    // a stop keeps further photos from starting.
+    std::vector<uint64_t> needs;
+    for (const auto& photo : photos) needs.push_back(PhotoMemoryNeed(photo));
+    const FolderRunLimits limits = FolderRunLimitsFor(needs);
+    MemoryAdmission admission(limits.budget);
+    // Photos start in order, as many at once as the command line runs; a
+    // stop starts no further photo and waits only for those running.
     std::mutex lock;
     std::condition_variable cv;
-    int32_t running = 0;
+    std::size_t running = 0;
     std::vector<platform::AsyncAction> started;
-    for (size_t i = 0; i < files.size(); ++i) {
+    for (size_t i = 0; i < photos.size(); ++i) {
         {
             std::unique_lock<std::mutex> g(lock);
-            cv.wait(g, [&] { return running < run->workers; });
+            cv.wait(g, [&] { return running < limits.atOnce; });
         }
         if (stopped()) break;
-        const auto photo = files[i];
-        if (!IsFolderPhotoName(photo->Name())) continue;
+        admission.Acquire(needs[i]);
+        if (stopped()) {
+            admission.Release(needs[i]);
+            break;
+        }
+        const auto photo = photos[i];
         const std::wstring sourcePath = photo->Path();
         post([sourcePath](FinalPage& p) { p.SetFolderTexts(sourcePath + L" ...", L"", true, false); });
-        std::shared_ptr<platform::StorageFile> destination;
-        try {
-            destination = target->CreateFile(photo->Name(), platform::CreationCollisionOption::FailIfExists);
-        } catch (...) {
+        // The result appears under the photo's name only once it is whole.
+        auto destination =
+            std::make_shared<platform::StorageFile>(target->FsPath() / photo->FsPath().filename(), target->Root(), false);
+        if (destination->Exists()) {
+            admission.Release(needs[i]);
             post([sourcePath](FinalPage& p) { p.SetFolderTexts(sourcePath + L" error!", L"", true, false); });
             continue;
         }
         const std::wstring destPath = destination->Path();
         post([destPath](FinalPage& p) { p.SetFolderTexts(L"", destPath, false, true); });
+        auto handler = std::make_shared<OnSaveNImageToFile>(run, sourcePath, destPath);
         {
             std::lock_guard<std::mutex> g(lock);
             ++running;
         }
-        started.push_back(ThreadPoolRunAsync([&, photo, destination, sourcePath] {
-            const std::wstring error = ProcessFolderPhoto(photo, destination, run->history, run->settings,
-                                                          run->dispatcher);
-            if (!error.empty()) {
-                try {
-                    destination->Delete();
-                } catch (...) {
-                }
-                post([sourcePath](FinalPage& p) { p.SetFolderTexts(sourcePath + L" error!", L"", true, false); });
+        const uint64_t need = needs[i];
+        auto work = [&, photo, destination, handler, need] {
+            std::wstring error = L"stopped";
+            try {
+                error = ProcessFolderPhoto(photo, *destination, run->history, run->settings, run->dispatcher);
+            } catch (const std::exception&) {
+                error = L"write";
             }
+            handler->SetSucceeded(error.empty());
+            handler->OnComplete();
+            admission.Release(need);
             std::lock_guard<std::mutex> g(lock);
             --running;
             cv.notify_all();
-        }));
+        };
+        try {
+            started.push_back(ThreadPoolRunAsync(work));
+        } catch (const std::exception&) {
+            work();
+        }
     }
     for (auto& a : started) a.Wait();
     endRun();
