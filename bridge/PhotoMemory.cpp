@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "bridge/ImageLoading.h"
+#include "imagecore/Parallel.h"
 
 namespace Velmora_ {
 
@@ -88,10 +89,11 @@ uint64_t PhotoMemoryNeed(const std::shared_ptr<platform::StorageFile>& photo) {
 
 FolderRunLimits FolderRunLimitsFor(const std::vector<uint64_t>& needs) {
     FolderRunLimits limits;
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t wanted = std::max<std::size_t>(1, std::min(needs.size(), cores));
+    const std::size_t wanted = std::max<std::size_t>(1, std::min<std::size_t>(needs.size(), morvex::HostThreads()));
     const uint64_t largest = needs.empty() ? 0 : *std::max_element(needs.begin(), needs.end());
-    limits.atOnce = WorkersThatFit(wanted, largest);
+    const morvex::CoreShare share = morvex::DivideCores(needs.size(), WorkersThatFit(wanted, largest));
+    limits.atOnce = share.atOnce;
+    limits.parts = share.parts;
     limits.budget = PhotoMemoryBudget(limits.atOnce);
     return limits;
 }

@@ -20,13 +20,15 @@ uint64_t PhotoMemoryNeed(const std::shared_ptr<platform::StorageFile>& photo);
 
 struct FolderRunLimits {
     std::size_t atOnce = 1;         // photos edited at the same time
+    unsigned parts = 1;             // parts each photo splits its rows into
     uint64_t budget = UINT64_MAX;  // bytes the photos in flight may take together
 };
 
 // The limits for a run over photos needing these bytes each: no more photos
 // at once than cores, than photos, and than the process's address space
-// holds with their threads; together they take at most most of the memory
-// the machine, that address space and the control group leave free.
+// holds with their threads; the cores divided between the photos at once
+// and their parts; together the photos take at most most of the memory the
+// machine, that address space and the control group leave free.
 FolderRunLimits FolderRunLimitsFor(const std::vector<uint64_t>& needs);
 
 // Memory for the photos in flight. A photo waits until its share fits

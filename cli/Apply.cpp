@@ -29,6 +29,7 @@
 #include "content/EffectsListing.h"
 #include "content/PipTemplates.h"
 #include "effects/EffectsCatalog.h"
+#include "imagecore/Parallel.h"
 #include "bridge/ImageSaving.h"
 #include "bridge/PhotoMemory.h"
 #include "bridge/RecentsStore.h"
@@ -487,7 +488,14 @@ int ApplyFolder(const Options& o, const morvex::OperationList& records, std::ost
     std::atomic<size_t> next{0}, done{0}, failed{0};
     std::vector<uint64_t> needs;
     for (const fs::path& p : photos) needs.push_back(PhotoMemoryNeed(p));
+    // Photos side by side times the parts each splits its rows into stays at
+    // the core count.
     const Velmora_::FolderRunLimits limits = Velmora_::FolderRunLimitsFor(needs);
+    const unsigned limitBefore = morvex::WorkerThreadLimit().exchange(limits.parts);
+    struct RestoreLimit {
+        unsigned value;
+        ~RestoreLimit() { morvex::WorkerThreadLimit() = value; }
+    } restoreLimit{limitBefore};
     Velmora_::MemoryAdmission admission(limits.budget);
     RunWithOwnRenderers(limits.atOnce, [&](const Velmora_::DispatcherPtr& renderer) {
         const Job job{&records, renderer, o.quality, o.dpi};
