@@ -11,6 +11,7 @@
 #include "Data/EffectsPageDataSource.h"
 #include "Data/OperationMgrDataSource.h"
 #include "Data/RecentPageDataSource.h"
+#include "Data/StartPageDataSource.h"
 #include "bridge/ImageSaving.h"
 #include "bridge/StorageLocations.h"
 #include "operations/OperationXml.h"
@@ -36,16 +37,6 @@ namespace Velmora_ {
 using namespace hub;
 
 namespace {
-
-std::mutex& LookupMutex() {
-    static std::mutex m;
-    return m;
-}
-
-MainPage::NeighbourPhotoLookup& Lookup() {
-    static MainPage::NeighbourPhotoLookup lookup;
-    return lookup;
-}
 
 const std::array<const char*, 6> kPanels = {"beautyToolsFlyout", "magicToolsFlyout", "transformToolsFlyout",
                                             "tuneToolsFlyout",   "opListPopup",      "currentOpFlyout"};
@@ -172,11 +163,6 @@ MainPage::~MainPage() {
 
 std::weak_ptr<MainPage> MainPage::WeakThis() {
     return std::dynamic_pointer_cast<MainPage>(shared_from_this());
-}
-
-void MainPage::SetNeighbourPhotoLookup(NeighbourPhotoLookup lookup) {
-    std::lock_guard<std::mutex> guard(LookupMutex());
-    Lookup() = std::move(lookup);
 }
 
 bool MainPage::IsStepRunning() { return Steps().running; }
@@ -494,13 +480,11 @@ void MainPage::AskBeforeNeighbour(bool next) {
 
 void MainPage::OpenNeighbour(bool next) {
     ClosePanelsExcept(nullptr);
-    NeighbourPhotoLookup lookup;
-    {
-        std::lock_guard<std::mutex> guard(LookupMutex());
-        lookup = Lookup();
-    }
-    if (!lookup) return;
-    auto file = lookup(AppState::Instance().origImagePath, next);
+    // The start page's photo list, newest first, around the open photo.
+    auto app = ui::Application::Current();
+    if (!app || !app->Resources().count("StartPageDataSource")) return;
+    auto start = Data::StartPageDataSource::GetInstance();
+    auto file = next ? start->GetNextPicture() : start->GetPreviousPicture();
     if (!file) return;
     auto package = std::make_shared<FileOpenPackage>();
     package->File = file;
