@@ -341,7 +341,7 @@ private:
 };
 
 // The services in use (defaults: command-line pickers, recording share and
-// launcher, no camera).
+// launcher, no camera; the clipboard in memory).
 namespace Services {
 IPickerService& Pickers();
 void SetPickers(std::shared_ptr<IPickerService> s);
