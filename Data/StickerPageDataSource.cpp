@@ -156,10 +156,6 @@ StickerPageDataItem::StickerPageDataItem(std::wstring uniqueId, std::wstring tit
       source_(std::move(source)) {
     Expose("Image", [this] { return ui::Inspectable(Image()); });
     Expose("ShapeData", [this] { return ui::Box(shapeData_); });
-    Expose("AddonIcon", [this] { return ui::Inspectable(AddonIcon()); });
-    Expose("ProgressText", [this] { return ui::Box(ProgressText()); });
-    Expose("ProgressVisible", [this] { return ui::Box(ProgressVisible()); });
-    Expose("DescriptionVisibility", [this] { return ui::Box(DescriptionVisibility()); });
 }
 
 ui::WriteableBitmapPtr StickerPageDataItem::Image() const {

@@ -49,9 +49,6 @@ TextPageDataItem::TextPageDataItem(std::wstring uniqueId, std::wstring title, st
     : PackItemBase(std::move(uniqueId), std::move(title), std::move(subtitle), std::move(description)) {
     Expose("FontName", [this] { return ui::Box(fontName_); });
     Expose("FontFamilyName", [this] { return ui::Box(fontFamilyName_); });
-    Expose("AddonIcon", [this] { return ui::Inspectable(AddonIcon()); });
-    Expose("ProgressText", [this] { return ui::Box(ProgressText()); });
-    Expose("ProgressVisible", [this] { return ui::Box(ProgressVisible()); });
 }
 
 TextPageDataSource::TextPageDataSource() {
