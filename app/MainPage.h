@@ -81,9 +81,10 @@ public:
     void OnMessageSaveClosed();
     void OpenPicker();
 
-    // Action sets: saves the applied records that can be reused under the
-    // user's title (none: the set shows no title); expands the current set.
-    void OnSaveActionSetClick(const std::wstring& title = {});
+    // Action sets: saves the applied records that can be reused under a
+    // title; expands the current set.
+    void OnSaveActionSetClick(const std::wstring& title = kActionSetTitle);
+    static constexpr const wchar_t* kActionSetTitle = L"test000";
     void BuildActionSetXml(const std::wstring& title);
     void ExpandActionSet();
 

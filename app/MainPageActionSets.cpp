@@ -151,9 +151,9 @@ void MainPage::BuildActionSetXml(const std::wstring& title) {
     }
     std::weak_ptr<MainPage> weak = WeakThis();
     auto window = PageWindow();
-    BeginStep([window, document, title] {
+    BeginStep([window, document] {
         auto dispatcher = DispatcherOf(window);
-        RunStepWork(window, [dispatcher, document, title] {
+        RunStepWork(window, [dispatcher, document] {
             auto folder = OpenLocalSubfolder(::Data::kActionSetFolder);
             auto file = folder ? CreateFileSync(folder, L"actionSet.xml",
                                                 platform::CreationCollisionOption::GenerateUniqueName)
@@ -163,15 +163,10 @@ void MainPage::BuildActionSetXml(const std::wstring& title) {
                 return;
             }
             SaveXmlFileSync(*document, file);
-            const std::wstring name = BareName(file->Path());
-            const std::wstring xml = morvex::GetXmlText(*document);
-            PostToUI(dispatcher, [name, xml, title] {
-                if (auto model = Model()) {
-                    auto item = std::make_shared<::Data::EffectsPageDataItem>(name, L"", title, L"", name, L"", L"");
-                    item->SetIsTitleVisible(!title.empty());
-                    item->SetXml(xml);
-                    if (auto group = model->GetActionSetGroup(true)) group->Items()->Append(item);
-                }
+            // The set joins the saved sets at once, as a relaunch would read it.
+            auto item = ::Data::EffectsPageDataSource::ReadActionSet(file->Path(), *document);
+            PostToUI(dispatcher, [item] {
+                if (auto model = Model()) model->AddSavedActionSet(item);
                 EndStep();
             });
         });
