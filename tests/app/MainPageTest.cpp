@@ -8,6 +8,7 @@
 
 #include "Data/EffectsPageDataSource.h"
 #include "Data/OperationMgrDataSource.h"
+#include "app/FinalPage.h"
 #include "app/MainPage.h"
 #include "bridge/Codecs.h"
 #include "bridge/ImageLoading.h"
@@ -1297,6 +1298,56 @@ TEST_F(HubNeighbourTest, ASavedSetJoinsTheSetsAtOnceWithItsTitleAndAThumbnailOfI
     model->LoadSavedActionSets(group);
     ASSERT_TRUE(driver->RunUntilIdle());
     EXPECT_EQ(group->Items()->Size(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HubNeighbourTest, ASmallSaveAfterReEditingAListWritesThePictureTheHubShows) {
+    Velmora_::RegisterPage(Velmora_::PageNames::FinalPage, [] { return std::make_shared<Velmora_::FinalPage>(); });
+    AppSettings::Instance().SetFormat(1);  // PNG keeps the pixels
+    AppSettings::Instance().Save();
+    PixelBuffer pixels = Gradient(1600, 1200);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(Velmora_::codecs::EncodeJpeg(pixels.pixels, 1600, 1200, {}, bytes));
+    auto package = std::make_shared<FileOpenPackage>();
+    package->File = Photo("large.jpg", std::string(bytes.begin(), bytes.end()));
+    Velmora_::NavigateTo(Velmora_::PageNames::MainPage, package);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto& s = AppState::Instance();
+    s.history.Add(morvex::CBrightness::Create(30.0f));
+    s.history.Add(morvex::COpArray::Create({morvex::CContrast::Create(25.0f)}));
+    auto back = std::make_shared<FileOpenPackage>();
+    back->ReturnFromTool = true;
+    Velmora_::NavigateTo(Velmora_::PageNames::MainPage, back);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto model = ::Data::EffectsPageDataSource::GetInstance();
+    const auto shown = model->SelectedImage1()->CopyPixels();
+    const int32_t shownWidth = model->SelectedImage1()->PixelWidth();
+
+    // Edit on the list: no page edits a list, the hub stays as it was.
+    driver->Find<ui::ListViewBase>("operationListView")->ActivateItem(2);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    Press("editCurOpButton");
+    ASSERT_EQ(driver->CurrentPageType(), Velmora_::PageNames::MainPage);
+    EXPECT_EQ(model->SelectedImage1()->CopyPixels(), shown);
+
+    Press("okButton");
+    ASSERT_EQ(driver->CurrentPageType(), Velmora_::PageNames::FinalPage);
+    ASSERT_TRUE(driver->Check("saveButton", true));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto tag = ui::Unbox<std::wstring>(driver->Find("smallMenuItem")->Tag());
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(*tag, L" (440 x 330)");
+    Press("smallMenuItem");
+    const fs::path written = home.Home() / "Pictures" / "Velmora+" / "large.png";
+    ASSERT_TRUE(fs::exists(written));
+    PixelBuffer saved;
+    ASSERT_TRUE(Velmora_::LoadImageFile(std::make_shared<platform::StorageFile>(written, written.parent_path(), true),
+                                        saved, nullptr, nullptr));
+    EXPECT_EQ(saved.width, shownWidth);
+    EXPECT_EQ(std::vector<uint32_t>(saved.pixels, saved.pixels + size_t(saved.width) * saved.height), shown);
 }
 
 }  // namespace
