@@ -124,6 +124,12 @@ void ShareSupportPage::UnregisterForShare() {
 void ShareSupportPage::OnDataRequested(const ui::Inspectable&, ui::DataRequestedEventArgs& args) {
     auto& data = *args.Request->Data;
     const std::wstring appName = platform::Package::Current().DisplayName();
+    data.Properties.ApplicationName = appName;
+    {
+        auto& settings = AppSettings::Instance();
+        std::lock_guard<std::recursive_mutex> lock(settings.Lock());
+        data.Properties.FileTypes = {SaveExtensionOf(settings.EncoderId())};
+    }
     {
         std::lock_guard<std::mutex> lock(AppState::Instance().shareLock);
         data.Properties.Title = AppState::Instance().imageName;
