@@ -166,6 +166,12 @@ void FiltersPage::OnArrived() {
             default: break;
         }
     }
+    // Effects and sketches read their level in -50..50; a filter's level pass
+    // takes -100..100.
+    auto slider = Named<ui::Slider>("filterLevelSlider");
+    const double range = toolId_ == kToolFilters ? 100 : morvex::kMaxEffectLevel;
+    slider->SetMinimum(-range);
+    slider->SetMaximum(range);
     if (toolId_ == kToolActionSets) {
         Named("filterGroupsGridViewL")->SetVisibility(ui::Visibility::Collapsed);
         Named("filterGroupsGridViewP")->SetVisibility(ui::Visibility::Collapsed);

@@ -53,6 +53,8 @@ protected:
     }
 };
 
+Data::EffectsPageDataGroupPtr MissingPackGroup(const Data::EffectsGroupVector& groups);
+
 struct KindCase {
     int32_t tool;
     int32_t type;  // the record type the first item of the first group gives
@@ -194,6 +196,51 @@ TEST_F(FiltersPageTest, ReEditingRestoresTheRecordsValuesAndReplacesIt) {
         Press("okButton");
         ASSERT_TRUE(OnEditor());
     }
+}
+
+TEST_F(FiltersPageTest, TheLevelSliderSpansTheLevelsEachToolReads) {
+    struct Range {
+        int32_t tool;
+        double limit;
+    };
+    for (const Range r : {Range{9, 50}, Range{10, 100}, Range{11, 50}}) {
+        SCOPED_TRACE(r.tool);
+        AppState::Instance().history.Clear();
+        auto page = OpenTool(r.tool);
+        ASSERT_TRUE(page);
+        auto slider = driver->Find<ui::Slider>("filterLevelSlider");
+        EXPECT_EQ(slider->Minimum(), -r.limit);
+        EXPECT_EQ(slider->Maximum(), r.limit);
+        ASSERT_TRUE(driver->ClickItem(Grid("filtersGridView"), 0));
+        Settle();
+        ASSERT_TRUE(driver->SetSlider("filterLevelSlider", 1000));
+        Settle();
+        EXPECT_EQ(page->Level(), r.limit) << "the far end of the slider is the strongest level";
+        Press("homeButton");
+    }
+}
+
+TEST_F(FiltersPageTest, TheInternetMessageFollowsTheWindowSize) {
+    app->Resources()["AddonsPageDataSource"] = std::make_shared<Data::AddonsPageDataSource>();
+    driver->Resize(480, 800);
+    auto page = OpenTool(9);
+    ASSERT_TRUE(page);
+    const int found = effects->AllEffects()->IndexOf(MissingPackGroup(*effects->AllEffects()));
+    ASSERT_GE(found, 0);
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::None);
+    ASSERT_TRUE(driver->ClickItem(Grid("filterGroupsGridView"), static_cast<std::size_t>(found)));
+    Settle();
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::InternetAccess);
+    ASSERT_TRUE(driver->IsPopupOpen("messageCheckInternetAccess"));
+    auto message = driver->Find("messageCheckInternetAccessWindow")->FindName("rootPanel");
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->Width(), 480);
+    EXPECT_EQ(message->Height(), 800);
+    driver->Resize(800, 480);
+    Settle();
+    EXPECT_EQ(message->Width(), 800);
+    EXPECT_EQ(message->Height(), 480);
+    driver->Find<ui::Popup>("messageCheckInternetAccess")->SetIsOpen(false);
 }
 
 TEST_F(FiltersPageTest, TurningTheDeviceMovesTheStripAndKeepsTheChoice) {

@@ -61,6 +61,9 @@ protected:
             Settle();
             platform::NetworkInformation::SetConnectivityLevel(NetworkConnectivityLevel::InternetAccess);
             EXPECT_EQ(message->IsOpen(), tap.messageOpens);
+            EXPECT_TRUE(std::dynamic_pointer_cast<Velmora_::MessageCheckInternetAccess>(
+                driver->FindObject("messageCheckInternetAccessWindow")))
+                << "the internet message, not the save question";
             EXPECT_EQ(pack->Description(), tap.description);
             EXPECT_EQ(pack->InstallStatusVisibility(), tap.status);
             EXPECT_EQ(pack->ProgressVisible(), tap.status == ui::Visibility::Visible);
