@@ -110,6 +110,11 @@ TEST_F(FramesPageTest, PickingAFramePutsTheBoxOverThePicture) {
     ASSERT_EQ(Records().size(), 1u);
     EXPECT_EQ(Frame().left, 15);
     EXPECT_EQ(Frame().top, 7);
+    // The record made from the box is the one in the history, and its push
+    // replaces it.
+    EXPECT_TRUE(page->MakeFrameOperation()->IsEqual(*Records().back()));
+    page->PushFrameOperation();
+    ASSERT_EQ(Records().size(), 1u);
 }
 
 TEST_F(FramesPageTest, APackGroupTapStartsItsDownloadOrOpensTheInternetMessage) {
@@ -287,6 +292,9 @@ TEST_F(PipPageTest, PickingADesignReplacesTheRecordWithTheBoxAsMask) {
     Settle();
     EXPECT_FLOAT_EQ(Pip().mask.left, 12.5f);
     EXPECT_FLOAT_EQ(Pip().mask.top, 3.25f);
+    EXPECT_TRUE(page->MakePipOperation()->IsEqual(*Records().back()));
+    page->PushPipOperation();
+    ASSERT_EQ(Records().size(), 2u) << "the push replaces the edited record";
     ASSERT_TRUE(driver->Click("okButton"));
     Settle();
     EXPECT_TRUE(OnEditor());
