@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "imagecore/Parallel.h"
@@ -78,24 +79,54 @@ struct ChannelMap {
 // Sign of a slider's step: a negative slider adds, a positive one subtracts.
 int32_t Dir(int32_t value) { return value < 0 ? 1 : -1; }
 
-// The pixel loop of a pass, for one channel order. The steps run on every
-// pixel and the family picks the result, which keeps the loop free of
-// branches on the pixel data.
+struct NoSteps {
+    void operator()(int32_t&, int32_t&, int32_t&) const {}
+};
+
+// The pixel loop of a pass, for one channel order. A pass with only its
+// channel tables runs them on every pixel and the family picks the result,
+// which keeps the loop free of branches on the pixel data. A pass with
+// per-pixel steps first lists its family's pixels (without branches either),
+// then works on those alone; every other word only takes alpha 0xFF.
 template <bool Swap, class Family, class Steps>
 void PassLoop(uint32_t* p, int32_t n, const uint8_t (&map)[3][256], Family inFamily, Steps steps) {
     constexpr uint32_t redShift = Swap ? 16 : 0, blueShift = Swap ? 0 : 16;
-    for (int32_t i = 0; i < n; ++i) {
-        const uint32_t w = p[i];
-        const int32_t r0 = (w >> redShift) & 0xFF, g0 = (w >> 8) & 0xFF, b0 = (w >> blueShift) & 0xFF;
-        int32_t r = r0, g = g0, b = b0;
+    auto moved = [&](uint32_t w) {
+        int32_t r = (w >> redShift) & 0xFF, g = (w >> 8) & 0xFF, b = (w >> blueShift) & 0xFF;
         steps(r, g, b);
         r = map[kRed][r];
         g = map[kGreen][g];
         b = map[kBlue][b];
-        // Select by mask: the family test is data-dependent and mispredicts.
-        const uint32_t moved = (uint32_t(r) << redShift) | (uint32_t(g) << 8) | (uint32_t(b) << blueShift);
-        const uint32_t mask = 0u - static_cast<uint32_t>(inFamily(r0, g0, b0));
-        p[i] = 0xFF000000u | (w & ~mask) | (moved & mask);
+        return (uint32_t(r) << redShift) | (uint32_t(g) << 8) | (uint32_t(b) << blueShift);
+    };
+    auto family = [&](uint32_t w) {
+        return inFamily(int32_t((w >> redShift) & 0xFF), int32_t((w >> 8) & 0xFF), int32_t((w >> blueShift) & 0xFF));
+    };
+    if constexpr (std::is_same_v<Steps, NoSteps>) {
+        for (int32_t i = 0; i < n; ++i) {
+            const uint32_t w = p[i];
+            // Select by mask: the family test is data-dependent and mispredicts.
+            const uint32_t mask = 0u - static_cast<uint32_t>(family(w));
+            p[i] = 0xFF000000u | (w & ~mask) | (moved(w) & mask);
+        }
+    } else {
+        constexpr int32_t kChunk = 4096;
+        uint16_t listed[kChunk];
+        for (int32_t c = 0; c < n; c += kChunk) {
+            uint32_t* q = p + c;
+            const int32_t m = std::min(kChunk, n - c);
+            int32_t k = 0;
+            for (int32_t i = 0; i < m; ++i) {
+                const uint32_t w = q[i];
+                listed[k] = uint16_t(i);
+                k += static_cast<int32_t>(family(w));
+                q[i] = w | 0xFF000000u;
+            }
+            for (int32_t j = 0; j < k; ++j) {
+                uint32_t& w = q[listed[j]];
+                w = 0xFF000000u | moved(w);
+            }
+        }
     }
 }
 
@@ -143,10 +174,6 @@ constexpr ClampTable kClamp;
 inline void Step(int32_t& c, bool cond, int32_t delta) {
     c = kClamp.value[c + (delta & -static_cast<int32_t>(cond)) + ClampTable::kOffset];
 }
-
-struct NoSteps {
-    void operator()(int32_t&, int32_t&, int32_t&) const {}
-};
 
 }  // namespace
 
