@@ -179,8 +179,15 @@ const ui::TypeInfo& AddonsPageDataSource::StaticType() {
 }
 
 std::shared_ptr<AddonsPageDataSource> AddonsPageDataSource::GetInstance() {
+    // Downloads outlive the resource entry: the instance is kept for as long
+    // as the application object it was fetched for.
+    static std::weak_ptr<ui::Application> keptFor;
     static std::shared_ptr<AddonsPageDataSource> instance;
-    if (!instance) instance = Common::GetResourceInstance<AddonsPageDataSource>("AddonsPageDataSource");
+    auto app = ui::Application::Current();
+    if (!instance || keptFor.lock() != app) {
+        instance = Common::GetResourceInstance<AddonsPageDataSource>("AddonsPageDataSource");
+        keptFor = app;
+    }
     return instance;
 }
 

@@ -78,12 +78,18 @@ private:
     struct SaveRequest;
     class OnSaveImageToFile;
     struct FolderRun;
+    class OnSaveNImageToFile;
 
     template <class T>
     std::shared_ptr<T> El(const std::string& name) { return FindName<T>(name); }
     std::weak_ptr<FinalPage> Weak();
     bool FromComposition() const { return openedFromCollage_ || openedFromMirror_; }
 
+    void CloseSaveSize();
+    void CloseSaveAs();
+    void CloseShareSize();
+    // The buttons the page shows with no behaviour.
+    void DoNothing() {}
     void OnSaveButtonChecked();
     void OnShareButtonChecked();
     void FillSizeOptions();

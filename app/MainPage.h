@@ -91,12 +91,6 @@ public:
     void OpenFinalPage();
     void ReturnToComposition(const std::shared_ptr<platform::StorageFile>& file, bool fromMirror);
 
-    // The photo before (next false) or after the one at origImagePath in the
-    // start page's photo list, or null. The start page's data source sets it.
-    using NeighbourPhotoLookup =
-        std::function<std::shared_ptr<platform::StorageFile>(const std::wstring& origImagePath, bool next)>;
-    static void SetNeighbourPhotoLookup(NeighbourPhotoLookup lookup);
-
     // Whether a render, replay or open of the hub is running.
     static bool IsStepRunning();
     // Forgets running and queued steps and the cached rendering's index.
@@ -141,7 +135,15 @@ private:
     void OnWindowSizeChanged(const ui::Inspectable& sender, ui::WindowSizeChangedEventArgs& args);
     void OnResizeTimerTick();
     void OnRootPointerPressed();
-    void OnLookOriginal(bool checked);
+    void ShowOriginal();
+    void ShowCurrent();
+    void FitMessageSave();
+    void FitInProgress();
+    void OnNoticeClosed();
+    void CloseOperationList();
+    void OnSaveActionSetButton();
+    void WireToolButtons();
+    void WireOperationList();
     void OnResuming();
     void OnToolGroupChecked(const std::string& button, const std::string& panel, const std::string& storyboard);
     void OnToolButtonChecked(const std::string& button, int32_t toolId, morvex::OperationPtr operation);

@@ -15,6 +15,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +26,17 @@
 #include "platform/paint/BitmapCache.h"
 #include "platform/paint/Theme.h"
 #include "platform/ui/Window.h"
+
+namespace ui {
+class ButtonBase;
+class CaptureElement;
+class CheckBox;
+class ComboBox;
+class ListViewItem;
+class RadioButton;
+class Slider;
+class TextBox;
+}  // namespace ui
 
 namespace ui::paint {
 
@@ -105,13 +117,41 @@ private:
     bool ColorOf(const BrushPtr& b, Color& out, double& opacity);
     void PaintTree(cairo_t* cr, const UIElementPtr& element, const Rect& clip);
     void DrawElement(cairo_t* cr, UIElement& e, double w, double h);
+    // The element's own look: the look of its kind (ElementLooks.cpp).
     void DrawSelf(cairo_t* cr, UIElement& e, double w, double h);
+    using Look = void (Painter::*)(cairo_t*, UIElement&, double, double);
+    template <class Kind, void (Painter::*Draw)(cairo_t*, Kind&, double, double)>
+    void As(cairo_t* cr, UIElement& e, double w, double h) {
+        (this->*Draw)(cr, static_cast<Kind&>(e), w, h);
+    }
+    // The looks by kind; a kind not listed takes its nearest listed base's.
+    static const std::unordered_map<const TypeInfo*, Look>& Looks();
+    Look LookOf(const TypeInfo& type);
+    void DrawBackground(cairo_t* cr, UIElement& e, double w, double h);
+    void DrawBorder(cairo_t* cr, Border& border, double w, double h);
+    // Fills and strokes the path a shape draws at an inset (half the stroke for the stroke).
+    void FillAndStroke(cairo_t* cr, Shape& shape, const std::function<void(double inset)>& path);
+    void DrawShape(cairo_t* cr, Shape& shape, double w, double h);
+    void DrawRectangle(cairo_t* cr, Rectangle& rect, double w, double h);
+    void DrawEllipse(cairo_t* cr, Ellipse& ellipse, double w, double h);
+    void DrawLineShape(cairo_t* cr, Line& line, double w, double h);
+    void DrawImage(cairo_t* cr, Image& image, double w, double h);
+    void DrawTextBlock(cairo_t* cr, TextBlock& text, double w, double h);
+    void DrawSlider(cairo_t* cr, Slider& slider, double w, double h);
+    void DrawTextBox(cairo_t* cr, TextBox& box, double w, double h);
+    void DrawComboBox(cairo_t* cr, ComboBox& combo, double w, double h);
+    void DrawListViewItem(cairo_t* cr, ListViewItem& item, double w, double h);
+    void DrawRadioButton(cairo_t* cr, RadioButton& radio, double w, double h);
+    void DrawCheckBox(cairo_t* cr, CheckBox& check, double w, double h);
+    void DrawButton(cairo_t* cr, ButtonBase& button, double w, double h);
+    void DrawCapture(cairo_t* cr, CaptureElement& capture, double w, double h);
     // The element's and its descendants' area in its own coordinates.
     Rect SubtreeBounds(UIElement& e);
     void DrawScrollBars(cairo_t* cr, class ScrollViewer& sv, double w, double h);
 
     BitmapCache bitmaps_;
     std::unique_ptr<TextCache> text_;
+    std::unordered_map<const TypeInfo*, Look> looks_;  // found per kind
     paint::Theme theme_;
     PaintStats stats_;
     double nowMs_ = 0;

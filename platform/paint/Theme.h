@@ -23,7 +23,6 @@ struct Theme {
     Color placeholder{0xFF, 0x99, 0x99, 0x99};
     Color scrollBar{0xB0, 0xC0, 0xC0, 0xC0};
     double cornerRadius = 4;
-    std::string fontFamily = "DejaVu Sans";
 
     // Reads "Theme<Name>Brush" solid brushes (for example "ThemeAccentBrush")
     // from the resources; the others keep their defaults.

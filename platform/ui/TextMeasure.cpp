@@ -2,11 +2,13 @@
 // fonts the renderer draws with.
 #include <pango/pangoft2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
 #include "platform/Text.h"
 #include "platform/ui/Elements.h"
+#include "platform/ui/FontDescription.h"
 
 namespace ui {
 
@@ -77,17 +79,22 @@ Size FixedAdvance(const TextFormat& f, double maxWidth) {
 
 }  // namespace
 
+PangoFontDescription* NewFontDescription(const TextFormat& f) {
+    PangoFontDescription* desc = pango_font_description_new();
+    const std::string family = f.FontFamily.empty() ? std::string(kDefaultFontFamily) : platform::ToUtf8(f.FontFamily);
+    pango_font_description_set_family(desc, family.c_str());
+    pango_font_description_set_absolute_size(desc, std::max(1.0, f.FontSize) * PANGO_SCALE);
+    pango_font_description_set_weight(desc, WeightOf(f.FontWeight));
+    pango_font_description_set_style(desc, StyleOf(f.FontStyle));
+    pango_font_description_set_stretch(desc, StretchOf(f.FontStretch));
+    return desc;
+}
+
 Size MeasureText(const TextFormat& f, double maxWidth) {
     auto& m = TheMeasurer();
     if (!m.context || !(f.FontSize > 0)) return FixedAdvance(f, maxWidth);
     std::lock_guard<std::mutex> lock(m.mutex);
-    PangoFontDescription* desc = pango_font_description_new();
-    const std::string family = f.FontFamily.empty() ? std::string("Sans") : platform::ToUtf8(f.FontFamily);
-    pango_font_description_set_family(desc, family.c_str());
-    pango_font_description_set_absolute_size(desc, f.FontSize * PANGO_SCALE);
-    pango_font_description_set_weight(desc, WeightOf(f.FontWeight));
-    pango_font_description_set_style(desc, StyleOf(f.FontStyle));
-    pango_font_description_set_stretch(desc, StretchOf(f.FontStretch));
+    PangoFontDescription* desc = NewFontDescription(f);
     PangoLayout* layout = pango_layout_new(m.context);
     pango_layout_set_font_description(layout, desc);
     const std::string text = platform::ToUtf8(f.Text);

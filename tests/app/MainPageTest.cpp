@@ -1,4 +1,10 @@
 #include "AppTestSupport.h"
+#include "KeptDataSources.h"
+
+#include <chrono>
+
+#include "Data/StartPageDataSource.h"
+#include "app/DataSourceStartup.h"
 
 #include "Data/EffectsPageDataSource.h"
 #include "Data/OperationMgrDataSource.h"
@@ -39,7 +45,6 @@ protected:
     void SetUp() override {
         AppFixture::SetUp();
         MainPage::ResetForTesting();
-        MainPage::SetNeighbourPhotoLookup({});
         PrepareApp();
         fs::create_directories(home.PackageDir() / "Assets" / "samples");
         driver->Launch();
@@ -58,7 +63,6 @@ protected:
             app->Resources()[key] = std::make_shared<ui::SolidColorBrush>(ui::Color{255, 1, 2, 3});
     }
     void TearDown() override {
-        MainPage::SetNeighbourPhotoLookup({});
         AppFixture::TearDown();
         MainPage::ResetForTesting();
     }
@@ -696,27 +700,6 @@ TEST_F(HubTest, LookingAtTheOriginalAndBack) {
     EXPECT_EQ(Shown(), edited);
 }
 
-TEST_F(HubTest, PreviousAndNextOpenTheNeighbourPhoto) {
-    auto first = JpegPhoto("first.jpg", 64, 48);
-    auto second = JpegPhoto("second.jpg", 48, 64);
-    MainPage::SetNeighbourPhotoLookup([&](const std::wstring& path, bool next) -> std::shared_ptr<platform::StorageFile> {
-        if (next && path == first->Path()) return second;
-        if (!next && path == second->Path()) return first;
-        return nullptr;
-    });
-    OpenPhoto(first);
-    ASSERT_TRUE(driver->Click("prevImageButton"));
-    ASSERT_TRUE(driver->RunUntilIdle());
-    EXPECT_EQ(S().origImagePath, first->Path());
-    ASSERT_TRUE(driver->Click("nextImageButton"));
-    ASSERT_TRUE(driver->RunUntilIdle());
-    EXPECT_EQ(S().origImagePath, second->Path());
-    EXPECT_EQ(S().sourceImage.width, 48);
-    ASSERT_TRUE(driver->Click("nextImageButton"));
-    ASSERT_TRUE(driver->RunUntilIdle());
-    EXPECT_EQ(S().origImagePath, second->Path());
-}
-
 TEST_F(HubTest, PickerContinuationOpensExactlyOneFile) {
     OpenPhoto(JpegPhoto("before.jpg", 64, 48));
     auto picked = JpegPhoto("picked.jpg", 32, 32);
@@ -1184,6 +1167,86 @@ TEST_F(HubListTest, BrowsingAChangedWorkAsksThenOpensThePickedPhoto) {
     EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
     EXPECT_EQ(S().sourceImage.width, 90);
     EXPECT_EQ(Hub()->pendingAction, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The app as launched, with its own data sources; the camera roll holds
+// three photos, the newest first in the start page's list.
+class HubNeighbourTest : public apptest::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        MainPage::ResetForTesting();
+        Velmora_::SetCatalogStartup(Velmora_::DataSourceStartup());
+        apptest::EmptyKeptDataSources();
+        Velmora_::RegisterPage(Velmora_::PageNames::MainPage, [] { return std::make_shared<MainPage>(); });
+        const fs::path roll = platform::KnownFolders::CameraRoll()->FsPath();
+        const auto now = fs::file_time_type::clock::now();
+        int age = 0;
+        for (const char* name : {"newest.jpg", "middle.jpg", "oldest.jpg"}) {
+            PixelBuffer pixels = Gradient(40 + 8 * age, 30);
+            std::vector<uint8_t> bytes;
+            Velmora_::codecs::EncodeOptions options;
+            ASSERT_TRUE(Velmora_::codecs::EncodeJpeg(pixels.pixels, pixels.width, pixels.height, options, bytes));
+            WriteText(roll / name, std::string(bytes.begin(), bytes.end()));
+            fs::last_write_time(roll / name, now - std::chrono::hours(++age));
+        }
+        driver->Launch();
+        ASSERT_TRUE(driver->RunUntilIdle());
+        ASSERT_EQ(Start()->AllFiles().size(), 3u);
+    }
+    void TearDown() override {
+        AppFixture::TearDown();
+        MainPage::ResetForTesting();
+    }
+    std::shared_ptr<Velmora_::Data::StartPageDataSource> Start() {
+        return Velmora_::Data::StartPageDataSource::GetInstance();
+    }
+    std::wstring Open() const { return AppState::Instance().origImagePath; }
+    std::wstring Listed(size_t i) { return Start()->AllFiles()[i]->Path(); }
+    std::shared_ptr<MainPage> Hub() { return std::dynamic_pointer_cast<MainPage>(driver->CurrentPage()); }
+    void Press(const char* button) {
+        ASSERT_TRUE(driver->Click(button));
+        ASSERT_TRUE(driver->RunUntilIdle());
+    }
+};
+
+TEST_F(HubNeighbourTest, PreviousAndNextStepThroughTheStartPagePhotos) {
+    auto package = std::make_shared<FileOpenPackage>();
+    package->File = Start()->AllFiles()[1];
+    Velmora_::NavigateTo(Velmora_::PageNames::MainPage, package);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_EQ(Open(), Listed(1));
+    Press("nextImageButton");
+    EXPECT_EQ(Open(), Listed(2));
+    EXPECT_EQ(AppState::Instance().sourceImage.width, 56);
+    // Past the last photo nothing opens.
+    Press("nextImageButton");
+    EXPECT_EQ(Open(), Listed(2));
+    Press("prevImageButton");
+    Press("prevImageButton");
+    EXPECT_EQ(Open(), Listed(0));
+    Press("prevImageButton");
+    EXPECT_EQ(Open(), Listed(0));
+}
+
+TEST_F(HubNeighbourTest, ChangedWorkIsAskedAboutBeforeTheNeighbourOpens) {
+    auto package = std::make_shared<FileOpenPackage>();
+    package->File = Start()->AllFiles()[1];
+    Velmora_::NavigateTo(Velmora_::PageNames::MainPage, package);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    AppState::Instance().isChanged = true;
+    Press("nextImageButton");
+    ASSERT_TRUE(driver->IsPopupOpen("messageSave"));
+    EXPECT_EQ(Open(), Listed(1));
+    // Discarding the changes goes on to the next photo.
+    Hub()->FindName<Velmora_::MessageSave>("messageSaveWindow")->Decline();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(Open(), Listed(2));
+    EXPECT_FALSE(AppState::Instance().isChanged);
 }
 
 }  // namespace

@@ -152,12 +152,16 @@ private:
 
 class App {
 public:
-    explicit App(const DataRoot& root, std::vector<std::string> args = {}, std::vector<std::string> env = {})
+    // launcher: a program (full path) and its arguments that start the app,
+    // which is passed after them, followed by args.
+    explicit App(const DataRoot& root, std::vector<std::string> args = {}, std::vector<std::string> env = {},
+                 std::vector<std::string> launcher = {})
         : root_(root) {
         fs::remove(root.Automation() / "commands");
         fs::remove(root.Automation() / "scene");
         std::ofstream(root.Automation() / "commands").flush();
-        std::vector<std::string> argv{VELMORA_APP_BINARY};
+        std::vector<std::string> argv = std::move(launcher);
+        argv.push_back(VELMORA_APP_BINARY);
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> envs;
         for (char** e = environ; *e; ++e) {

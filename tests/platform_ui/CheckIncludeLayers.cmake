@@ -3,7 +3,7 @@ cmake_minimum_required(VERSION 3.16)
 # its own. Layers, lowest first; a file's layer is its header's (the files
 # of the element tree share the Elements layer).
 set(layers Core Media Binding InputPane Elements Controls Items Animation Window App Markup Services TestDriver)
-set(elementFiles Layout Panels Scrolling Popup Image TextElements Shapes TextMeasure BindingExpression LayoutUtil)
+set(elementFiles Layout Panels Scrolling Popup Image TextElements Shapes TextMeasure FontDescription BindingExpression LayoutUtil)
 file(GLOB files "${UI_DIR}/*.h" "${UI_DIR}/*.cpp")
 set(failures "")
 foreach(f ${files})

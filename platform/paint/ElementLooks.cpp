@@ -1,0 +1,395 @@
+// Each element kind's own look, found by the kind the element reports: a
+// kind without a look of its own takes its nearest base kind's.
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/paint/Drawing.h"
+#include "platform/paint/Painter.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Items.h"
+
+namespace ui::paint {
+
+const std::unordered_map<const TypeInfo*, Painter::Look>& Painter::Looks() {
+    static const std::unordered_map<const TypeInfo*, Look> table = {
+        {&UIElement::StaticType(), &Painter::DrawBackground},
+        {&Border::StaticType(), &Painter::As<Border, &Painter::DrawBorder>},
+        {&Shape::StaticType(), &Painter::As<Shape, &Painter::DrawShape>},
+        {&Rectangle::StaticType(), &Painter::As<Rectangle, &Painter::DrawRectangle>},
+        {&Ellipse::StaticType(), &Painter::As<Ellipse, &Painter::DrawEllipse>},
+        {&Line::StaticType(), &Painter::As<Line, &Painter::DrawLineShape>},
+        {&Image::StaticType(), &Painter::As<Image, &Painter::DrawImage>},
+        {&TextBlock::StaticType(), &Painter::As<TextBlock, &Painter::DrawTextBlock>},
+        {&Slider::StaticType(), &Painter::As<Slider, &Painter::DrawSlider>},
+        {&TextBox::StaticType(), &Painter::As<TextBox, &Painter::DrawTextBox>},
+        {&ComboBox::StaticType(), &Painter::As<ComboBox, &Painter::DrawComboBox>},
+        {&ListViewItem::StaticType(), &Painter::As<ListViewItem, &Painter::DrawListViewItem>},
+        {&RadioButton::StaticType(), &Painter::As<RadioButton, &Painter::DrawRadioButton>},
+        {&CheckBox::StaticType(), &Painter::As<CheckBox, &Painter::DrawCheckBox>},
+        {&ButtonBase::StaticType(), &Painter::As<ButtonBase, &Painter::DrawButton>},
+        {&CaptureElement::StaticType(), &Painter::As<CaptureElement, &Painter::DrawCapture>},
+    };
+    return table;
+}
+
+Painter::Look Painter::LookOf(const TypeInfo& type) {
+    if (auto it = looks_.find(&type); it != looks_.end()) return it->second;
+    const auto& table = Looks();
+    Look look = &Painter::DrawBackground;
+    for (const TypeInfo* t = &type; t; t = t->Base())
+        if (auto it = table.find(t); it != table.end()) {
+            look = it->second;
+            break;
+        }
+    looks_.emplace(&type, look);
+    return look;
+}
+
+void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) { (this->*LookOf(e.Type()))(cr, e, w, h); }
+
+// Panels, pages, user controls and the other elements: their background.
+void Painter::DrawBackground(cairo_t* cr, UIElement& e, double w, double h) {
+    Color c;
+    double bo = 1;
+    if (ColorOf(e.Background(), c, bo)) {
+        SetColor(cr, c, bo);
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_fill(cr);
+    } else if (auto ib = std::dynamic_pointer_cast<ImageBrush>(e.Background()); ib && ib->imageSource) {
+        if (auto* s = bitmaps_.Surface(*ib->imageSource)) DrawSurface(cr, s, w, h, ib->stretch, ib->transform);
+    }
+}
+
+void Painter::DrawBorder(cairo_t* cr, Border& border, double w, double h) {
+    Color c;
+    double bo = 1;
+    const CornerRadius r = border.CornerRadius();
+    if (ColorOf(border.Background(), c, bo)) {
+        RoundedRect(cr, 0, 0, w, h, r);
+        SetColor(cr, c, bo);
+        cairo_fill(cr);
+    } else if (auto ib = std::dynamic_pointer_cast<ImageBrush>(border.Background()); ib && ib->imageSource) {
+        if (auto* s = bitmaps_.Surface(*ib->imageSource)) {
+            cairo_save(cr);
+            RoundedRect(cr, 0, 0, w, h, r);
+            cairo_clip(cr);
+            DrawSurface(cr, s, w, h, ib->stretch, ib->transform);
+            cairo_restore(cr);
+        }
+    }
+    const Thickness t = border.BorderThickness();
+    if (ColorOf(border.BorderBrush(), c, bo) && (t.Left > 0 || t.Top > 0 || t.Right > 0 || t.Bottom > 0)) {
+        SetColor(cr, c, bo);
+        // The ring between the outer edge and the edge inset by the thickness.
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        RoundedRect(cr, 0, 0, w, h, r);
+        const CornerRadius inner{std::max(0.0, r.TopLeft - std::max(t.Left, t.Top)),
+                                 std::max(0.0, r.TopRight - std::max(t.Right, t.Top)),
+                                 std::max(0.0, r.BottomRight - std::max(t.Right, t.Bottom)),
+                                 std::max(0.0, r.BottomLeft - std::max(t.Left, t.Bottom))};
+        RoundedRect(cr, t.Left, t.Top, std::max(0.0, w - t.Left - t.Right), std::max(0.0, h - t.Top - t.Bottom), inner);
+        cairo_fill(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    }
+}
+
+void Painter::FillAndStroke(cairo_t* cr, Shape& shape, const std::function<void(double inset)>& path) {
+    Color c;
+    double bo = 1;
+    const double st = std::max(0.0, shape.StrokeThickness());
+    if (ColorOf(shape.Fill(), c, bo)) {
+        path(0);
+        SetColor(cr, c, bo);
+        cairo_fill(cr);
+    }
+    if (ColorOf(shape.Stroke(), c, bo) && st > 0) {
+        path(st / 2);
+        cairo_set_line_width(cr, st);
+        SetColor(cr, c, bo);
+        cairo_stroke(cr);
+    }
+}
+
+void Painter::DrawShape(cairo_t* cr, Shape& shape, double w, double h) {
+    FillAndStroke(cr, shape, [&](double inset) {
+        cairo_rectangle(cr, inset, inset, std::max(0.0, w - 2 * inset), std::max(0.0, h - 2 * inset));
+    });
+}
+
+void Painter::DrawRectangle(cairo_t* cr, Rectangle& rect, double w, double h) {
+    Watch(&rect);
+    FillAndStroke(cr, rect, [&](double inset) {
+        const double rr = std::max(0.0, std::min(rect.RadiusX, rect.RadiusY) - inset);
+        RoundedRect(cr, inset, inset, std::max(0.0, w - 2 * inset), std::max(0.0, h - 2 * inset), Uniform(rr));
+    });
+}
+
+void Painter::DrawEllipse(cairo_t* cr, Ellipse& ellipse, double w, double h) {
+    FillAndStroke(cr, ellipse, [&](double inset) {
+        const double pw = std::max(0.0, w - 2 * inset), ph = std::max(0.0, h - 2 * inset);
+        if (pw <= 0 || ph <= 0) return;
+        cairo_save(cr);
+        cairo_translate(cr, inset + pw / 2, inset + ph / 2);
+        cairo_scale(cr, pw / 2, ph / 2);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+    });
+}
+
+void Painter::DrawLineShape(cairo_t* cr, Line& line, double w, double h) {
+    Color c;
+    double bo = 1;
+    const double st = std::max(0.0, line.StrokeThickness());
+    if (!ColorOf(line.Stroke(), c, bo) || st <= 0) return;
+    NoteInk(std::min(line.X1(), line.X2()) - st / 2, std::min(line.Y1(), line.Y2()) - st / 2,
+            std::abs(line.X2() - line.X1()) + st, std::abs(line.Y2() - line.Y1()) + st, w, h);
+    cairo_move_to(cr, line.X1(), line.Y1());
+    cairo_line_to(cr, line.X2(), line.Y2());
+    cairo_set_line_width(cr, st);
+    SetColor(cr, c, bo);
+    cairo_stroke(cr);
+}
+
+void Painter::DrawImage(cairo_t* cr, Image& image, double w, double h) {
+    Watch(image.Source().get());
+    if (auto src = image.Source())
+        if (auto* s = bitmaps_.Surface(*src)) DrawSurface(cr, s, w, h, image.Stretch());
+}
+
+void Painter::DrawTextBlock(cairo_t* cr, TextBlock& text, double w, double h) {
+    const std::wstring t = text.Text();
+    // Runs hold their own text; the block hears nothing of their changes.
+    if (!text.Inlines().empty()) WatchText(text, Watched::RichText);
+    if (t.empty()) return;
+    TextStyle st = StyleOf(text);
+    st.wrapping = text.TextWrapping();
+    st.alignment = text.TextAlignment();
+    Color fg = inheritedForeground_ ? *inheritedForeground_ : theme_.foreground;
+    double fo = 1;
+    ColorOf(text.Foreground(), fg, fo);
+    if (!text.IsEffectivelyEnabled()) fg = theme_.foregroundDisabled;
+    PangoLayout* layout = text_->Get(text, 0, t, st, w);
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    double x = 0;
+    const bool single = st.wrapping == TextWrapping::NoWrap;
+    if (single) {
+        // Unwrapped lines are aligned in the box and cut at its sides.
+        if (st.alignment == TextAlignment::Center) x = std::floor((w - logical.width) / 2);
+        else if (st.alignment == TextAlignment::Right) x = w - logical.width;
+        ink.x += static_cast<int>(x);
+        logical.x += static_cast<int>(x);
+        ink.width = std::min(ink.x + ink.width, static_cast<int>(std::ceil(w))) - std::max(ink.x, 0);
+        ink.x = std::max(ink.x, 0);
+        logical.width = std::min(logical.x + logical.width, static_cast<int>(std::ceil(w))) - std::max(logical.x, 0);
+        logical.x = std::max(logical.x, 0);
+    }
+    NoteInk(ink.x, ink.y, ink.width, ink.height, w, h);
+    NoteInk(logical.x, logical.y, logical.width, logical.height, w, h);
+    SetColor(cr, fg, fo);
+    if (single) {
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, -h - logical.height, w, 3 * (h + logical.height));
+        cairo_clip(cr);
+    }
+    cairo_move_to(cr, x, 0);
+    pango_cairo_show_layout(cr, layout);
+    if (single) cairo_restore(cr);
+}
+
+void Painter::DrawSlider(cairo_t* cr, Slider& slider, double w, double h) {
+    const bool enabled = slider.IsEffectivelyEnabled();
+    const Point thumb = slider.PointForValue(slider.Value());
+    const bool horizontal = slider.Orientation() == Orientation::Horizontal;
+    SetColor(cr, theme_.track);
+    if (horizontal)
+        RoundedRect(cr, 0, h / 2 - 2, w, 4, Uniform(2));
+    else
+        RoundedRect(cr, w / 2 - 2, 0, 4, h, Uniform(2));
+    cairo_fill(cr);
+    SetColor(cr, enabled ? theme_.accent : theme_.foregroundDisabled);
+    const bool reversed = slider.IsDirectionReversed();
+    if (horizontal) {
+        const double from = reversed ? thumb.X : 0, to = reversed ? w : thumb.X;
+        RoundedRect(cr, from, h / 2 - 2, std::max(0.0, to - from), 4, Uniform(2));
+    } else {
+        const double from = reversed ? 0 : thumb.Y, to = reversed ? thumb.Y : h;
+        RoundedRect(cr, w / 2 - 2, from, 4, std::max(0.0, to - from), Uniform(2));
+    }
+    cairo_fill(cr);
+    SetColor(cr, enabled ? theme_.foreground : theme_.foregroundDisabled);
+    cairo_arc(cr, thumb.X, thumb.Y, 9, 0, 2 * M_PI);
+    cairo_fill(cr);
+}
+
+void Painter::DrawTextBox(cairo_t* cr, TextBox& box, double w, double h) {
+    Color c;
+    double bo = 1;
+    const bool enabled = box.IsEffectivelyEnabled();
+    const bool focused = box.FocusState() != FocusState::Unfocused;
+    RoundedRect(cr, 0.5, 0.5, std::max(0.0, w - 1), std::max(0.0, h - 1), Uniform(theme_.cornerRadius));
+    if (!ColorOf(box.Background(), c, bo)) c = enabled ? theme_.control : theme_.controlDisabled, bo = 1;
+    SetColor(cr, c, bo);
+    cairo_fill_preserve(cr);
+    SetColor(cr, focused ? theme_.accent : theme_.border);
+    cairo_set_line_width(cr, focused ? 2 : 1);
+    cairo_stroke(cr);
+    const Thickness pad = box.Padding();
+    const double x0 = std::max(6.0, pad.Left);
+    const TextStyle st = StyleOf(box);
+    cairo_save(cr);
+    cairo_rectangle(cr, 2, 2, std::max(0.0, w - 4), std::max(0.0, h - 4));
+    cairo_clip(cr);
+    const std::wstring& t = box.Text();
+    if (t.empty()) {
+        if (!focused && !box.PlaceholderText().empty())
+            DrawLine(cr, text_->Get(box, 1, box.PlaceholderText(), st, -1), x0, h, theme_.placeholder);
+    } else {
+        Color fg = enabled ? theme_.foreground : theme_.foregroundDisabled;
+        double fo = 1;
+        if (enabled) ColorOf(box.Foreground(), fg, fo);
+        DrawLine(cr, text_->Get(box, 0, t, st, -1), x0, h, fg);
+    }
+    if (focused && !box.IsReadOnly()) {
+        // The caret sits at SelectionStart.
+        const std::size_t at =
+            static_cast<std::size_t>(std::clamp<int32_t>(box.SelectionStart(), 0, static_cast<int32_t>(t.size())));
+        const std::wstring before = t.substr(0, at);
+        double cx = x0;
+        if (!before.empty()) {
+            int lw = 0, lh = 0;
+            pango_layout_get_pixel_size(text_->Get(box, 2, before, st, -1), &lw, &lh);
+            cx += lw;
+        }
+        SetColor(cr, theme_.foreground);
+        cairo_rectangle(cr, std::floor(cx) + 1, h * 0.2, 1.5, h * 0.6);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+void Painter::DrawComboBox(cairo_t* cr, ComboBox& combo, double w, double h) {
+    const bool enabled = combo.IsEffectivelyEnabled();
+    RoundedRect(cr, 0.5, 0.5, std::max(0.0, w - 1), std::max(0.0, h - 1), Uniform(theme_.cornerRadius));
+    SetColor(cr, enabled ? theme_.control : theme_.controlDisabled);
+    cairo_fill_preserve(cr);
+    SetColor(cr, combo.IsDropDownOpen() ? theme_.accent : theme_.border);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    const TextStyle st = StyleOf(combo);
+    const std::wstring label = ComboLabel(combo);
+    WatchText(combo, Watched::ComboLabel);
+    cairo_save(cr);
+    cairo_rectangle(cr, 2, 2, std::max(0.0, w - 28), std::max(0.0, h - 4));
+    cairo_clip(cr);
+    if (!label.empty())
+        DrawLine(cr, text_->Get(combo, 0, label, st, -1), 8, h, enabled ? theme_.foreground : theme_.foregroundDisabled);
+    cairo_restore(cr);
+    // The chevron.
+    SetColor(cr, enabled ? theme_.foreground : theme_.foregroundDisabled);
+    cairo_move_to(cr, w - 20, h / 2 - 3);
+    cairo_line_to(cr, w - 14, h / 2 + 3);
+    cairo_line_to(cr, w - 8, h / 2 - 3);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+void Painter::DrawListViewItem(cairo_t* cr, ListViewItem& item, double w, double h) {
+    Color c;
+    double bo = 1;
+    if (ColorOf(item.Background(), c, bo)) {
+        SetColor(cr, c, bo);
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_fill(cr);
+    }
+    if (item.IsSelected()) {
+        SetColor(cr, theme_.selection);
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_fill(cr);
+        SetColor(cr, theme_.accent);
+        cairo_rectangle(cr, 1, 1, std::max(0.0, w - 2), std::max(0.0, h - 2));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
+}
+
+void Painter::DrawRadioButton(cairo_t* cr, RadioButton& radio, double w, double h) {
+    const bool enabled = radio.IsEffectivelyEnabled();
+    const double d = std::min(20.0, h), cy = h / 2;
+    NoteInk(0, 0, d, h, w, h);
+    SetColor(cr, enabled ? theme_.border : theme_.foregroundDisabled);
+    cairo_arc(cr, d / 2, cy, d / 2 - 1, 0, 2 * M_PI);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    if (radio.IsChecked().value_or(false)) {
+        SetColor(cr, enabled ? theme_.accent : theme_.foregroundDisabled);
+        cairo_arc(cr, d / 2, cy, d / 4, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+}
+
+void Painter::DrawCheckBox(cairo_t* cr, CheckBox& check, double w, double h) {
+    const bool enabled = check.IsEffectivelyEnabled();
+    const double d = std::min(20.0, h), y = (h - d) / 2;
+    NoteInk(0, 0, d, h, w, h);
+    const auto state = check.IsChecked();
+    RoundedRect(cr, 1, y + 1, d - 2, d - 2, Uniform(3));
+    if (state.value_or(true)) {
+        SetColor(cr, enabled ? theme_.accent : theme_.foregroundDisabled);
+        cairo_fill(cr);
+    } else {
+        SetColor(cr, enabled ? theme_.border : theme_.foregroundDisabled);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
+    SetColor(cr, theme_.foreground);
+    cairo_set_line_width(cr, 2);
+    if (state == true) {
+        cairo_move_to(cr, d * 0.25, y + d * 0.5);
+        cairo_line_to(cr, d * 0.42, y + d * 0.68);
+        cairo_line_to(cr, d * 0.75, y + d * 0.32);
+        cairo_stroke(cr);
+    } else if (!state) {
+        cairo_move_to(cr, d * 0.28, y + d / 2);
+        cairo_line_to(cr, d * 0.72, y + d / 2);
+        cairo_stroke(cr);
+    }
+}
+
+void Painter::DrawButton(cairo_t* cr, ButtonBase& button, double w, double h) {
+    Color c;
+    double bo = 1;
+    const bool enabled = button.IsEffectivelyEnabled();
+    auto* toggle = dynamic_cast<ToggleButton*>(&button);
+    const bool checked = toggle && toggle->IsChecked().value_or(false);
+    if (ColorOf(button.Background(), c, bo)) {
+        if (button.IsPressed()) c = theme_.controlPressed;
+    } else {
+        bo = 1;
+        c = !enabled ? theme_.controlDisabled
+            : button.IsPressed() ? theme_.controlPressed
+            : checked ? theme_.accent
+            : theme_.control;
+    }
+    RoundedRect(cr, 0, 0, w, h, Uniform(theme_.cornerRadius));
+    SetColor(cr, c, bo);
+    cairo_fill(cr);
+    const Thickness t = button.BorderThickness();
+    if (ColorOf(button.BorderBrush(), c, bo) && t.Left > 0) {
+        RoundedRect(cr, t.Left / 2, t.Left / 2, std::max(0.0, w - t.Left), std::max(0.0, h - t.Left),
+                    Uniform(theme_.cornerRadius));
+        SetColor(cr, c, bo);
+        cairo_set_line_width(cr, t.Left);
+        cairo_stroke(cr);
+    }
+}
+
+void Painter::DrawCapture(cairo_t* cr, CaptureElement&, double w, double h) {
+    SetColor(cr, {0xFF, 0, 0, 0});
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
+}
+
+}  // namespace ui::paint
