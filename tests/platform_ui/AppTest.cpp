@@ -161,6 +161,8 @@ TEST(AppModel, ChromeRequestsAreRecorded) {
     driver.Resize(800, 480);
     driver.Resize(800, 480);
     EXPECT_EQ(sizes, 1);
+    // The display's orientation follows the window's shape.
+    EXPECT_EQ(DisplayInformation::GetForCurrentView()->CurrentOrientation(), DisplayOrientations::Landscape);
     driver.Window()->Activate();
     EXPECT_EQ(driver.Window()->ActivationCount(), 1);
 }
