@@ -148,6 +148,13 @@ TEST_F(WindowHostTest, ABoxEditsWithTheMouseTheKeysAndTheSystemClipboard) {
     EXPECT_LT(blueOverRed(host->PixelAt(outside, y)), 10) << std::hex << host->PixelAt(outside, y);
 }
 
+TEST_F(WindowHostTest, EscapePressesTheBackButton) {
+    int backs = 0;
+    driver.Window()->BackRequested += [&](const Inspectable&, BackRequestedEventArgs&) { ++backs; };
+    ASSERT_TRUE(Xdotool("mousemove --sync 300 700 key Escape"));
+    ASSERT_TRUE(PumpUntil([&] { return backs == 1; }));
+}
+
 TEST_F(WindowHostTest, TwoFingersPinchTheManipulatedElement) {
     auto sticker = root->FindName<Border>("sticker");
     auto transform = root->FindObject("stickerTransform");
