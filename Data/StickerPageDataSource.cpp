@@ -1,5 +1,7 @@
 #include "Data/StickerPageDataSource.h"
 
+#include "Data/DataSourceSupport.h"
+#include "Data/PackGroupItems.h"
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -154,10 +156,6 @@ StickerPageDataItem::StickerPageDataItem(std::wstring uniqueId, std::wstring tit
       source_(std::move(source)) {
     Expose("Image", [this] { return ui::Inspectable(Image()); });
     Expose("ShapeData", [this] { return ui::Box(shapeData_); });
-    Expose("AddonIcon", [this] { return ui::Inspectable(AddonIcon()); });
-    Expose("ProgressText", [this] { return ui::Box(ProgressText()); });
-    Expose("ProgressVisible", [this] { return ui::Box(ProgressVisible()); });
-    Expose("DescriptionVisibility", [this] { return ui::Box(DescriptionVisibility()); });
 }
 
 ui::WriteableBitmapPtr StickerPageDataItem::Image() const {
@@ -179,11 +177,7 @@ StickerPageDataSource::StickerPageDataSource()
     Expose("SelectedGroup", [this] { return ui::Inspectable(selectedGroup_); });
 }
 
-std::shared_ptr<StickerPageDataSource> StickerPageDataSource::GetInstance() {
-    static std::shared_ptr<StickerPageDataSource> cached;
-    if (!cached) cached = Common::GetResourceInstance<StickerPageDataSource>("StickerPageDataSource");
-    return cached;
-}
+std::shared_ptr<StickerPageDataSource> StickerPageDataSource::GetInstance() { return ::Data::KeptResource<StickerPageDataSource>("StickerPageDataSource"); }
 
 std::shared_ptr<StickerPageDataSource> StickerPageDataSource::Self() {
     return std::static_pointer_cast<StickerPageDataSource>(shared_from_this());
@@ -298,11 +292,10 @@ StickerPageDataGroupPtr StickerPageDataSource::MarkAddonGroupInstalled(const std
 }
 
 void StickerPageDataSource::RefreshShapes(const StickerPageDataGroupPtr& group) {
-    if (!group) return;
-    auto& catalog = morvex::StickerShapeCatalog::GetInstance();
-    catalog.Rebuild();
-    for (const morvex::StickerShapeItem& entry : catalog.GetItems())
-        if (NarrowToWide(entry.group) == group->UniqueId()) AddStickerItem(entry, group);
+    AddPackGroupItems(morvex::StickerShapeCatalog::GetInstance(), group,
+                      [this](const morvex::StickerShapeItem& entry, const StickerPageDataGroupPtr& g) {
+                          AddStickerItem(entry, g);
+                      });
 }
 
 void StickerPageDataSource::AddStylePreset(int32_t index, int32_t fillColorIndex, int32_t strokeColorIndex,

@@ -105,9 +105,9 @@ void WriteBytesToFileSync(const FolderPtr& folder, const std::wstring& name, con
     writer->Flush();
 }
 
-std::unique_ptr<pugi::xml_document> LoadXmlFileSync(const FilePtr& file) {
+std::unique_ptr<pugi::xml_document> LoadXmlFileSync(const FilePtr& file, uint64_t maxBytes) {
     if (!file) platform::Throw(platform::E_INVALIDARG_CODE, "no file");
-    const std::vector<uint8_t> bytes = file->ReadAll();
+    const std::vector<uint8_t> bytes = file->ReadAll(maxBytes);
     auto doc = std::make_unique<pugi::xml_document>();
     const pugi::xml_parse_result r = doc->load_buffer(bytes.data(), bytes.size());
     if (!r) platform::Throw(platform::E_BAD_FORMAT_CODE, std::string("malformed XML: ") + r.description());

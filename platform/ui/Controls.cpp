@@ -52,6 +52,8 @@ void ContentControl::SetContent(const Inspectable& c) {
         auto text = std::make_shared<TextBlock>();
         text->SetText(ToDisplayString(c));
         text->SetFontSize(FontSize());
+        // A text that does not fit the control ends in an ellipsis rather than being cut.
+        text->SetTextTrimming(TextTrimming::CharacterEllipsis);
         AttachChild(text);
         presenter_ = text;
     }
@@ -205,6 +207,28 @@ void ToggleButton::OnClick() {
     ButtonBase::OnClick();
 }
 
+Size ToggleButton::MeasureBesideGlyph(Size available) {
+    const Thickness p = Padding();
+    Size s{kGlyphRoom + p.Left + p.Right, 20 + p.Top + p.Bottom};
+    if (presenter_) {
+        presenter_->Measure({std::max(0.0, available.Width - s.Width), std::max(0.0, available.Height - p.Top - p.Bottom)});
+        s.Width += presenter_->DesiredSize().Width;
+        s.Height = std::max(s.Height, presenter_->DesiredSize().Height + p.Top + p.Bottom);
+    }
+    return s;
+}
+
+Size ToggleButton::ArrangeBesideGlyph(Size finalSize) {
+    if (!presenter_) return finalSize;
+    const Thickness p = Padding();
+    const double x = kGlyphRoom + p.Left, w = std::max(0.0, finalSize.Width - x - p.Right);
+    const double h = std::max(0.0, finalSize.Height - p.Top - p.Bottom);
+    const Size d = presenter_->DesiredSize();
+    const double ch = std::min(d.Height, h);
+    presenter_->Arrange({x, p.Top + (h - ch) / 2, std::min(d.Width, w), ch});
+    return finalSize;
+}
+
 const TypeInfo& CheckBox::StaticType() {
     static TypeInfo t("CheckBox", &ToggleButton::StaticType(), [] { return std::make_shared<CheckBox>(); });
     return t;
@@ -213,8 +237,8 @@ const TypeInfo& CheckBox::StaticType() {
 const TypeInfo& AppBarButton::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("AppBarButton", &Button::StaticType(), [] { return std::make_shared<AppBarButton>(); });
-        AddProperty(t, "Label", &AppBarButton::Label, &AppBarButton::SetLabel);
-        AddProperty(t, "Icon", &AppBarButton::Icon, &AppBarButton::SetIcon);
+        AddProperty(t, "Label", &AppBarButton::Label, &AppBarButton::SetLabel, PropertyFlags::AffectsMeasure);
+        AddProperty(t, "Icon", &AppBarButton::Icon, &AppBarButton::SetIcon, PropertyFlags::AffectsRender);
         return t;
     }();
     return t;
@@ -223,11 +247,32 @@ const TypeInfo& AppBarButton::StaticType() {
 const TypeInfo& AppBarToggleButton::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("AppBarToggleButton", &ToggleButton::StaticType(), [] { return std::make_shared<AppBarToggleButton>(); });
-        AddProperty(t, "Label", &AppBarToggleButton::Label, &AppBarToggleButton::SetLabel);
-        AddProperty(t, "Icon", &AppBarToggleButton::Icon, &AppBarToggleButton::SetIcon);
+        AddProperty(t, "Label", &AppBarToggleButton::Label, &AppBarToggleButton::SetLabel, PropertyFlags::AffectsMeasure);
+        AddProperty(t, "Icon", &AppBarToggleButton::Icon, &AppBarToggleButton::SetIcon, PropertyFlags::AffectsRender);
         return t;
     }();
     return t;
+}
+
+Size AppBarButtonSize(const std::wstring& label, const Control& button) {
+    TextFormat f;
+    f.Text = label;
+    f.FontFamily = button.FontFamily();
+    f.FontSize = kAppBarLabelSize;
+    const double text = label.empty() ? 0 : MeasureText(f, kInfinity).Width;
+    const Thickness p = button.Padding();
+    return {std::max(kAppBarButtonMinWidth, std::min(text, kAppBarLabelWidth) + 8 + p.Left + p.Right),
+            kAppBarButtonHeight + p.Top + p.Bottom};
+}
+
+Size AppBarButton::MeasureOverride(Size available) {
+    ContentControl::MeasureOverride(available);
+    return AppBarButtonSize(Label(), *this);
+}
+
+Size AppBarToggleButton::MeasureOverride(Size available) {
+    ContentControl::MeasureOverride(available);
+    return AppBarButtonSize(Label(), *this);
 }
 
 const TypeInfo& RadioButton::StaticType() {
@@ -321,6 +366,8 @@ const TypeInfo& Slider::StaticType() {
         AddProperty(t, "Orientation", &Slider::Orientation, &Slider::SetOrientation, PropertyFlags::AffectsMeasure);
         AddProperty(t, "IsDirectionReversed", &Slider::IsDirectionReversed, &Slider::SetIsDirectionReversed, PropertyFlags::AffectsRender);
         AddProperty(t, "Header", &Slider::Header, &Slider::SetHeader, PropertyFlags::AffectsMeasure);
+        AddProperty<Slider, bool>(t, "IsDragging", [](Slider& s) { return s.IsDragging(); }, {},
+                                  PropertyFlags::AffectsRender);
         return t;
     }();
     return t;
@@ -333,29 +380,48 @@ double Slider::Snap(double v) const {
 
 void Slider::SetValueByUser(double v) { SetValue(Snap(v)); }
 
+Rect Slider::TrackArea() {
+    const Rect r = LayoutRect();
+    const double top = header_.empty() ? 0 : std::min(kHeaderHeight, r.Height);
+    return {0, top, r.Width, std::max(0.0, r.Height - top)};
+}
+
+namespace {
+
+// The thumb's travel along a side of the given length: inset by the
+// thumb's radius where there is room for it.
+double ThumbInset(double length) { return std::min(Slider::kThumbRadius, length / 4); }
+
+}  // namespace
+
 void Slider::SetFromPoint(const PointerRoutedEventArgs& e) {
     const Point local = e.GetCurrentPoint(SharedThis()).Position;
-    const Rect r = LayoutRect();
+    const Rect r = TrackArea();
     const bool horizontal = orientation_ == ui::Orientation::Horizontal;
-    const double length = horizontal ? r.Width : r.Height;
+    const double side = horizontal ? r.Width : r.Height, inset = ThumbInset(side), length = side - 2 * inset;
     if (length <= 0) return;
-    double f = std::max(0.0, std::min(1.0, (horizontal ? local.X : length - local.Y) / length));
+    const double along = horizontal ? local.X - inset : r.Bottom() - inset - local.Y;
+    double f = std::max(0.0, std::min(1.0, along / length));
     if (reversed_) f = 1 - f;
     SetValueByUser(Minimum() + f * (Maximum() - Minimum()));
 }
 
 Point Slider::PointForValue(double v) {
-    const Rect r = LayoutRect();
+    const Rect r = TrackArea();
     const double range = Maximum() - Minimum();
     double f = range > 0 ? (std::max(Minimum(), std::min(Maximum(), v)) - Minimum()) / range : 0;
     if (reversed_) f = 1 - f;
-    if (orientation_ == ui::Orientation::Horizontal) return {f * r.Width, r.Height / 2};
-    return {r.Width / 2, r.Height - f * r.Height};
+    if (orientation_ == ui::Orientation::Horizontal) {
+        const double inset = ThumbInset(r.Width);
+        return {inset + f * (r.Width - 2 * inset), r.Y + r.Height / 2};
+    }
+    const double inset = ThumbInset(r.Height);
+    return {r.Width / 2, r.Bottom() - inset - f * (r.Height - 2 * inset)};
 }
 
 void Slider::OnPointerPressed(PointerRoutedEventArgs& e) {
     e.Handled = true;
-    dragging_ = true;
+    SetField(dragging_, true, "IsDragging");
     CapturePointer(e.Pointer);
     SetFromPoint(e);
 }
@@ -367,12 +433,13 @@ void Slider::OnPointerMoved(PointerRoutedEventArgs& e) {
 void Slider::OnPointerReleased(PointerRoutedEventArgs& e) {
     if (!dragging_) return;
     e.Handled = true;
-    dragging_ = false;
+    SetField(dragging_, false, "IsDragging");
     ReleasePointerCapture(e.Pointer);
 }
 
 Size Slider::MeasureOverride(Size) {
-    return orientation_ == ui::Orientation::Horizontal ? Size{100, 40} : Size{40, 100};
+    const double header = header_.empty() ? 0 : kHeaderHeight;
+    return orientation_ == ui::Orientation::Horizontal ? Size{100, 40 + header} : Size{40, 100 + header};
 }
 
 const TypeInfo& TextBox::StaticType() {

@@ -117,9 +117,15 @@ public:
     TypedEvent<RoutedEventArgs> Checked, Unchecked, Indeterminate;
     void OnClick() override;
 
+    // Check boxes and radio buttons draw their glyph in this much room at
+    // their left and show their content after it.
+    static constexpr double kGlyphRoom = 28;
+
 protected:
     virtual void OnToggle();
     virtual void OnChecked() {}
+    Size MeasureBesideGlyph(Size available);
+    Size ArrangeBesideGlyph(Size finalSize);
 
 private:
     std::optional<bool> checked_ = false;
@@ -130,7 +136,18 @@ class CheckBox : public ToggleButton {
 public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
+
+protected:
+    Size MeasureOverride(Size available) override { return MeasureBesideGlyph(available); }
+    Size ArrangeOverride(Size finalSize) override { return ArrangeBesideGlyph(finalSize); }
 };
+
+// Bar buttons' sizes: the icon over the label, 48 high and at least 56 wide;
+// a label wider than kAppBarLabelWidth wraps or ends in an ellipsis.
+inline constexpr double kAppBarButtonHeight = 48, kAppBarButtonMinWidth = 56, kAppBarLabelWidth = 76;
+inline constexpr double kAppBarIconSize = 24, kAppBarLabelSize = 12;
+// The size a bar button with the label asks for.
+Size AppBarButtonSize(const std::wstring& label, const Control& button);
 
 // A bar button: an icon of the generated set (by name, see
 // tools/assetgen/icons.txt) over a short label.
@@ -139,9 +156,12 @@ public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
     std::wstring Label() const { return label_; }
-    void SetLabel(const std::wstring& l) { label_ = l; }
+    void SetLabel(const std::wstring& l) { SetField(label_, l, "Label"); }
     std::wstring Icon() const { return icon_; }
-    void SetIcon(const std::wstring& i) { icon_ = i; }
+    void SetIcon(const std::wstring& i) { SetField(icon_, i, "Icon"); }
+
+protected:
+    Size MeasureOverride(Size available) override;
 
 private:
     std::wstring label_, icon_;
@@ -152,9 +172,12 @@ public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
     std::wstring Label() const { return label_; }
-    void SetLabel(const std::wstring& l) { label_ = l; }
+    void SetLabel(const std::wstring& l) { SetField(label_, l, "Label"); }
     std::wstring Icon() const { return icon_; }
-    void SetIcon(const std::wstring& i) { icon_ = i; }
+    void SetIcon(const std::wstring& i) { SetField(icon_, i, "Icon"); }
+
+protected:
+    Size MeasureOverride(Size available) override;
 
 private:
     std::wstring label_, icon_;
@@ -173,6 +196,8 @@ public:
 protected:
     void OnToggle() override;
     void OnChecked() override;
+    Size MeasureOverride(Size available) override { return MeasureBesideGlyph(available); }
+    Size ArrangeOverride(Size finalSize) override { return ArrangeBesideGlyph(finalSize); }
 
 private:
     std::string group_;
@@ -220,9 +245,15 @@ public:
     void SetOrientation(ui::Orientation o) { SetField(orientation_, o, "Orientation"); }
     bool IsDirectionReversed() const { return reversed_; }
     void SetIsDirectionReversed(bool v) { SetField(reversed_, v, "IsDirectionReversed"); }
-    // The caption shown with the slider.
+    // The caption shown with the slider, in a row of kHeaderHeight above its track.
     const std::wstring& Header() const { return header_; }
     void SetHeader(const std::wstring& h) { SetField(header_, h, "Header"); }
+    static constexpr double kHeaderHeight = 20, kThumbRadius = 9;
+    // The part of the slider's box below its header where the track lies;
+    // the track runs between the thumb's centres at its two ends.
+    Rect TrackArea();
+    // A press on the slider is being dragged (the value shows in a tip).
+    bool IsDragging() const { return dragging_; }
     // A user's choice of value: snapped to the step, then clamped.
     void SetValueByUser(double v);
     double Snap(double v) const;

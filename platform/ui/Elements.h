@@ -903,6 +903,9 @@ enum class TextWrapping { NoWrap, Wrap, WrapWholeWords };
 template <> struct EnumNames<TextWrapping> { static const std::vector<std::pair<TextWrapping, std::string>>& Get(); };
 enum class TextAlignment { Left, Center, Right, Justify };
 template <> struct EnumNames<TextAlignment> { static const std::vector<std::pair<TextAlignment, std::string>>& Get(); };
+// How a line that does not fit its box ends: cut at the box, or in an ellipsis.
+enum class TextTrimming { None, CharacterEllipsis, WordEllipsis };
+template <> struct EnumNames<TextTrimming> { static const std::vector<std::pair<TextTrimming, std::string>>& Get(); };
 enum class FontWeight { Thin, Light, Normal, SemiBold, Bold, Black };
 template <> struct EnumNames<FontWeight> { static const std::vector<std::pair<FontWeight, std::string>>& Get(); };
 enum class FontStyle { Normal, Oblique, Italic };
@@ -945,6 +948,8 @@ public:
     void SetTextWrapping(ui::TextWrapping w) { SetField(wrapping_, w, "TextWrapping"); }
     ui::TextAlignment TextAlignment() const { return alignment_; }
     void SetTextAlignment(ui::TextAlignment a) { SetField(alignment_, a, "TextAlignment"); }
+    ui::TextTrimming TextTrimming() const { return trimming_; }
+    void SetTextTrimming(ui::TextTrimming t) { SetField(trimming_, t, "TextTrimming"); }
     ui::FontWeight FontWeight() const { return weight_; }
     void SetFontWeight(ui::FontWeight w) { SetField(weight_, w, "FontWeight"); }
     ui::FontStyle FontStyle() const { return style_; }
@@ -966,6 +971,7 @@ private:
     BrushPtr foreground_;
     ui::TextWrapping wrapping_ = ui::TextWrapping::NoWrap;
     ui::TextAlignment alignment_ = ui::TextAlignment::Left;
+    ui::TextTrimming trimming_ = ui::TextTrimming::None;
     ui::FontWeight weight_ = ui::FontWeight::Normal;
     ui::FontStyle style_ = ui::FontStyle::Normal;
     ui::FontStretch stretch_ = ui::FontStretch::Normal;

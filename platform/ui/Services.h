@@ -115,8 +115,10 @@ private:
 // ---- sharing ----
 
 struct DataPackagePropertySet {
+    std::wstring ApplicationName;
     std::wstring Title;
     std::wstring Description;
+    std::vector<std::wstring> FileTypes;  // extensions with their dot
 };
 
 class DataProviderDeferral {
