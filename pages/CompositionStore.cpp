@@ -16,6 +16,7 @@
 #include "bridge/RuntimeAccessors.h"
 #include "pages/CollagePageSupport.h"
 #include "pages/CollageCellDrawing.h"
+#include "platform/Diagnostics.h"
 #include "platform/Storage.h"
 #include "platform/Threading.h"
 
@@ -34,7 +35,6 @@ std::atomic<uint64_t> g_generation{0};
 // The dispatcher a store is posted to and not yet run on (one at a time).
 std::weak_ptr<platform::CoreDispatcher> g_pendingOn;
 bool g_storePending = false;
-bool g_failureReported = false;
 // The background picture last written beside the store.
 const int32_t* g_writtenBackground = nullptr;
 
@@ -310,8 +310,18 @@ void ForgetComposition() {
 }
 
 std::string StoredCompositionPage() {
-    auto stored = LoadComposition(nullptr);
-    if (!stored) return {};
+    std::string reason;
+    auto stored = LoadComposition(&reason);
+    if (!stored) {
+        std::error_code ec;
+        if (fs::exists(CompositionFolder() / kStoreName, ec)) {
+            // A store that cannot be used is said once and dropped.
+            platform::LogDiagnostic("the stored composition was not opened: " + reason);
+            platform::PostNotice(L"The last collage could not be opened again.");
+            ForgetComposition();
+        }
+        return {};
+    }
     return stored->kind == CompositionKind::Mirror ? PageNames::MirrorPage : PageNames::PicFramesPage;
 }
 
@@ -362,10 +372,7 @@ void NoteCompositionChanged(CompositionKind kind) {
         std::string reason;
         const bool ok = SaveComposition(stored, writePicture ? &background : nullptr, &reason);
         if (ok && writePicture) g_writtenBackground = background.pixels;
-        if (!ok && !g_failureReported) {
-            g_failureReported = true;
-            std::fprintf(stderr, "velmora: the composition could not be stored: %s\n", reason.c_str());
-        }
+        if (!ok) platform::LogDiagnosticOnce("composition store", "the composition could not be stored: " + reason);
     });
 }
 

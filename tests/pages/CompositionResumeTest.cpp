@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "pages/CompositionStore.h"
+#include "platform/Diagnostics.h"
 #include "pages/MirrorPage.h"
 
 namespace collagetest {
@@ -196,8 +197,21 @@ TEST_F(CompositionResume, WithoutAReadableStoreTheRelaunchShowsTheStartPage) {
             std::ofstream(StoreFile(), std::ios::binary) << valid;
             fs::resize_file(StoreFile(), c.size);
         }
+        (void)platform::TakeNotices();
         KillAndRelaunch();
         EXPECT_EQ(driver->CurrentPageType(), "Velmora_.StartPage");
+        const bool told = driver->IsPopupOpen("messageNotice");
+        if (std::string(c.what) == "nothing stored") {
+            EXPECT_FALSE(told);
+        } else {
+            // The user is told, and the store is not tried again.
+            ASSERT_TRUE(told);
+            auto box = driver->Find<ui::UIElement>("messageNoticeWindow");
+            auto text = box ? std::dynamic_pointer_cast<ui::Page>(box)->FindName<ui::Run>("messageText") : nullptr;
+            ASSERT_TRUE(text);
+            EXPECT_EQ(text->Text(), L"The last collage could not be opened again.");
+            EXPECT_FALSE(fs::exists(StoreFile()));
+        }
     }
 }
 
