@@ -91,7 +91,7 @@ protected:
         driver = std::make_unique<ui::TestDriver>(app);
         templates = std::make_shared<Velmora_::Data::PicFramesPageDataSource>();
         app->Resources()["PicFramesPageDataSource"] = templates;
-        driver->Resize(480, 640);  // a work area of 440 x 600
+        driver->Resize(480, 688);  // a work area of 440 x 600 above the 48-pixel app bar
         driver->Launch();
         ASSERT_TRUE(driver->RunUntilIdle());
     }

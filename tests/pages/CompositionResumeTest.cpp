@@ -39,7 +39,7 @@ protected:
         app = std::make_shared<Velmora_::App>();
         app->Resources()["PicFramesPageDataSource"] = templates;
         driver = std::make_unique<ui::TestDriver>(app);
-        driver->Resize(480, 640);
+        driver->Resize(480, 688);
         ui::LaunchActivatedEventArgs args;
         args.PreviousExecutionState = ui::ApplicationExecutionState::Terminated;
         app->OnLaunched(args);
