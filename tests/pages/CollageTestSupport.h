@@ -86,6 +86,9 @@ protected:
         // loaders must not build it behind their back.
         Velmora_::CatalogStartup startup = Velmora_::DataSourceStartup();
         startup.loadCatalogs = [](const std::shared_ptr<platform::CoreDispatcher>&, const ui::WindowPtr&) {};
+        // Nor do the app-wide data sources and their pack listeners, which
+        // would outlive the test.
+        startup.createDataSources = nullptr;
         Velmora_::SetCatalogStartup(startup);
         app = std::make_shared<Velmora_::App>();
         driver = std::make_unique<ui::TestDriver>(app);
