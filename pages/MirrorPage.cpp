@@ -281,6 +281,7 @@ void MirrorPage::ResumeStoredComposition() {
             }
             p->RestoreComposition();
             p->LayoutFrames(true, false, {0, 1});
+            p->SelectCell(c.selectedCell);
             p->isUnchanged_ = false;
             p->resuming_ = false;
             p->SetBusy(false);

@@ -139,6 +139,9 @@ TEST_F(CompositionResume, AMirrorComesBackStackedAndZoomedAsItWas) {
     EXPECT_TRUE(Collage().slots[1].HasPixels());
     EXPECT_EQ(CellColour(driver->Find("imageBorder0")), kBlue);
     EXPECT_FALSE(templates->IsBusy());
+    // The selection shows where it was: on no cell.
+    EXPECT_EQ(Collage().selectedCell, -1);
+    EXPECT_FALSE(Visible("selectionRect"));
 }
 
 TEST_F(CompositionResume, ABackgroundPickedFromAFileComesBackWithTheComposition) {
