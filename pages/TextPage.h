@@ -79,6 +79,8 @@ private:
     // The entry, size, bold, italic, flip and alignment controls as the text has them.
     void ShowTextControls();
     void OnTextChangedByUser();
+    // The box made large enough for its whole text (never smaller).
+    void FitBoxToText();
     void OnColorPicked(int32_t index);
     void OnFontPicked(const ui::Inspectable& item);
     void OnTextureGroupPicked(const ui::Inspectable& item);

@@ -69,6 +69,7 @@ void TextPage::OnFontPicked(const ui::Inspectable& picked) {
     auto item = std::dynamic_pointer_cast<Data::TextPageDataItem>(picked);
     if (!item) return;
     TakeFont(*item);
+    FitBoxToText();
     RenderShadowPreview();
     ClosePopup("fontsFlyout");
     CommitText();
@@ -78,6 +79,7 @@ void TextPage::OnFontSelected(const std::shared_ptr<ui::ListViewBase>& list) {
     auto item = list ? std::dynamic_pointer_cast<Data::TextPageDataItem>(list->SelectedItem()) : nullptr;
     if (!item) return;
     TakeFont(*item);
+    FitBoxToText();
     RenderShadowPreview();
     CommitText();
 }

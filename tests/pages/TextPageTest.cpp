@@ -1157,3 +1157,38 @@ TEST_F(TextPageTest, ThePictureViewerCoversTheFitAreaSoATallPictureIsSeenWhole) 
 }
 
 }  // namespace
+
+namespace {
+
+// The box shows its whole text: a new text and a typed one grow the box
+// about its centre; the record keeps the box as shown.
+TEST_F(TextPageTest, TheBoxGrowsToItsWholeTextAboutItsCentre) {
+    auto page = OpenText();
+    auto fits = [&] {
+        auto shown = page->FindName("TextBox");
+        shown->Measure({ui::kInfinity, ui::kInfinity});
+        const Velmora_::PlacedBox box = page->TextBox();
+        return shown->DesiredSize().Width <= box.width + 0.5 && shown->DesiredSize().Height <= box.height + 0.5;
+    };
+    EXPECT_TRUE(fits()) << "the new text shows whole";
+    const Velmora_::PlacedBox before = page->TextBox();
+    ASSERT_TRUE(driver->TapElement("TextBox"));
+    ASSERT_TRUE(driver->SetText("userText", L"Hello beautiful evening by the sea"));
+    Settle();
+    const Velmora_::PlacedBox after = page->TextBox();
+    EXPECT_TRUE(fits()) << "typed text shows whole";
+    EXPECT_GT(after.width, before.width);
+    EXPECT_NEAR(after.left + after.width / 2, before.left + before.width / 2, 1) << "about its centre";
+    EXPECT_NEAR(after.top + after.height / 2, before.top + before.height / 2, 1);
+    const auto all = Records();
+    ASSERT_EQ(all.size(), 1u);
+    const auto* text = morvex::PayloadIf<morvex::CTextInfo>(*all[0]);
+    ASSERT_TRUE(text && !text->items.empty());
+    EXPECT_NEAR(text->items[0].width, after.width, 0.5);
+    // A larger size grows it again; a short text leaves the box as it is.
+    ASSERT_TRUE(driver->SetText("userText", L"Hi"));
+    Settle();
+    EXPECT_EQ(page->TextBox(), after) << "the box never shrinks by itself";
+}
+
+}  // namespace
