@@ -288,6 +288,22 @@ void PlacedItemPage::PlaceViewer() {
     viewer->SetHeight(fit.height + 40);
 }
 
+void PlacedItemPage::PlaceBars(const char* controls) {
+    auto window = ui::Window::Peek();
+    if (!window) return;
+    const double W = window->Bounds().Width, H = window->Bounds().Height;
+    // The tools over the home and OK row, both along the window's bottom.
+    auto tools = Named(controls);
+    SetLeft(tools, 0);
+    SetTop(tools, H - 160);
+    tools->SetWidth(W);
+    auto home = Named("homeButton"), ok = Named("okButton");
+    SetLeft(home, 20);
+    SetTop(home, H - 60);
+    SetLeft(ok, W - 20 - ok->Width());
+    SetTop(ok, H - 60);
+}
+
 void PlacedItemPage::SetViewSource(const char* name, const ui::Inspectable& source) {
     if (auto view = std::dynamic_pointer_cast<ui::CollectionViewSource>(FindResource(name))) view->SetSource(source);
 }

@@ -189,6 +189,7 @@ void StickerPage::LayoutItemImage(int32_t w, int32_t h) {
         e->SetMargin({17, 10, 0, 0});
     }
     PlaceViewer();
+    PlaceBars("stickerControls");
 }
 
 void StickerPage::ReplaceFromNewest(int32_t shownWidth) {

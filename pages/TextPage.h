@@ -64,6 +64,7 @@ protected:
     void LayoutItemImage(int32_t w, int32_t h) override {
         LayoutImage(w, h);
         PlaceViewer();
+        PlaceBars("textControls");
     }
     void ReplaceFromNewest(int32_t shownWidth) override;
     void OnBoxResized() override { RenderShadowPreview(); }
