@@ -304,6 +304,20 @@ void PlacedItemPage::PlaceBars(const char* controls) {
     SetTop(ok, H - 60);
 }
 
+void PlacedItemPage::ClipToPicture(const std::string& name, const PlacedBox& frame) {
+    auto image = Named("selectedImage1");
+    const ui::Point origin = ImageOrigin();
+    auto clip = std::make_shared<ui::RectangleGeometry>();
+    clip->rect = ui::Rect{origin.X - frame.left, origin.Y - frame.top, image->Width(), image->Height()};
+    // The element turns about its centre: the picture's rectangle turns back.
+    auto t = std::make_shared<ui::CompositeTransform>();
+    t->CenterX = frame.width * 0.5;
+    t->CenterY = frame.height * 0.5;
+    t->Rotation = -frame.rotation;
+    clip->transform = t;
+    Named(name)->SetClip(clip);
+}
+
 void PlacedItemPage::SetViewSource(const char* name, const ui::Inspectable& source) {
     if (auto view = std::dynamic_pointer_cast<ui::CollectionViewSource>(FindResource(name))) view->SetSource(source);
 }

@@ -984,3 +984,43 @@ TEST_F(StickerPageTest, APointerOnACornerHandleScalesTheBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// While placed, the sticker and its shadow show inside the picture only, as
+// the record draws them, whatever the box's place and turn.
+TEST_F(StickerPageTest, TheShownStickerAndShadowAreCutToThePicture) {
+    auto page = OpenSticker(400, 300);
+    page->ToggleShadow();
+    page->SetStickerAngle(30);
+    ASSERT_TRUE(driver->ManipulateElement("ShapeFill", {{-170, -90}, 1, 0, 0}));
+    Settle();
+    auto canvas = page->FindName("canvas"), image = page->FindName("selectedImage1");
+    const ui::Point at = image->TransformToVisual(canvas).TransformPoint({0, 0});
+    const ui::Rect picture{at.X, at.Y, image->Width(), image->Height()};
+    for (const char* name : {"ShapeFill", "ShapeShadow"}) {
+        SCOPED_TRACE(name);
+        auto e = page->FindName(name);
+        auto clip = e->Clip();
+        ASSERT_TRUE(clip);
+        // The shape fills its box; the shadow has a size of its own.
+        auto sized = std::string(name) == "ShapeFill" ? page->FindName("shapeTool") : e;
+        int inside = 0, outside = 0;
+        for (double y = 1; y < sized->Height(); y += 7)
+            for (double x = 1; x < sized->Width(); x += 7) {
+                const ui::Point onCanvas = e->TransformToVisual(canvas).TransformPoint({x, y});
+                // Points on the picture's edge may go either way.
+                const bool in = picture.Contains(onCanvas);
+                const bool nearEdge = std::abs(onCanvas.X - picture.X) < 1 || std::abs(onCanvas.Y - picture.Y) < 1 ||
+                                      std::abs(onCanvas.X - picture.X - picture.Width) < 1 ||
+                                      std::abs(onCanvas.Y - picture.Y - picture.Height) < 1;
+                if (nearEdge) continue;
+                EXPECT_EQ(clip->Contains({x, y}), in) << x << "," << y;
+                (in ? inside : outside)++;
+            }
+        EXPECT_GT(inside, 0);
+        EXPECT_GT(outside, 0) << "the box reaches out of the picture";
+    }
+}
+
+}  // namespace
