@@ -840,6 +840,15 @@ TEST_F(TextPagePackTest, AMissingFontPackDownloadsOnAClickAndItsFontsDrawTheText
     EXPECT_EQ(t.fontName, font->FontName());
     EXPECT_FALSE(t.fontName.empty());
     EXPECT_EQ(t.fontFamilyName, font->FontFamilyName());
+    // The text box names the pack's face by its file and family; it is found by the family, as the renderer finds it.
+    auto measured = [&](const std::wstring& family) {
+        ui::TextFormat f;
+        f.Text = L"Some words in a face";
+        f.FontFamily = family;
+        f.FontSize = 30;
+        return ui::MeasureText(f, ui::kInfinity).Width;
+    };
+    EXPECT_EQ(measured(font->FontFamilyName()), measured(font->FontName()));
     ASSERT_TRUE(driver->Click("okButton"));
     Settle();
     ASSERT_EQ(Records().size(), 1u);
