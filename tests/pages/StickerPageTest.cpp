@@ -638,10 +638,11 @@ TEST_F(StickerPageTest, AFlipMirrorsTheShownStickerAtOnceAndReachesTheRecordAtTh
     EXPECT_EQ(stickers->StickerScaleX(), -1);
     EXPECT_LE(MirrorDifference(*fill, *Shown("ShapeFill"), true, false), kEdgeTolerance);
     EXPECT_LE(MirrorDifference(*shadow, *Shown("ShapeShadow"), true, false), kEdgeTolerance);
-    EXPECT_FALSE(style->Image()) << "the style thumbnails are drawn again";
+    style->Image();
     Settle();
     auto flippedThumbnail = std::dynamic_pointer_cast<ui::WriteableBitmap>(style->Image());
     ASSERT_TRUE(flippedThumbnail);
+    EXPECT_NE(flippedThumbnail, thumbnail) << "the style thumbnails are drawn again";
     EXPECT_LE(MirrorDifference(*thumbnail, *flippedThumbnail, true, false), kEdgeTolerance);
     EXPECT_FALSE(LastSticker().flipH) << "the record follows at the next commit";
     EXPECT_EQ(LastSticker().left, before.left);
@@ -1021,6 +1022,45 @@ TEST_F(StickerPageTest, TheShownStickerAndShadowAreCutToThePicture) {
         EXPECT_GT(inside, 0);
         EXPECT_GT(outside, 0) << "the box reaches out of the picture";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A tap that leaves the shape and the flips as they are keeps every style
+// thumbnail; another shape draws them again.
+TEST_F(StickerPageTest, StyleThumbnailsAreKeptWhileTheShapeAndFlipsStay) {
+    auto page = OpenSticker();
+    page->OpenStylesPanel();
+    Settle();
+    auto groups = stickers->AllStickers();
+    ASSERT_GT(groups->Size(), 0u);
+    auto items = groups->GetAt(0)->Items();
+    ASSERT_GT(items->Size(), 1u);
+    items->GetAt(0)->SetShapeData(L"M0,0 L100,0 L100,100 L0,100 Z");
+    items->GetAt(1)->SetShapeData(L"M0,0 L100,0 L0,100 Z");
+    page->OnStickerPicked(items->GetAt(0));
+    auto style = stickers->FindStyleItem(L"100000");
+    ASSERT_TRUE(style);
+    style->Image();
+    Settle();
+    const auto thumbnail = style->Image();
+    ASSERT_TRUE(thumbnail);
+    int redrawn = 0;
+    style->PropertyChanged += [&](const ui::Inspectable&, ui::PropertyChangedEventArgs& e) {
+        redrawn += e.PropertyName == "Image";
+    };
+    page->OnStickerPicked(items->GetAt(0));
+    page->OnColorPicked(3);
+    Settle();
+    EXPECT_EQ(style->Image(), thumbnail);
+    EXPECT_EQ(redrawn, 0);
+    page->OnStickerPicked(items->GetAt(1));
+    style->Image();
+    Settle();
+    EXPECT_NE(style->Image(), thumbnail);
+    EXPECT_EQ(redrawn, 1);
 }
 
 }  // namespace
