@@ -340,7 +340,7 @@ void ToolPage::ComputeFitArea() {
     fitArea_.left = 20;
     fitArea_.top = 20;
     fitArea_.width = static_cast<int32_t>(bounds.Width - 40);
-    fitArea_.height = static_cast<int32_t>(bounds.Height - 40);
+    fitArea_.height = static_cast<int32_t>(bounds.Height - 40) - reservedBottom_;
 }
 
 void ToolPage::FitPicture(int32_t w, int32_t h, int32_t& outW, int32_t& outH) const {

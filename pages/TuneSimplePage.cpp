@@ -14,6 +14,9 @@ constexpr const char* kSliders[] = {"brightnessSlider", "highlightsSlider", "mid
 
 int32_t Truncate(double v) { return static_cast<int32_t>(v); }
 
+// The Home and OK row and its margins under the sliders.
+constexpr int32_t kButtonRowRoom = 72;
+
 }  // namespace
 
 TuneSimplePage::TuneSimplePage() : ToolPage("pages/TuneSimplePage.xaml") {
@@ -102,6 +105,11 @@ void TuneSimplePage::OnArrived() {
         case morvex::kOpSaturation:
         case morvex::kOpTemperature: {
             Named("brightnessControls")->SetVisibility(ui::Visibility::Visible);
+            Named<ui::Slider>("brightnessSlider")->SetHeader(toolId_ == morvex::kOpContrast      ? L"Contrast"
+                                                             : toolId_ == morvex::kOpHue         ? L"Hue"
+                                                             : toolId_ == morvex::kOpSaturation  ? L"Saturation"
+                                                             : toolId_ == morvex::kOpTemperature ? L"Temperature"
+                                                                                                 : L"Brightness");
             if (reEdit) {
                 double v = 0;
                 switch (toolId_) {
@@ -119,7 +127,21 @@ void TuneSimplePage::OnArrived() {
         default:
             break;
     }
+    ReserveControlsRoom();
     OnLayoutChanged();
+}
+
+// The picture keeps clear of the sliders and the Home and OK row under it.
+void TuneSimplePage::ReserveControlsRoom() {
+    // Sliders 56 high, the direction toggle 48, over the 72 of the Home and OK row.
+    int32_t rows = 56;
+    if (toolId_ == morvex::kOpLight || toolId_ == morvex::kOpColor) rows = 3 * 56;
+    if (toolId_ == morvex::kOpBlur) {
+        const bool directional = Named<ui::ToggleButton>("BlurDir")->IsChecked().value_or(false);
+        rows = 48 + 56 + (directional ? 56 : 0);
+    }
+    ReserveBottom(rows + kButtonRowRoom - 20);
+    ComputeFitArea();
 }
 
 void TuneSimplePage::OnLayoutChanged() {
@@ -181,6 +203,8 @@ void TuneSimplePage::OnBlurDirChanged(bool checked) {
     toolId_ = morvex::kOpBlur;
     Named("blurAngleSlider")->SetVisibility(checked ? ui::Visibility::Visible : ui::Visibility::Collapsed);
     Named("bottomShadow")->SetHeight(checked ? 300 : 150);
+    ReserveControlsRoom();
+    OnLayoutChanged();
     PushAdjustOperation();
 }
 
