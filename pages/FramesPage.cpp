@@ -125,6 +125,9 @@ void FramesPage::OnArrived() {
 
 void FramesPage::SelectGroup(const Data::EffectsPageDataGroupPtr& group) {
     Source()->SelectGroup(group);
+    // The chosen group is the lists' selection (the accent-framed cell).
+    for (const char* list : {"frameGroupsGridViewL", "frameGroupsGridViewP"})
+        Named<ui::ListViewBase>(list)->SetSelectedItem(group);
     for (const char* list : {"framesGridViewL", "framesGridViewP"})
         Named<ui::ListViewBase>(list)->SetItemsSource(group ? ui::Inspectable(group->Items()) : nullptr);
 }

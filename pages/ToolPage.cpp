@@ -339,7 +339,7 @@ void ToolPage::ComputeFitArea() {
     const ui::Rect bounds = window ? window->Bounds() : ui::Rect{};
     fitArea_.left = 20;
     fitArea_.top = 20;
-    fitArea_.width = static_cast<int32_t>(bounds.Width - 40);
+    fitArea_.width = static_cast<int32_t>(bounds.Width - 40) - reservedRight_;
     fitArea_.height = static_cast<int32_t>(bounds.Height - 40) - reservedBottom_;
 }
 

@@ -16,6 +16,8 @@ int32_t Truncate(double v) { return static_cast<int32_t>(v); }
 
 // The Home and OK row and its margins under the sliders.
 constexpr int32_t kButtonRowRoom = 72;
+// The column of sliders beside the picture when the window is wide.
+constexpr int32_t kSideColumnWidth = 300;
 
 }  // namespace
 
@@ -127,7 +129,6 @@ void TuneSimplePage::OnArrived() {
         default:
             break;
     }
-    ReserveControlsRoom();
     OnLayoutChanged();
 }
 
@@ -140,11 +141,21 @@ void TuneSimplePage::ReserveControlsRoom() {
         const bool directional = Named<ui::ToggleButton>("BlurDir")->IsChecked().value_or(false);
         rows = 48 + 56 + (directional ? 56 : 0);
     }
-    ReserveBottom(rows + kButtonRowRoom - 20);
+    // Upright the sliders run under the picture; on its side they stand in a
+    // column right of it, over OK.
+    auto window = ui::Window::Peek();
+    const bool wide = window && window->Bounds().Width > window->Bounds().Height;
+    auto controls = Named("toolControls");
+    controls->SetWidth(wide ? kSideColumnWidth : 440);
+    controls->SetHorizontalAlignment(wide ? ui::HorizontalAlignment::Right : ui::HorizontalAlignment::Center);
+    controls->SetMargin({0, 0, wide ? 20.0 : 0.0, static_cast<double>(kButtonRowRoom)});
+    ReserveRight(wide ? kSideColumnWidth + 20 : 0);
+    ReserveBottom(wide ? kButtonRowRoom - 20 : rows + kButtonRowRoom - 20);
     ComputeFitArea();
 }
 
 void TuneSimplePage::OnLayoutChanged() {
+    ReserveControlsRoom();
     const PixelBuffer& image = AppState::Instance().renderedImage;
     int32_t w = 0, h = 0;
     FitPicture(image.width, image.height, w, h);
@@ -203,7 +214,6 @@ void TuneSimplePage::OnBlurDirChanged(bool checked) {
     toolId_ = morvex::kOpBlur;
     Named("blurAngleSlider")->SetVisibility(checked ? ui::Visibility::Visible : ui::Visibility::Collapsed);
     Named("bottomShadow")->SetHeight(checked ? 300 : 150);
-    ReserveControlsRoom();
     OnLayoutChanged();
     PushAdjustOperation();
 }

@@ -231,16 +231,17 @@ TEST_F(TunePage, WindowSizeFitsThePictureAndRefitsOpenPopups) {
     const auto& fit = page->GetFitArea();
     EXPECT_EQ(fit.left, 20);
     EXPECT_EQ(fit.top, 20);
-    EXPECT_EQ(fit.width, 1240);
-    // The slider and the Home and OK row keep their room under the picture.
-    EXPECT_EQ(fit.height, 760 - (56 + 72 - 20));
+    // On a wide window the slider stands in a column right of the picture,
+    // and the Home and OK row keeps its room under it.
+    EXPECT_EQ(fit.width, 1240 - 320);
+    EXPECT_EQ(fit.height, 760 - (72 - 20));
     auto image = driver->Find("selectedImage1");
     EXPECT_EQ(image->Width(), 600);
     EXPECT_EQ(image->Height(), 400);
     EXPECT_EQ(image->Margin().Left, 17);
     EXPECT_EQ(driver->Find("selectedImageRightShadow")->Margin().Left, 617);
     EXPECT_EQ(driver->Find("selectedImageBottomShadow")->Margin().Top, 410);
-    EXPECT_EQ(driver->Find("scrollViewer")->Width(), 1274);
+    EXPECT_EQ(driver->Find("scrollViewer")->Width(), fit.width + 34);
     EXPECT_EQ(driver->Find("scrollViewer")->Height(), fit.height + 40);
 
     driver->Find<ui::Popup>("messageSave")->SetIsOpen(true);
