@@ -340,7 +340,8 @@ void FiltersPage::LayoutPage(bool portrait) {
     } else {
         // A band at the bottom: the bar, the row of groups, the row of thumbnails.
         const double lists = cellHeight_ + (groups ? kGroupRowHeight : 0.0);
-        const double extent = std::max<double>(cellHeight_ + controlsExtent_, lists + kBarRoom);
+        const double extent =
+            groups ? std::max<double>(cellHeight_ + controlsExtent_, lists + kBarRoom) : lists + kBarRoom;
         const int32_t freeH = areaH - static_cast<int32_t>(extent);
         FitSize(image.width, image.height, areaW, freeH, &w, &h, true);
         reducedRect_ = {kMargin + (areaW - w) / 2.0, kMargin + (freeH - h) / 2.0, double(w), double(h)};
