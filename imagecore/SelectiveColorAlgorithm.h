@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "imagecore/Algorithm.h"
 #include "imagecore/SelectiveColorCurves.h"
@@ -49,8 +50,12 @@ public:
     int32_t** adjustments = nullptr;
     int32_t pixelCount = 0;
 
+    // One range's pass over words [0, count), its tables made once.
+    using PassFn = std::function<void(uint32_t* words, int32_t count)>;
+
 private:
-    void RunRange(int32_t range, const int32_t* values);
+    // The pass of one range over the whole of the pixels, tables included.
+    PassFn MakePass(int32_t range, const int32_t* values) const;
 };
 
 }  // namespace morvex
