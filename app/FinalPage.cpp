@@ -88,8 +88,35 @@ std::pair<int32_t, int32_t> SizeClasses::SourceSize(SizeClass c) const {
 std::pair<int32_t, int32_t> SizeClasses::ResultSize(SizeClass c) const {
     if (Single() || c == SizeClass::Original) return {fullWidth, fullHeight};
     if (c == SizeClass::Small) return {renderedWidth, renderedHeight};
-    const float f = Factor(c);
-    return {RoundHalfAway(fullWidth * f), RoundHalfAway(fullHeight * f)};
+    // What the save writes: the class's source size through the records.
+    return WrittenSize(SourceSize(c), records);
+}
+
+std::pair<int32_t, int32_t> WrittenSize(std::pair<int32_t, int32_t> size, const morvex::OperationList& records) {
+    for (const auto& record : records) {
+        if (!record) continue;
+        if (record->GetType() == morvex::kOpArray) {
+            size = WrittenSize(size, morvex::ListedOperations(*record));
+        } else if (const auto* scale = morvex::PayloadIf<morvex::CScale>(*record)) {
+            // The product in single precision, truncated; no size leaves the picture as it was.
+            const float w = float(size.first) * scale->value, h = float(size.second) * scale->value;
+            if (w >= 1.0f && h >= 1.0f && w < 2147483648.0f && h < 2147483648.0f)
+                size = {int32_t(w), int32_t(h)};
+        } else if (const auto* crop = morvex::PayloadIf<morvex::CCrop>(*record)) {
+            // Scaled to this picture, then kept inside it, as the crop wrapper does.
+            const double r = crop->imageWidth > 0 ? double(size.first) / crop->imageWidth : 1.0;
+            auto scaled = [r](int32_t v) { return int32_t(std::lround(r * v)); };
+            const int32_t left = std::max(0, scaled(crop->left)), top = std::max(0, scaled(crop->top));
+            int32_t w = scaled(crop->width), h = scaled(crop->height);
+            if (left >= size.first || top >= size.second) continue;
+            if (int64_t(left) + w >= size.first) w = size.first - left;
+            if (int64_t(top) + h >= size.second) h = size.second - top;
+            if (w > 0 && h > 0) size = {w, h};
+        } else {
+            morvex::ComputeResultSize(size, {record});
+        }
+    }
+    return size;
 }
 
 SizeClasses ComputeSizeClasses(const morvex::OperationHistory& history, int32_t sourceWidth, int32_t sourceHeight,
@@ -99,13 +126,11 @@ SizeClasses ComputeSizeClasses(const morvex::OperationHistory& history, int32_t 
     s.sourceHeight = sourceHeight;
     s.renderedWidth = renderedWidth;
     s.renderedHeight = renderedHeight;
-    morvex::OperationList records;
-    history.GetOperations(records);
-    std::pair<int32_t, int32_t> full{sourceWidth, sourceHeight};
-    morvex::ComputeResultSize(full, records);
+    history.GetOperations(s.records);
+    const auto full = WrittenSize({sourceWidth, sourceHeight}, s.records);
     s.fullWidth = full.first;
     s.fullHeight = full.second;
-    for (const auto& r : records) s.hasResize = s.hasResize || (r && r->GetType() == morvex::kOpScale);
+    for (const auto& r : s.records) s.hasResize = s.hasResize || (r && r->GetType() == morvex::kOpScale);
     const float n = renderedWidth < 1 ? 1.0f : static_cast<float>(s.fullWidth) / static_cast<float>(renderedWidth);
     s.level = RoundHalfAway(n);
     return s;
@@ -113,8 +138,8 @@ SizeClasses ComputeSizeClasses(const morvex::OperationHistory& history, int32_t 
 
 SizeClasses CurrentSizeClasses() {
     auto& st = AppState::Instance();
-    return ComputeSizeClasses(st.history, st.sourceImage.width, st.sourceImage.height, st.renderedImage.width,
-                              st.renderedImage.height);
+    const auto shown = ShownResultSize();
+    return ComputeSizeClasses(st.history, st.sourceImage.width, st.sourceImage.height, shown.first, shown.second);
 }
 
 std::wstring SizeTag(std::pair<int32_t, int32_t> size) {
@@ -516,6 +541,9 @@ void FinalPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
 }
 
 void FinalPage::OnNavigatedFrom(ui::NavigationEventArgs&) {
+    // The editor renders the work again when it is back; any other page
+    // brings its own rendering.
+    AppState::Instance().renderedIsBehind = false;
     pathLabelTimer_->Stop();
     if (tickToken_) pathLabelTimer_->Tick -= tickToken_;
     tickToken_ = {};

@@ -26,7 +26,7 @@ FramesPage::FramesPage() : FramesPage("pages/FramesPage.xaml") {}
 FramesPage::FramesPage(const std::string& markupPath) : ToolPage(markupPath) {
     for (const char* list : {"framesGridViewL", "framesGridViewP"})
         Named<ui::ListViewBase>(list)->ItemClick += [this](const ui::Inspectable&, ui::ItemClickEventArgs& e) {
-            OnItemClick(e.ClickedItem);
+            OnDesignItemClick(e.ClickedItem);
         };
     for (const char* list : {"frameGroupsGridViewL", "frameGroupsGridViewP"})
         Named<ui::ListViewBase>(list)->ItemClick += [this](const ui::Inspectable&, ui::ItemClickEventArgs& e) {
@@ -55,6 +55,21 @@ FramesPage::FramesPage(const std::string& markupPath) : ToolPage(markupPath) {
 
 const std::shared_ptr<Data::EffectsGroupVector>& FramesPage::Catalog() { return Source()->AllFrames(); }
 
+void FramesPage::BindGroups(const std::shared_ptr<Data::EffectsGroupVector>& groups) {
+    for (const char* list : {"frameGroupsGridViewL", "frameGroupsGridViewP"})
+        Named<ui::ListViewBase>(list)->SetItemsSource(groups);
+}
+
+void FramesPage::BindFrameCatalog() {
+    if (Args().ToolId == morvex::kOpFrame) BindGroups(Source()->AllFrames());
+}
+
+void FramesPage::OnFrameItemClick(const ui::Inspectable& item) { PickDesign(item); }
+
+morvex::OperationPtr FramesPage::MakeOperation() { return MakeFrameOperation(); }
+
+void FramesPage::PushFrameOperation() { PushRecord(MakeFrameOperation()); }
+
 std::shared_ptr<ui::CompositeTransform> FramesPage::BoxTransform() {
     return Named<ui::CompositeTransform>("textToolTransform");
 }
@@ -67,8 +82,7 @@ void FramesPage::OnArrived() {
     canvas->SetHeight(b.Height);
     auto source = Source();
     source->SetSelectedImage2(source->SelectedImage1());
-    for (const char* list : {"frameGroupsGridViewL", "frameGroupsGridViewP"})
-        Named<ui::ListViewBase>(list)->SetItemsSource(Catalog());
+    BindCatalog();
     auto& state = AppState::Instance();
     std::pair<int32_t, int32_t> size{state.sourceImage.width, state.sourceImage.height};
     ComputeHistoryResultSize(state.history, size);
@@ -258,7 +272,7 @@ void FramesPage::ShowDesign() {
     Named("shapeTool")->SetVisibility(ui::Visibility::Visible);
 }
 
-void FramesPage::OnItemClick(const ui::Inspectable& clicked) {
+void FramesPage::PickDesign(const ui::Inspectable& clicked) {
     auto item = std::dynamic_pointer_cast<Data::EffectsPageDataCommon>(clicked);
     if (!item) return;
     if (frameId_ == 0) {
@@ -302,7 +316,7 @@ FramesPage::BoxState FramesPage::CurrentBox() {
     return b;
 }
 
-morvex::OperationPtr FramesPage::MakeOperation() {
+morvex::OperationPtr FramesPage::MakeFrameOperation() {
     const BoxState b = CurrentBox();
     morvex::FrameParams p;
     p.id = frameId_;

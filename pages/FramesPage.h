@@ -12,6 +12,11 @@ public:
     FramesPage();
 
     int32_t FrameId() const { return frameId_; }
+    // The record of the current box and frame design.
+    morvex::OperationPtr MakeFrameOperation();
+    void PushFrameOperation();
+    void OnFrameItemClick(const ui::Inspectable& item);
+    void BindFrameCatalog();
     void OnOkClick();
     void Cancel();
 
@@ -21,8 +26,14 @@ protected:
     void OnLayoutChanged() override;
     void OnLeaving() override;
 
-    // The record of the current box.
+    // The page's record of the current box, and its push.
     virtual morvex::OperationPtr MakeOperation();
+    virtual void PushOperation() { PushFrameOperation(); }
+    // The design item tapped in the catalogue.
+    virtual void OnDesignItemClick(const ui::Inspectable& item) { OnFrameItemClick(item); }
+    // The group lists take the tool's catalogue.
+    virtual void BindCatalog() { BindFrameCatalog(); }
+    void BindGroups(const std::shared_ptr<Data::EffectsGroupVector>& groups);
     // The design drawn over the whole picture, shown in the box.
     virtual morvex::OperationPtr DesignOperation();
     virtual const std::shared_ptr<Data::EffectsGroupVector>& Catalog();
@@ -37,8 +48,8 @@ protected:
         double width = 0, height = 0, angle = 0;
     };
     BoxState CurrentBox();
-    void PushOperation() { PushRecord(MakeOperation()); }
-    void OnItemClick(const ui::Inspectable& item);
+    // Puts the tapped design in the box and pushes the record.
+    void PickDesign(const ui::Inspectable& item);
     void OnShapeDragDelta(const ui::ManipulationDelta& delta);
     void OnShapeManipulationDelta(const std::string& handle, const ui::ManipulationDelta& delta);
     void PlaceCornerHandles();

@@ -205,6 +205,7 @@ void PicFramesPage::ComputeCanvasSize() {
 void PicFramesPage::LayoutFrames(bool redrawFill, bool redrawPhotos, const std::vector<int32_t>& changed) {
     auto& c = Collage();
     if (!c.slots[0].element) return;
+    NoteChange();
     ComputeCanvasSize();
     const int32_t W = canvas_.width, H = canvas_.height;
     const CollageLayout layout = ComputeCollageLayout(c.layout, W, H, c.innerBorder, c.outerBorder);
@@ -236,6 +237,7 @@ void PicFramesPage::LayoutFrames(bool redrawFill, bool redrawPhotos, const std::
 }
 
 void PicFramesPage::UpdateFillLayers() {
+    NoteChange();
     const bool colour = Collage().fillKind == 0;
     FindName<ui::Border>("colorRect")->SetVisibility(colour ? ui::Visibility::Visible : ui::Visibility::Collapsed);
     FindName<ui::Border>("backTextureImage")

@@ -208,9 +208,11 @@ bool PlacedItemPage::TurnShadowOn(double ox, double oy, bool placeLamp) {
 }
 
 void PlacedItemPage::CentreNewItem() {
-    auto box = Named(boxName_), viewer = Named("scrollViewer"), lamp = Named("lamp");
-    const PlacedBox b{Left(viewer) + (viewer->Width() - box->Width()) * 0.5,
-                      Top(viewer) + (viewer->Height() - box->Height()) * 0.5, box->Width(), box->Height(), 0};
+    // On the picture, which may be smaller than its viewer.
+    auto box = Named(boxName_), image = Named("selectedImage1"), lamp = Named("lamp");
+    const ui::Point at = ImageOrigin();
+    const PlacedBox b{at.X + (image->Width() - box->Width()) * 0.5, at.Y + (image->Height() - box->Height()) * 0.5,
+                      box->Width(), box->Height(), 0};
     SetItemBox(b);
     SetLeft(lamp, b.left - lamp->Width() - 20);
     SetTop(lamp, b.top - lamp->Height() - 20);
@@ -274,6 +276,16 @@ void PlacedItemPage::PlaceOverAnchor(const std::shared_ptr<ui::Popup>& popup, co
     if (left < 0) left = 0;
     if (left + pw > W) left = W - pw;
     SetLeft(popup, left);
+}
+
+void PlacedItemPage::PlaceViewer() {
+    const FitArea& fit = GetFitArea();
+    if (fit.width <= 0 || fit.height <= 0) return;
+    auto viewer = Named("scrollViewer");
+    SetLeft(viewer, fit.left - 17);
+    SetTop(viewer, fit.top - 20);
+    viewer->SetWidth(fit.width + 34);
+    viewer->SetHeight(fit.height + 40);
 }
 
 void PlacedItemPage::SetViewSource(const char* name, const ui::Inspectable& source) {

@@ -188,14 +188,7 @@ void StickerPage::LayoutItemImage(int32_t w, int32_t h) {
         e->SetHeight(h);
         e->SetMargin({17, 10, 0, 0});
     }
-    const FitArea& fit = GetFitArea();
-    if (fit.width > 0 && fit.height > 0) {
-        auto viewer = Named("scrollViewer");
-        SetLeft(viewer, fit.left - 17);
-        SetTop(viewer, fit.top - 20);
-        viewer->SetWidth(fit.width + 34);
-        viewer->SetHeight(fit.height + 40);
-    }
+    PlaceViewer();
 }
 
 void StickerPage::ReplaceFromNewest(int32_t shownWidth) {

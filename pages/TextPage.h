@@ -61,7 +61,10 @@ protected:
 
     Data::PlacedItemSettings& Look() override;
     void Commit() override { CommitText(); }
-    void LayoutItemImage(int32_t w, int32_t h) override { LayoutImage(w, h); }
+    void LayoutItemImage(int32_t w, int32_t h) override {
+        LayoutImage(w, h);
+        PlaceViewer();
+    }
     void ReplaceFromNewest(int32_t shownWidth) override;
     void OnBoxResized() override { RenderShadowPreview(); }
     void OnFlyoutsClosed(const std::string& keep) override;

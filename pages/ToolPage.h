@@ -129,7 +129,8 @@ protected:
     virtual void OnLayoutChanged() = 0;
     virtual void OnResuming() { RefreshImagesOnResume(); }
     virtual void OnLeaving() {}
-    // The popup question closed without its answer: leave.
+    // The save question closed: without its answer the page leaves.
+    void OnMessageSaveClosed();
     virtual void OnMessageSaveDeclined() { ReturnToEditor(); }
     // UI thread: the newest result so far arrived.
     virtual void ShowPreviewResult(const ui::WriteableBitmapPtr& bitmap);

@@ -24,8 +24,8 @@ TuneSimplePage::TuneSimplePage() : ToolPage("pages/TuneSimplePage.xaml") {
             true);
     }
     auto blurDir = Named<ui::ToggleButton>("BlurDir");
-    blurDir->Checked += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnBlurDirChanged(true); };
-    blurDir->Unchecked += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnBlurDirChanged(false); };
+    blurDir->Checked += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnBlurDirChecked(); };
+    blurDir->Unchecked += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnBlurDirUnchecked(); };
     Named<ui::Button>("okButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnOkClick(); };
     Named<ui::Button>("homeButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { Cancel(); };
     for (const char* name : {"animCloseBrightness", "animCloseLight", "animCloseColorChannel", "animCloseBlur",
@@ -171,6 +171,10 @@ void TuneSimplePage::PushAdjustOperation() {
     if (auto source = Source()) source->SetIsBusy(true);
     RenderPreview(preview);
 }
+
+void TuneSimplePage::OnBlurDirChecked() { OnBlurDirChanged(true); }
+
+void TuneSimplePage::OnBlurDirUnchecked() { OnBlurDirChanged(false); }
 
 void TuneSimplePage::OnBlurDirChanged(bool checked) {
     if (!blurControlsReady_) return;

@@ -16,6 +16,8 @@ std::wstring MakeUniqueName(const std::wstring& name, int n);
 std::wstring GenerateUniqueName(const platform::StorageFolder& folder, const std::wstring& name);
 
 // The input folder: the one stored under "inputPath", else the camera roll.
+// A stored folder that is not there any more gives the camera roll too, and
+// a notice that says so (once per process and folder).
 std::shared_ptr<platform::StorageFolder> GetInputFolder();
 
 }  // namespace Velmora_

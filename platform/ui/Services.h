@@ -115,8 +115,10 @@ private:
 // ---- sharing ----
 
 struct DataPackagePropertySet {
+    std::wstring ApplicationName;
     std::wstring Title;
     std::wstring Description;
+    std::vector<std::wstring> FileTypes;  // extensions with their dot
 };
 
 class DataProviderDeferral {
@@ -341,7 +343,7 @@ private:
 };
 
 // The services in use (defaults: command-line pickers, recording share and
-// launcher, no camera).
+// launcher, no camera; the clipboard in memory).
 namespace Services {
 IPickerService& Pickers();
 void SetPickers(std::shared_ptr<IPickerService> s);
