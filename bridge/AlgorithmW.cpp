@@ -1,5 +1,8 @@
 #include "bridge/AlgorithmW.h"
 
+#include "platform/Diagnostics.h"
+#include "platform/Text.h"
+
 #include <algorithm>
 
 #include "bridge/ImageLoading.h"
@@ -105,7 +108,9 @@ std::unique_ptr<PixelBuffer> WaitForTask(AlgorithmW* owner, const std::wstring& 
                 }
                 job->result = std::move(buffer);
             }
-        } catch (...) {
+        } catch (const std::exception& e) {
+            // The caller hears of it as no picture (a null result).
+            platform::LogDiagnostic("picture " + platform::ToUtf8(name) + " not loaded: " + e.what());
         }
         job->done.Set();
     });
