@@ -1,8 +1,5 @@
 #include "bridge/AlgorithmW.h"
 
-#include "platform/Diagnostics.h"
-#include "platform/Text.h"
-
 #include <algorithm>
 
 #include "bridge/ImageLoading.h"
@@ -108,9 +105,9 @@ std::unique_ptr<PixelBuffer> WaitForTask(AlgorithmW* owner, const std::wstring& 
                 }
                 job->result = std::move(buffer);
             }
-        } catch (const std::exception& e) {
-            // The caller hears of it as no picture (a null result).
-            platform::LogDiagnostic("picture " + platform::ToUtf8(name) + " not loaded: " + e.what());
+        } catch (const std::exception&) {
+            // A missing or unreadable picture reaches the caller as a null
+            // result: the algorithm then goes on without its mask or texture.
         }
         job->done.Set();
     });

@@ -151,3 +151,30 @@ TEST(HostileStores, AStoredInputFolderThatIsGoneFallsBackToTheCameraRollWithANot
 }
 
 }  // namespace
+
+namespace {
+
+// A work whose history holds as many records as a stored history may opens
+// in the editor in time that grows with its records, not their square.
+TEST(HostileStores, AHistoryAtTheRecordLimitComesBackInTheEditorSoon) {
+    for (const int records : {2500, 10000}) {
+        SCOPED_TRACE(records);
+        DataRoot root;
+        std::string ops;
+        for (int i = 0; i < records; ++i) ops += "<operation><type>brightness</type><delta>0</delta></operation>";
+        KilledInTheEditor(root, TempImageXml("<history><firstOperationIndex>0</firstOperationIndex><lastOperationIndex>" +
+                                             std::to_string(records - 1) + "</lastOperationIndex><operationList>" +
+                                             ops + "</operationList></history>"));
+        ASSERT_TRUE(e2e::WritePhoto(root.Home() / "TempState" / "tempImage.jpg", 320, 240, 1));
+        const auto start = std::chrono::steady_clock::now();
+        App app(root);
+        Scene s = app.WaitForPage("Velmora_.MainPage", 60s);
+        s = app.WaitFor([](const Scene& sc) { return sc.Find("undoButton") && sc.Find("undoButton")->enabled; }, 60s,
+                        "the history back");
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, 20s);
+        EXPECT_EQ(app.Close(), 0) << app.Log();
+    }
+}
+
+}  // namespace
