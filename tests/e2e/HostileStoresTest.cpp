@@ -122,18 +122,21 @@ TEST(HostileStores, AWorkThatCannotBeBroughtBackLeavesTheStartPageAndANoticeNotA
     }
 }
 
-TEST(HostileStores, HugeStoredFilesDoNotDelayTheStart) {
+TEST(HostileStores, HugeStoredFilesDoNotDelayTheStartAndLeftDownloadsGo) {
     DataRoot root;
     Sparse(root.Home() / "Settings" / "localSettings.txt", "format\t1\n");
     Sparse(root.Home() / "TempState" / "tempImage.xml", "<tempImage>");
     Sparse(root.Home() / "LocalState" / "Addons" / "addons.xml", "<addonList>");
     Sparse(root.Home() / "LocalState" / "Recents" / "recents.xml", "<recentList>");
+    // A download a killed run left behind goes at this start.
+    Write(root.Home() / "TempState" / "download-{0a1b2c3d-0000-0000-0000-000000000000}.part", "half a pack");
     const auto start = std::chrono::steady_clock::now();
     App app(root);
     Scene s = app.WaitForPage("Velmora_.StartPage", 20s);
     s = app.WaitFor([](const Scene& sc) { return sc.WithValue("Camera Roll") != nullptr; }, 20s,
                     "the camera roll group");
     EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
+    EXPECT_FALSE(fs::exists(root.Home() / "TempState" / "download-{0a1b2c3d-0000-0000-0000-000000000000}.part"));
     EXPECT_EQ(app.Close(), 0) << app.Log();
 }
 
