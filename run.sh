@@ -3,7 +3,9 @@
 # velmora command line and prints the path of the result under ./out/.
 #   ./run.sh                 the bundled example action set on a bundled example photo
 #   ./run.sh PHOTO [EDITS]   EDITS (default: the example action set) on PHOTO (a file or a folder)
-#   ./run.sh --app [PHOTO]   opens the editor in a window (PHOTO opened in it)
+#   ./run.sh --app [PHOTO]   opens the editor in a window (PHOTO opened in it), with
+#                            the packs the build made served on 127.0.0.1 (unless
+#                            VELMORA_PACK_SERVER names another server)
 set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
@@ -16,6 +18,11 @@ if [ "${1:-}" = "--app" ]; then
     echo "Without one, edit photos with the command line: ./run.sh PHOTO [EDITS]" >&2
     echo "or build/cli/velmora apply EDITS PHOTO OUTPUT." >&2
     exit 1
+  fi
+  if [ -z "${VELMORA_PACK_SERVER:-}" ]; then
+    # shellcheck source=tools/packserver/local-server.sh
+    . tools/packserver/local-server.sh
+    start_local_pack_server "$PWD/build" || echo "packs: downloads will fail; the editor opens anyway" >&2
   fi
   exec build/cli/velmora-app "$@"
 fi

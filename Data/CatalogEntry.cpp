@@ -13,13 +13,8 @@ TitledEntry::TitledEntry(std::wstring uniqueId, std::wstring title, std::wstring
     Expose("Description", [this] { return BoxValue(description_); });
 }
 
-CatalogEntry::CatalogEntry(std::wstring uniqueId, std::wstring title, std::wstring subtitle, std::wstring path,
-                           std::wstring description, std::wstring content)
-    : TitledEntry(std::move(uniqueId), std::move(title), std::move(subtitle), std::move(description)),
-      path_(std::move(path)),
-      content_(std::move(content)) {
-    Expose("Path", [this] { return BoxValue(path_); });
-    Expose("Content", [this] { return BoxValue(content_); });
+PackEntry::PackEntry(std::wstring uniqueId, std::wstring title, std::wstring subtitle, std::wstring description)
+    : TitledEntry(std::move(uniqueId), std::move(title), std::move(subtitle), std::move(description)) {
     Expose("IsAddonItem", [this] { return BoxValue(isAddonItem_); });
     Expose("AddonIcon", [this] { return BoxValue(addonIcon_); });
     Expose("PackSize", [this] { return BoxValue(packSize_); });
@@ -27,6 +22,15 @@ CatalogEntry::CatalogEntry(std::wstring uniqueId, std::wstring title, std::wstri
     Expose("DescriptionVisibility", [this] { return BoxValue(descriptionVisibility_); });
     Expose("InstallStatusVisibility", [this] { return BoxValue(installStatusVisibility_); });
     Expose("ProgressText", [this] { return BoxValue(progressText_); });
+}
+
+CatalogEntry::CatalogEntry(std::wstring uniqueId, std::wstring title, std::wstring subtitle, std::wstring path,
+                           std::wstring description, std::wstring content)
+    : PackEntry(std::move(uniqueId), std::move(title), std::move(subtitle), std::move(description)),
+      path_(std::move(path)),
+      content_(std::move(content)) {
+    Expose("Path", [this] { return BoxValue(path_); });
+    Expose("Content", [this] { return BoxValue(content_); });
 }
 
 }  // namespace Data

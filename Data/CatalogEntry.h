@@ -30,17 +30,12 @@ private:
     std::wstring uniqueId_, title_, subtitle_, description_;
 };
 
-// A catalog entry: the texts above with Path and Content, and the pack
-// group's offer and progress display.
-class CatalogEntry : public TitledEntry {
+// The texts above with a content pack's icon, offer and download progress
+// (the groups of a pack show them; their items carry them too).
+class PackEntry : public TitledEntry {
 public:
-    CatalogEntry(std::wstring uniqueId, std::wstring title, std::wstring subtitle, std::wstring path,
-                 std::wstring description, std::wstring content);
+    PackEntry(std::wstring uniqueId, std::wstring title, std::wstring subtitle, std::wstring description);
 
-    const std::wstring& Path() const { return path_; }
-    void SetPath(const std::wstring& v) { SetProperty(path_, v, "Path"); }
-    const std::wstring& Content() const { return content_; }
-    void SetContent(const std::wstring& v) { SetProperty(content_, v, "Content"); }
     bool IsAddonItem() const { return isAddonItem_; }
     void SetIsAddonItem(bool v) { SetProperty(isAddonItem_, v, "IsAddonItem"); }
     const ui::ImageSourcePtr& AddonIcon() const { return addonIcon_; }
@@ -59,7 +54,6 @@ public:
     void SetProgressText(const std::wstring& v) { SetProperty(progressText_, v, "ProgressText"); }
 
 private:
-    std::wstring path_, content_;
     bool isAddonItem_ = false;
     ui::ImageSourcePtr addonIcon_;
     std::wstring packSize_;
@@ -67,6 +61,21 @@ private:
     ui::Visibility descriptionVisibility_ = ui::Visibility::Visible;
     ui::Visibility installStatusVisibility_ = ui::Visibility::Collapsed;
     std::wstring progressText_;
+};
+
+// A catalog entry: the pack entry with Path and Content.
+class CatalogEntry : public PackEntry {
+public:
+    CatalogEntry(std::wstring uniqueId, std::wstring title, std::wstring subtitle, std::wstring path,
+                 std::wstring description, std::wstring content);
+
+    const std::wstring& Path() const { return path_; }
+    void SetPath(const std::wstring& v) { SetProperty(path_, v, "Path"); }
+    const std::wstring& Content() const { return content_; }
+    void SetContent(const std::wstring& v) { SetProperty(content_, v, "Content"); }
+
+private:
+    std::wstring path_, content_;
 };
 
 }  // namespace Data

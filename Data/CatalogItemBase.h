@@ -15,40 +15,10 @@
 namespace Velmora_::Data {
 
 // UniqueId (the key code finds an item by), Title, Subtitle and Description.
-class CatalogItemBase : public ::Data::TitledEntry {
-public:
-    using TitledEntry::TitledEntry;
-};
+using CatalogItemBase = ::Data::TitledEntry;
 
-// A pack group's icon, offer and download progress (items carry them too).
-class PackItemBase : public CatalogItemBase {
-public:
-    using CatalogItemBase::CatalogItemBase;
-
-    bool IsAddonItem() const { return isAddonItem_; }
-    void SetIsAddonItem(bool v) { SetProperty(isAddonItem_, v, "IsAddonItem"); }
-    ui::ImageSourcePtr AddonIcon() const { return addonIcon_; }
-    void SetAddonIcon(const ui::ImageSourcePtr& v) { SetProperty(addonIcon_, v, "AddonIcon"); }
-    const std::wstring& PackSize() const { return packSize_; }
-    void SetPackSize(const std::wstring& v) { SetProperty(packSize_, v, "PackSize"); }
-    bool ProgressVisible() const { return progressVisible_; }
-    void SetProgressVisible(bool v) { SetProperty(progressVisible_, v, "ProgressVisible"); }
-    ui::Visibility DescriptionVisibility() const { return descriptionVisibility_; }
-    void SetDescriptionVisibility(ui::Visibility v) { SetProperty(descriptionVisibility_, v, "DescriptionVisibility"); }
-    ui::Visibility InstallStatusVisibility() const { return installStatusVisibility_; }
-    void SetInstallStatusVisibility(ui::Visibility v) {
-        SetProperty(installStatusVisibility_, v, "InstallStatusVisibility");
-    }
-    const std::wstring& ProgressText() const { return progressText_; }
-    void SetProgressText(const std::wstring& v) { SetProperty(progressText_, v, "ProgressText"); }
-
-private:
-    bool isAddonItem_ = false, progressVisible_ = false;
-    ui::ImageSourcePtr addonIcon_;
-    std::wstring packSize_, progressText_;
-    ui::Visibility descriptionVisibility_ = ui::Visibility::Visible;
-    ui::Visibility installStatusVisibility_ = ui::Visibility::Collapsed;
-};
+// The texts with a pack group's icon, offer and download progress.
+using PackItemBase = ::Data::PackEntry;
 
 // The first group of the list whose UniqueId is key, or null.
 template <class Group>

@@ -47,10 +47,7 @@ void RecentsPageDataItem::SetImage(const ui::WriteableBitmapPtr& v) {
     image_ = v;
     shadowWidth_ = v ? v->PixelWidth() : 0;
     shadowHeight_ = v ? v->PixelHeight() : 0;
-    OnPropertyChanged("Image");
-    OnPropertyChanged("shadowHeight");
-    OnPropertyChanged("shadowWidth");
-    OnPropertyChanged("componentsVisibility");
+    for (const char* name : {"Image", "shadowHeight", "shadowWidth", "componentsVisibility"}) OnPropertyChanged(name);
 }
 
 // ---- source ----
@@ -63,23 +60,16 @@ RecentPageDataSource::RecentPageDataSource() {
 }
 
 std::shared_ptr<RecentPageDataSource> RecentPageDataSource::GetInstance() {
-    static std::shared_ptr<RecentPageDataSource> cached;
-    if (!cached) cached = Common::GetResourceInstance<RecentPageDataSource>("RecentPageDataSource");
-    return cached;
+    return Instance<RecentPageDataSource>("RecentPageDataSource");
 }
 
 std::shared_ptr<RecentPageDataSource> RecentPageDataSource::GetShareInstance() {
-    static std::shared_ptr<RecentPageDataSource> cached;
-    if (!cached) {
-        cached = Common::GetResourceInstance<RecentPageDataSource>("SharePageDataSource");
-        cached->SetUpdatesStartPage(false);
-    }
-    return cached;
+    auto shared = Instance<RecentPageDataSource>("SharePageDataSource");
+    shared->SetUpdatesStartPage(false);
+    return shared;
 }
 
-std::shared_ptr<RecentPageDataSource> RecentPageDataSource::Self() {
-    return std::static_pointer_cast<RecentPageDataSource>(shared_from_this());
-}
+std::shared_ptr<RecentPageDataSource> RecentPageDataSource::Self() { return SelfAs<RecentPageDataSource>(); }
 
 std::shared_ptr<StartPageDataSource> RecentPageDataSource::StartPage() const {
     if (!updatesStartPage_) return nullptr;
@@ -91,25 +81,13 @@ std::shared_ptr<StartPageDataSource> RecentPageDataSource::StartPage() const {
     }
 }
 
-std::shared_ptr<platform::CoreDispatcher> RecentPageDataSource::Dispatcher() const {
-    std::lock_guard<std::mutex> guard(dispatcherLock_);
-    return dispatcher_;
-}
-
-void RecentPageDataSource::Post(std::function<void()> body) {
-    if (auto d = Dispatcher()) d->RunAsync(platform::CoreDispatcherPriority::Normal, std::move(body));
-}
-
 ui::WriteableBitmapPtr RecentPageDataSource::Placeholder() const {
     std::lock_guard<std::mutex> guard(lock_);
     return placeholder_;
 }
 
 void RecentPageDataSource::Load(std::shared_ptr<platform::CoreDispatcher> dispatcher) {
-    {
-        std::lock_guard<std::mutex> guard(dispatcherLock_);
-        dispatcher_ = std::move(dispatcher);
-    }
+    SetDispatcher(std::move(dispatcher));
     {
         std::lock_guard<std::mutex> guard(lock_);
         placeholder_ = nullptr;

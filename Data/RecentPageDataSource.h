@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Data/CatalogItemBase.h"
+#include "Data/DispatchedSource.h"
 #include "app/Common/BindableBase.h"
 #include "bridge/PixelBuffer.h"
 #include "bridge/RecentsStore.h"
@@ -60,7 +61,7 @@ using RecentsPageDataItemPtr = std::shared_ptr<RecentsPageDataItem>;
 // "\" both separate folders), "Unsaved" when there is none.
 std::wstring SavedImageLabel(const std::wstring& savedImagePath);
 
-class RecentPageDataSource : public Common::BindableBase {
+class RecentPageDataSource : public DispatchedSource {
 public:
     RecentPageDataSource();
     static std::shared_ptr<RecentPageDataSource> GetInstance();
@@ -101,7 +102,6 @@ public:
     // application's; none for the share page's instance.
     void SetStartPage(std::weak_ptr<StartPageDataSource> startPage) { startPage_ = std::move(startPage); }
     void SetUpdatesStartPage(bool v) { updatesStartPage_ = v; }
-    std::shared_ptr<platform::CoreDispatcher> Dispatcher() const;
     int RenderCount() const { return renders_.load(); }
 
 private:
@@ -115,15 +115,12 @@ private:
     void LoadPlaceholder();
     void RenderWork(const std::wstring& name, bool isSample);
     void StorePreview(const std::wstring& name, bool isSample, PixelBuffer& unedited, PixelBuffer* preview);
-    void Post(std::function<void()> body);
 
     std::shared_ptr<ItemList> allRecent_ = std::make_shared<ItemList>();
     std::shared_ptr<ItemList> allSamples_ = std::make_shared<ItemList>();
     std::shared_ptr<ItemList> listForShare_ = std::make_shared<ItemList>();
     RecentsPageDataItemPtr selectedRecent_;
 
-    mutable std::mutex dispatcherLock_;
-    std::shared_ptr<platform::CoreDispatcher> dispatcher_;
     std::weak_ptr<StartPageDataSource> startPage_;
     bool updatesStartPage_ = true;
 

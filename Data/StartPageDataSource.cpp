@@ -86,9 +86,7 @@ void StartPageDataItem::SetImage(const ui::WriteableBitmapPtr& v) {
     if (image_ == v) return;
     image_ = v;
     componentsVisibility_ = ui::Visibility::Visible;
-    OnPropertyChanged("Image");
-    OnPropertyChanged("logoVisibility");
-    OnPropertyChanged("componentsVisibility");
+    for (const char* name : {"Image", "logoVisibility", "componentsVisibility"}) OnPropertyChanged(name);
 }
 
 // ---- source ----
@@ -100,14 +98,10 @@ StartPageDataSource::StartPageDataSource() {
 }
 
 std::shared_ptr<StartPageDataSource> StartPageDataSource::GetInstance() {
-    static std::shared_ptr<StartPageDataSource> cached;
-    if (!cached) cached = Common::GetResourceInstance<StartPageDataSource>("StartPageDataSource");
-    return cached;
+    return Instance<StartPageDataSource>("StartPageDataSource");
 }
 
-std::shared_ptr<StartPageDataSource> StartPageDataSource::Self() {
-    return std::static_pointer_cast<StartPageDataSource>(shared_from_this());
-}
+std::shared_ptr<StartPageDataSource> StartPageDataSource::Self() { return SelfAs<StartPageDataSource>(); }
 
 std::shared_ptr<RecentPageDataSource> StartPageDataSource::Recents() const {
     if (auto r = recents_.lock()) return r;
@@ -116,15 +110,6 @@ std::shared_ptr<RecentPageDataSource> StartPageDataSource::Recents() const {
     } catch (const std::exception&) {
         return nullptr;
     }
-}
-
-std::shared_ptr<platform::CoreDispatcher> StartPageDataSource::Dispatcher() const {
-    std::lock_guard<std::mutex> guard(dispatcherLock_);
-    return dispatcher_;
-}
-
-void StartPageDataSource::Post(std::function<void()> body) {
-    if (auto d = Dispatcher()) d->RunAsync(platform::CoreDispatcherPriority::Normal, std::move(body));
 }
 
 int32_t StartPageDataSource::RecentGroupLimit() const { return AppSettings::Instance().GetShowExamples() ? 9 : 18; }
@@ -136,10 +121,7 @@ StartPageDataGroupPtr StartPageDataSource::GetGroup(const std::wstring& uniqueId
 StartPageDataGroupPtr StartPageDataSource::GetPicturesGroup() const { return GetGroup(L"Pictures"); }
 
 void StartPageDataSource::BuildToolTiles(std::shared_ptr<platform::CoreDispatcher> dispatcher) {
-    {
-        std::lock_guard<std::mutex> guard(dispatcherLock_);
-        dispatcher_ = std::move(dispatcher);
-    }
+    SetDispatcher(std::move(dispatcher));
     browseIcon_ = LoadAssetBitmapSync(L"ms-appx:///Assets/browse.png");
     cameraIcon_ = LoadAssetBitmapSync(L"ms-appx:///Assets/camera.png");
     picframesIcon_ = LoadAssetBitmapSync(L"ms-appx:///Assets/picframes.png");

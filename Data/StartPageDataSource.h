@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Data/CatalogItemBase.h"
+#include "Data/DispatchedSource.h"
 #include "app/Common/BindableBase.h"
 #include "bridge/StorageLocations.h"
 #include "platform/Threading.h"
@@ -83,7 +84,7 @@ int32_t GridRowColumnCountFor(double width, double height);
 // when it cannot be read.
 ui::WriteableBitmapPtr LoadAssetBitmapSync(const std::wstring& uri);
 
-class StartPageDataSource : public Common::BindableBase {
+class StartPageDataSource : public DispatchedSource {
 public:
     StartPageDataSource();
     static std::shared_ptr<StartPageDataSource> GetInstance();
@@ -118,7 +119,6 @@ public:
     FilePtr GetNextPicture() const;
 
     void SetRecentPage(std::weak_ptr<RecentPageDataSource> recents) { recents_ = std::move(recents); }
-    std::shared_ptr<platform::CoreDispatcher> Dispatcher() const;
     StartPageDataGroupPtr KeptAsideExamples() const { return keptExamples_; }
 
 private:
@@ -126,7 +126,6 @@ private:
     std::shared_ptr<RecentPageDataSource> Recents() const;
     StartPageDataGroupPtr NewRecentGroup(bool examples) const;
     StartPageDataItemPtr NewWorkTile(const std::wstring& title, bool examples) const;
-    void Post(std::function<void()> body);
     int32_t IndexOfPicture(int32_t delta, FilePtr& out) const;
 
     std::shared_ptr<GroupList> allItems_ = std::make_shared<GroupList>();
@@ -135,8 +134,6 @@ private:
     int32_t tileSize_ = 100;
     StartPageDataGroupPtr keptExamples_;
     std::weak_ptr<RecentPageDataSource> recents_;
-    mutable std::mutex dispatcherLock_;
-    std::shared_ptr<platform::CoreDispatcher> dispatcher_;
     ui::WriteableBitmapPtr browseIcon_, cameraIcon_, picframesIcon_, freeCollageIcon_, mirrorIcon_;
 };
 

@@ -1,10 +1,16 @@
 #include "Data/TextPageDataSource.h"
 
+#include <filesystem>
+
+#include "Data/DataSourceSupport.h"
+#include "Data/PackGroupItems.h"
 #include "Data/TextPageFontFamilies.h"
 #include "bridge/DXImageSource.h"
+#include "bridge/Fonts.h"
 #include "bridge/PixelBuffer.h"
 #include "content/AddonsMgr.h"
 #include "platform/Storage.h"
+#include "platform/Text.h"
 
 namespace Velmora_::Data {
 
@@ -47,9 +53,6 @@ TextPageDataItem::TextPageDataItem(std::wstring uniqueId, std::wstring title, st
     : PackItemBase(std::move(uniqueId), std::move(title), std::move(subtitle), std::move(description)) {
     Expose("FontName", [this] { return ui::Box(fontName_); });
     Expose("FontFamilyName", [this] { return ui::Box(fontFamilyName_); });
-    Expose("AddonIcon", [this] { return ui::Inspectable(AddonIcon()); });
-    Expose("ProgressText", [this] { return ui::Box(ProgressText()); });
-    Expose("ProgressVisible", [this] { return ui::Box(ProgressVisible()); });
 }
 
 TextPageDataSource::TextPageDataSource() {
@@ -83,11 +86,7 @@ TextPageDataSource::TextPageDataSource() {
     Expose("TextScaleY", [this] { return ui::Box(textScaleY_); });
 }
 
-std::shared_ptr<TextPageDataSource> TextPageDataSource::GetInstance() {
-    static std::shared_ptr<TextPageDataSource> cached;
-    if (!cached) cached = Common::GetResourceInstance<TextPageDataSource>("TextPageDataSource");
-    return cached;
-}
+std::shared_ptr<TextPageDataSource> TextPageDataSource::GetInstance() { return ::Data::KeptResource<TextPageDataSource>("TextPageDataSource"); }
 
 void TextPageDataSource::LoadGroups(std::shared_ptr<platform::CoreDispatcher> dispatcher) {
     {
@@ -163,6 +162,8 @@ TextPageDataItemPtr TextPageDataSource::AddFontItem(const morvex::AssetCatalogIt
     item->SetFontName(address.familyName);
     item->SetFontFamilyName(address.familySource);
     item->SetFontFilePath(address.filePath);
+    // The page's text box and the renderer find the face by its family.
+    RegisterProcessFont(std::filesystem::path(platform::ToUtf8(address.filePath)));
     group->Items()->Append(item);
     return item;
 }
@@ -176,11 +177,10 @@ TextPageDataGroupPtr TextPageDataSource::MarkAddonGroupInstalled(const std::wstr
 }
 
 void TextPageDataSource::AddAddonFonts(const TextPageDataGroupPtr& group) {
-    if (!group) return;
-    auto& catalog = morvex::FontCatalog::GetInstance();
-    catalog.Rebuild();
-    for (const morvex::AssetCatalogItem& entry : catalog.GetItems())
-        if (NarrowToWide(entry.group) == group->UniqueId()) AddFontItem(entry, group);
+    AddPackGroupItems(morvex::FontCatalog::GetInstance(), group,
+                      [this](const morvex::AssetCatalogItem& entry, const TextPageDataGroupPtr& g) {
+                          AddFontItem(entry, g);
+                      });
 }
 
 void TextPageDataSource::SelectGroup(const TextPageDataGroupPtr& group) {

@@ -10,8 +10,10 @@
 #include "Data/OperationMgrDataSource.h"
 #include "Data/RecentPageDataSource.h"
 #include "app/BridgeWiring.h"
+#include "app/HandlerWiring.h"
 #include "app/Common/AppSettings.h"
 #include "app/Common/AppState.h"
+#include "app/Common/FileNaming.h"
 #include "app/Common/NavigationArgs.h"
 #include "app/MessageBoxes.h"
 #include "app/Navigation.h"
@@ -87,8 +89,35 @@ std::pair<int32_t, int32_t> SizeClasses::SourceSize(SizeClass c) const {
 std::pair<int32_t, int32_t> SizeClasses::ResultSize(SizeClass c) const {
     if (Single() || c == SizeClass::Original) return {fullWidth, fullHeight};
     if (c == SizeClass::Small) return {renderedWidth, renderedHeight};
-    const float f = Factor(c);
-    return {RoundHalfAway(fullWidth * f), RoundHalfAway(fullHeight * f)};
+    // What the save writes: the class's source size through the records.
+    return WrittenSize(SourceSize(c), records);
+}
+
+std::pair<int32_t, int32_t> WrittenSize(std::pair<int32_t, int32_t> size, const morvex::OperationList& records) {
+    for (const auto& record : records) {
+        if (!record) continue;
+        if (record->GetType() == morvex::kOpArray) {
+            size = WrittenSize(size, morvex::ListedOperations(*record));
+        } else if (const auto* scale = morvex::PayloadIf<morvex::CScale>(*record)) {
+            // The product in single precision, truncated; no size leaves the picture as it was.
+            const float w = float(size.first) * scale->value, h = float(size.second) * scale->value;
+            if (w >= 1.0f && h >= 1.0f && w < 2147483648.0f && h < 2147483648.0f)
+                size = {int32_t(w), int32_t(h)};
+        } else if (const auto* crop = morvex::PayloadIf<morvex::CCrop>(*record)) {
+            // Scaled to this picture, then kept inside it, as the crop wrapper does.
+            const double r = crop->imageWidth > 0 ? double(size.first) / crop->imageWidth : 1.0;
+            auto scaled = [r](int32_t v) { return int32_t(std::lround(r * v)); };
+            const int32_t left = std::max(0, scaled(crop->left)), top = std::max(0, scaled(crop->top));
+            int32_t w = scaled(crop->width), h = scaled(crop->height);
+            if (left >= size.first || top >= size.second) continue;
+            if (int64_t(left) + w >= size.first) w = size.first - left;
+            if (int64_t(top) + h >= size.second) h = size.second - top;
+            if (w > 0 && h > 0) size = {w, h};
+        } else {
+            morvex::ComputeResultSize(size, {record});
+        }
+    }
+    return size;
 }
 
 SizeClasses ComputeSizeClasses(const morvex::OperationHistory& history, int32_t sourceWidth, int32_t sourceHeight,
@@ -98,13 +127,11 @@ SizeClasses ComputeSizeClasses(const morvex::OperationHistory& history, int32_t 
     s.sourceHeight = sourceHeight;
     s.renderedWidth = renderedWidth;
     s.renderedHeight = renderedHeight;
-    morvex::OperationList records;
-    history.GetOperations(records);
-    std::pair<int32_t, int32_t> full{sourceWidth, sourceHeight};
-    morvex::ComputeResultSize(full, records);
+    history.GetOperations(s.records);
+    const auto full = WrittenSize({sourceWidth, sourceHeight}, s.records);
     s.fullWidth = full.first;
     s.fullHeight = full.second;
-    for (const auto& r : records) s.hasResize = s.hasResize || (r && r->GetType() == morvex::kOpScale);
+    for (const auto& r : s.records) s.hasResize = s.hasResize || (r && r->GetType() == morvex::kOpScale);
     const float n = renderedWidth < 1 ? 1.0f : static_cast<float>(s.fullWidth) / static_cast<float>(renderedWidth);
     s.level = RoundHalfAway(n);
     return s;
@@ -112,8 +139,8 @@ SizeClasses ComputeSizeClasses(const morvex::OperationHistory& history, int32_t 
 
 SizeClasses CurrentSizeClasses() {
     auto& st = AppState::Instance();
-    return ComputeSizeClasses(st.history, st.sourceImage.width, st.sourceImage.height, st.renderedImage.width,
-                              st.renderedImage.height);
+    const auto shown = ShownResultSize();
+    return ComputeSizeClasses(st.history, st.sourceImage.width, st.sourceImage.height, shown.first, shown.second);
 }
 
 std::wstring SizeTag(std::pair<int32_t, int32_t> size) {
@@ -167,22 +194,16 @@ struct FinalPage::SaveRequest {
 
 class FinalPage::OnSaveImageToFile : public IOnCompleteHandler {
 public:
-    OnSaveImageToFile(std::shared_ptr<SaveRequest> request, std::shared_ptr<platform::StorageFile> file, bool created,
+    OnSaveImageToFile(std::shared_ptr<SaveRequest> request, std::shared_ptr<platform::StorageFile> file,
                       bool hadRecentsCopy)
-        : request_(std::move(request)), file_(std::move(file)), created_(created), hadRecentsCopy_(hadRecentsCopy) {}
+        : request_(std::move(request)), file_(std::move(file)), hadRecentsCopy_(hadRecentsCopy) {}
 
     void OnComplete() override {
         auto request = request_;
         auto& state = AppState::Instance();
         if (!Succeeded()) {
-            // The encoder writes atomically: a replaced file keeps its last
-            // content; a file made for this save goes again.
-            if (created_) {
-                try {
-                    file_->Delete();
-                } catch (...) {
-                }
-            }
+            // The encoder writes atomically: a new file never appears and a
+            // replaced one keeps its last content.
             state.hasRecentsCopy = hadRecentsCopy_;
             Post(request, [](FinalPage* page) {
                 page->OnSaveFailed(L"The image could not be written. Choose another output folder in Save as.");
@@ -240,7 +261,6 @@ private:
 
     std::shared_ptr<SaveRequest> request_;
     std::shared_ptr<platform::StorageFile> file_;
-    bool created_;
     bool hadRecentsCopy_;
 };
 
@@ -307,28 +327,22 @@ void FinalPage::RunSave(std::shared_ptr<SaveRequest> request) {
         fail(L"The output folder cannot be opened. Choose another one in Save as.");
         return;
     }
-    std::wstring name;
-    platform::CreationCollisionOption option = platform::CreationCollisionOption::GenerateUniqueName;
-    if (request->saveAs) {
-        name = request->fileName;
-    } else if (request->savedImagePath.empty()) {
-        name = SharedFileName(request->imageName, SaveExtensionOf(request->encoderId));
-    } else {
-        // The last saved file is replaced only once the new one is written.
-        name = SharedFileName(morvex::GetFileNameFromPath(request->savedImagePath), L"");
-        const std::wstring ext = morvex::GetFileExtension(morvex::GetFileNameFromPath(request->savedImagePath));
-        if (!ext.empty()) name += L"." + ext;
-        option = platform::CreationCollisionOption::OpenIfExists;
-    }
+    // The file appears only once it is written whole: a new name is chosen
+    // without making an empty file, and the last saved file is replaced only
+    // once the new one is complete.
     FilePtr file;
-    bool created = true;
     try {
-        if (option == platform::CreationCollisionOption::OpenIfExists) {
-            std::error_code ec;
-            created = !std::filesystem::exists(folder->FsPath() / name, ec);
+        if (request->saveAs) {
+            file = UniqueFileToWrite(*folder, request->fileName);
+        } else if (request->savedImagePath.empty()) {
+            file = UniqueFileToWrite(*folder, SharedFileName(request->imageName, SaveExtensionOf(request->encoderId)));
+        } else {
+            std::wstring name = SharedFileName(morvex::GetFileNameFromPath(request->savedImagePath), L"");
+            const std::wstring ext = morvex::GetFileExtension(morvex::GetFileNameFromPath(request->savedImagePath));
+            if (!ext.empty()) name += L"." + ext;
+            file = FileToWrite(*folder, name);
         }
-        file = CreateFileSync(folder, name, option);
-    } catch (...) {
+    } catch (const std::exception&) {
         file.reset();
     }
     if (!file) {
@@ -340,7 +354,7 @@ void FinalPage::RunSave(std::shared_ptr<SaveRequest> request) {
     // With a recents copy the encoder takes the format from the name; the
     // plain save's name carries the format setting already.
     if (request->saveAs || !request->isSample || request->fromComposition) state.hasRecentsCopy = true;
-    auto handler = std::make_shared<OnSaveImageToFile>(request, file, created, hadRecentsCopy);
+    auto handler = std::make_shared<OnSaveImageToFile>(request, file, hadRecentsCopy);
     RenderJob job;
     try {
         job = MakeRenderJob(request->width, request->height, false);
@@ -393,43 +407,48 @@ FinalPage::FinalPage() {
     pathLabelTimer_->SetInterval(ui::TimeSpan{30000000});
     AppSettings::Instance().Load();
 
-    auto toggle = [this](const std::string& name, std::function<void()> on, std::function<void()> off) {
-        auto b = El<ui::ToggleButton>(name);
-        if (on) b->Checked += [on](const ui::Inspectable&, ui::RoutedEventArgs&) { on(); };
-        if (off) b->Unchecked += [off](const ui::Inspectable&, ui::RoutedEventArgs&) { off(); };
-    };
-    auto click = [this](const std::string& name, std::function<void()> fn) {
-        El<ui::ButtonBase>(name)->Click += [fn](const ui::Inspectable&, ui::RoutedEventArgs&) { fn(); };
-    };
-    auto closePopup = [this](const std::string& name) {
-        return [this, name] { El<ui::Popup>(name)->SetIsOpen(false); };
-    };
-    toggle("saveButton", [this] { OnSaveButtonChecked(); }, closePopup("saveSize"));
-    toggle("saveAsButton", [this] { FillSizeOptions(); }, closePopup("saveAs"));
-    toggle("applyFolderButton", [this] { OnApplyFolderChecked(); }, nullptr);
-    toggle("shareButton", [this] { OnShareButtonChecked(); }, closePopup("shareSize"));
-    toggle("mailButton", [] {}, [] {});
-    click("printButton", [] {});
-    click("clipboardButton", [] {});
-    click("homeButton", [this] { OnHomeClick(); });
-    click("okButton", [this] { OnOkClick(); });
+    WireChecked<FinalPage>(this, {
+        {"saveButton", &FinalPage::OnSaveButtonChecked},
+        {"saveAsButton", &FinalPage::FillSizeOptions},
+        {"applyFolderButton", &FinalPage::OnApplyFolderChecked},
+        {"shareButton", &FinalPage::OnShareButtonChecked},
+        {"mailButton", &FinalPage::DoNothing},
+    });
+    WireUnchecked<FinalPage>(this, {
+        {"saveButton", &FinalPage::CloseSaveSize},
+        {"saveAsButton", &FinalPage::CloseSaveAs},
+        {"shareButton", &FinalPage::CloseShareSize},
+        {"mailButton", &FinalPage::DoNothing},
+    });
+    WireClicks<FinalPage>(this, {
+        {"printButton", &FinalPage::DoNothing},
+        {"clipboardButton", &FinalPage::DoNothing},
+        {"homeButton", &FinalPage::OnHomeClick},
+        {"okButton", &FinalPage::OnOkClick},
+        {"saveAsOkButton", &FinalPage::OnSaveAsOkClicked},
+        {"pickFolderButton", &FinalPage::PickOutputFolder},
+        {"resetFolderButton", &FinalPage::ResetFolder},
+    });
+    WireClosed<FinalPage>(this, {
+        {"folderInProgPage", &FinalPage::OnFolderRunClosed},
+        {"messageSave", &FinalPage::OnMessageSaveClosed},
+    });
+    // The size menus' items: save or share at their class's size.
     for (int i = 0; i < 4; ++i) {
         const auto c = static_cast<SizeClass>(i);
-        click(kSaveItems[i], [this, c] {
+        El<ui::ButtonBase>(kSaveItems[i])->Click += [this, c](const ui::Inspectable&, ui::RoutedEventArgs&) {
             SaveAtSize(CurrentSizeClasses().SourceSize(c).first, CurrentSizeClasses().SourceSize(c).second);
             El<ui::ToggleButton>("saveButton")->SetIsChecked(false);
-        });
-        click(kShareItems[i], [this, c] {
+        };
+        El<ui::ButtonBase>(kShareItems[i])->Click += [this, c](const ui::Inspectable&, ui::RoutedEventArgs&) {
             ShareAtSize(CurrentSizeClasses().SourceSize(c));
             El<ui::ToggleButton>("shareButton")->SetIsChecked(false);
-        });
+        };
     }
-    click("saveAsOkButton", [this] { OnSaveAsOkClicked(); });
-    click("pickFolderButton", [this] { PickOutputFolder(); });
-    click("resetFolderButton", [this] { ResetFolder(); });
     El<ui::TextBox>("newFileNameEditCtrl")->TextChanged += [this](const ui::Inspectable&, ui::TextChangedEventArgs&) {
         ValidateFileName();
     };
+    // Boxes and busy pages fill the window when they open.
     for (const char* name : {"folderInProgPage", "inProgPage", "messageSave", "messageImageInClipboard",
                              "messageSaveError"}) {
         auto popup = El<ui::Popup>(name);
@@ -439,15 +458,11 @@ FinalPage::FinalPage() {
                 if (auto child = p->Child()) FitControlToWindow(*child);
         };
     }
-    El<ui::Popup>("folderInProgPage")->Closed += [this](const ui::Inspectable&, ui::EventArgs&) {
-        OnFolderRunClosed();
-    };
     // The busy box's cancel ends the folder-busy state, which closes its popup and stops the run.
     if (auto box = El<FolderInProgressPage>("folderInProgPageWindow"))
         box->FindName<ui::Button>("cancelButton")->Click += [](const ui::Inspectable&, ui::RoutedEventArgs&) {
             if (auto source = ::Data::EffectsPageDataSource::TryGetInstance()) source->SetIsFolderBusy(false);
         };
-    El<ui::Popup>("messageSave")->Closed += [this](const ui::Inspectable&, ui::EventArgs&) { OnMessageSaveClosed(); };
 
     auto setLabel = TextSetter(El<ui::TextBlock>("folderPathLabel"));
     auto setPath = TextSetter(El<ui::TextBlock>("folderPath"));
@@ -456,6 +471,12 @@ FinalPage::FinalPage() {
         setPath(text);
     });
 }
+
+void FinalPage::CloseSaveSize() { El<ui::Popup>("saveSize")->SetIsOpen(false); }
+
+void FinalPage::CloseSaveAs() { El<ui::Popup>("saveAs")->SetIsOpen(false); }
+
+void FinalPage::CloseShareSize() { El<ui::Popup>("shareSize")->SetIsOpen(false); }
 
 FinalPage::~FinalPage() {
     if (pathLabelTimer_) {
@@ -508,6 +529,9 @@ void FinalPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
 }
 
 void FinalPage::OnNavigatedFrom(ui::NavigationEventArgs&) {
+    // The editor renders the work again when it is back; any other page
+    // brings its own rendering.
+    AppState::Instance().renderedIsBehind = false;
     pathLabelTimer_->Stop();
     if (tickToken_) pathLabelTimer_->Tick -= tickToken_;
     tickToken_ = {};
@@ -722,200 +746,6 @@ void FinalPage::OnMessageSaveClosed() {
     }
     if (FromComposition()) ResetCollageSlots();
     Velmora_::NavigateTo(PageNames::StartPage);
-}
-
-// ---- folder processing ----
-
-struct FinalPage::FolderRun {
-    std::weak_ptr<FinalPage> page;
-    std::shared_ptr<platform::CoreDispatcher> dispatcher;
-    std::shared_ptr<platform::StorageFolder> folder;
-    morvex::OperationHistory history;
-    SaveSettings settings;
-    int32_t workers = 1;
-};
-
-bool FinalPage::FolderRunStopped() {
-    std::lock_guard<std::mutex> lock(folderLock_);
-    return folderRunStopped_;
-}
-
-void FinalPage::SetFolderTexts(const std::wstring& source, const std::wstring& destination, bool setSource,
-                               bool setDest) {
-    auto box = El<FolderInProgressPage>("folderInProgPageWindow");
-    if (!box) return;
-    if (setSource) box->SetSourcePath(source);
-    if (setDest) box->SetDestinationPath(destination);
-}
-
-void FinalPage::OnApplyFolderChecked() {
-    CloseMenus("");
-    {
-        std::lock_guard<std::mutex> lock(folderLock_);
-        folderRunStopped_ = false;
-    }
-    ui::FolderPicker picker;
-    picker.SuggestedStartLocation = ui::PickerLocationId::PicturesLibrary;
-    picker.ViewMode = ui::PickerViewMode::Thumbnail;
-    morvex::GetOpenFileTypes(picker.FileTypeFilter);
-    SetFolderTexts(L"", L"", true, true);
-    auto source = ::Data::EffectsPageDataSource::TryGetInstance();
-    if (source) source->SetIsFolderBusy(true);
-    auto weak = Weak();
-    try {
-        picker.PickSingleFolderAsync([weak](std::shared_ptr<platform::StorageFolder> folder) {
-            if (auto page = weak.lock()) page->StartFolderRun(folder);
-        });
-    } catch (...) {
-        if (source) source->SetIsFolderBusy(false);
-    }
-}
-
-void FinalPage::ContinueFolderPicker(ui::FolderPickerContinuationEventArgs& args) {
-    if (!args.Folder) return;
-    {
-        std::lock_guard<std::mutex> lock(folderLock_);
-        folderRunStopped_ = false;
-    }
-    SetFolderTexts(L"", L"", true, true);
-    if (auto source = ::Data::EffectsPageDataSource::TryGetInstance()) source->SetIsFolderBusy(true);
-    StartFolderRun(args.Folder);
-}
-
-void FinalPage::StartFolderRun(std::shared_ptr<platform::StorageFolder> folder) {
-    auto source = ::Data::EffectsPageDataSource::TryGetInstance();
-    if (!folder) {
-        if (source) source->SetIsFolderBusy(false);
-        return;
-    }
-    auto run = std::make_shared<FolderRun>();
-    run->page = Weak();
-    run->dispatcher = window_ ? window_->Dispatcher() : nullptr;
-    run->folder = std::move(folder);
-    run->history.Assign(AppState::Instance().history);
-    run->settings = GetBridgeServices()->CurrentSaveSettings();
-    // The photos' own extensions choose their formats.
-    run->settings.hasRecentsCopy = true;
-    run->workers = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-    try {
-        ThreadPoolRunAsync([run] { ProcessFolder(run); });
-    } catch (...) {
-        if (source) source->SetIsFolderBusy(false);
-    }
-}
-
-namespace {
-
-// One photo of a folder run: loaded, edited, written in the format its
-// extension names with its own properties. The error text, empty on success.
-std::wstring ProcessFolderPhoto(const std::shared_ptr<platform::StorageFile>& photo,
-                                const std::shared_ptr<platform::StorageFile>& target,
-                                const morvex::OperationHistory& history, const SaveSettings& settings,
-                                const std::shared_ptr<platform::CoreDispatcher>& dispatcher) {
-    PixelBuffer image;
-    ImageResolution resolution;
-    if (!LoadImageFile(photo, image, &resolution, nullptr) || !image.pixels) return L"load";
-    try {
-        RunOperationsSync(dispatcher, &image, history);
-    } catch (...) {
-        return L"edit";
-    }
-    if (!image.pixels) return L"edit";
-    const platform::Guid encoder = ChooseEncoder(settings, target->Name());
-    double dpiX = settings.dpi, dpiY = settings.dpi;
-    if (settings.dpi == -1) {
-        dpiX = resolution.dpiX > 0 ? resolution.dpiX : 96;
-        dpiY = resolution.dpiY > 0 ? resolution.dpiY : 96;
-    }
-    std::shared_ptr<platform::BitmapPropertySet> properties;
-    if (encoder == platform::BitmapEncoder::JpegEncoderId || encoder == platform::BitmapEncoder::TiffEncoderId)
-        properties = CopyImageProperties(photo);
-    const bool ok = EncodeToFile(*target, encoder, image.pixels, image.width, image.height, settings.quality, dpiX,
-                                 dpiY, properties.get());
-    return ok ? L"" : L"write";
-}
-
-}  // namespace
-
-void FinalPage::ProcessFolder(std::shared_ptr<FolderRun> run) {
-    auto post = [run](std::function<void(FinalPage&)> body) {
-        if (!run->dispatcher) return;
-        run->dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [run, body] {
-            if (auto page = run->page.lock()) body(*page);
-        });
-    };
-    auto endRun = [post] {
-        post([](FinalPage&) {
-            if (auto source = ::Data::EffectsPageDataSource::TryGetInstance()) source->SetIsFolderBusy(false);
-        });
-    };
-    auto stopped = [run] {
-        auto page = run->page.lock();
-        return !page || page->FolderRunStopped();
-    };
-    std::vector<std::shared_ptr<platform::StorageFile>> files;
-    FolderPtr target;
-    try {
-        FolderPtr output = GetOutputFolderSync();
-        if (!output) throw std::runtime_error("no output folder");
-        target = output->CreateFolder(run->folder->Name(), platform::CreationCollisionOption::GenerateUniqueName);
-        files = run->folder->GetFiles();
-    } catch (...) {
-        endRun();
-        return;
-    }
-    // Photos start in order, a few at a time as the command line runs them;
-    // a stop keeps further photos from starting.
-    std::mutex lock;
-    std::condition_variable cv;
-    int32_t running = 0;
-    std::vector<platform::AsyncAction> started;
-    for (size_t i = 0; i < files.size(); ++i) {
-        {
-            std::unique_lock<std::mutex> g(lock);
-            cv.wait(g, [&] { return running < run->workers; });
-        }
-        if (stopped()) break;
-        const auto photo = files[i];
-        if (!IsFolderPhotoName(photo->Name())) continue;
-        const std::wstring sourcePath = photo->Path();
-        post([sourcePath](FinalPage& p) { p.SetFolderTexts(sourcePath + L" ...", L"", true, false); });
-        std::shared_ptr<platform::StorageFile> destination;
-        try {
-            destination = target->CreateFile(photo->Name(), platform::CreationCollisionOption::FailIfExists);
-        } catch (...) {
-            post([sourcePath](FinalPage& p) { p.SetFolderTexts(sourcePath + L" error!", L"", true, false); });
-            continue;
-        }
-        const std::wstring destPath = destination->Path();
-        post([destPath](FinalPage& p) { p.SetFolderTexts(L"", destPath, false, true); });
-        {
-            std::lock_guard<std::mutex> g(lock);
-            ++running;
-        }
-        started.push_back(ThreadPoolRunAsync([&, photo, destination, sourcePath] {
-            const std::wstring error = ProcessFolderPhoto(photo, destination, run->history, run->settings,
-                                                          run->dispatcher);
-            if (!error.empty()) {
-                try {
-                    destination->Delete();
-                } catch (...) {
-                }
-                post([sourcePath](FinalPage& p) { p.SetFolderTexts(sourcePath + L" error!", L"", true, false); });
-            }
-            std::lock_guard<std::mutex> g(lock);
-            --running;
-            cv.notify_all();
-        }));
-    }
-    for (auto& a : started) a.Wait();
-    endRun();
-}
-
-void FinalPage::OnFolderRunClosed() {
-    El<ui::ToggleButton>("applyFolderButton")->SetIsChecked(false);
-    std::lock_guard<std::mutex> lock(folderLock_);
-    folderRunStopped_ = true;
 }
 
 }  // namespace Velmora_

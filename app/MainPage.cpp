@@ -1,5 +1,6 @@
 #include "app/MainPage.h"
 
+
 #include <array>
 #include <atomic>
 #include <climits>
@@ -10,9 +11,12 @@
 #include "Data/EffectsPageDataSource.h"
 #include "Data/OperationMgrDataSource.h"
 #include "Data/RecentPageDataSource.h"
+#include "Data/StartPageDataSource.h"
 #include "bridge/ImageSaving.h"
 #include "bridge/StorageLocations.h"
 #include "operations/OperationXml.h"
+#include "app/HandlerWiring.h"
+#include "app/HubSteps.h"
 #include "app/UiAccessors.h"
 #include "app/Common/AppSettings.h"
 #include "app/Common/AppState.h"
@@ -27,184 +31,15 @@
 #include "operations/OperationUtils.h"
 #include "platform/ui/Markup.h"
 
+
 namespace Velmora_ {
+
+using namespace hub;
 
 namespace {
 
-constexpr int32_t kUnknownIndex = INT32_MIN;
-
-// The hub runs one open, render or replay at a time, across its page
-// instances; later ones wait in order. Touched on the UI thread only.
-struct HubSteps {
-    bool running = false;
-    bool resizePending = false;  // a resize waits for its debounce
-    std::deque<std::function<void()>> queued;
-};
-
-HubSteps& Steps() {
-    static HubSteps steps;
-    return steps;
-}
-
-// The display box of the hub, read by the render work items.
-std::atomic<int32_t> g_boxWidth{0};
-std::atomic<int32_t> g_boxHeight{0};
-// The current index whose state AppState::renderedImage holds, or unknown.
-std::atomic<int32_t> g_renderedIndex{kUnknownIndex};
-
-std::mutex& LookupMutex() {
-    static std::mutex m;
-    return m;
-}
-
-MainPage::NeighbourPhotoLookup& Lookup() {
-    static MainPage::NeighbourPhotoLookup lookup;
-    return lookup;
-}
-
 const std::array<const char*, 6> kPanels = {"beautyToolsFlyout", "magicToolsFlyout", "transformToolsFlyout",
                                             "tuneToolsFlyout",   "opListPopup",      "currentOpFlyout"};
-
-struct ToolGroup {
-    const char* button;
-    const char* panel;
-    const char* storyboard;
-};
-const std::array<ToolGroup, 4> kToolGroups = {{{"BeautyTools", "beautyToolsFlyout", "animOpenBeautyTools"},
-                                               {"MagicTools", "magicToolsFlyout", "animOpenMagicTools"},
-                                               {"TransformTools", "transformToolsFlyout", "animOpenTransformTools"},
-                                               {"TuneTools", "tuneToolsFlyout", "animOpenTuneTools"}}};
-
-enum class ToolRecord { None, Blur, DirectionalBlur, AutoLevels, AreaAutoLevels };
-
-struct ToolButton {
-    const char* name;
-    int32_t toolId;
-    ToolRecord record;
-};
-const std::array<ToolButton, 26> kToolButtons = {{
-    {"Crop", morvex::kOpCrop, ToolRecord::None},
-    {"Scale", morvex::kOpScale, ToolRecord::None},
-    {"FreeRotate", morvex::kOpFreeRotate, ToolRecord::None},
-    {"Rotate", morvex::kOpRotate, ToolRecord::None},
-    {"Hue", morvex::kOpHue, ToolRecord::None},
-    {"BlurDir", morvex::kOpBlur, ToolRecord::Blur},
-    {"Sharpen", morvex::kOpSharpen, ToolRecord::None},
-    {"ChangeColors", morvex::kOpColor, ToolRecord::None},
-    {"Temperature", morvex::kOpTemperature, ToolRecord::None},
-    {"Light", morvex::kOpLight, ToolRecord::None},
-    {"Brightness", morvex::kOpBrightness, ToolRecord::None},
-    {"Contrast", morvex::kOpContrast, ToolRecord::None},
-    {"Saturation", morvex::kOpSaturation, ToolRecord::None},
-    {"LensBoost", morvex::kOpLensBoost, ToolRecord::None},
-    {"TiltShift", morvex::kOpTiltShift, ToolRecord::None},
-    {"AutoLevels", morvex::kOpAutoLevels, ToolRecord::AutoLevels},
-    {"AreaAutoLevels", morvex::kOpAutoLevels, ToolRecord::AreaAutoLevels},
-    {"ActionSet", morvex::kOpActionSet, ToolRecord::None},
-    {"ColorSplashTool", morvex::kOpColorSplash, ToolRecord::None},
-    {"PaintTool", morvex::kOpPaint, ToolRecord::None},
-    {"Sketch", morvex::kOpSketch, ToolRecord::None},
-    {"StickerTool", morvex::kOpSticker, ToolRecord::None},
-    {"TextTool", morvex::kOpText, ToolRecord::None},
-    {"Filters", morvex::kOpFilter, ToolRecord::None},
-    {"Effects", morvex::kOpEffect, ToolRecord::None},
-    {"Frames", morvex::kOpFrame, ToolRecord::None},
-}};
-
-morvex::OperationPtr MakeToolRecord(ToolRecord kind) {
-    switch (kind) {
-        case ToolRecord::Blur:
-        case ToolRecord::DirectionalBlur: {
-            morvex::BlurParams blur;
-            blur.imageWidth = 0;
-            blur.imageHeight = 0;
-            blur.radius = 1.0f;
-            blur.isDirectional = kind == ToolRecord::DirectionalBlur;
-            blur.angle = 0.0f;
-            return std::make_shared<morvex::CBlur>(blur);
-        }
-        case ToolRecord::AutoLevels:
-        case ToolRecord::AreaAutoLevels: {
-            morvex::CropParams levels;
-            levels.imageWidth = kind == ToolRecord::AreaAutoLevels ? 1 : 0;
-            return std::make_shared<morvex::CAutoLevels>(levels);
-        }
-        case ToolRecord::None:
-            break;
-    }
-    return nullptr;
-}
-
-::Data::OperationMgrDataSourcePtr OpList();
-::Data::OperationMgrDataItemPtr ItemOf(const ui::Inspectable& object);
-
-std::shared_ptr<::Data::EffectsPageDataSource> Model() { return ::Data::EffectsPageDataSource::TryGetInstance(); }
-
-void UpdateBusy() {
-    const bool busy = Steps().running || Steps().resizePending;
-    if (auto model = Model()) model->SetIsBusy(busy);
-}
-
-void BeginStep(std::function<void()> start) {
-    auto& steps = Steps();
-    if (steps.running) {
-        steps.queued.push_back(std::move(start));
-        return;
-    }
-    steps.running = true;
-    UpdateBusy();
-    start();
-}
-
-void EndStep() {
-    auto& steps = Steps();
-    steps.running = false;
-    if (!steps.queued.empty()) {
-        auto next = std::move(steps.queued.front());
-        steps.queued.pop_front();
-        BeginStep(std::move(next));
-        return;
-    }
-    UpdateBusy();
-}
-
-void PostToUI(const std::shared_ptr<platform::CoreDispatcher>& dispatcher, std::function<void()> fn) {
-    if (dispatcher) dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, std::move(fn));
-}
-
-std::shared_ptr<platform::CoreDispatcher> DispatcherOf(const ui::WindowPtr& window) {
-    return window ? window->Dispatcher() : nullptr;
-}
-
-// Runs a step's work on the pool; a failure runs onFailure and ends the step
-// on the UI thread and leaves the cached rendering unknown.
-void RunStepWork(const ui::WindowPtr& window, std::function<void()> work, std::function<void()> onFailure = {}) {
-    auto dispatcher = DispatcherOf(window);
-    ThreadPoolRunAsync([dispatcher, work = std::move(work), onFailure = std::move(onFailure)] {
-        try {
-            work();
-        } catch (...) {
-            g_renderedIndex = kUnknownIndex;
-            PostToUI(dispatcher, [onFailure] {
-                if (onFailure) onFailure();
-                EndStep();
-            });
-        }
-    });
-}
-
-void ShowPixels(const PixelBuffer& pixels) {
-    auto model = Model();
-    if (!model) return;
-    ui::WriteableBitmapPtr bitmap;
-    if (pixels.pixels && pixels.width > 0 && pixels.height > 0)
-        bitmap = ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(pixels));
-    model->SetSelectedImage1(bitmap);
-}
-
-void SetCurrentPixelsNone() {
-    if (auto model = Model()) model->SetCurrentPixels(nullptr, AppState::Instance().isSample ? 1 : 0);
-}
 
 void StorePage(int32_t page) {
     auto& settings = AppSettings::Instance();
@@ -272,107 +107,49 @@ MainPage::MainPage() {
     resizeTimer_ = ui::DispatcherTimer::Create();
     resizeTimer_->SetInterval(ui::TimeSpan{5000000});
 
-    for (const auto& group : kToolGroups) {
-        auto button = FindName<ui::ToggleButton>(group.button);
-        const std::string name = group.button, panel = group.panel, storyboard = group.storyboard;
-        button->Checked += [this, name, panel, storyboard](const ui::Inspectable&, ui::RoutedEventArgs&) {
-            OnToolGroupChecked(name, panel, storyboard);
-        };
-        button->Unchecked += [this, panel](const ui::Inspectable&, ui::RoutedEventArgs&) {
-            if (auto p = FindName<ui::Popup>(panel)) p->SetIsOpen(false);
-        };
-    }
-    // A panel that closes releases its button.
-    const std::array<std::pair<const char*, const char*>, 5> panelButtons = {{{"beautyToolsFlyout", "BeautyTools"},
-                                                                             {"magicToolsFlyout", "MagicTools"},
-                                                                             {"transformToolsFlyout", "TransformTools"},
-                                                                             {"tuneToolsFlyout", "TuneTools"},
-                                                                             {"opListPopup", "opListButton"}}};
-    for (const auto& [panel, button] : panelButtons) {
-        const std::string buttonName = button;
-        FindName<ui::Popup>(panel)->Closed += [this, buttonName](const ui::Inspectable&, ui::EventArgs&) {
-            auto toggle = FindName<ui::ToggleButton>(buttonName);
-            if (toggle && toggle->IsChecked().value_or(false)) toggle->SetIsChecked(false);
-        };
-    }
-    for (const auto& tool : kToolButtons) {
-        const std::string name = tool.name;
-        const int32_t id = tool.toolId;
-        const ToolRecord record = tool.record;
-        FindName<ui::ToggleButton>(name)->Checked += [this, name, id, record](const ui::Inspectable&,
-                                                                            ui::RoutedEventArgs&) {
-            OnToolButtonChecked(name, id, MakeToolRecord(record));
-        };
-    }
-    auto opListButton = FindName<ui::ToggleButton>("opListButton");
-    opListButton->Checked += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnOperationListChecked(); };
-    auto opListView = FindName<ui::ListViewBase>("operationListView");
-    if (auto data = OpList()) opListView->SetItemsSource(data->AllOperations());
-    opListView->SetIsItemClickEnabled(true);
-    opListView->SetCanDragItems(true);
-    opListView->SetCanReorderItems(true);
-    opListView->ItemClick += [this](const ui::Inspectable&, ui::ItemClickEventArgs& e) {
-        OnOperationItemClick(ItemOf(e.ClickedItem));
-    };
-    opListView->DragItemsStarting += [this](const ui::Inspectable&, ui::DragItemsStartingEventArgs& e) {
-        OnOperationDragStarting(e);
-    };
-    // Runs also when the list has handled the drop itself.
-    opListView->AddHandler(opListView->Drop, [this](const ui::Inspectable&, ui::DragEventArgs& e) {
-        OnOperationListDrop(e);
-    }, true);
-    auto rootGrid = FindName("rootGrid");
-    rootGrid->SetAllowDrop(true);
-    rootGrid->Drop += [this](const ui::Inspectable&, ui::DragEventArgs& e) { OnOperationDroppedOutside(e); };
-    FindName<ui::Button>("deleteCurOpButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
-        DeleteCurrentOperation();
-    };
-    FindName<ui::Button>("homeButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
-        OnHomeClick();
-    };
-    FindName<ui::Button>("browseButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
-        OnBrowseClick();
-    };
-    FindName<ui::Popup>("messageSave")->Opened += [this](const ui::Inspectable&, ui::EventArgs&) {
-        FindName<MessageSave>("messageSaveWindow")->FitToWindow();
-    };
-    FindName<ui::Popup>("messageSave")->Closed += [this](const ui::Inspectable&, ui::EventArgs&) {
-        OnMessageSaveClosed();
-    };
-    opListButton->Unchecked += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
-        FindName<ui::Popup>("opListPopup")->SetIsOpen(false);
-    };
-    FindName<ui::Button>("undoButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { Undo(); };
-    FindName<ui::Button>("redoButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { Redo(); };
-    FindName<ui::Button>("editCurOpButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
-        EditCurrentOperation();
-    };
-    FindName<ui::Button>("prevImageButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
-        OpenPreviousImage();
-    };
-    FindName<ui::Button>("nextImageButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
-        OpenNextImage();
-    };
-    auto look = FindName<ui::ToggleButton>("lookOriginalButton");
-    look->Checked += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnLookOriginal(true); };
-    look->Unchecked += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnLookOriginal(false); };
-    FindName<ui::Popup>("inProgPage")->Opened += [this](const ui::Inspectable&, ui::EventArgs&) {
-        if (auto box = FindName<InProgressPage>("inProgPageWindow")) box->FitToWindow();
-    };
-    FindName<ui::Popup>("messageOpenFailed")->Closed += [this](const ui::Inspectable&, ui::EventArgs&) {
-        // After a failed cell save the user stays with the work.
-        if (cellSaveFailed_) cellSaveFailed_ = false;
-        else GoHome();
-    };
-    FindName<ui::Button>("okButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
-        OpenFinalPage();
-    };
-    FindName<ui::Button>("saveActionSetButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
-        OnSaveActionSetClick();
-    };
-    FindName<ui::Button>("expandActionSetButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
-        ExpandActionSet();
-    };
+    WireClicks<MainPage>(this, {
+        {"prevImageButton", &MainPage::OpenPreviousImage},
+        {"nextImageButton", &MainPage::OpenNextImage},
+        {"undoButton", &MainPage::Undo},
+        {"redoButton", &MainPage::Redo},
+        {"editCurOpButton", &MainPage::EditCurrentOperation},
+        {"deleteCurOpButton", &MainPage::DeleteCurrentOperation},
+        {"expandActionSetButton", &MainPage::ExpandActionSet},
+        {"saveActionSetButton", &MainPage::OnSaveActionSetButton},
+        {"homeButton", &MainPage::OnHomeClick},
+        {"browseButton", &MainPage::OnBrowseClick},
+        {"okButton", &MainPage::OpenFinalPage},
+    });
+    WireChecked<MainPage>(this, {
+        {"lookOriginalButton", &MainPage::ShowOriginal},
+        {"opListButton", &MainPage::OnOperationListChecked},
+    });
+    WireUnchecked<MainPage>(this, {
+        {"lookOriginalButton", &MainPage::ShowCurrent},
+        {"opListButton", &MainPage::CloseOperationList},
+    });
+    WireOpened<MainPage>(this, {
+        {"messageSave", &MainPage::FitMessageSave},
+        {"inProgPage", &MainPage::FitInProgress},
+    });
+    WireClosed<MainPage>(this, {
+        {"messageSave", &MainPage::OnMessageSaveClosed},
+        {"messageOpenFailed", &MainPage::OnNoticeClosed},
+    });
+    WireToolButtons();
+    WireOperationList();
+}
+
+void MainPage::FitMessageSave() { FindName<MessageSave>("messageSaveWindow")->FitToWindow(); }
+
+void MainPage::FitInProgress() {
+    if (auto box = FindName<InProgressPage>("inProgPageWindow")) box->FitToWindow();
+}
+
+void MainPage::OnNoticeClosed() {
+    // After a failed cell save the user stays with the work.
+    if (cellSaveFailed_) cellSaveFailed_ = false;
+    else GoHome();
 }
 
 MainPage::~MainPage() {
@@ -386,11 +163,6 @@ MainPage::~MainPage() {
 
 std::weak_ptr<MainPage> MainPage::WeakThis() {
     return std::dynamic_pointer_cast<MainPage>(shared_from_this());
-}
-
-void MainPage::SetNeighbourPhotoLookup(NeighbourPhotoLookup lookup) {
-    std::lock_guard<std::mutex> guard(LookupMutex());
-    Lookup() = std::move(lookup);
 }
 
 bool MainPage::IsStepRunning() { return Steps().running; }
@@ -454,6 +226,8 @@ void MainPage::OnNavigatedFrom(ui::NavigationEventArgs& e) {
             RecentsStore::SaveTempImageAsync(s.origImagePath, s.savedImagePath, s.localImageFileName, s.history, {});
     } else {
         RecentsStore::DeleteTempImageAsync();
+        // Another work replaces the rendering; only this work's pages read the flag.
+        AppState::Instance().renderedIsBehind = false;
     }
     if (auto window = sizeWindow_.lock()) window->SizeChanged -= sizeChangedToken_;
     FindName("rootGrid")->PointerPressed.Remove(pointerPressedToken_);
@@ -606,6 +380,7 @@ void MainPage::StartOpen(const FileOpenPackagePtr& package, const ui::WindowPtr&
             s.dpiX = resolution.dpiX;
             s.dpiY = resolution.dpiY;
             s.renderedImage = std::move(*fitted);
+            s.renderedIsBehind = false;
             // The fitted photo is the rendering of no record at this box.
             g_renderedIndex = -1;
             ShowPixels(s.renderedImage);
@@ -708,13 +483,11 @@ void MainPage::AskBeforeNeighbour(bool next) {
 
 void MainPage::OpenNeighbour(bool next) {
     ClosePanelsExcept(nullptr);
-    NeighbourPhotoLookup lookup;
-    {
-        std::lock_guard<std::mutex> guard(LookupMutex());
-        lookup = Lookup();
-    }
-    if (!lookup) return;
-    auto file = lookup(AppState::Instance().origImagePath, next);
+    // The start page's photo list, newest first, around the open photo.
+    auto app = ui::Application::Current();
+    if (!app || !app->Resources().count("StartPageDataSource")) return;
+    auto start = Data::StartPageDataSource::GetInstance();
+    auto file = next ? start->GetNextPicture() : start->GetPreviousPicture();
     if (!file) return;
     auto package = std::make_shared<FileOpenPackage>();
     package->File = file;
@@ -761,6 +534,7 @@ void MainPage::RenderHistory(const std::weak_ptr<MainPage>& page, const ui::Wind
     PostToUI(dispatcher, [page, result, current, then = std::move(then)] {
         auto& s = AppState::Instance();
         s.renderedImage = std::move(*result);
+        s.renderedIsBehind = false;
         g_renderedIndex = current;
         ShowPixels(s.renderedImage);
         if (auto p = page.lock()) {
@@ -786,6 +560,8 @@ void MainPage::ComputeDisplayBox(const ui::WindowPtr& window) {
     boxHeight = static_cast<int32_t>(bounds.Height - 40.0);
     g_boxWidth = boxWidth;
     g_boxHeight = boxHeight;
+    AppState::Instance().displayWidth = boxWidth;
+    AppState::Instance().displayHeight = boxHeight;
 }
 
 void MainPage::RefreshAfterHistoryChange(int32_t w, int32_t h) {
@@ -920,6 +696,7 @@ void MainPage::OnCompleteApplyChangesAndSetupAfterResizeWindow::OnComplete() {
     auto apply = [self] {
         auto& s = AppState::Instance();
         s.renderedImage = std::move(*self->buffer);
+        s.renderedIsBehind = false;
         g_renderedIndex = self->renderedIndex;
         ShowPixels(s.renderedImage);
         if (auto page = self->page.lock()) {
@@ -935,17 +712,17 @@ void MainPage::OnCompleteApplyChangesAndSetupAfterResizeWindow::OnComplete() {
 
 // ---- look at the original, background ----
 
-void MainPage::OnLookOriginal(bool checked) {
+void MainPage::ShowOriginal() {
+    PixelBuffer original;
+    if (boxWidth > 0) ResampleToFit(AppState::Instance().sourceImage, original, boxWidth, boxHeight);
+    ShowPixels(original);
+    RefreshAfterHistoryChange(original.width, original.height);
+}
+
+void MainPage::ShowCurrent() {
     auto& s = AppState::Instance();
-    if (checked) {
-        PixelBuffer original;
-        if (boxWidth > 0) ResampleToFit(s.sourceImage, original, boxWidth, boxHeight);
-        ShowPixels(original);
-        RefreshAfterHistoryChange(original.width, original.height);
-    } else {
-        ShowPixels(s.renderedImage);
-        RefreshAfterHistoryChange(s.renderedImage.width, s.renderedImage.height);
-    }
+    ShowPixels(s.renderedImage);
+    RefreshAfterHistoryChange(s.renderedImage.width, s.renderedImage.height);
 }
 
 void MainPage::OnRootPointerPressed() {
@@ -956,759 +733,10 @@ void MainPage::OnRootPointerPressed() {
 
 // ---- tools ----
 
-void MainPage::OnToolGroupChecked(const std::string& button, const std::string& panel, const std::string& storyboard) {
-    if (auto sb = FindName<ui::Storyboard>(storyboard)) sb->Begin();
-    ToggleToolPanel(FindName(button), FindName<ui::Popup>(panel));
-}
-
-void MainPage::OpenBeautyTools() { OnToolGroupChecked("BeautyTools", "beautyToolsFlyout", "animOpenBeautyTools"); }
-
-void MainPage::OpenMagicTools() { OnToolGroupChecked("MagicTools", "magicToolsFlyout", "animOpenMagicTools"); }
-
-void MainPage::OpenTransformTools() {
-    OnToolGroupChecked("TransformTools", "transformToolsFlyout", "animOpenTransformTools");
-}
-
-void MainPage::OpenTuneTools() { OnToolGroupChecked("TuneTools", "tuneToolsFlyout", "animOpenTuneTools"); }
-
-void MainPage::ToggleToolPanel(const ui::UIElementPtr& sender, const ui::PopupPtr& panel) {
-    if (!panel) return;
-    auto currentOp = FindName<ui::Popup>("currentOpFlyout");
-    auto opList = FindName<ui::Popup>("opListPopup");
-    const bool isCurrentOp = panel == currentOp;
-    if (!isCurrentOp) ClosePanelsExcept(panel);
-    auto window = PageWindow();
-    const ui::Rect bounds = window ? window->Bounds() : ui::Rect{};
-    const double W = bounds.Width, H = bounds.Height;
-    const ui::Rect s = sender ? sender->BoundsInWindow() : ui::Rect{};
-    const double pw = panel->Width(), ph = panel->Height();
-    double left = panel->CanvasLeft();
-    double top = panel->CanvasTop();
-    if (!isCurrentOp) top = s.Y - ph;
-    if (!sender) {
-        left = W / 2 - pw / 2;
-        top = H / 2 - ph / 2;
-    } else if (panel == opList) {
-        left = W - pw;
-        top = 90;
-    } else if (isCurrentOp) {
-        left = W - s.Width - pw - 10;
-        top = opList->CanvasTop() + opList->Height() / 2 - ph / 2;
-    } else {
-        left = s.X + s.Width / 2 - pw / 2;
-        if (left < 0) left = 0;
-        if (left + pw > W) left = W - pw;
-    }
-    panel->SetCanvasLeft(left);
-    panel->SetCanvasTop(top);
-    panel->SetIsOpen(true);
-    if (panel == opList) RebuildOperationList();
-}
-
-bool MainPage::NavigateToTool(const char* pageName, const ToolPageArgsPtr& args) {
-    if (!pageName) return false;
-    // The frame lets go of this page when it navigates.
-    auto self = shared_from_this();
-    try {
-        Velmora_::NavigateTo(pageName, args);
-    } catch (const PageNotRegistered&) {
-        return false;
-    }
-    return navigatedAway_;
-}
-
-void MainPage::OnToolButtonChecked(const std::string& button, int32_t toolId, morvex::OperationPtr operation) {
-    auto args = std::make_shared<ToolPageArgs>();
-    args->ToolId = toolId;
-    args->IsReEdit = false;
-    args->Operation = std::move(operation);
-    // The page goes after the button's event has run its course.
-    std::weak_ptr<MainPage> weak = WeakThis();
-    RunLater([weak, button, toolId, args] {
-        auto page = weak.lock();
-        if (!page || page->navigatedAway_) return;
-        if (page->NavigateToTool(ToolPageForId(toolId), args)) return;
-        // No page for the tool: the hub stays as it was.
-        if (auto toggle = page->FindName<ui::ToggleButton>(button)) toggle->SetIsChecked(false);
-    });
-}
-
 void MainPage::RunLater(std::function<void()> fn) {
     auto dispatcher = PageDispatcher();
     if (dispatcher) dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, std::move(fn));
     else fn();
-}
-
-bool MainPage::OpenPipTool() {
-    auto args = std::make_shared<ToolPageArgs>();
-    args->ToolId = morvex::kOpPip;
-    return NavigateToTool(ToolPageForId(morvex::kOpPip), args);
-}
-
-bool MainPage::OpenDirectionalBlurTool() {
-    auto args = std::make_shared<ToolPageArgs>();
-    args->ToolId = morvex::kOpBlur;
-    args->Operation = MakeToolRecord(ToolRecord::DirectionalBlur);
-    return NavigateToTool(ToolPageForId(morvex::kOpBlur), args);
-}
-
-bool MainPage::OpenToolPage(const morvex::OperationPtr& record) {
-    if (!record) return false;
-    auto args = std::make_shared<ToolPageArgs>();
-    args->ToolId = record->GetType();
-    args->IsReEdit = true;
-    args->Operation = record->Clone();
-    return NavigateToTool(ToolPageForId(record->GetType()), args);
-}
-
-void MainPage::EditCurrentOperation() {
-    ClosePanelsExcept(FindName<ui::Popup>("opListPopup"));
-    auto& s = AppState::Instance();
-    const int32_t current = s.history.GetCurrentIndex();
-    if (current < 0) return;
-    auto record = s.history.GetAt(static_cast<uint32_t>(current));
-    if (!record) return;
-    if (record->GetType() == morvex::kOpRotate) {
-        std::weak_ptr<MainPage> weak = WeakThis();
-        RunLater([weak, record] {
-            if (auto page = weak.lock()) page->OpenToolPage(record);
-        });
-        return;
-    }
-    if (Steps().running) return;
-    std::weak_ptr<MainPage> weak = WeakThis();
-    auto window = PageWindow();
-    auto copy = std::make_shared<morvex::OperationHistory>(s.history);
-    copy->SetCurrentIndex(current - 1);
-    const int32_t bw = boxWidth, bh = boxHeight;
-    BeginStep([weak, window, copy, record, current, bw, bh] {
-        auto dispatcher = DispatcherOf(window);
-        RunStepWork(window, [weak, dispatcher, copy, record, current, bw, bh] {
-            auto& s = AppState::Instance();
-            morvex::OperationList records;
-            copy->GetOperations(records);
-            auto buffer = std::make_shared<PixelBuffer>();
-            FitSizeForOperations(*buffer, s.sourceImage, records, bw, bh);
-            if (!records.empty()) RunOperationsSync(dispatcher, buffer.get(), *copy);
-            PostToUI(dispatcher, [weak, buffer, record, current] {
-                auto& s = AppState::Instance();
-                // The tool page starts from every record before the edited one.
-                s.renderedImage = std::move(*buffer);
-                g_renderedIndex = current - 1;
-                EndStep();
-                if (auto page = weak.lock()) page->OpenToolPage(record);
-            });
-        });
-    });
-}
-
-void MainPage::Undo() { StepHistory(false); }
-
-void MainPage::Redo() { StepHistory(true); }
-
-void MainPage::StepHistory(bool forward) {
-    ClosePanelsExcept(nullptr);
-    auto& s = AppState::Instance();
-    if (forward ? !s.history.CanRedo() : s.history.GetCurrentIndex() == -1) return;
-    if (Steps().running) return;
-    std::weak_ptr<MainPage> weak = WeakThis();
-    auto window = PageWindow();
-    BeginStep([weak, window, forward] {
-        auto& s = AppState::Instance();
-        if (forward) {
-            s.history.Redo();
-        } else {
-            s.history.Undo();
-            g_renderedIndex = kUnknownIndex;
-        }
-        if (auto page = weak.lock()) page->UpdateUndoRedoButtons();
-        auto copy = std::make_shared<morvex::OperationHistory>(s.history);
-        // Redo applies the new record to the cached rendering; undo replays in full.
-        RunStepWork(
-            window, [weak, window, copy, forward] { RenderHistory(weak, window, *copy, !forward); },
-            [weak] {
-                if (auto page = weak.lock()) page->OnRenderFailed();
-            });
-    });
-}
-
-}  // namespace Velmora_
-
-namespace Velmora_ {
-
-namespace {
-
-constexpr int32_t kThumbSize = 86;
-
-::Data::OperationMgrDataSourcePtr OpList() {
-    auto app = ui::Application::Current();
-    if (!app || !app->Resources().count("OperationMgrDataSource")) return nullptr;
-    return ::Data::OperationMgrDataSource::GetInstance();
-}
-
-ui::WriteableBitmapPtr Thumbnail(const PixelBuffer& pixels) {
-    if (!pixels.pixels || pixels.width <= 0 || pixels.height <= 0) return nullptr;
-    return ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(pixels));
-}
-
-// The buffer fitted into the thumbnail box (no enlarging).
-PixelBuffer FitThumbnail(const PixelBuffer& source) {
-    int32_t w = 0, h = 0;
-    FitSize(source.width, source.height, kThumbSize, kThumbSize, &w, &h, false);
-    PixelBuffer result;
-    if (w == source.width && h == source.height) {
-        result = source;
-    } else if (w > 0 && h > 0) {
-        result.Allocate(w, h);
-        PixelBuffer::CopyScaledTo(source, result);
-    }
-    return result;
-}
-
-bool IsPinned(const morvex::OperationList& records, int32_t index) {
-    return !morvex::HasGeometryOperationFrom(records, index);
-}
-
-::Data::OperationMgrDataItemPtr ItemOf(const ui::Inspectable& object) {
-    return std::dynamic_pointer_cast<::Data::OperationMgrDataItem>(object);
-}
-
-::Data::OperationMgrDataItemPtr DraggedItem(const ui::DragEventArgs& e) {
-    if (!e.Data) return nullptr;
-    auto it = e.Data->Properties.find("item");
-    return it == e.Data->Properties.end() ? nullptr : ItemOf(it->second);
-}
-
-// Worker: applies every record in turn to a running thumbnail buffer and
-// hands each state to each(i, picture, records) on the UI thread.
-void WalkThumbnails(const std::shared_ptr<platform::CoreDispatcher>& dispatcher, PixelBuffer running,
-                    const morvex::OperationList& records, bool geometry,
-                    const std::function<void(int32_t, std::shared_ptr<PixelBuffer>)>& each) {
-    for (size_t i = 0; i < records.size(); ++i) {
-        RunOperationSync(dispatcher, &running, records[i], nullptr);
-        auto picture = std::make_shared<PixelBuffer>(geometry ? FitThumbnail(running) : running);
-        PostToUI(dispatcher, [each, i, picture] { each(static_cast<int32_t>(i), picture); });
-    }
-}
-
-}  // namespace
-
-void MainPage::OnOperationListChecked() {
-    auto& s = AppState::Instance();
-    if (s.history.IsEmpty()) return;
-    auto window = PageWindow();
-    const double H = window ? window->Bounds().Height : 0.0;
-    const int32_t height = static_cast<int32_t>(H - 180);
-    auto popup = FindName<ui::Popup>("opListPopup");
-    popup->SetWidth(225);
-    popup->SetHeight(height);
-    auto list = FindName("operationListView");
-    list->SetWidth(221);
-    list->SetHeight(height - 4);
-    if (auto sb = FindName<ui::Storyboard>("animOpenOpList")) sb->Begin();
-    ToggleToolPanel(FindName("opListButton"), popup);
-}
-
-void MainPage::RebuildOperationList() {
-    auto data = OpList();
-    if (!data) return;
-    auto& s = AppState::Instance();
-    morvex::OperationList records;
-    int32_t current = -1;
-    {
-        std::lock_guard<std::recursive_mutex> guard(s.history.GetLock());
-        s.history.GetAll(records);
-        current = s.history.GetCurrentIndex();
-    }
-    const bool geometry = morvex::ContainsGeometryOperation(records);
-    PixelBuffer running;
-    FitSizeForOperations(running, s.sourceImage, records, kThumbSize, kThumbSize);
-    data->AllOperations()->Clear();
-    data->AddOriginalItem(Thumbnail(geometry ? FitThumbnail(running) : running), current == -1);
-    if (records.empty()) return;
-    std::weak_ptr<MainPage> weak = WeakThis();
-    auto window = PageWindow();
-    auto start = std::make_shared<PixelBuffer>(std::move(running));
-    BeginStep([weak, window, records, start, current, geometry] {
-        auto dispatcher = DispatcherOf(window);
-        RunStepWork(window, [dispatcher, records, start, current, geometry] {
-            WalkThumbnails(dispatcher, std::move(*start), records, geometry,
-                           [records, current](int32_t i, std::shared_ptr<PixelBuffer> picture) {
-                               auto data = OpList();
-                               if (!data) return;
-                               auto item = data->AddOperationItem(records[size_t(i)], Thumbnail(*picture),
-                                                                  i == current, i <= current, i);
-                               item->SetpinVisibility(IsPinned(records, i) ? ui::Visibility::Visible
-                                                                           : ui::Visibility::Collapsed);
-                           });
-            PostToUI(dispatcher, [] { EndStep(); });
-        });
-    });
-}
-
-void MainPage::OnOperationItemClick(const ::Data::OperationMgrDataItemPtr& item) {
-    if (!item) return;
-    ClosePanelsExcept(FindName<ui::Popup>("opListPopup"));
-    auto& s = AppState::Instance();
-    const int32_t i = item->opIndex();
-    const int32_t c = s.history.GetCurrentIndex();
-    auto window = PageWindow();
-    const double H = window ? window->Bounds().Height : 0.0;
-    if (i != -1 && item->pinVisibility() != ui::Visibility::Visible) {
-        auto flyout = FindName<ui::Popup>("currentOpFlyout");
-        auto expand = FindName("expandActionSetButton");
-        double height = 194;
-        expand->SetVisibility(ui::Visibility::Collapsed);
-        if (auto record = item->Operation();
-            record && (record->GetType() == morvex::kOpActionSet || record->GetType() == morvex::kOpArray)) {
-            height = 254;
-            expand->SetVisibility(ui::Visibility::Visible);
-        }
-        flyout->SetHeight(height);
-        if (auto panel = FindName("currentOpPanel")) panel->SetHeight(height);
-        auto list = FindName<ui::ListViewBase>("operationListView");
-        ToggleToolPanel(list, flyout);
-        if (auto entry = list->ContainerFromItem(item)) {
-            const ui::Rect r = entry->BoundsInWindow();
-            double top = r.Y + r.Height / 2 - height / 2;
-            if (top + height <= H - 90) top = std::max(top, 90.0);
-            else top = H - height - 90;
-            flyout->SetCanvasTop(top);
-        }
-        if (auto sb = FindName<ui::Storyboard>("animOpenCurOp")) sb->Begin();
-    }
-    if (i != c) RefreshOperationList(item, i, 1);
-}
-
-void MainPage::OnOperationDragStarting(ui::DragItemsStartingEventArgs& e) {
-    ClosePanelsExcept(FindName<ui::Popup>("opListPopup"));
-    auto item = e.Items.empty() ? nullptr : ItemOf(e.Items.front());
-    morvex::OperationList records;
-    AppState::Instance().history.GetAll(records);
-    if (!item || !morvex::HasGeometryOperationFrom(records, item->opIndex())) {
-        e.Cancel = true;
-        return;
-    }
-    e.Data->Properties["item"] = item;
-}
-
-void MainPage::OnOperationListDrop(ui::DragEventArgs& e) {
-    e.Handled = true;
-    if (auto item = DraggedItem(e)) RefreshOperationList(item, AppState::Instance().history.GetCurrentIndex(), 2);
-}
-
-void MainPage::OnOperationDroppedOutside(ui::DragEventArgs& e) {
-    if (e.Handled) return;
-    auto item = DraggedItem(e);
-    auto data = OpList();
-    if (!item || !data) return;
-    e.Handled = true;
-    int32_t c = AppState::Instance().history.GetCurrentIndex();
-    if (item->opIndex() < c) --c;
-    data->RemoveItem(item);
-    RefreshOperationList(item, c, 3);
-}
-
-void MainPage::DeleteCurrentOperation() {
-    ClosePanelsExcept(FindName<ui::Popup>("opListPopup"));
-    auto data = OpList();
-    if (!data) return;
-    const int32_t c = AppState::Instance().history.GetCurrentIndex();
-    auto items = data->AllOperations();
-    if (c < 0 || size_t(c) + 1 >= items->Size()) return;
-    auto item = items->GetAt(size_t(c) + 1);
-    if (item->pinVisibility() == ui::Visibility::Visible) return;
-    data->RemoveItem(item);
-    RefreshOperationList(item, c, 3);
-}
-
-void MainPage::RefreshOperationList(const ::Data::OperationMgrDataItemPtr& item, int32_t k, int32_t mode) {
-    auto data = OpList();
-    if (!data || !item) return;
-    auto& s = AppState::Instance();
-    const int32_t o = item->opIndex();
-    const int32_t c = s.history.GetCurrentIndex();
-    data->MoveOriginalToTop();
-    // A geometry record dropped inside the list goes last, where the records
-    // after it are not re-sized by it; the history follows at once.
-    if (mode == 2 && morvex::IsGeometryOperation(item->Operation())) data->MoveItemToEnd(item);
-    std::shared_ptr<morvex::OperationHistory> copy;
-    {
-        std::lock_guard<std::recursive_mutex> guard(s.history.GetLock());
-        data->RebuildHistory(s.history);
-        const int32_t n = static_cast<int32_t>(s.history.GetCount());
-        k = std::min(k, n - 1);
-        s.history.SetFirstIndex(0);
-        s.history.SetCurrentIndex(k);
-        copy = std::make_shared<morvex::OperationHistory>(s.history);
-    }
-    if (copy->IsEmpty()) FindName("opListButton")->SetIsEnabled(false);
-    data->RenumberItems();
-    bool render = true;
-    if (mode != 1) {
-        if (data->FindItemByIndex(o) == item) return;  // nothing moved
-        render = !(k < o && k < item->opIndex() && c == k);
-    }
-    data->UpdateItemStates(k);
-    UpdateUndoRedoButtons();
-    FindName("okButton")->SetVisibility(ui::Visibility::Visible);
-    if (render) g_renderedIndex = kUnknownIndex;
-    std::weak_ptr<MainPage> weak = WeakThis();
-    auto window = PageWindow();
-    BeginStep([weak, window, copy, mode, render] {
-        auto dispatcher = DispatcherOf(window);
-        RunStepWork(
-            window,
-            [weak, window, dispatcher, copy, mode, render] {
-                if (mode != 1) {
-                    auto& s = AppState::Instance();
-                    morvex::OperationList records;
-                    copy->GetAll(records);
-                    PixelBuffer running;
-                    FitSizeForOperations(running, s.sourceImage, records, kThumbSize, kThumbSize);
-                    const bool geometry = morvex::ContainsGeometryOperation(records);
-                    WalkThumbnails(dispatcher, std::move(running), records, geometry,
-                                   [records](int32_t i, std::shared_ptr<PixelBuffer> picture) {
-                                       auto data = OpList();
-                                       auto entry = data ? data->FindItemByIndex(i) : nullptr;
-                                       if (!entry) return;
-                                       entry->SetOperation(records[size_t(i)]);
-                                       entry->SetpinVisibility(IsPinned(records, i) ? ui::Visibility::Visible
-                                                                                    : ui::Visibility::Collapsed);
-                                       entry->SetImage(Thumbnail(*picture));
-                                   });
-                }
-                if (render) RenderHistory(weak, window, *copy, true);
-                else PostToUI(dispatcher, [] { EndStep(); });
-            },
-            [weak] {
-                if (auto page = weak.lock()) page->OnRenderFailed();
-            });
-    });
-}
-
-// ---- leaving the work ----
-
-void MainPage::OnHomeClick() {
-    pendingAction = 0;
-    auto& s = AppState::Instance();
-    if (!s.isSample && s.isChanged) {
-        FindName<ui::Popup>("messageSave")->SetIsOpen(true);
-        return;
-    }
-    GoHome();
-}
-
-void MainPage::OnBrowseClick() {
-    ClosePanelsExcept(nullptr);
-    pendingAction = 1;
-    if (AppState::Instance().isChanged) {
-        FindName<ui::Popup>("messageSave")->SetIsOpen(true);
-        return;
-    }
-    OpenPicker();
-}
-
-void MainPage::GoToSavePage() {
-    std::weak_ptr<MainPage> weak = WeakThis();
-    RunLater([weak] {
-        if (!weak.lock()) return;
-        try {
-            Velmora_::NavigateTo(PageNames::FinalPage);
-        } catch (const PageNotRegistered&) {
-        }
-    });
-}
-
-void MainPage::OnMessageSaveClosed() {
-    if (FindName<MessageSave>("messageSaveWindow")->GetResult()) {
-        pendingAction = 0;
-        GoToSavePage();
-        return;
-    }
-    switch (pendingAction) {
-        case 1:
-            OpenPicker();
-            break;
-        case 2:
-            OpenNeighbour(false);
-            break;
-        case 3:
-            OpenNeighbour(true);
-            break;
-        default:
-            GoHome();
-            break;
-    }
-}
-
-void MainPage::OpenPicker() {
-    if (auto picker = CreateImageOpenPicker()) picker->PickSingleFileAndContinue();
-}
-
-}  // namespace Velmora_
-
-namespace Velmora_ {
-
-namespace {
-
-// Records an action set can replay on another photo.
-bool KeptInActionSet(const morvex::OperationPtr& record) {
-    if (!record || morvex::IsGeometryOperation(record)) return false;
-    switch (record->GetType()) {
-        case morvex::kOpLensBoost:
-        case morvex::kOpTiltShift:
-        case morvex::kOpSticker:
-        case morvex::kOpText:
-        case morvex::kOpColorSplash:
-        case morvex::kOpPaint:
-            return false;
-        case morvex::kOpAutoLevels: {
-            auto levels = morvex::PayloadIf<morvex::CAutoLevels>(*record);
-            return levels && levels->imageWidth == 0;
-        }
-        default:
-            return true;
-    }
-}
-
-std::wstring SaveExtension(const platform::Guid& encoder) {
-    namespace E = platform::BitmapEncoder;
-    if (encoder == E::PngEncoderId) return L".png";
-    if (encoder == E::TiffEncoderId) return L".tiff";
-    if (encoder == E::BmpEncoderId) return L".bmp";
-    return L".jpg";
-}
-
-// The name after the last path separator.
-std::wstring BareName(const std::wstring& path) {
-    const auto slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
-
-void MainPage::OnSaveActionSetClick(const std::wstring& title) {
-    ClosePanelsExcept(FindName<ui::Popup>("opListPopup"));
-    BuildActionSetXml(title);
-}
-
-void MainPage::BuildActionSetXml(const std::wstring& title) {
-    morvex::OperationList records;
-    AppState::Instance().history.GetOperations(records);
-    morvex::OperationList kept;
-    for (const auto& record : records)
-        if (KeptInActionSet(record)) kept.push_back(record);
-    if (kept.empty()) return;
-    auto document = morvex::NewXmlDocument();
-    try {
-        auto root = morvex::AppendElement(*document, "actionSet");
-        morvex::SetInnerText(morvex::AppendElement(root, "title"), title);
-        auto list = morvex::AppendElement(root, "operationList");
-        for (const auto& record : kept) morvex::WriteOperationXml(record, *document, list);
-    } catch (const morvex::XmlError&) {
-        return;
-    }
-    std::weak_ptr<MainPage> weak = WeakThis();
-    auto window = PageWindow();
-    BeginStep([window, document, title] {
-        auto dispatcher = DispatcherOf(window);
-        RunStepWork(window, [dispatcher, document, title] {
-            auto folder = OpenLocalSubfolder(::Data::kActionSetFolder);
-            auto file = folder ? CreateFileSync(folder, L"actionSet.xml",
-                                                platform::CreationCollisionOption::GenerateUniqueName)
-                               : nullptr;
-            if (!file) {
-                PostToUI(dispatcher, [] { EndStep(); });
-                return;
-            }
-            SaveXmlFileSync(*document, file);
-            const std::wstring name = BareName(file->Path());
-            const std::wstring xml = morvex::GetXmlText(*document);
-            PostToUI(dispatcher, [name, xml, title] {
-                if (auto model = Model()) {
-                    auto item = std::make_shared<::Data::EffectsPageDataItem>(name, L"", title, L"", name, L"", L"");
-                    item->SetIsTitleVisible(!title.empty());
-                    item->SetXml(xml);
-                    if (auto group = model->GetActionSetGroup(true)) group->Items()->Append(item);
-                }
-                EndStep();
-            });
-        });
-    });
-}
-
-void MainPage::ExpandActionSet() {
-    ClosePanelsExcept(FindName<ui::Popup>("opListPopup"));
-    auto& s = AppState::Instance();
-    auto data = OpList();
-    morvex::OperationList records;
-    s.history.GetAll(records);
-    const int32_t c = s.history.GetCurrentIndex();
-    if (c < 0 || size_t(c) >= records.size()) return;
-    const auto& record = records[size_t(c)];
-    morvex::OperationList expansion;
-    if (record->GetType() == morvex::kOpActionSet) {
-        auto set = morvex::PayloadIf<morvex::CActionSet>(*record);
-        if (!set) return;
-        morvex::XmlDocument document;
-        morvex::OperationHistory parsed;
-        try {
-            morvex::LoadXmlText(document, set->xml);
-            morvex::ParseOperationXml(morvex::SelectNodes(document, "actionSet/operationList/operation"), parsed);
-        } catch (const morvex::XmlError&) {
-            return;
-        }
-        parsed.GetAll(expansion);
-    } else if (record->GetType() == morvex::kOpArray) {
-        expansion = morvex::ListedOperations(*record);
-    } else {
-        return;
-    }
-    morvex::OperationList rebuilt(records.begin(), records.begin() + c);
-    rebuilt.insert(rebuilt.end(), expansion.begin(), expansion.end());
-    rebuilt.insert(rebuilt.end(), records.begin() + c + 1, records.end());
-    {
-        std::lock_guard<std::recursive_mutex> guard(s.history.GetLock());
-        s.history.Clear();
-        for (const auto& r : rebuilt) s.history.Add(r);
-        s.history.SetFirstIndex(0);
-        // The work stays at the end of the expansion, before any redo tail.
-        s.history.SetCurrentIndex(c + static_cast<int32_t>(expansion.size()) - 1);
-    }
-    UpdateUndoRedoButtons();
-    g_renderedIndex = kUnknownIndex;
-    // The list shows the expanded records; the picture follows the current one.
-    if (data) RebuildOperationList();
-    std::weak_ptr<MainPage> weak = WeakThis();
-    auto window = PageWindow();
-    auto copy = std::make_shared<morvex::OperationHistory>(s.history);
-    BeginStep([weak, window, copy] {
-        RunStepWork(
-            window, [weak, window, copy] { RenderHistory(weak, window, *copy, true); },
-            [weak] {
-                if (auto page = weak.lock()) page->OnRenderFailed();
-            });
-    });
-}
-
-namespace {
-
-// Tells the hub the cell image was written (or not) on the UI thread.
-class OnCompleteEditForFrame : public IOnCompleteHandler {
-public:
-    OnCompleteEditForFrame(std::shared_ptr<platform::CoreDispatcher> dispatcher, std::weak_ptr<MainPage> page,
-                           std::shared_ptr<platform::StorageFile> file, std::function<void(bool)> done)
-        : dispatcher_(std::move(dispatcher)), page_(std::move(page)), file_(std::move(file)), done_(std::move(done)) {}
-    void OnComplete() override {
-        // A new file that holds no picture does not stay behind.
-        if (!Succeeded() && removeOnFailure && file_) {
-            std::error_code ignored;
-            std::filesystem::remove(file_->FsPath(), ignored);
-        }
-        PostToUI(dispatcher_, [done = done_, ok = Succeeded()] { done(ok); });
-    }
-    bool removeOnFailure = false;
-
-private:
-    std::shared_ptr<platform::CoreDispatcher> dispatcher_;
-    std::weak_ptr<MainPage> page_;
-    std::shared_ptr<platform::StorageFile> file_;
-    std::function<void(bool)> done_;
-};
-
-}  // namespace
-
-void MainPage::OpenFinalPage() {
-    auto& s = AppState::Instance();
-    if (!s.fromCollage && !s.fromMirror) {
-        GoToSavePage();
-        return;
-    }
-    ClosePanelsExcept(nullptr);
-    std::weak_ptr<MainPage> weak = WeakThis();
-    auto window = PageWindow();
-    const bool passFile = FindName("homeButton")->Visibility() == ui::Visibility::Visible;
-    const platform::Guid encoder = AppSettings::Instance().EncoderId();
-    std::shared_ptr<Velmora_::Data::RecentPageDataSource> recents;
-    if (auto app = ui::Application::Current(); app && app->Resources().count("RecentPageDataSource"))
-        recents = Velmora_::Data::RecentPageDataSource::GetInstance();
-    BeginStep([weak, window, passFile, encoder, recents] {
-        auto dispatcher = DispatcherOf(window);
-        RunStepWork(window, [weak, dispatcher, passFile, encoder, recents] {
-            auto& s = AppState::Instance();
-            auto folder = GetCollageFramesFolder();
-            if (!folder) {
-                PostToUI(dispatcher, [] { EndStep(); });
-                return;
-            }
-            const bool fresh = s.savedImagePath.empty();
-            std::wstring name;
-            if (fresh) {
-                name = BareName(s.imageName);
-                const auto dot = name.rfind(L'.');
-                if (dot != std::wstring::npos) name.resize(dot);
-                name += SaveExtension(encoder);
-            } else {
-                name = BareName(s.savedImagePath);
-            }
-            auto file = CreateFileSync(folder, name,
-                                       fresh ? platform::CreationCollisionOption::GenerateUniqueName
-                                             : platform::CreationCollisionOption::ReplaceExisting);
-            if (!file) {
-                PostToUI(dispatcher, [] { EndStep(); });
-                return;
-            }
-            const std::wstring previousSaved = s.savedImagePath;
-            if (fresh) s.savedImagePath = file->Path();
-            if (recents)
-                recents->AddRecent(s.isStoredWork || s.hasRecentsCopy ? nullptr : s.localImageFile, s.origImagePath,
-                                   s.savedImagePath, s.localImageFileName, s.history, false, true);
-            morvex::OperationHistory copy(s.history);
-            copy.SetFirstIndex(0);
-            auto* buffer = new PixelBuffer(s.sourceImage);
-            ReplayOperations(dispatcher, buffer, nullptr, copy);
-            auto handler = std::make_shared<OnCompleteEditForFrame>(
-                dispatcher, weak, file, [weak, file, passFile, fresh, previousSaved](bool ok) {
-                    EndStep();
-                    auto page = weak.lock();
-                    if (!ok) {
-                        // Nothing was written: the cell is not done.
-                        if (fresh) AppState::Instance().savedImagePath = previousSaved;
-                        if (page) page->OnCellSaveFailed();
-                        return;
-                    }
-                    if (page) page->ReturnToComposition(passFile ? file : nullptr, AppState::Instance().fromMirror);
-                });
-            handler->removeOnFailure = fresh;
-            SaveImageToFileAsync(file, buffer, handler, false);
-        }, [weak] {
-            if (auto page = weak.lock()) page->OnCellSaveFailed();
-        });
-    });
-}
-
-void MainPage::OnCellSaveFailed() {
-    auto box = FindName<MessageSimple>("messageOpenFailedWindow");
-    box->SetText(ui::GetLocalizedString(L"Resources/sCannotSaveImage", L"The photo could not be saved."));
-    box->FitToWindow();
-    cellSaveFailed_ = true;
-    FindName<ui::Popup>("messageOpenFailed")->SetIsOpen(true);
-}
-
-void MainPage::ReturnToComposition(const std::shared_ptr<platform::StorageFile>& file, bool fromMirror) {
-    auto package = std::make_shared<CollageOpenPackage>();
-    package->ForSelectedCell = !file;
-    if (!file) {
-        package->ImagePath = AppState::Instance().savedImagePath;
-        package->ImageName = BareName(package->ImagePath);
-    } else {
-        package->Files().push_back(file);
-    }
-    try {
-        Velmora_::NavigateTo(fromMirror ? PageNames::MirrorPage : PageNames::PicFramesPage, package);
-    } catch (const PageNotRegistered&) {
-    }
 }
 
 }  // namespace Velmora_

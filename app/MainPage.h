@@ -13,6 +13,7 @@
 #include "bridge/AlgorithmW.h"
 #include "bridge/PixelBuffer.h"
 #include "Data/OperationMgrDataSource.h"
+#include "Data/RecentPageDataSource.h"
 #include "operations/OperationHistory.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Items.h"
@@ -81,21 +82,21 @@ public:
     void OnMessageSaveClosed();
     void OpenPicker();
 
-    // Action sets: saves the applied records that can be reused under the
-    // user's title (none: the set shows no title); expands the current set.
-    void OnSaveActionSetClick(const std::wstring& title = {});
+    // Action sets: saves the applied records that can be reused under a
+    // title; expands the current set.
+    void OnSaveActionSetClick(const std::wstring& title = kActionSetTitle);
+    static constexpr const wchar_t* kActionSetTitle = L"test000";
     void BuildActionSetXml(const std::wstring& title);
     void ExpandActionSet();
 
     // OK: the save page, or for a composition cell the cell image and back.
     void OpenFinalPage();
     void ReturnToComposition(const std::shared_ptr<platform::StorageFile>& file, bool fromMirror);
-
-    // The photo before (next false) or after the one at origImagePath in the
-    // start page's photo list, or null. The start page's data source sets it.
-    using NeighbourPhotoLookup =
-        std::function<std::shared_ptr<platform::StorageFile>(const std::wstring& origImagePath, bool next)>;
-    static void SetNeighbourPhotoLookup(NeighbourPhotoLookup lookup);
+    // Work item of OK on a composition cell: writes the edited cell into
+    // "CollageFrames" and goes back to the composition.
+    static void SaveEditedCell(const std::weak_ptr<MainPage>& page,
+                               const std::shared_ptr<platform::CoreDispatcher>& dispatcher, bool passFile,
+                               const platform::Guid& encoder, const std::shared_ptr<Data::RecentPageDataSource>& recents);
 
     // Whether a render, replay or open of the hub is running.
     static bool IsStepRunning();
@@ -141,7 +142,15 @@ private:
     void OnWindowSizeChanged(const ui::Inspectable& sender, ui::WindowSizeChangedEventArgs& args);
     void OnResizeTimerTick();
     void OnRootPointerPressed();
-    void OnLookOriginal(bool checked);
+    void ShowOriginal();
+    void ShowCurrent();
+    void FitMessageSave();
+    void FitInProgress();
+    void OnNoticeClosed();
+    void CloseOperationList();
+    void OnSaveActionSetButton();
+    void WireToolButtons();
+    void WireOperationList();
     void OnResuming();
     void OnToolGroupChecked(const std::string& button, const std::string& panel, const std::string& storyboard);
     void OnToolButtonChecked(const std::string& button, int32_t toolId, morvex::OperationPtr operation);

@@ -4,6 +4,8 @@
 #include "bridge/RecentsStore.h"
 #include "bridge/StorageLocations.h"
 #include "operations/FileNames.h"
+#include "platform/Diagnostics.h"
+#include "platform/Text.h"
 
 namespace Velmora_ {
 
@@ -50,7 +52,9 @@ bool OpenImageSession(const FileOpenPackage& package, const PhotoDecoder& decode
     FolderPtr store;
     try {
         store = package.IsSample ? GetSamplesFolder() : GetRecentsFolder();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // Reported to the caller as a photo that could not be opened.
+        platform::LogDiagnostic(std::string("store folder unavailable: ") + e.what());
         store = nullptr;
     }
     if (!store || !store->Exists()) return false;
@@ -83,7 +87,11 @@ bool OpenImageSession(const FileOpenPackage& package, const PhotoDecoder& decode
         // The matched record's own picture and history, whichever way it matched.
         if (!record->localImageFile) {
             if (auto item = FindStorageItemByName(store, record->localImageFileName)) record->localImageFile = item->file;
-            RecentsStore::LoadHistory(store, record->localImageFileName, record->history);
+            std::string problem;
+            if (!RecentsStore::LoadHistory(store, record->localImageFileName, record->history, &problem)) {
+                platform::PostNotice(L"This work cannot be opened: " + platform::FromUtf8(problem) + L".");
+                return false;
+            }
         }
         s.origImagePath = record->origImagePath;
         s.localImageFileName = record->localImageFileName;
@@ -99,7 +107,7 @@ bool OpenImageSession(const FileOpenPackage& package, const PhotoDecoder& decode
     if (resume) {
         s.resumedFromTemp = true;
         RecentRecord temp;
-        RecentsStore::LoadTempImage(temp);
+        if (!RecentsStore::LoadTempImage(temp)) return false;  // says so itself
         s.history.Assign(temp.history);
         s.isChanged = !temp.history.IsEmpty();
         s.origImagePath = temp.origImagePath;

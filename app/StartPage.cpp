@@ -18,6 +18,7 @@
 #include "content/AddonsMgr.h"
 #include "operations/FileNames.h"
 #include "operations/Variant.h"
+#include "platform/Diagnostics.h"
 #include "platform/ui/Binding.h"
 
 namespace Velmora_ {
@@ -235,10 +236,34 @@ void StartPage::OnNavigatedTo(ui::NavigationEventArgs&) {
         FindName<ui::Popup>("inProgPage")->SetBinding("IsOpen", busy);
     }
     ApplyWindowLayout();
+    // Notices of the stores (a settings file that cannot be written, a work
+    // that could not be brought back, ...) show here as they come.
+    std::weak_ptr<StartPage> weak = std::static_pointer_cast<StartPage>(shared_from_this());
+    platform::SetNoticeListener([weak] {
+        PostToUiThread([weak] {
+            if (auto page = weak.lock(); page && page->shown_) page->ShowNotices();
+        });
+    });
+    ShowNotices();
+}
+
+void StartPage::ShowNotices() {
+    const auto notices = platform::TakeNotices();
+    if (notices.empty()) return;
+    auto popup = FindName<ui::Popup>("messageNotice");
+    auto box = FindName<MessageSimple>("messageNoticeWindow");
+    if (!popup || !box) return;
+    std::wstring text;
+    if (popup->IsOpen()) text = box->FindName<ui::Run>("messageText")->Text() + L"\n";
+    for (const auto& n : notices) text += (text.empty() || text.back() == L'\n' ? L"" : L"\n") + n;
+    box->SetText(text);
+    box->FitToWindow();
+    popup->SetIsOpen(true);
 }
 
 void StartPage::OnNavigatedFrom(ui::NavigationEventArgs&) {
     shown_ = false;
+    platform::SetNoticeListener(nullptr);
     slideTimer_->Stop();
     if (auto window = ui::Window::Peek()) window->SizeChanged -= sizeToken_;
     slideTimer_->Tick -= tickToken_;
@@ -300,7 +325,9 @@ void StartPage::ContinueFolderPicker(ui::FolderPickerContinuationEventArgs& args
     if (!args.Folder) return;
     try {
         GetFutureAccessList()->AddOrReplace(kInputPathToken, args.Folder->FsPath());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        platform::LogDiagnostic(std::string("input folder not kept: ") + e.what());
+        platform::PostNotice(L"The chosen folder could not be kept; the photos shown stay as they were.");
         return;
     }
     if (auto data = StartData()) data->ReloadPictures();

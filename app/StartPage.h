@@ -83,6 +83,8 @@ private:
     void ShowBackgroundFrame(std::shared_ptr<PixelBuffer> frame, int32_t effect);
     void SetItemSelector(const std::string& key);
     void SetBusy(bool busy);
+    // Opens the notice box with the notices queued so far, if any.
+    void ShowNotices();
     // Looks name up in folder on the pool; opens it in the editor when found.
     void OpenFoundFile(std::function<std::shared_ptr<platform::StorageFolder>()> folder, std::wstring name,
                        bool isSample, bool isRecent);

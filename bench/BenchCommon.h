@@ -6,12 +6,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "effects/EffectsCatalog.h"
@@ -108,6 +112,88 @@ inline void RunCatalogEffect(benchmark::State& state, int32_t id, morvex::Algori
         benchmark::DoNotOptimize(img.pixels.data());
         benchmark::ClobberMemory();
     }
+}
+
+// One limit a run checks: ours against a reference timed in the same rounds.
+struct LimitRow {
+    std::string name;
+    double ours = 0, reference = 0;  // medians, milliseconds
+    std::string referenceName;
+    double limit = 0;  // most ours / reference may be
+};
+
+inline std::vector<LimitRow>& Limits() {
+    static std::vector<LimitRow> rows;
+    return rows;
+}
+
+inline void PrintLimits(FILE* out) {
+    if (Limits().empty()) return;
+    std::fprintf(out, "\n%-40s %10s %10s %-26s %7s %6s  %s\n", "limit", "ours ms", "ref ms", "reference", "ratio",
+                 "most", "");
+    size_t met = 0;
+    for (const LimitRow& r : Limits()) {
+        const double ratio = r.reference > 0 ? r.ours / r.reference : 0;
+        const bool ok = r.reference > 0 && ratio <= r.limit;
+        met += ok;
+        std::fprintf(out, "%-40s %10.2f %10.2f %-26s %7.3f %6.2f  %s\n", r.name.c_str(), r.ours, r.reference,
+                     r.referenceName.c_str(), ratio, r.limit, ok ? "met" : "NOT MET");
+    }
+    std::fprintf(out, "%zu of %zu limits met\n", met, Limits().size());
+}
+
+// Milliseconds of one call of fn, with prepare() run untimed before it.
+inline double TimeOnce(const std::function<void()>& prepare, const std::function<void()>& fn) {
+    if (prepare) prepare();
+    const auto t0 = std::chrono::steady_clock::now();
+    fn();
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+inline double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
+}
+
+// A timed call and what it needs done untimed before each call.
+struct Timed {
+    std::function<void()> prepare;
+    std::function<void()> run;
+};
+
+// Medians of ours and the reference over `rounds` rounds, the two taking
+// turns (which goes first alternates), so that load on the host falls on
+// both alike.
+inline std::pair<double, double> Interleaved(const Timed& ours, const Timed& reference, int rounds = 7) {
+    TimeOnce(ours.prepare, ours.run);  // warm both once
+    TimeOnce(reference.prepare, reference.run);
+    std::vector<double> a, b;
+    for (int i = 0; i < rounds; ++i) {
+        if (i % 2) {
+            b.push_back(TimeOnce(reference.prepare, reference.run));
+            a.push_back(TimeOnce(ours.prepare, ours.run));
+        } else {
+            a.push_back(TimeOnce(ours.prepare, ours.run));
+            b.push_back(TimeOnce(reference.prepare, reference.run));
+        }
+    }
+    return {Median(a), Median(b)};
+}
+
+// Times ours against the reference in one benchmark case and adds the row:
+// the case reports ours' median as its time and the ratio as a counter.
+inline void CheckLimit(benchmark::State& state, const std::string& name, const Timed& ours,
+                       const std::string& referenceName, const Timed& reference, double limit, int rounds = 7) {
+    std::pair<double, double> t{0, 0};
+    for (auto _ : state) {
+        t = Interleaved(ours, reference, rounds);
+        state.SetIterationTime(t.first / 1000.0);
+    }
+    state.counters["ref_ms"] = t.second;
+    state.counters["ratio"] = t.second > 0 ? t.first / t.second : 0;
+    state.counters["most"] = limit;
+    Limits().push_back({name, t.first, t.second, referenceName, limit});
 }
 
 }  // namespace bench

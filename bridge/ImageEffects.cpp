@@ -3,6 +3,8 @@
 #include "imagecore/CpuFeatures.h"
 #include "imagecore/Parallel.h"
 
+#include <sys/mman.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <numbers>
 #include <vector>
 
@@ -250,14 +253,21 @@ void RunFilter(const Recursive& f, float* ext, int64_t N, float* acc, bool meanS
     RunPortable<P>(f, ext, N, acc, meanStart);
 }
 
-// Scratch lines of floats aligned for the widest vectors.
+// Scratch lines of floats aligned for the widest vectors. Mapped for
+// themselves and unmapped when done, so that a blur's scratch leaves the
+// process with it instead of staying in the threads' heaps.
 struct Lines {
-    struct alignas(32) Block {
-        float f[8];
-    };
-    explicit Lines(size_t floats) : data(new Block[(floats + 7) / 8]) {}
-    float* get() { return data.get()->f; }
-    std::unique_ptr<Block[]> data;
+    explicit Lines(size_t floats) : bytes(std::max<size_t>(floats, 8) * sizeof(float)) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        data = static_cast<float*>(p);
+    }
+    ~Lines() { munmap(data, bytes); }
+    Lines(const Lines&) = delete;
+    Lines& operator=(const Lines&) = delete;
+    float* get() { return data; }
+    size_t bytes;
+    float* data = nullptr;
 };
 
 inline void Unpack8(uint32_t p, float* v) {
@@ -342,6 +352,7 @@ inline uint32_t StorePremultiplied(const float* p) { return PackPremultiplied(p)
 
 constexpr int kBlurRows = 4;     // rows filtered at once
 constexpr int kBlurColumns = 8;  // columns filtered at once
+constexpr size_t kBlurScratch = size_t(8) << 20;  // bytes of lines all parts hold together
 
 // Rows [y0, y0 + kBlurRows) of src into dst as whole levels.
 template <class V>
@@ -419,14 +430,16 @@ void RecursiveBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, flo
 #if defined(MORVEX_HAVE_AVX2_PATHS)
     if (morvex::CpuHasAvx2()) rows = BlurRowsWide, columns = BlurColumnsWide;
 #endif
-    ParallelFor((h + kBlurRows - 1) / kBlurRows, 4, [&](int64_t b0, int64_t b1) {
-        const size_t floats = size_t(w + 2 * px) * kBlurRows * 4;
-        Lines ext(floats), acc(floats);
+    // Each part holds two scratch blocks of its lines; the parts together
+    // hold at most kBlurScratch, so that a photo's blur stays near its size.
+    const size_t rowFloats = size_t(w + 2 * px) * kBlurRows * 4, columnFloats = size_t(h + 2 * py) * kBlurColumns * 4;
+    auto parts = [](size_t floats) { return unsigned(std::max<size_t>(1, kBlurScratch / (2 * 4 * floats))); };
+    morvex::ForEachPart((h + kBlurRows - 1) / kBlurRows, 4, parts(rowFloats), [&](int64_t b0, int64_t b1) {
+        Lines ext(rowFloats), acc(rowFloats);
         for (int64_t b = b0; b < b1; ++b) rows(f, src, w, h, dst, px, b * kBlurRows, ext.get(), acc.get());
     });
-    ParallelFor((w + kBlurColumns - 1) / kBlurColumns, 4, [&](int64_t b0, int64_t b1) {
-        const size_t floats = size_t(h + 2 * py) * kBlurColumns * 4;
-        Lines ext(floats), acc(floats);
+    morvex::ForEachPart((w + kBlurColumns - 1) / kBlurColumns, 4, parts(columnFloats), [&](int64_t b0, int64_t b1) {
+        Lines ext(columnFloats), acc(columnFloats);
         for (int64_t b = b0; b < b1; ++b) columns(f, w, h, dst, py, b * kBlurColumns, ext.get(), acc.get());
     });
 }
@@ -739,23 +752,64 @@ void Convolve3x3(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, const
     std::memcpy(dst, out.get(), size_t(w) * h * 4);
 }
 
+namespace {
+
+// 12-bit fixed point; rows are r, g, b of the output, each clamped to the
+// pixel's alpha (the words are premultiplied).
+inline uint32_t MatrixPixel(uint32_t p, const int32_t q[3][3]) {
+    const int32_t bl = int32_t(p & 0xFF), g = int32_t(p >> 8 & 0xFF), r = int32_t(p >> 16 & 0xFF);
+    const int32_t a = int32_t(p >> 24);
+    int32_t nr = (q[0][0] * r + q[0][1] * g + q[0][2] * bl + 2048) >> 12;
+    int32_t ng = (q[1][0] * r + q[1][1] * g + q[1][2] * bl + 2048) >> 12;
+    int32_t nb = (q[2][0] * r + q[2][1] * g + q[2][2] * bl + 2048) >> 12;
+    nr = std::clamp(nr, 0, a), ng = std::clamp(ng, 0, a), nb = std::clamp(nb, 0, a);
+    return uint32_t(nb) | uint32_t(ng) << 8 | uint32_t(nr) << 16 | uint32_t(a) << 24;
+}
+
+void MatrixPortable(const uint32_t* src, int64_t b, int64_t e, uint32_t* dst, const int32_t q[3][3]) {
+    for (int64_t i = b; i < e; ++i) dst[i] = MatrixPixel(src[i], q);
+}
+
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+MORVEX_AVX2 inline __m256i MatrixRow(const __m256i* c, __m256i r, __m256i g, __m256i bl, __m256i a, __m256i half,
+                                     __m256i zero) {
+    __m256i v = _mm256_add_epi32(_mm256_mullo_epi32(c[0], r), _mm256_mullo_epi32(c[1], g));
+    v = _mm256_add_epi32(_mm256_add_epi32(v, _mm256_mullo_epi32(c[2], bl)), half);
+    return _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(v, 12), zero), a);
+}
+
+// The same sums eight pixels at a time.
+MORVEX_AVX2 void MatrixWide(const uint32_t* src, int64_t b, int64_t e, uint32_t* dst, const int32_t q[3][3]) {
+    const __m256i low = _mm256_set1_epi32(0xFF), half = _mm256_set1_epi32(2048), zero = _mm256_setzero_si256();
+    __m256i c[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) c[i][j] = _mm256_set1_epi32(q[i][j]);
+    int64_t i = b;
+    for (; i + 8 <= e; i += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i bl = _mm256_and_si256(p, low), g = _mm256_and_si256(_mm256_srli_epi32(p, 8), low);
+        const __m256i r = _mm256_and_si256(_mm256_srli_epi32(p, 16), low), a = _mm256_srli_epi32(p, 24);
+        const __m256i nr = MatrixRow(c[0], r, g, bl, a, half, zero), ng = MatrixRow(c[1], r, g, bl, a, half, zero),
+                      nb = MatrixRow(c[2], r, g, bl, a, half, zero);
+        const __m256i out = _mm256_or_si256(_mm256_or_si256(nb, _mm256_slli_epi32(ng, 8)),
+                                            _mm256_or_si256(_mm256_slli_epi32(nr, 16), _mm256_slli_epi32(a, 24)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    }
+    MatrixPortable(src, i, e, dst, q);
+}
+#endif
+
+}  // namespace
+
 void ColorMatrix(const uint32_t* src, int64_t count, uint32_t* dst, const float m[3][3]) {
-    // 12-bit fixed point; rows are r, g, b of the output.
     int32_t q[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) q[i][j] = int32_t(std::lround(m[i][j] * 4096.0f));
-    ParallelFor(count, 1 << 16, [&](int64_t b, int64_t e) {
-        for (int64_t i = b; i < e; ++i) {
-            const uint32_t p = src[i];
-            const int32_t bl = int32_t(p & 0xFF), g = int32_t(p >> 8 & 0xFF), r = int32_t(p >> 16 & 0xFF);
-            const int32_t a = int32_t(p >> 24);
-            int32_t nr = (q[0][0] * r + q[0][1] * g + q[0][2] * bl + 2048) >> 12;
-            int32_t ng = (q[1][0] * r + q[1][1] * g + q[1][2] * bl + 2048) >> 12;
-            int32_t nb = (q[2][0] * r + q[2][1] * g + q[2][2] * bl + 2048) >> 12;
-            nr = std::clamp(nr, 0, a), ng = std::clamp(ng, 0, a), nb = std::clamp(nb, 0, a);
-            dst[i] = uint32_t(nb) | uint32_t(ng) << 8 | uint32_t(nr) << 16 | uint32_t(a) << 24;
-        }
-    });
+    auto run = MatrixPortable;
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+    if (morvex::CpuHasAvx2()) run = MatrixWide;
+#endif
+    ParallelFor(count, 1 << 16, [&](int64_t b, int64_t e) { run(src, b, e, dst, q); });
 }
 
 void HueRotationMatrix(float degrees, float m[3][3]) {

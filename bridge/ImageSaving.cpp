@@ -25,15 +25,13 @@ bool SaveNow(const std::shared_ptr<platform::StorageFile>& target, std::unique_p
     try {
         if (!target || !buffer || !buffer->pixels) return false;
         const SaveSettings settings = GetBridgeServices()->CurrentSaveSettings();
-        const platform::Guid encoder = ChooseEncoder(settings, target->Name());
-        const double dpiX = settings.dpi == -1 ? settings.dpiX : settings.dpi;
-        const double dpiY = settings.dpi == -1 ? settings.dpiY : settings.dpi;
-        std::shared_ptr<platform::BitmapPropertySet> properties;
-        if (copyProperties && (IsJpeg(encoder) || IsTiff(encoder)))
-            properties = CopyImageProperties(settings.localImageFile);
-        const bool ok = EncodeToFile(*target, encoder, buffer->pixels, buffer->width, buffer->height, settings.quality,
-                                     dpiX, dpiY, properties.get());
-        return ok;
+        SaveFormat format;
+        format.encoder = ChooseEncoder(settings, target->Name());
+        format.quality = settings.quality;
+        format.dpi = settings.dpi;
+        format.photoDpiX = settings.dpiX;
+        format.photoDpiY = settings.dpiY;
+        return SavePicture(*buffer, *target, format, copyProperties ? settings.localImageFile : nullptr);
     } catch (...) {
         return false;
     }
@@ -91,6 +89,22 @@ bool EncodeToFile(platform::StorageFile& target, const platform::Guid& encoder, 
         return false;
     }
     return true;
+}
+
+bool SavePicture(const PixelBuffer& picture, platform::StorageFile& destination, const SaveFormat& format,
+                 const std::shared_ptr<platform::StorageFile>& propertiesFrom, ImageOutcome* outcome) {
+    std::shared_ptr<platform::BitmapPropertySet> properties;
+    if (propertiesFrom && (IsJpeg(format.encoder) || IsTiff(format.encoder)))
+        properties = CopyImageProperties(propertiesFrom);
+    if (!picture.pixels || picture.width < 1 || picture.height < 1) {
+        if (outcome) {
+            *outcome = {};
+            outcome->failure = ImageFailure::WriteFailed;
+        }
+        return false;
+    }
+    return EncodeToFile(destination, format.encoder, picture.pixels, picture.width, picture.height, format.quality,
+                        format.DpiX(), format.DpiY(), properties.get(), outcome);
 }
 
 platform::AsyncAction SaveImageToFileAsync(std::shared_ptr<platform::StorageFile> target, PixelBuffer* buffer,

@@ -32,6 +32,25 @@ bool SaveBitmapToFile(std::shared_ptr<platform::StorageFile> target, PixelBuffer
 // The photo properties of source, or null when it has none or they cannot be read.
 std::shared_ptr<platform::BitmapPropertySet> CopyImageProperties(const std::shared_ptr<platform::StorageFile>& source);
 
+// How a save writes its picture: the format, its quality and the resolution
+// rule (dpi -1 keeps the photo's own resolution, 96 when it has none).
+struct SaveFormat {
+    platform::Guid encoder = platform::BitmapEncoder::JpegEncoderId;
+    float quality = 1.0f;
+    int32_t dpi = -1;
+    double photoDpiX = 0, photoDpiY = 0;
+    double DpiX() const { return dpi != -1 ? dpi : photoDpiX > 0 ? photoDpiX : 96; }
+    double DpiY() const { return dpi != -1 ? dpi : photoDpiY > 0 ? photoDpiY : 96; }
+};
+
+// The one save of a picture: encodes it in format into destination, copying
+// into JPEG and TIFF the photo properties of propertiesFrom (may be null).
+// The file appears whole or not at all: it is written beside the
+// destination and renamed into place when complete. True on success;
+// outcome (may be null) says why it failed.
+bool SavePicture(const PixelBuffer& picture, platform::StorageFile& destination, const SaveFormat& format,
+                 const std::shared_ptr<platform::StorageFile>& propertiesFrom, ImageOutcome* outcome = nullptr);
+
 // Encodes pixels with encoder and writes them atomically into target;
 // outcome (may be null) says why it failed.
 bool EncodeToFile(platform::StorageFile& target, const platform::Guid& encoder, const int32_t* pixels, int32_t width,

@@ -1,9 +1,12 @@
 #include "bridge/PixelBuffer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
+
+#include <sys/mman.h>
 
 #include "imagecore/GeometryHelpers.h"
 #include "operations/OperationHistory.h"
@@ -49,6 +52,21 @@ void PixelBuffer::Assign(const PixelBuffer& source) {
     }
 }
 
+namespace {
+
+// A photo-sized block faults in a few hundred huge pages instead of thousands
+// of small ones (when the kernel has them to give).
+void AskForHugePages(void* block, size_t bytes) {
+    constexpr size_t kLargeBlock = size_t(1) << 20;
+    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+    if (bytes < kLargeBlock) return;
+    const std::uintptr_t first = (std::uintptr_t(block) + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (std::uintptr_t(block) + bytes) & ~(kHugePage - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 void PixelBuffer::Allocate(int32_t w, int32_t h) {
     if (pixels && width == w && height == h) return;
     Free();
@@ -58,6 +76,7 @@ void PixelBuffer::Allocate(int32_t w, int32_t h) {
     const int64_t bytes = int64_t(w) * h * 4;
     if (bytes <= 0 || bytes > INT32_MAX) return;
     pixels = new int32_t[size_t(w) * h];
+    AskForHugePages(pixels, size_t(bytes));
 }
 
 void PixelBuffer::Free() {

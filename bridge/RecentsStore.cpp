@@ -7,6 +7,8 @@
 #include "bridge/PixelBuffer.h"
 #include "operations/FileNames.h"
 #include "operations/OperationXml.h"
+#include "platform/Diagnostics.h"
+#include "platform/Errors.h"
 #include "platform/Storage.h"
 #include "platform/Text.h"
 #include "platform/Threading.h"
@@ -25,22 +27,68 @@ constexpr const wchar_t* kTempImageFile = L"tempImage.xml";
 FolderPtr TryRecentsFolder() {
     try {
         return GetRecentsFolder();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        platform::LogDiagnosticOnce("recents-folder", std::string("recent works unavailable: ") + e.what());
         return nullptr;
     }
 }
 
 FolderPtr TemporaryFolder() { return platform::ApplicationData::Current().TemporaryFolder(); }
 
-// The named file of folder read as XML; null when missing or malformed.
-std::unique_ptr<XmlDocument> LoadNamedXml(const FolderPtr& folder, const std::wstring& name) {
+// The named file of folder read as XML; null when it is missing, and null
+// with the reason in problem when it is there but cannot be read (larger
+// than the limit, malformed, a link that leaves the folder).
+std::unique_ptr<XmlDocument> LoadNamedXml(const FolderPtr& folder, const std::wstring& name,
+                                          std::string* problem = nullptr, bool* tooLarge = nullptr) {
     try {
         auto item = FindStorageItemByName(folder, name);
         if (!item || !item->file) return nullptr;
         return LoadXmlFileSync(item->file);
-    } catch (...) {
+    } catch (const platform::PlatformException& e) {
+        if (problem) *problem = e.what();
+        if (tooLarge) *tooLarge = e.HResult() == platform::E_FILE_TOO_LARGE_CODE;
+        return nullptr;
+    } catch (const std::exception& e) {
+        if (problem) *problem = e.what();
         return nullptr;
     }
+}
+
+// The named file of folder; null when it is not there, and null with the
+// reason in problem when it cannot be opened (a link leaving the folder).
+FilePtr FindFile(const FolderPtr& folder, const std::wstring& name, std::string* problem = nullptr) {
+    try {
+        auto item = FindStorageItemByName(folder, name);
+        return item ? item->file : nullptr;
+    } catch (const std::exception& e) {
+        if (problem) *problem = e.what();
+        return nullptr;
+    }
+}
+
+// The records under base ("history" or "tempImage/history") with their
+// indexes and frame; false (history left empty) over the record limit.
+bool ReadHistoryUnder(const XmlNode& root, const std::string& base, int32_t currentDefault,
+                      morvex::OperationHistory& history, std::string* problem) {
+    history.Clear();
+    const auto nodes = morvex::SelectNodes(root, (base + "/operationList/operation").c_str());
+    if (nodes.size() > kMaxHistoryRecords) {
+        if (problem)
+            *problem = "the history holds " + std::to_string(nodes.size()) + " records, more than " +
+                       std::to_string(kMaxHistoryRecords);
+        return false;
+    }
+    morvex::ParseOperationXml(nodes, history);
+    history.SetFirstIndex(SelectXmlInt(root, platform::FromUtf8(base + "/firstOperationIndex"), 0));
+    history.SetCurrentIndex(SelectXmlInt(root, platform::FromUtf8(base + "/lastOperationIndex"), currentDefault));
+    const int32_t frame = SelectXmlInt(root, platform::FromUtf8(base + "/frame"), 0);
+    if (frame != 0) {
+        morvex::FrameParams f;
+        f.id = frame;
+        f.blurRadius = 10.0f;
+        history.Add(morvex::CFrame::Create(f));
+    }
+    return true;
 }
 
 // Writes atomically inside folder; false when the name leaves it or the write fails.
@@ -76,21 +124,6 @@ bool ReadRecentFields(const XmlNode& node, RecentRecord& r) {
     return true;
 }
 
-void ReadIndexes(const XmlNode& root, const char* firstPath, const char* currentPath, int32_t currentDefault,
-                 morvex::OperationHistory& history) {
-    history.SetFirstIndex(SelectXmlInt(root, platform::FromUtf8(firstPath), 0));
-    history.SetCurrentIndex(SelectXmlInt(root, platform::FromUtf8(currentPath), currentDefault));
-}
-
-void AddFrameFrom(const XmlNode& root, const char* path, morvex::OperationHistory& history) {
-    const int32_t frame = SelectXmlInt(root, platform::FromUtf8(path), 0);
-    if (frame == 0) return;
-    morvex::FrameParams f;
-    f.id = frame;
-    f.blurRadius = 10.0f;
-    history.Add(morvex::CFrame::Create(f));
-}
-
 std::shared_ptr<XmlDocument> BuildTempImageDocument(const std::wstring& orig, const std::wstring& saved,
                                                     const std::wstring& local,
                                                     const morvex::OperationHistory& history) {
@@ -118,8 +151,8 @@ int32_t GetRecentMaxSetting() {
     try {
         if (auto v = platform::ApplicationData::Current().LocalSettings()->Lookup(L"recentMax"))
             index = std::stoi(*v);
-    } catch (...) {
-        index = 0;
+    } catch (const std::exception&) {
+        index = 0;  // a stored value that is no number keeps the default
     }
     switch (index) {
         case 1: return 50;
@@ -257,19 +290,23 @@ void RecentsStore::AddSharedRecent(const FilePtr& file, const std::wstring& orig
     if (file) file->CopyTo(*folder, name, platform::CreationCollisionOption::FailIfExists);
 }
 
-void RecentsStore::GetLatestRecent(RecentRecord& record) {
+bool RecentsStore::GetLatestRecent(RecentRecord& record, std::string* problem) {
     FolderPtr folder = TryRecentsFolder();
-    if (!folder) return;
+    if (!folder) return true;
     std::vector<RecentRecord> list;
     LoadRecents(folder, list, false);
-    if (list.empty()) return;
+    if (list.empty()) return true;
     record.origImagePath = list.front().origImagePath;
     record.localImageFileName = list.front().localImageFileName;
     record.savedImagePath = list.front().savedImagePath;
     record.isCollageImage = list.front().isCollageImage;
     record.history.Assign(list.front().history);
-    auto item = FindStorageItemByName(folder, record.localImageFileName);
-    record.localImageFile = item ? item->file : nullptr;
+    std::string why;
+    record.localImageFile = FindFile(folder, record.localImageFileName, &why);
+    if (why.empty()) return true;
+    platform::LogDiagnostic("newest recent work not opened: " + why);
+    if (problem) *problem = why;
+    return false;
 }
 
 void RecentsStore::DeleteRecent(const std::wstring& localImageFileName) {
@@ -294,7 +331,10 @@ void RecentsStore::DeleteAllRecents() {
     if (!folder) return;
     try {
         folder->Delete();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // The list is emptied all the same; what is left on disk is no
+        // longer listed and is overwritten by later works.
+        platform::LogDiagnostic(std::string("recent works not all deleted: ") + e.what());
     }
     std::lock_guard<std::mutex> guard(lock_);
     cache_.clear();
@@ -324,17 +364,24 @@ std::vector<std::wstring> RecentsStore::PurgeCollageEntries() {
     return removed;
 }
 
-void RecentsStore::LoadHistory(const FolderPtr& folder, const std::wstring& localImageFileName,
-                               morvex::OperationHistory& history) {
+bool RecentsStore::LoadHistory(const FolderPtr& folder, const std::wstring& localImageFileName,
+                               morvex::OperationHistory& history, std::string* problem) {
     history.Clear();
-    auto doc = LoadNamedXml(folder, localImageFileName + L".xml");
-    if (doc) ReadHistory(*doc, history);
+    std::string why;
+    bool tooLarge = false;
+    auto doc = LoadNamedXml(folder, localImageFileName + L".xml", &why, &tooLarge);
+    if (doc && ReadHistory(*doc, history, &why)) return true;
+    if (why.empty()) return true;  // no history file: an empty history
+    platform::LogDiagnostic("history of " + platform::ToUtf8(localImageFileName) + " not read: " + why);
+    // A malformed file leaves the work with an empty history, as it always
+    // did; only a history over the limits is refused.
+    if (!doc && !tooLarge) return true;
+    if (problem) *problem = why;
+    return false;
 }
 
-void RecentsStore::ReadHistory(const XmlDocument& document, morvex::OperationHistory& history) {
-    morvex::ParseOperationXml(morvex::SelectNodes(document, "history/operationList/operation"), history);
-    ReadIndexes(document, "history/firstOperationIndex", "history/lastOperationIndex", 0, history);
-    AddFrameFrom(document, "history/frame", history);
+bool RecentsStore::ReadHistory(const XmlDocument& document, morvex::OperationHistory& history, std::string* problem) {
+    return ReadHistoryUnder(document, "history", 0, history, problem);
 }
 
 XmlNode RecentsStore::WriteHistory(XmlDocument& document, XmlNode parent, const morvex::OperationHistory& history) {
@@ -375,8 +422,9 @@ void RecentsStore::DeleteFileIfExists(const FolderPtr& folder, const std::wstrin
     try {
         auto item = FindStorageItemByName(folder, name);
         if (item && item->file) item->file->Delete();
-    } catch (...) {
-        // Deletions are best effort.
+    } catch (const std::exception& e) {
+        // Deletions are best effort: a file left behind is no longer listed.
+        platform::LogDiagnostic("not deleted: " + platform::ToUtf8(name) + ": " + e.what());
     }
 }
 
@@ -424,46 +472,58 @@ void RecentsStore::SaveTempImageAsync(const std::wstring& origImagePath, const s
         try {
             auto doc = BuildTempImageDocument(origImagePath, savedImagePath, localImageFileName, *copy);
             InTicketOrder(ticket, [&] { SaveNamedXml(TemporaryFolder(), kTempImageFile, *doc); });
-        } catch (...) {
+        } catch (const std::exception& e) {
+            // Nobody waits for the outcome: the earlier file stays whole, and
+            // the next write of the work tries again.
+            platform::LogDiagnostic(std::string("temporary image not saved: ") + e.what());
         }
         if (done) done();
     });
 }
 
-void RecentsStore::LoadTempImage(RecentRecord& record) {
-    auto doc = LoadNamedXml(TemporaryFolder(), kTempImageFile);
-    if (!doc) return;
-    record.origImagePath = SelectXmlString(*doc, L"tempImage/recent/origImagePath");
-    record.savedImagePath = SelectXmlString(*doc, L"tempImage/recent/savedImagePath");
-    record.localImageFileName = SelectXmlString(*doc, L"tempImage/recent/localImageFileName");
-    morvex::ParseOperationXml(morvex::SelectNodes(*doc, "tempImage/history/operationList/operation"),
-                              record.history);
-    ReadIndexes(*doc, "tempImage/history/firstOperationIndex", "tempImage/history/lastOperationIndex", -1,
-                record.history);
-    AddFrameFrom(*doc, "tempImage/history/frame", record.history);
+bool RecentsStore::LoadTempImage(RecentRecord& record, std::string* problem) {
+    std::string why;
+    const bool ok = [&] {
+        auto doc = LoadNamedXml(TemporaryFolder(), kTempImageFile, &why);
+        if (!doc) return why.empty();
+        record.origImagePath = SelectXmlString(*doc, L"tempImage/recent/origImagePath");
+        record.savedImagePath = SelectXmlString(*doc, L"tempImage/recent/savedImagePath");
+        record.localImageFileName = SelectXmlString(*doc, L"tempImage/recent/localImageFileName");
+        if (!ReadHistoryUnder(*doc, "tempImage/history", -1, record.history, &why)) return false;
 
-    record.localImageFile = nullptr;
-    const std::wstring& name = record.localImageFileName;
-    // An example's picture lives in the package, not in another work's copy.
-    FolderPtr samples;
-    try {
-        samples = GetSamplesFolder();
-    } catch (...) {
-    }
-    if (IsSampleName(samples, name)) {
-        if (auto item = FindStorageItemByName(samples, name)) record.localImageFile = item->file;
-        return;
-    }
-    if (FolderPtr recents = TryRecentsFolder()) {
-        if (auto item = FindStorageItemByName(recents, name); item && item->file) {
-            record.localImageFile = item->file;
-            return;
+        record.localImageFile = nullptr;
+        const std::wstring& name = record.localImageFileName;
+        // An example's picture lives in the package, not in another work's copy.
+        FolderPtr samples;
+        try {
+            samples = GetSamplesFolder();
+        } catch (const std::exception&) {
+            samples = nullptr;  // a package without examples: the name is no example's
         }
-    }
-    const std::wstring ext = morvex::GetFileExtension(name);
-    const std::wstring tempName = L"tempImage." + (ext.empty() ? name : ext);
-    if (auto item = FindStorageItemByName(TemporaryFolder(), tempName); item && item->file)
-        record.localImageFile = item->file;
+        if (IsSampleName(samples, name)) {
+            record.localImageFile = FindFile(samples, name, &why);
+            return why.empty();
+        }
+        if (FolderPtr recents = TryRecentsFolder()) {
+            if (auto file = FindFile(recents, name, &why)) {
+                record.localImageFile = file;
+                return true;
+            }
+            if (!why.empty()) return false;
+        }
+        const std::wstring ext = morvex::GetFileExtension(name);
+        const std::wstring tempName = L"tempImage." + (ext.empty() ? name : ext);
+        record.localImageFile = FindFile(TemporaryFolder(), tempName, &why);
+        return why.empty();
+    }();
+    if (ok) return true;
+    record.localImageFile = nullptr;
+    record.history.Clear();
+    if (platform::LogDiagnosticOnce("temp-image-dropped", "unsaved work dropped: " + why))
+        platform::PostNotice(L"The unsaved work of the last session could not be read and was dropped (" +
+                             platform::FromUtf8(why) + L").");
+    if (problem) *problem = why;
+    return false;
 }
 
 void RecentsStore::DeleteTempImage() {
@@ -475,7 +535,10 @@ void RecentsStore::DeleteTempImageAsync() {
     platform::RunOnThreadPool([ticket] {
         try {
             InTicketOrder(ticket, [] { DeleteFileIfExists(TemporaryFolder(), kTempImageFile); });
-        } catch (...) {
+        } catch (const std::exception& e) {
+            // Only the temporary folder could fail here; a file left behind
+            // is replaced by the next write.
+            platform::LogDiagnostic(std::string("temporary image not deleted: ") + e.what());
         }
     });
 }

@@ -23,6 +23,9 @@ struct RecentRecord {
     bool isCollageImage = false;
 };
 
+// Most records a stored history may hold; one with more is refused.
+inline constexpr std::size_t kMaxHistoryRecords = 10000;
+
 // Length limit of the recent-works list from the "recentMax" setting
 // (index 0: 25, 1: 50, 2: 100; any other index the default 25).
 int32_t GetRecentMaxSetting();
@@ -44,17 +47,25 @@ public:
                    const std::wstring& localImageFileName, const morvex::OperationHistory& history,
                    bool isCollageImage);
     void AddSharedRecent(const FilePtr& file, const std::wstring& origImagePath, const std::wstring& savedImagePath);
-    void GetLatestRecent(RecentRecord& record);
+    // The newest work; false (record without its file, problem set when
+    // given) when its picture cannot be opened, e.g. a link leading out of
+    // the store.
+    bool GetLatestRecent(RecentRecord& record, std::string* problem = nullptr);
     void DeleteRecent(const std::wstring& localImageFileName);
     // Deletes the whole store before returning; later additions start empty.
     void DeleteAllRecents();
     // The names of the works it removed.
     std::vector<std::wstring> PurgeCollageEntries();
 
-    static void LoadHistory(const FolderPtr& folder, const std::wstring& localImageFileName,
-                            morvex::OperationHistory& history);
-    // Reads a history document (root "history") into history.
-    static void ReadHistory(const morvex::XmlDocument& document, morvex::OperationHistory& history);
+    // Loads the work's history file. A missing file gives an empty history;
+    // one that cannot be read or holds more than kMaxHistoryRecords records
+    // gives an empty history and false, with the reason in problem.
+    static bool LoadHistory(const FolderPtr& folder, const std::wstring& localImageFileName,
+                            morvex::OperationHistory& history, std::string* problem = nullptr);
+    // Reads a history document (root "history") into history; false (and an
+    // empty history) when it holds more than kMaxHistoryRecords records.
+    static bool ReadHistory(const morvex::XmlDocument& document, morvex::OperationHistory& history,
+                            std::string* problem = nullptr);
     // Builds the "history" element under parent.
     static morvex::XmlNode WriteHistory(morvex::XmlDocument& document, morvex::XmlNode parent,
                                         const morvex::OperationHistory& history);
@@ -71,7 +82,12 @@ public:
     static void SaveTempImageAsync(const std::wstring& origImagePath, const std::wstring& savedImagePath,
                                    const std::wstring& localImageFileName, const morvex::OperationHistory& history,
                                    std::function<void()> done);
-    static void LoadTempImage(RecentRecord& record);
+    // Reads "tempImage.xml". True when there is none or it was read; false
+    // when it is there but cannot be used (too large, malformed, a history
+    // over the record limit, a picture behind a link that leaves its
+    // folder), with the reason in problem. A dropped work is logged and
+    // posted as a notice once per process.
+    static bool LoadTempImage(RecentRecord& record, std::string* problem = nullptr);
     static void DeleteTempImage();
     // Deletes on the thread pool. Writes and deletions, whichever thread
     // runs them, take effect in the order they were asked for.

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "bridge/RuntimeAccessors.h"
+#include "platform/Diagnostics.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
 #include "platform/Threading.h"
@@ -105,9 +106,9 @@ void WriteBytesToFileSync(const FolderPtr& folder, const std::wstring& name, con
     writer->Flush();
 }
 
-std::unique_ptr<pugi::xml_document> LoadXmlFileSync(const FilePtr& file) {
+std::unique_ptr<pugi::xml_document> LoadXmlFileSync(const FilePtr& file, uint64_t maxBytes) {
     if (!file) platform::Throw(platform::E_INVALIDARG_CODE, "no file");
-    const std::vector<uint8_t> bytes = file->ReadAll();
+    const std::vector<uint8_t> bytes = file->ReadAll(maxBytes);
     auto doc = std::make_unique<pugi::xml_document>();
     const pugi::xml_parse_result r = doc->load_buffer(bytes.data(), bytes.size());
     if (!r) platform::Throw(platform::E_BAD_FORMAT_CODE, std::string("malformed XML: ") + r.description());
@@ -130,7 +131,9 @@ void SaveXmlFileAsync(std::shared_ptr<pugi::xml_document> document, FilePtr file
                 SaveXmlFileSync(*document, file);
                 ok = true;
             }
-        } catch (...) {
+        } catch (const std::exception& e) {
+            // The completion hears of it as false.
+            platform::LogDiagnostic(std::string("XML file not saved: ") + e.what());
         }
         if (completion) completion(ok);
     });

@@ -48,8 +48,12 @@ struct StorageItem {
 std::shared_ptr<StorageItem> FindStorageItemByName(const FolderPtr& folder, const std::wstring& name);
 void WriteBytesToFileSync(const FolderPtr& folder, const std::wstring& name, const std::vector<uint8_t>& bytes);
 
-// Throws when the file cannot be read or is not well-formed XML.
-std::unique_ptr<pugi::xml_document> LoadXmlFileSync(const FilePtr& file);
+// Size limit of a stored XML file (recent works, histories, the temporary
+// image, installed packs, action sets): far above any real one.
+inline constexpr uint64_t kMaxStoredXmlBytes = 32u << 20;
+// Throws when the file cannot be read, is larger than maxBytes
+// (E_FILE_TOO_LARGE_CODE, nothing read) or is not well-formed XML.
+std::unique_ptr<pugi::xml_document> LoadXmlFileSync(const FilePtr& file, uint64_t maxBytes = kMaxStoredXmlBytes);
 void SaveXmlFileSync(const pugi::xml_document& document, const FilePtr& file);
 // Saves on the thread pool; completion gets the outcome.
 void SaveXmlFileAsync(std::shared_ptr<pugi::xml_document> document, FilePtr file, std::function<void(bool)> completion);

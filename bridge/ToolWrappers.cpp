@@ -57,8 +57,15 @@ void ContrastAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, Pixe
 
 void HueSaturationAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
     if (HasValue(*this, keys::kHue)) {
-        const float hue = float(IntParam(*this, keys::kHue));
-        RenderOverImage(listener, image, [hue](DXImageSource& r) { r.HueRotation(hue); });
+        // The renderer's hue rotation drawn over a clear target gives the
+        // matrix's words unchanged: run the matrix in place.
+        if (image->pixels && image->width > 0 && image->height > 0) {
+            float m[3][3];
+            effects::HueRotationMatrix(float(IntParam(*this, keys::kHue)), m);
+            uint32_t* words = reinterpret_cast<uint32_t*>(image->pixels);
+            effects::ColorMatrix(words, int64_t(image->width) * image->height, words, m);
+            listener->OnAlgorithmFinished(image->pixels, image->width, image->height);
+        }
     }
     if (HasValue(*this, keys::kSaturation)) {
         const int32_t pair[2] = {0, IntParam(*this, keys::kSaturation)};
@@ -175,6 +182,13 @@ void FreeRotateAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, Pi
     }
     const double inverse[6] = {yy / det, -yx / det, -xy / det, xx / det, (xy * y0 - yy * x0) / det,
                                (yx * x0 - xx * y0) / det};
+    // In place where the rows waiting for their source rows to be read take
+    // at most a third of the photo; else into a buffer of its own.
+    const size_t bytes = size_t(image->width) * size_t(image->height) * 4;
+    if (morvex::BilinearAffineInPlace(image->pixels, image->width, image->height, inverse, bytes / 3, 0)) {
+        listener->OnAlgorithmFinished(image->pixels, image->width, image->height);
+        return;
+    }
     PixelBuffer out;
     out.Allocate(image->width, image->height);
     if (!out.pixels) return;

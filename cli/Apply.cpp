@@ -29,7 +29,9 @@
 #include "content/EffectsListing.h"
 #include "content/PipTemplates.h"
 #include "effects/EffectsCatalog.h"
+#include "imagecore/Parallel.h"
 #include "bridge/ImageSaving.h"
+#include "bridge/PhotoMemory.h"
 #include "bridge/RecentsStore.h"
 #include "bridge/RecordRunner.h"
 #include "operations/OperationXml.h"
@@ -318,18 +320,17 @@ std::string ProcessPhotoUnguarded(const Job& job, const fs::path& input, const f
         return "applying the edits to " + input.string() + " failed";
     }
     if (!image.pixels || image.width < 1 || image.height < 1) return "the edits left no image of " + input.string();
-    double dpiX = job.dpi, dpiY = job.dpi;
-    if (job.dpi < 0) {
-        dpiX = resolution.dpiX > 0 ? resolution.dpiX : 96;
-        dpiY = resolution.dpiY > 0 ? resolution.dpiY : 96;
-    }
+    Velmora_::SaveFormat save;
+    save.encoder = format.encoder;
+    save.quality = job.quality;
+    save.dpi = job.dpi < 0 ? -1 : job.dpi;
+    save.photoDpiX = resolution.dpiX;
+    save.photoDpiY = resolution.dpiY;
     Velmora_::ImageOutcome outcome;
     try {
         // The encoder writes a temporary file beside the output and renames it over.
         platform::StorageFile target(UserPath(output), kUserRoot, false);
-        if (Velmora_::EncodeToFile(target, format.encoder, image.pixels, image.width, image.height, job.quality, dpiX,
-                                   dpiY, nullptr, &outcome))
-            return {};
+        if (Velmora_::SavePicture(image, target, save, nullptr, &outcome)) return {};
     } catch (...) {
         outcome.failure = Velmora_::ImageFailure::WriteFailed;
     }
@@ -350,107 +351,9 @@ std::string ProcessPhoto(const Job& job, const fs::path& input, const fs::path& 
     }
 }
 
-// Memory for the photos in flight in the folder form. A photo waits until
-// its share fits beside the others; one larger than the whole budget runs alone.
-class MemoryAdmission {
-public:
-    explicit MemoryAdmission(uint64_t budget) : budget_(budget) {}
-    void Acquire(uint64_t bytes) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        freed_.wait(lock, [&] { return inFlight_ == 0 || inFlight_ + bytes <= budget_; });
-        inFlight_ += bytes;
-    }
-    void Release(uint64_t bytes) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            inFlight_ -= bytes;
-        }
-        freed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable freed_;
-    uint64_t budget_;
-    uint64_t inFlight_ = 0;
-};
-
-uint64_t ReadMemInfoKiB(const char* field) {
-    std::ifstream in("/proc/meminfo");
-    std::string name;
-    uint64_t value = 0;
-    std::string unit;
-    while (in >> name >> value >> unit)
-        if (name == field) return value;
-    return 0;
-}
-
-uint64_t ReadNumberFile(const char* path) {
-    std::ifstream in(path);
-    std::string text;
-    if (!(in >> text) || text == "max") return UINT64_MAX;
-    try {
-        return std::stoull(text);
-    } catch (...) {
-        return UINT64_MAX;
-    }
-}
-
-// Bytes the photos in flight may take: most of what the machine, the
-// process's address-space limit and its control group leave free.
-// Address space one thread takes for its stack and its allocator arena.
-constexpr uint64_t kThreadAddressSpace = uint64_t(72) << 20;
-
-uint64_t PhotoMemoryBudget(size_t workers) {
-    uint64_t free = UINT64_MAX;
-    if (const uint64_t kib = ReadMemInfoKiB("MemAvailable:")) free = kib * 1024;
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        std::ifstream statm("/proc/self/statm");
-        uint64_t pages = 0;
-        statm >> pages;
-        const uint64_t used = pages * uint64_t(sysconf(_SC_PAGESIZE));
-        // Each thread's stack and allocator arena take address space of their
-        // own: a worker and its renderer thread each, and the main thread.
-        const uint64_t reserved = used + uint64_t(2 * workers + 1) * kThreadAddressSpace;
-        free = std::min<uint64_t>(free, limit.rlim_cur > reserved ? limit.rlim_cur - reserved : 0);
-    }
-    const uint64_t groupMax = ReadNumberFile("/sys/fs/cgroup/memory.max");
-    if (groupMax != UINT64_MAX) {
-        const uint64_t current = ReadNumberFile("/sys/fs/cgroup/memory.current");
-        free = std::min<uint64_t>(free, current != UINT64_MAX && groupMax > current ? groupMax - current : 0);
-    }
-    if (free == UINT64_MAX) return free;
-    return free / 10 * 7;
-}
-
-// What one photo takes while it is edited and written: its decoded pixels a
-// few times over (the photo, the renderer's surface and read-back, the
-// encoder's copy). Photos whose header tells nothing count by their file size.
+// What one photo of the folder form takes while it is edited and written.
 uint64_t PhotoMemoryNeed(const fs::path& photo) {
-    constexpr uint64_t kCopies = 4;
-    int32_t w = 0, h = 0;
-    auto file = std::make_shared<platform::StorageFile>(UserPath(photo), kUserRoot, true);
-    if (Velmora_::PeekPhotoSize(file, w, h)) return uint64_t(w) * uint64_t(h) * 4 * kCopies;
-    std::error_code ec;
-    const uint64_t size = fs::file_size(photo, ec);
-    return std::max<uint64_t>(ec ? 0 : size * 10, uint64_t(64) << 20) * kCopies;
-}
-
-// Under an address-space limit, no more workers than their threads and the
-// largest photo each fit in; at least one.
-size_t WorkersThatFit(size_t wanted, const std::vector<fs::path>& photos) {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
-    std::ifstream statm("/proc/self/statm");
-    uint64_t pages = 0;
-    statm >> pages;
-    const uint64_t used = pages * uint64_t(sysconf(_SC_PAGESIZE)) + kThreadAddressSpace;
-    uint64_t largest = 0;
-    for (const auto& p : photos) largest = std::max(largest, PhotoMemoryNeed(p));
-    const uint64_t free = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
-    const uint64_t each = 2 * kThreadAddressSpace + largest;
-    return std::clamp<size_t>(size_t(free / std::max<uint64_t>(each, 1)), 1, std::max<size_t>(wanted, 1));
+    return Velmora_::PhotoMemoryNeed(std::make_shared<platform::StorageFile>(UserPath(photo), kUserRoot, true));
 }
 
 // Runs work on a thread of its own while the calling thread serves the
@@ -583,14 +486,21 @@ int ApplyFolder(const Options& o, const morvex::OperationList& records, std::ost
 
     std::mutex report;
     std::atomic<size_t> next{0}, done{0}, failed{0};
-    const size_t workers =
-        std::max<size_t>(1, std::min<size_t>(photos.size(), std::max(1u, std::thread::hardware_concurrency())));
-    const size_t fitting = WorkersThatFit(workers, photos);
-    MemoryAdmission admission(PhotoMemoryBudget(fitting));
-    RunWithOwnRenderers(fitting, [&](const Velmora_::DispatcherPtr& renderer) {
+    std::vector<uint64_t> needs;
+    for (const fs::path& p : photos) needs.push_back(PhotoMemoryNeed(p));
+    // Photos side by side times the parts each splits its rows into stays at
+    // the core count.
+    const Velmora_::FolderRunLimits limits = Velmora_::FolderRunLimitsFor(needs);
+    const unsigned limitBefore = morvex::WorkerThreadLimit().exchange(limits.parts);
+    struct RestoreLimit {
+        unsigned value;
+        ~RestoreLimit() { morvex::WorkerThreadLimit() = value; }
+    } restoreLimit{limitBefore};
+    Velmora_::MemoryAdmission admission(limits.budget);
+    RunWithOwnRenderers(limits.atOnce, [&](const Velmora_::DispatcherPtr& renderer) {
         const Job job{&records, renderer, o.quality, o.dpi};
         for (size_t i = next++; i < photos.size(); i = next++) {
-            const uint64_t need = PhotoMemoryNeed(photos[i]);
+            const uint64_t need = needs[i];
             admission.Acquire(need);
             const std::string error = ProcessPhoto(job, photos[i], targets[i], format);
             admission.Release(need);

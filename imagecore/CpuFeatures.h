@@ -2,6 +2,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define MORVEX_HAVE_AVX2_PATHS 1
@@ -12,10 +14,20 @@
 
 namespace morvex {
 
-// Widest vector paths allowed: 0 none, 1 up to AVX2, 2 up to AVX-512. Tests
-// lower it to hold the narrower paths against the wider ones.
+// The level MORVEX_VECTOR_CAP names ("portable", "avx2" or "avx512"), else 2.
+inline int VectorCapFromEnvironment() {
+    const char* cap = std::getenv("MORVEX_VECTOR_CAP");
+    if (!cap) return 2;
+    if (std::strcmp(cap, "portable") == 0 || std::strcmp(cap, "none") == 0) return 0;
+    if (std::strcmp(cap, "avx2") == 0) return 1;
+    return 2;
+}
+
+// Widest vector paths allowed: 0 none, 1 up to AVX2, 2 up to AVX-512. Starts
+// at the cap the environment sets; tests lower it to hold the narrower paths
+// against the wider ones.
 inline std::atomic<int>& VectorLevel() {
-    static std::atomic<int> level{2};
+    static std::atomic<int> level{VectorCapFromEnvironment()};
     return level;
 }
 

@@ -1,5 +1,7 @@
 #include "imagecore/Scaling.h"
 
+#include "imagecore/CpuFeatures.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -8,6 +10,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+#include <immintrin.h>
 #endif
 
 namespace morvex {
@@ -254,6 +259,112 @@ void ScaleRowsSse(const int32_t* src, int32_t srcWidth, int32_t* dst, int32_t ds
 }
 #endif
 
+// Halving both sides: each destination byte is (a + b + c + d + 2) >> 2 of
+// its 2 x 2 block, what the taps give for weights of one.
+void HalvePortable(const uint32_t* r0, const uint32_t* r1, int32_t from, int32_t dstWidth, uint32_t* out) {
+    for (int32_t i = from; i < dstWidth; ++i) {
+        const uint32_t a = r0[2 * i], b = r0[2 * i + 1], c = r1[2 * i], d = r1[2 * i + 1];
+        uint32_t word = 0;
+        for (int k = 0; k < 32; k += 8)
+            word |= (((a >> k & 0xFF) + (b >> k & 0xFF) + (c >> k & 0xFF) + (d >> k & 0xFF) + 2) >> 2) << k;
+        out[i] = word;
+    }
+}
+
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+// Eight source pixels of two rows to four, as sixteen 16-bit bytes: the
+// neighbours' bytes side by side, summed in pairs, the rows added.
+MORVEX_AVX2 inline __m256i HalfSums(const uint32_t* a, const uint32_t* b) {
+    const __m256i pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3,
+                                           7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const __m256i ones = _mm256_set1_epi8(1);
+    const __m256i x = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)), pairs);
+    const __m256i y = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)), pairs);
+    const __m256i s = _mm256_add_epi16(_mm256_maddubs_epi16(x, ones), _mm256_maddubs_epi16(y, ones));
+    return _mm256_srli_epi16(_mm256_add_epi16(s, _mm256_set1_epi16(2)), 2);
+}
+
+MORVEX_AVX2 void HalveWide(const uint32_t* r0, const uint32_t* r1, int32_t from, int32_t dstWidth, uint32_t* out) {
+    int32_t i = from;
+    for (; i + 8 <= dstWidth; i += 8) {
+        const __m256i lo = HalfSums(r0 + 2 * i, r1 + 2 * i), hi = HalfSums(r0 + 2 * i + 8, r1 + 2 * i + 8);
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), packed);
+    }
+    HalvePortable(r0, r1, i, dstWidth, out);
+}
+#endif
+
+// Halves an image of 2 dstWidth x 2 dstHeight (or more) pixels.
+void Halve(const int32_t* src, int32_t srcWidth, int32_t* dst, int32_t dstWidth, int32_t dstHeight) {
+    auto row = HalvePortable;
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+    if (CpuHasAvx2()) row = HalveWide;
+#endif
+    const uint32_t* s = reinterpret_cast<const uint32_t*>(src);
+    uint32_t* d = reinterpret_cast<uint32_t*>(dst);
+    for (int32_t j = 0; j < dstHeight; ++j)
+        row(s + size_t(2 * j) * srcWidth, s + size_t(2 * j + 1) * srcWidth, 0, dstWidth, d + size_t(j) * dstWidth);
+}
+
+// One destination row of the bilinear resampler from columns [from, to).
+void BilinearRowPortable(const uint32_t* row0, const uint32_t* row1, float fy, const int32_t* x0, const int32_t* x1,
+                         const float* fx, int32_t from, int32_t to, uint32_t* out) {
+    for (int32_t i = from; i < to; ++i) {
+        const float w00 = (1.0f - fx[i]) * (1.0f - fy);
+        const float w10 = fx[i] * (1.0f - fy);
+        const float w01 = (1.0f - fx[i]) * fy;
+        const float w11 = fx[i] * fy;
+        const uint32_t p00 = row0[x0[i]], p10 = row0[x1[i]], p01 = row1[x0[i]], p11 = row1[x1[i]];
+        uint32_t word = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const float v = float((p00 >> shift) & 0xFF) * w00 + float((p10 >> shift) & 0xFF) * w10 +
+                            float((p01 >> shift) & 0xFF) * w01 + float((p11 >> shift) & 0xFF) * w11;
+            word |= (static_cast<uint32_t>(static_cast<int32_t>(v)) & 0xFF) << shift;
+        }
+        out[i] = word;
+    }
+}
+
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+// The same float steps, in the same order, two pixels at a time: the bytes of
+// both pixels' four taps widened to floats side by side. fx4 holds each
+// column's fraction four times. Columns whose two taps are not neighbours
+// (the clamped last ones) take the portable steps.
+MORVEX_AVX2 void BilinearRowWide(const uint32_t* row0, const uint32_t* row1, float fy, const int32_t* x0,
+                                 const int32_t* x1, const float* fx, const float* fx4, int32_t from, int32_t to,
+                                 uint32_t* out) {
+    const __m256 one = _mm256_set1_ps(1.0f), vy = _mm256_set1_ps(fy), uy = _mm256_set1_ps(1.0f - fy);
+    // [first taps of both pixels, second taps of both pixels]
+    const __m128i order = _mm_setr_epi8(0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15);
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    int32_t i = from;
+    for (; i + 2 <= to && x1[i + 1] == x0[i + 1] + 1; i += 2) {
+        const __m128i a = _mm_shuffle_epi8(
+            _mm_set_epi64x(*reinterpret_cast<const long long*>(row0 + x0[i + 1]),
+                           *reinterpret_cast<const long long*>(row0 + x0[i])),
+            order);
+        const __m128i b = _mm_shuffle_epi8(
+            _mm_set_epi64x(*reinterpret_cast<const long long*>(row1 + x0[i + 1]),
+                           *reinterpret_cast<const long long*>(row1 + x0[i])),
+            order);
+        const __m256 c00 = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(a));
+        const __m256 c10 = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(a, 8)));
+        const __m256 c01 = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(b));
+        const __m256 c11 = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(b, 8)));
+        const __m256 f = _mm256_loadu_ps(fx4 + size_t(i) * 4), u = _mm256_sub_ps(one, f);
+        __m256 v = _mm256_mul_ps(c00, _mm256_mul_ps(u, uy));
+        v = _mm256_add_ps(v, _mm256_mul_ps(c10, _mm256_mul_ps(f, uy)));
+        v = _mm256_add_ps(v, _mm256_mul_ps(c01, _mm256_mul_ps(u, vy)));
+        v = _mm256_add_ps(v, _mm256_mul_ps(c11, _mm256_mul_ps(f, vy)));
+        const __m256i q = _mm256_and_si256(_mm256_cvttps_epi32(v), low);
+        const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(words, words));
+    }
+    BilinearRowPortable(row0, row1, fy, x0, x1, fx, i, to, out);
+}
+#endif
+
 }  // namespace
 
 bool ScalePixels(const int32_t* src, int32_t srcWidth, int32_t srcHeight, int32_t* dst, int32_t dstWidth,
@@ -261,6 +372,10 @@ bool ScalePixels(const int32_t* src, int32_t srcWidth, int32_t srcHeight, int32_
     if (!src || !dst || srcWidth < 1 || srcHeight < 1 || dstWidth < 1 || dstHeight < 1) return false;
     if (srcWidth == dstWidth && srcHeight == dstHeight) {
         std::memcpy(dst, src, size_t(srcWidth) * size_t(srcHeight) * sizeof(int32_t));
+        return true;
+    }
+    if (srcWidth == 2 * dstWidth && srcHeight == 2 * dstHeight) {
+        Halve(src, srcWidth, dst, dstWidth, dstHeight);
         return true;
     }
     const Taps tx = BuildTaps(srcWidth, dstWidth);
@@ -310,6 +425,11 @@ void ResampleBilinear(const int32_t* src, int32_t srcWidth, int32_t srcHeight, i
         // A one-pixel-wide source repeats its edge (weight 0).
         x1[i] = std::min(x0[i] + 1, srcWidth - 1);
     }
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+    const bool wide = CpuHasAvx2();
+    std::vector<float> fx4(wide ? size_t(dstWidth) * 4 : 0);
+    for (size_t i = 0; i < fx4.size(); ++i) fx4[i] = fx[i / 4];
+#endif
     uint32_t* out = reinterpret_cast<uint32_t*>(dst);
     for (int32_t j = 0; j < dstHeight; ++j) {
         const float y = stepY * float(j);
@@ -318,20 +438,14 @@ void ResampleBilinear(const int32_t* src, int32_t srcWidth, int32_t srcHeight, i
         const int32_t y1 = std::min(y0 + 1, srcHeight - 1);
         const uint32_t* row0 = reinterpret_cast<const uint32_t*>(src) + size_t(y0) * srcWidth;
         const uint32_t* row1 = reinterpret_cast<const uint32_t*>(src) + size_t(y1) * srcWidth;
-        for (int32_t i = 0; i < dstWidth; ++i) {
-            const float w00 = (1.0f - fx[i]) * (1.0f - fy);
-            const float w10 = fx[i] * (1.0f - fy);
-            const float w01 = (1.0f - fx[i]) * fy;
-            const float w11 = fx[i] * fy;
-            const uint32_t p00 = row0[x0[i]], p10 = row0[x1[i]], p01 = row1[x0[i]], p11 = row1[x1[i]];
-            uint32_t word = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                const float v = float((p00 >> shift) & 0xFF) * w00 + float((p10 >> shift) & 0xFF) * w10 +
-                                float((p01 >> shift) & 0xFF) * w01 + float((p11 >> shift) & 0xFF) * w11;
-                word |= (static_cast<uint32_t>(static_cast<int32_t>(v)) & 0xFF) << shift;
-            }
-            out[i] = word;
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+        if (wide) {
+            BilinearRowWide(row0, row1, fy, x0.data(), x1.data(), fx.data(), fx4.data(), 0, dstWidth, out);
+            out += dstWidth;
+            continue;
         }
+#endif
+        BilinearRowPortable(row0, row1, fy, x0.data(), x1.data(), fx.data(), 0, dstWidth, out);
         out += dstWidth;
     }
 }

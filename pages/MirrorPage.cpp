@@ -1,3 +1,4 @@
+// The mirror page: construction, visits, template and layout, cells by touch.
 #include "pages/MirrorPage.h"
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 #include <utility>
 
 #include "Data/AddonsPageDataSource.h"
+#include "app/App.h"
 #include "Data/EffectsPageDataSource.h"
 #include "Data/PicFramesPageDataSource.h"
 #include "app/BridgeWiring.h"
@@ -45,41 +47,6 @@ const wchar_t* const kMirrorStackedTemplate =
 
 namespace {
 
-constexpr const char* kPanelOrder[] = {"mirrorFlyout",      "colorsFlyout",       "texturesFlyout",
-                                       "textureTransformPopup", "backgroundsFlyout", "ratioPopup",
-                                       "borderPopup",       "currentImageFlyout", "fillToolsFlyout",
-                                       "freeCollageBorderToolsFlyout"};
-
-constexpr std::pair<const char*, int32_t> kRatioButtons[] = {
-    {"ratio11RadioButton", 1}, {"ratio32RadioButton", 2},  {"ratio23RadioButton", 3},   {"ratio43RadioButton", 4},
-    {"ratio34RadioButton", 5}, {"ratio75RadioButton", 6},  {"ratio57RadioButton", 7},   {"ratio108RadioButton", 8},
-    {"ratio810RadioButton", 9}, {"ratio169RadioButton", 10}, {"ratio916RadioButton", 11},
-};
-
-CollageState& Collage() { return AppState::Instance().collage; }
-
-bool ParseTemplate(const std::wstring& xml, PicFramesTemplate& record) {
-    return Data::ParseTemplateText(WideToNarrow(xml), record);
-}
-
-int HexByte(const std::wstring& text, std::size_t at) {
-    if (text.size() < at + 2) return -1;
-    int v = 0;
-    for (std::size_t i = at; i < at + 2; ++i) {
-        const wchar_t c = text[i];
-        v <<= 4;
-        if (c >= L'0' && c <= L'9')
-            v |= c - L'0';
-        else if (c >= L'a' && c <= L'f')
-            v |= c - L'a' + 10;
-        else if (c >= L'A' && c <= L'F')
-            v |= c - L'A' + 10;
-        else
-            return -1;
-    }
-    return v;
-}
-
 void RotateSlotImage(morvex::CollageSlot& slot, int32_t mode) {
     if (slot.pixels.empty() || slot.width <= 0 || slot.height <= 0) return;
     AlgorithmDefaultListenter listener(nullptr);
@@ -87,250 +54,94 @@ void RotateSlotImage(morvex::CollageSlot& slot, int32_t mode) {
     rotate.Run();
 }
 
-void ClearBusyFlag() {
-    try {
-        Data::PicFramesPageDataSource::GetInstance()->SetIsBusy(false);
-    } catch (const std::exception&) {
-    }
-}
+// App bar toggles and panel buttons that open a panel above their anchor.
+constexpr PanelButton kPanelButtons[] = {
+    {"MirrorTemplate", "mirrorFlyout", "MirrorTemplate", true},
+    {"Ratio", "ratioPopup", "Ratio", true},
+    {"Border", "freeCollageBorderToolsFlyout", "Border", true},
+    {"Fill", "fillToolsFlyout", "Fill", true},
+    {"BorderSize", "borderPopup", "Border", false},
+    {"FillTextures", "texturesFlyout", "Fill", false},
+    {"Backgrounds", "backgroundsFlyout", "Fill", false},
+    {"FillTextureTransform", "textureTransformPopup", "Fill", false},
+};
 
-// The w x h rectangle at (x, y) of a picture, clamped to it.
-PixelBuffer CropPixels(const PixelBuffer& from, int32_t x, int32_t y, int32_t w, int32_t h) {
-    PixelBuffer out;
-    if (w <= 0 || h <= 0) return out;
-    out.Allocate(w, h);
-    std::fill(out.pixels, out.pixels + static_cast<std::size_t>(w) * h, 0);
-    for (int32_t row = 0; row < h; ++row) {
-        const int32_t sy = y + row;
-        if (sy < 0 || sy >= from.height) continue;
-        for (int32_t col = 0; col < w; ++col) {
-            const int32_t sx = x + col;
-            if (sx < 0 || sx >= from.width) continue;
-            out.pixels[static_cast<std::size_t>(row) * w + col] = from.pixels[static_cast<std::size_t>(sy) * from.width + sx];
-        }
-    }
-    return out;
-}
+// Buttons and the page operation each runs.
+constexpr ClickHandler<MirrorPage> kClicks[] = {
+    {"homeButton", &MirrorPage::OnHomeClick},
+    {"FillColor", &MirrorPage::OnFillColorClick},
+    {"BorderColor", &MirrorPage::OnBorderColorClick},
+    {"BackgroundFile", &MirrorPage::OnBackgroundFileClick},
+    {"editFrameButton", &MirrorPage::OnEditFrameClick},
+    {"zoomInButton", &MirrorPage::OnZoomInClick},
+    {"zoomOutButton", &MirrorPage::OnZoomOutClick},
+};
+
+// Lists and the page operation an item click runs.
+constexpr ItemHandler<MirrorPage> kItemClicks[] = {
+    {"colorsGridView", &MirrorPage::OnColorItemClick},
+    {"textureGridView", &MirrorPage::OnTextureItemClick},
+    {"backgroundGridView", &MirrorPage::OnBackgroundItemClick},
+    {"textureGroupsGridView", &MirrorPage::OnTextureGroupClick},
+    {"backgroundGroupsGridView", &MirrorPage::OnBackgroundGroupClick},
+};
 
 }  // namespace
 
-bool ComposeMirror(const CollageState& c, int32_t canvasWidth, int32_t canvasHeight, double s, PixelBuffer& out) {
-    out = PixelBuffer();
-    const int32_t outW = RoundHalfAway(canvasWidth * s), outH = RoundHalfAway(canvasHeight * s);
-    if (outW < 1 || outH < 1) return false;
-    const int32_t inner = RoundHalfAway(c.innerBorder * s), outer = RoundHalfAway(c.outerBorder * s);
-    // The cells at output size; every outer-margin reduction applies.
-    PicFramesTemplate layout;
-    CopyTemplate(layout, c.layout);
-    CollageLayout cells = ComputeCollageLayout(layout, outW, outH, inner, 0);
-    for (std::size_t i = 0; i < layout.frames.size(); ++i) {
-        const int32_t id = layout.frames[i].id;
-        bool right = false, left = false, below = false, above = false;
-        for (const auto& sep : layout.separators) {
-            const bool first = std::find(sep.firstFrameList.begin(), sep.firstFrameList.end(), id) != sep.firstFrameList.end();
-            const bool second =
-                std::find(sep.secondFrameList.begin(), sep.secondFrameList.end(), id) != sep.secondFrameList.end();
-            if (sep.isVertical) {
-                right = right || first;
-                left = left || second;
-            } else {
-                below = below || first;
-                above = above || second;
-            }
-        }
-        auto margin = [outer](double& pos, double& size, bool before, bool after) {
-            if (before && after) return;
-            if (after) {
-                pos += outer;
-                size -= outer;
-            } else if (before) {
-                size -= outer;
-            } else {
-                pos += outer;
-                size -= 2.0 * outer;
-            }
-        };
-        margin(cells.cells[i].x, cells.cells[i].w, left, right);
-        margin(cells.cells[i].y, cells.cells[i].h, above, below);
-    }
-    DXImageSource r(outW, outH, false, false);
-    r.BeginDrawWhole();
-    if (c.fillKind == 1) {
-        std::wstring path = c.texturePath;
-        std::replace(path.begin(), path.end(), L'/', L'\\');
-        r.DrawTiled(path, c.textureOffsetX, c.textureOffsetY, c.textureScaleX, c.textureScaleY, c.textureAngle,
-                    static_cast<float>(s));
-    } else if (c.fillKind == 2) {
-        PixelBuffer background = c.backgroundImage;
-        if (background.pixels) r.DrawImageFitted(&background, 0, 0);
-    } else {
-        r.Clear(c.fillColor);
-    }
-    std::vector<PixelBuffer> kept;
-    kept.reserve(layout.frames.size());
-    for (std::size_t i = 0; i < layout.frames.size(); ++i) {
-        const int32_t id = layout.frames[i].id;
-        if (id < 0 || id >= kCollageSlotCount) continue;
-        const auto& slot = c.slots[id];
-        if (!slot.source || !slot.HasPixels()) continue;
-        const PixelRect& cell = cells.cells[i];
-        const int32_t Wp = RoundHalfAway(slot.width * slot.scale * s), Hp = RoundHalfAway(slot.height * slot.scale * s);
-        if (Wp < 1 || Hp < 1) continue;
-        PixelBuffer photo;
-        photo.Allocate(slot.width, slot.height);
-        std::copy(slot.pixels.begin(), slot.pixels.end(), photo.pixels);
-        PixelBuffer scaled;
-        if (Wp == slot.width && Hp == slot.height) {
-            scaled = std::move(photo);
-        } else {
-            scaled.Allocate(Wp, Hp);
-            PixelBuffer::CopyScaledTo(photo, scaled);
-        }
-        const int32_t w = RoundHalfAway(cell.w), h = RoundHalfAway(cell.h);
-        const int32_t x = RoundHalfAway(Wp * 0.5 - w * 0.5 - slot.panX * slot.scale * s);
-        const int32_t y = RoundHalfAway(Hp * 0.5 - h * 0.5 - slot.panY * slot.scale * s);
-        kept.push_back(CropPixels(scaled, x, y, w, h));
-        if (!kept.back().pixels) continue;
-        r.SetSource(&kept.back());
-        r.DrawImageWithLayer({static_cast<float>(cell.x), static_cast<float>(cell.y), static_cast<float>(w),
-                              static_cast<float>(h)},
-                             {0, 0, static_cast<float>(w), static_cast<float>(h)},
-                             static_cast<float>(c.cornerRadius * s), 0);
-    }
-    r.EndDraw();
-    if (!r.pixels.pixels) return false;
-    out = std::move(r.pixels);
-    return true;
-}
-
 MirrorPage::MirrorPage() {
     InitializeComponent("pages/MirrorPage.xaml");
+    // A relaunch after the process was killed comes back to the stored
+    // composition (the same page number as the collage's).
+    AppSettings::Instance().SetPage(3);
     AppSettings::Instance().Save();
     ComputeWorkArea();
     ComputeCanvasSize();
-    placeholder_ = std::make_shared<ui::ImageBrush>();
-    placeholder_->imageSource = std::make_shared<ui::BitmapImage>(kEmptyCellPicture);
-    placeholder_->stretch = ui::Stretch::Fill;
+    placeholder_ = MakePlaceholderBrush();
 
-    auto click = [this](const std::string& name, auto handler) {
-        Subscriptions() += FindName<ui::ButtonBase>(name)->Click.Subscribe(
-            [this, handler](const ui::Inspectable&, ui::RoutedEventArgs&) { handler(*this); });
-    };
-    auto checked = [this](const std::string& name, auto handler) {
-        Subscriptions() += FindName<ui::ToggleButton>(name)->Checked.Subscribe(
-            [this, handler](const ui::Inspectable&, ui::RoutedEventArgs&) { handler(*this); });
-    };
-    auto anchor = [this](const char* name) { return FindName<ui::UIElement>(name); };
-    checked("MirrorTemplate", [anchor](MirrorPage& p) { p.OpenPanel(anchor("MirrorTemplate"), p.PopupNamed("mirrorFlyout")); });
-    checked("Ratio", [anchor](MirrorPage& p) { p.OpenPanel(anchor("Ratio"), p.PopupNamed("ratioPopup")); });
-    checked("Border", [anchor](MirrorPage& p) {
-        p.OpenPanel(anchor("Border"), p.PopupNamed("freeCollageBorderToolsFlyout"));
-    });
-    checked("Fill", [anchor](MirrorPage& p) { p.OpenPanel(anchor("Fill"), p.PopupNamed("fillToolsFlyout")); });
-    // Unchecking an app bar toggle closes its panel again.
-    for (const auto& [toggle, popup] : {std::pair<const char*, const char*>{"MirrorTemplate", "mirrorFlyout"},
-                                        {"Ratio", "ratioPopup"},
-                                        {"Border", "freeCollageBorderToolsFlyout"},
-                                        {"Fill", "fillToolsFlyout"}})
-        Subscriptions() += FindName<ui::ToggleButton>(toggle)->Unchecked.Subscribe(
-            [this, name = std::string(popup)](const ui::Inspectable&, ui::RoutedEventArgs&) {
-                if (auto p = PopupNamed(name); p && p->IsOpen()) p->SetIsOpen(false);
-            });
-    checked("okButton", [](MirrorPage& p) { p.OnOkClick(); });
-    click("homeButton", [](MirrorPage& p) {
-        if (p.isUnchanged_)
-            ReturnToStartPage();
-        else
-            p.PopupNamed("messageSave")->SetIsOpen(true);
-    });
-    click("BorderSize", [anchor](MirrorPage& p) { p.OpenPanel(anchor("Border"), p.PopupNamed("borderPopup")); });
-    click("FillColor", [anchor](MirrorPage& p) {
-        p.isFillColorTarget_ = true;
-        p.OpenPanel(anchor("Fill"), p.PopupNamed("colorsFlyout"));
-    });
-    click("BorderColor", [anchor](MirrorPage& p) {
-        p.isFillColorTarget_ = false;
-        p.OpenPanel(anchor("Border"), p.PopupNamed("colorsFlyout"));
-    });
-    click("FillTextures", [anchor](MirrorPage& p) { p.OpenPanel(anchor("Fill"), p.PopupNamed("texturesFlyout")); });
-    click("Backgrounds", [anchor](MirrorPage& p) { p.OpenPanel(anchor("Fill"), p.PopupNamed("backgroundsFlyout")); });
-    click("FillTextureTransform",
-          [anchor](MirrorPage& p) { p.OpenPanel(anchor("Fill"), p.PopupNamed("textureTransformPopup")); });
-    click("BackgroundFile", [](MirrorPage& p) {
-        p.SetBusy(true);
-        CreateImageOpenPicker()->PickSingleFileAndContinue();
-    });
-    click("editFrameButton", [](MirrorPage& p) { p.OnEditFrameClick(); });
-    click("zoomInButton", [](MirrorPage& p) { p.Zoom(0.01); });
-    click("zoomOutButton", [](MirrorPage& p) { p.Zoom(-0.01); });
-    Subscriptions() += FindName<ui::RadioButton>("hTemplateRadioButton")
-                           ->Checked.Subscribe([this](const ui::Inspectable&, ui::RoutedEventArgs&) { SwitchTemplate(true); });
-    Subscriptions() += FindName<ui::RadioButton>("vTemplateRadioButton")
-                           ->Checked.Subscribe([this](const ui::Inspectable&, ui::RoutedEventArgs&) { SwitchTemplate(false); });
-    for (const auto& [name, index] : kRatioButtons) {
-        const int32_t idx = index;
+    WireCollageControls(*this, Subscriptions(), kPanelButtons, kClicks, kItemClicks, &MirrorPage::OpenPanelAt);
+    Subscriptions() += FindName<ui::ToggleButton>("okButton")->Checked.Subscribe(
+        [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnOkClick(); });
+    for (const auto& [name, sideBySide] : {std::pair{"hTemplateRadioButton", true}, std::pair{"vTemplateRadioButton", false}})
         Subscriptions() += FindName<ui::RadioButton>(name)->Checked.Subscribe(
-            [this, idx](const ui::Inspectable&, ui::RoutedEventArgs&) { SetRatio(idx); });
-    }
-    int which = 0;
-    for (const char* name : {"borderSlider", "externalBorderSlider", "cornerSlider"}) {
-        const int k = which++;
-        Subscriptions() += FindName<ui::Slider>(name)->ValueChanged.Subscribe(
+            [this, side = sideBySide](const ui::Inspectable&, ui::RoutedEventArgs&) { SwitchTemplate(side); });
+    for (const auto& [name, index] : kRatioButtons)
+        Subscriptions() += FindName<ui::RadioButton>(name)->Checked.Subscribe(
+            [this, idx = index](const ui::Inspectable&, ui::RoutedEventArgs&) { SetRatio(idx); });
+    for (int32_t k = 0; k < 3; ++k)
+        Subscriptions() += FindName<ui::Slider>(kBorderSliders[k])->ValueChanged.Subscribe(
             [this, k](const ui::Inspectable&, ui::RangeBaseValueChangedEventArgs& a) { OnBorderSlider(k, a.NewValue); });
-    }
-    which = 0;
-    for (const char* name : {"textureXOffsetSlider", "textureYOffsetSlider", "textureScaleSlider", "textureAngleSlider"}) {
-        const int k = which++;
-        Subscriptions() += FindName<ui::Slider>(name)->ValueChanged.Subscribe(
+    for (int32_t k = 0; k < 4; ++k)
+        Subscriptions() += FindName<ui::Slider>(kTextureSliders[k])->ValueChanged.Subscribe(
             [this, k](const ui::Inspectable&, ui::RangeBaseValueChangedEventArgs& a) { OnTextureSlider(k, a.NewValue); });
-    }
-    Subscriptions() += FindName<ui::GridView>("colorsGridView")->ItemClick.Subscribe(
-        [this](const ui::Inspectable&, ui::ItemClickEventArgs& a) { OnColorItemClick(a.ClickedItem); });
-    Subscriptions() += FindName<ui::GridView>("textureGridView")->ItemClick.Subscribe(
-        [this](const ui::Inspectable&, ui::ItemClickEventArgs& a) { OnTextureItemClick(a.ClickedItem); });
-    Subscriptions() += FindName<ui::GridView>("backgroundGridView")->ItemClick.Subscribe(
-        [this](const ui::Inspectable&, ui::ItemClickEventArgs& a) { OnBackgroundItemClick(a.ClickedItem); });
-    Subscriptions() += FindName<ui::GridView>("textureGroupsGridView")->ItemClick.Subscribe(
-        [this](const ui::Inspectable&, ui::ItemClickEventArgs& a) {
-            OnPackGroupClick(std::dynamic_pointer_cast<::Data::BrushDataGroup>(a.ClickedItem), L"Textures", true);
-        });
-    Subscriptions() += FindName<ui::GridView>("backgroundGroupsGridView")->ItemClick.Subscribe(
-        [this](const ui::Inspectable&, ui::ItemClickEventArgs& a) {
-            OnPackGroupClick(std::dynamic_pointer_cast<::Data::BrushDataGroup>(a.ClickedItem), L"Backgrounds", false);
-        });
-    for (const char* name : kPanelOrder) {
-        std::string n = name;
-        Subscriptions() += PopupNamed(n)->Closed.Subscribe(
-            [this, n](const ui::Inspectable&, ui::EventArgs&) { OnPopupClosed(n); });
-    }
+    for (const char* name : kMirrorPanels)
+        Subscriptions() += PopupNamed(name)->Closed.Subscribe(
+            [this, n = std::string(name)](const ui::Inspectable&, ui::EventArgs&) { OnPopupClosed(n); });
     Subscriptions() += PopupNamed("messageSave")->Closed.Subscribe([this](const ui::Inspectable&, ui::EventArgs&) {
         if (!FindName<MessageSave>("messageSaveWindow")->GetResult()) ReturnToStartPage();
     });
     for (int32_t i = 0; i < 2; ++i) {
-        FindName<ui::Border>("imageBorder" + std::to_string(i))->SetManipulationMode(ui::ManipulationModes::All);
-        Subscriptions() += FindName<ui::Border>("imageBorder" + std::to_string(i))
-                               ->ManipulationDeltaEvent.Subscribe(
-                                   [this, i](const ui::Inspectable&, ui::ManipulationDeltaRoutedEventArgs& a) {
-                                       ManipulateCell(i, a.Delta.Translation.X, a.Delta.Translation.Y, a.Delta.Scale);
-                                   });
+        auto cell = FindName<ui::Border>("imageBorder" + std::to_string(i));
+        cell->SetManipulationMode(ui::ManipulationModes::All);
+        Subscriptions() += cell->ManipulationDeltaEvent.Subscribe(
+            [this, i](const ui::Inspectable&, ui::ManipulationDeltaRoutedEventArgs& a) {
+                ManipulateCell(i, a.Delta.Translation.X, a.Delta.Translation.Y, a.Delta.Scale);
+            });
     }
 }
 
 MirrorPage::~MirrorPage() = default;
 
-void MirrorPage::ComputeWorkArea() {
-    auto window = ui::Window::Peek();
-    const ui::Rect bounds = window ? window->Bounds() : ui::Rect{0, 0, 480, 800};
-    availableWidth_ = static_cast<int32_t>(bounds.Width - 40);
-    availableHeight_ = static_cast<int32_t>(bounds.Height - 40);
+void MirrorPage::ComputeWorkArea() { ComputeCollageWorkArea(*this, availableWidth_, availableHeight_); }
+
+void MirrorPage::OpenPanelAt(const std::string& panel, const std::string& anchor) {
+    OpenPanel(FindName<ui::UIElement>(anchor), PopupNamed(panel));
 }
 
-void MirrorPage::SetBusy(bool busy) {
-    try {
-        Data::PicFramesPageDataSource::GetInstance()->SetIsBusy(busy);
-    } catch (const std::exception&) {
-    }
-    PopupNamed("inProgPage")->SetIsOpen(busy);
+void MirrorPage::OnHomeClick() {
+    if (isUnchanged_)
+        ReturnToStartPage();
+    else
+        PopupNamed("messageSave")->SetIsOpen(true);
 }
 
 bool MirrorPage::IsSideBySide() const {
@@ -358,18 +169,22 @@ void MirrorPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
 
     auto package = std::dynamic_pointer_cast<CollageOpenPackage>(e.Parameter);
     auto& c = Collage();
+    if (ui::Unbox<std::wstring>(e.Parameter).value_or(L"") == kResumeComposition) {
+        ResumeStoredComposition();
+        return;
+    }
     for (int32_t i = 0; i < 2; ++i) {
         auto cell = FindName<ui::Border>("imageBorder" + std::to_string(i));
-        if (!c.slots[i].element) c.slots[i].element = cell;
+        AdoptCellElement(c.slots[i], cell);
         if (!c.slots[i].HasPixels()) cell->SetBackground(placeholder_);
     }
     if (package && package->FromSavePage) {
         FindName<ui::ToggleButton>("okButton")->SetIsChecked(false);
-        LayoutFrames(true, true, {0, 1});
+        RestoreComposition();
         return;
     }
     if (package && package->ForSelectedCell) {
-        LayoutFrames(true, false);
+        RestoreComposition();
         const int32_t k = c.selectedCell;
         if (k >= 0 && k < 2 && !c.slots[k].source) ReplaceCellPhoto(k, package->ImageName);
         return;
@@ -392,10 +207,104 @@ void MirrorPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
     InitializeMirror(package->Files().front());
 }
 
+void MirrorPage::ResumeStoredComposition() {
+    auto stored = LoadComposition(nullptr);
+    auto& c = Collage();
+    std::shared_ptr<platform::StorageFile> files[2];
+    if (stored && stored->kind == CompositionKind::Mirror) {
+        for (int32_t i = 0; i < 2; ++i) {
+            const std::filesystem::path path(stored->slots[i].source);
+            std::error_code ec;
+            if (!path.empty() && std::filesystem::is_regular_file(path, ec))
+                files[i] = std::make_shared<platform::StorageFile>(path, path.parent_path(), true);
+        }
+    }
+    if (!files[0] && !files[1]) {
+        // Nothing to show again: the store goes, and so does the page.
+        ForgetComposition();
+        ReturnToStartPage();
+        return;
+    }
+    resuming_ = true;
+    InitializeMirror(nullptr);
+    TakeStoredSettings(c, stored->settings);
+    for (int32_t i = 0; i < 2; ++i) {
+        auto& slot = c.slots[i];
+        slot.source = files[i];
+        slot.scale = stored->slots[i].scale;
+        slot.panX = stored->slots[i].panX;
+        slot.panY = stored->slots[i].panY;
+    }
+    if (c.fillKind == 2) {
+        if (stored->ownBackground)
+            LoadStoredBackground(c.backgroundImage);
+        else if (!c.backgroundPath.empty())
+            RenderFillLayer(c.backgroundPath);
+    }
+    for (const auto& [name, index] : kRatioButtons)
+        if (index == c.ratioIndex)
+            if (auto tag = FindName<ui::RadioButton>(name)->Tag())
+                FindName<ui::AppBarToggleButton>("Ratio")->SetLabel(ui::ValueTraits<std::wstring>::FromObject(tag));
+    const bool sideBySide = IsSideBySide();
+    FindName<ui::RadioButton>(sideBySide ? "hTemplateRadioButton" : "vTemplateRadioButton")->SetIsChecked(true);
+    for (int32_t k = 0; k < 3; ++k)
+        FindName<ui::Slider>(kBorderSliders[k])
+            ->SetValue(k == 0 ? c.innerBorder : k == 1 ? c.outerBorder : static_cast<double>(c.cornerRadius));
+    SetBusy(true);
+    auto page = std::weak_ptr<MirrorPage>(std::static_pointer_cast<MirrorPage>(SharedThis()));
+    auto dispatcher = platform::CoreDispatcher::Main();
+    (void)platform::ThreadPool::Instance().RunAsync([page, dispatcher, f0 = files[0], f1 = files[1], sideBySide] {
+        auto decoded = std::make_shared<std::array<PixelBuffer, 2>>();
+        const std::shared_ptr<platform::StorageFile> files[2] = {f0, f1};
+        for (int32_t i = 0; i < 2; ++i) {
+            std::pair<int32_t, int32_t> size;
+            if (files[i]) (void)LoadOrientedImageLocked(files[i], kCollagePhotoBound, (*decoded)[i], &size);
+        }
+        (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, decoded, sideBySide] {
+            auto& c = Collage();
+            for (int32_t i = 0; i < 2; ++i) {
+                auto& s = c.slots[i];
+                const PixelBuffer& d = (*decoded)[i];
+                if (!d.pixels || d.width <= 0 || d.height <= 0) {
+                    s.source.reset();
+                    continue;
+                }
+                s.width = d.width;
+                s.height = d.height;
+                s.pixels.assign(d.pixels, d.pixels + static_cast<std::size_t>(s.width) * s.height);
+                if (i == 1) RotateSlotImage(s, sideBySide ? 2 : 3);
+            }
+            auto p = page.lock();
+            if (!p) {
+                ClearCollageBusy();
+                return;
+            }
+            p->RestoreComposition();
+            p->LayoutFrames(true, false, {0, 1});
+            p->SelectCell(c.selectedCell);
+            p->isUnchanged_ = false;
+            p->resuming_ = false;
+            p->SetBusy(false);
+            p->NoteChange();
+        });
+    });
+}
+
+void MirrorPage::RestoreComposition() {
+    auto& c = Collage();
+    FindName<ui::Border>("colorRect")->SetBackground(std::make_shared<ui::SolidColorBrush>(c.fillColor));
+    ShowFillLayer();
+    for (const char* name : {"selectedImageLeftShadow", "selectedImageRightShadow", "selectedImageBottomShadow"})
+        FindName<ui::UIElement>(name)->SetVisibility(ui::Visibility::Visible);
+    // Both photos keep their zoom and pan.
+    LayoutFrames(true, false);
+}
+
 void MirrorPage::OnNavigatedFrom(ui::NavigationEventArgs&) {
-    for (const char* name : kPanelOrder) PopupNamed(name)->SetIsOpen(false);
+    for (const char* name : kMirrorPanels) PopupNamed(name)->SetIsOpen(false);
     FindName<ui::UIElement>("mainPicframeImage")->SetVisibility(ui::Visibility::Collapsed);
     if (!leavingForEditor_ && !leavingForFinal_) {
+        ForgetComposition();
         (void)ResetCollageSlots();
         for (int32_t i = 0; i < 2; ++i)
             FindName<ui::Border>("imageBorder" + std::to_string(i))->SetBackground(placeholder_);
@@ -437,7 +346,7 @@ void MirrorPage::InitializeMirror(const std::shared_ptr<platform::StorageFile>& 
     FindName<ui::RadioButton>("ratio11RadioButton")->SetIsChecked(true);
     FindName<ui::RadioButton>("hTemplateRadioButton")->SetIsChecked(true);
     isUnchanged_ = true;
-    LoadMirrorPhotos(photo);
+    if (photo) LoadMirrorPhotos(photo);
 }
 
 bool MirrorPage::ApplyTemplate(const std::wstring& text) {
@@ -499,42 +408,9 @@ void MirrorPage::LayoutFrames(bool redrawFill, bool redrawPhotos, const std::vec
     ComputeCanvasSize();
     const int32_t W = canvas_.width, H = canvas_.height;
     const CollageLayout layout = ComputeCollageLayout(c.layout, W, H, c.innerBorder, c.outerBorder);
-    const double r = c.cornerRadius;
-    for (std::size_t i = 0; i < c.layout.frames.size(); ++i) {
-        const int32_t id = c.layout.frames[i].id;
-        if (id < 0 || id >= 2) continue;
-        auto cell = SlotElement(c.slots[id]);
-        if (!cell) continue;
-        const PixelRect& p = layout.cells[i];
-        cell->SetCornerRadius(ui::CornerRadius{r, r, r, r});
-        cell->SetVisibility(ui::Visibility::Visible);
-        cell->SetCanvasLeft(p.x);
-        cell->SetCanvasTop(p.y);
-        cell->SetWidth(p.w);
-        cell->SetHeight(p.h);
-    }
-    for (const char* name : {"backTextureImage", "colorRect", "externalBorderRect"}) {
-        auto layer = FindName<ui::Border>(name);
-        layer->SetCanvasLeft(0);
-        layer->SetCanvasTop(0);
-        layer->SetCornerRadius({});
-        layer->SetWidth(W);
-        layer->SetHeight(H);
-    }
-    auto main = FindName<ui::UIElement>("mainPicframeImage");
-    main->SetCanvasLeft(marginLeft_ + (availableWidth_ - W) / 2);
-    main->SetCanvasTop(marginTop_ + (availableHeight_ - H) / 2);
-    main->SetWidth(W);
-    main->SetHeight(H);
-    auto left = FindName<ui::UIElement>("selectedImageLeftShadow");
-    left->SetHeight(H);
-    left->SetMargin({-17, 10, 0, 0});
-    auto right = FindName<ui::UIElement>("selectedImageRightShadow");
-    right->SetHeight(H);
-    right->SetMargin({static_cast<double>(W), 10, 0, 0});
-    auto bottom = FindName<ui::UIElement>("selectedImageBottomShadow");
-    bottom->SetWidth(W);
-    bottom->SetMargin({0, static_cast<double>(H), 0, 0});
+    PlaceCollageCells(c, layout, 2);
+    PlaceFillLayers(*this, {"backTextureImage", "colorRect", "externalBorderRect"}, W, H);
+    PlaceCollageCanvas(*this, marginLeft_, marginTop_, availableWidth_, availableHeight_, W, H);
     if (redrawFill) {
         if (c.fillKind == 1)
             RenderTextureFill();
@@ -547,6 +423,7 @@ void MirrorPage::LayoutFrames(bool redrawFill, bool redrawPhotos, const std::vec
         RedrawFrames(c.slots[i], redrawPhotos && isChanged, isChanged);
     }
     if (c.selectedCell != -1) PlaceSelectionRect(c.selectedCell);
+    NoteChange();
 }
 
 void MirrorPage::LoadMirrorPhotos(const std::shared_ptr<platform::StorageFile>& photo) {
@@ -561,7 +438,7 @@ void MirrorPage::LoadMirrorPhotos(const std::shared_ptr<platform::StorageFile>& 
         (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, decoded, ok, photo] {
             auto p = page.lock();
             if (!p) {
-                ClearBusyFlag();
+                ClearCollageBusy();
                 return;
             }
             if (ok) {
@@ -621,7 +498,7 @@ void MirrorPage::ReplaceCellPhoto(int32_t k, const std::wstring& editedName) {
             }
             auto p = page.lock();
             if (!p) {
-                ClearBusyFlag();
+                ClearCollageBusy();
                 return;
             }
             if (ok) {
@@ -634,6 +511,7 @@ void MirrorPage::ReplaceCellPhoto(int32_t k, const std::wstring& editedName) {
 }
 
 void MirrorPage::SelectCell(int32_t i) {
+    NoteChange();
     auto& c = Collage();
     c.selectedCell = i;
     if (i == -1) {
@@ -641,14 +519,7 @@ void MirrorPage::SelectCell(int32_t i) {
         return;
     }
     PlaceSelectionRect(i);
-    auto cell = SlotElement(c.slots[i]);
-    if (!cell || cell->CanvasZIndex() == 18) return;
-    for (int32_t j = 0; j < 2; ++j) {
-        auto other = SlotElement(c.slots[j]);
-        if (j != i && other && other->CanvasZIndex() > cell->CanvasZIndex())
-            other->SetCanvasZIndex(other->CanvasZIndex() - 1);
-    }
-    cell->SetCanvasZIndex(18);
+    RaiseSelectedCell(c, i, 2);
 }
 
 void MirrorPage::PlaceSelectionRect(int32_t i) {
@@ -663,140 +534,8 @@ void MirrorPage::PlaceSelectionRect(int32_t i) {
     rect->SetVisibility(ui::Visibility::Visible);
 }
 
-void MirrorPage::CloseOtherPanels(const ui::PopupPtr& keep) {
-    auto page = std::weak_ptr<MirrorPage>(std::static_pointer_cast<MirrorPage>(SharedThis()));
-    auto dispatcher = platform::CoreDispatcher::Main();
-    if (!dispatcher) return;
-    (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, keep] {
-        auto p = page.lock();
-        if (!p) return;
-        for (const char* name : kPanelOrder) {
-            auto popup = p->PopupNamed(name);
-            if (popup->IsOpen() && popup != keep) popup->SetIsOpen(false);
-        }
-    });
-}
-
-void MirrorPage::OpenPanel(const ui::UIElementPtr& anchor, const ui::PopupPtr& panel) {
-    if (!panel) return;
-    CloseOtherPanels(panel);
-    auto window = ui::Window::Peek();
-    const double ww = window ? window->Bounds().Width : 480, wh = window ? window->Bounds().Height : 800;
-    const int32_t w = static_cast<int32_t>(ww);
-    const std::string name = panel->Name();
-    auto content = panel->Child();
-    auto slideFrom = [&](const char* storyboard, const char* animation) {
-        if (auto sb = std::dynamic_pointer_cast<ui::Storyboard>(FindObject(storyboard)))
-            if (auto a = sb->FindAnimation(animation)) a->From = -w;
-    };
-    const char* storyboard = nullptr;
-    if (name == "mirrorFlyout") storyboard = "animOpenFrames";
-    if (name == "ratioPopup") storyboard = "animOpenRatio";
-    if (name == "borderPopup") storyboard = "animOpenBorder";
-    if (name == "freeCollageBorderToolsFlyout") storyboard = "animOpenFreeCollageBorderTools";
-    if (name == "textureTransformPopup") storyboard = "animOpenTextureTransform";
-    if (name == "colorsFlyout") {
-        storyboard = "animOpenColor";
-        if (content) {
-            content->SetWidth(w);
-            content->SetHeight(120);
-        }
-        FindName<ui::UIElement>("colorsGridView")->SetWidth(w - 4);
-        FindName<ui::UIElement>("colorsGridView")->SetHeight(116);
-        slideFrom("animOpenColor", "animOpenColorFrom");
-    } else if (name == "texturesFlyout" || name == "backgroundsFlyout") {
-        const bool tex = name == "texturesFlyout";
-        storyboard = tex ? "animOpenTextures" : "animOpenBackgrounds";
-        if (content) {
-            content->SetWidth(w);
-            content->SetHeight(239);
-        }
-        auto items = FindName<ui::UIElement>(tex ? "textureGridView" : "backgroundGridView");
-        items->SetWidth(w - 4);
-        items->SetHeight(100);
-        auto groups = FindName<ui::UIElement>(tex ? "textureGroupsGridView" : "backgroundGroupsGridView");
-        groups->SetWidth(w - 4);
-        groups->SetHeight(135);
-        slideFrom(storyboard, tex ? "animOpenTexturesFrom" : "animOpenBackgroundsFrom");
-        // Packs installed since the lists were filled show their pictures.
-        try {
-            auto brushes = ::Data::BrushDataSource::GetInstance();
-            if (tex) {
-                morvex::TextureCatalog::GetInstance().Rebuild();
-                for (const auto& entry : morvex::TextureCatalog::GetInstance().GetItems())
-                    brushes->FindOrAddTexture(NarrowToWide(entry.name));
-            } else {
-                morvex::BackgroundCatalog::GetInstance().Rebuild();
-                for (const auto& entry : morvex::BackgroundCatalog::GetInstance().GetItems())
-                    brushes->FindOrAddBackground(NarrowToWide(entry.name));
-            }
-        } catch (const std::exception&) {
-        }
-    } else if (name == "fillToolsFlyout") {
-        storyboard = "animOpenFillTools";
-        const bool texture = Collage().fillKind == 1;
-        if (content) content->SetWidth(texture ? 484 : 394);
-        FindName<ui::UIElement>("FillTextureTransform")
-            ->SetVisibility(texture ? ui::Visibility::Visible : ui::Visibility::Collapsed);
-    }
-    const double pw = content ? content->Width() : 0, ph = content ? content->Height() : 0;
-    double left = ww * 0.5 - pw * 0.5, top = wh * 0.5 - ph * 0.5;
-    if (anchor) {
-        const ui::Rect a = GetElementBounds(anchor);
-        left = a.X + a.Width * 0.5 - pw * 0.5;
-        if (left < 0) left = 0;
-        if (left + pw > ww) left = ww - pw;
-        top = a.Y - ph;
-    }
-    panel->SetHorizontalOffset(left);
-    panel->SetVerticalOffset(top);
-    panel->SetIsOpen(true);
-    if (storyboard)
-        if (auto sb = std::dynamic_pointer_cast<ui::Storyboard>(FindObject(storyboard))) sb->Begin();
-}
-
-void MirrorPage::OnPopupClosed(const std::string& name) {
-    auto& c = Collage();
-    if (name == "colorsFlyout") {
-        if (isFillColorTarget_)
-            FindName<ui::Border>("colorRect")->SetBackground(std::make_shared<ui::SolidColorBrush>(c.fillColor));
-        ShowFillLayer();
-    } else if (name == "texturesFlyout") {
-        RenderTextureFill();
-        ShowFillLayer();
-    } else if (name == "backgroundsFlyout") {
-        RenderBackgroundFill();
-        ShowFillLayer();
-    }
-    // The app bar toggle of a closed panel springs back.
-    static const std::pair<const char*, const char*> toggles[] = {{"mirrorFlyout", "MirrorTemplate"},
-                                                                  {"ratioPopup", "Ratio"},
-                                                                  {"freeCollageBorderToolsFlyout", "Border"},
-                                                                  {"fillToolsFlyout", "Fill"}};
-    for (const auto& [popup, toggle] : toggles)
-        if (name == popup) FindName<ui::ToggleButton>(toggle)->SetIsChecked(false);
-}
-
-void MirrorPage::ShowFillLayer() {
-    const bool colour = Collage().fillKind == 0;
-    FindName<ui::Border>("colorRect")->SetVisibility(colour ? ui::Visibility::Visible : ui::Visibility::Collapsed);
-    FindName<ui::Border>("backTextureImage")
-        ->SetVisibility(colour ? ui::Visibility::Collapsed : ui::Visibility::Visible);
-}
-
-void MirrorPage::RenderTextureFill() {
-    // The previous fill stays when the texture cannot be drawn.
-    if (auto brush = TextureFillBrush(Collage(), canvas_.width, canvas_.height))
-        FindName<ui::Border>("backTextureImage")->SetBackground(brush);
-}
-
-void MirrorPage::RenderBackgroundFill() {
-    auto& c = Collage();
-    if (!c.backgroundImage.pixels) return;
-    FindName<ui::Border>("backTextureImage")->SetBackground(BrushOfPixels(c.backgroundImage, ui::Stretch::UniformToFill));
-}
-
 void MirrorPage::ManipulateCell(int32_t sender, double dx, double dy, double f) {
+    NoteChange();
     CloseOtherPanels(PopupNamed("currentImageFlyout"));
     auto& c = Collage();
     const bool sideBySide = IsSideBySide();
@@ -825,6 +564,7 @@ void MirrorPage::ManipulateCell(int32_t sender, double dx, double dy, double f) 
 }
 
 void MirrorPage::Zoom(double step) {
+    NoteChange();
     for (int32_t i = 0; i < 2; ++i) {
         auto& slot = Collage().slots[i];
         if (!slot.HasPixels()) continue;
@@ -889,313 +629,9 @@ void MirrorPage::OnEditFrameClick() {
 
 void MirrorPage::OnWindowSizeChanged() {
     ComputeWorkArea();
-    for (const char* name : {"inProgPage", "messageSave", "messageCheckInternetAccess"}) {
-        auto popup = PopupNamed(name);
-        if (popup->IsOpen())
-            if (auto box = std::dynamic_pointer_cast<MessageBoxBase>(popup->Child())) box->FitToWindow();
-    }
+    FitOpenMessageBoxes(*this);
     LayoutFrames(true, false);
     CloseOtherPanels();
-}
-
-void MirrorPage::OnBorderSlider(int32_t which, double value) {
-    auto& c = Collage();
-    if (which == 0)
-        c.innerBorder = static_cast<int32_t>(value);
-    else if (which == 1)
-        c.outerBorder = static_cast<int32_t>(value);
-    else
-        c.cornerRadius = static_cast<float>(value);
-    LayoutFrames(false, false);
-}
-
-void MirrorPage::OnTextureSlider(int32_t which, double value) {
-    auto& c = Collage();
-    switch (which) {
-        case 0: c.textureOffsetX = static_cast<float>(value); break;
-        case 1: c.textureOffsetY = static_cast<float>(value); break;
-        case 2: c.textureScaleX = c.textureScaleY = static_cast<float>(value / 100); break;
-        default: c.textureAngle = static_cast<float>(value); break;
-    }
-    RenderTextureFill();
-}
-
-void MirrorPage::OnColorItemClick(const ui::Inspectable& item) {
-    auto& c = Collage();
-    auto bindable = std::dynamic_pointer_cast<ui::BindableBase>(item);
-    std::wstring title;
-    if (bindable)
-        if (auto t = bindable->GetPropertyValue("Title")) title = ui::ValueTraits<std::wstring>::FromObject(t);
-    const int a = HexByte(title, 1), r = HexByte(title, 3), g = HexByte(title, 5), b = HexByte(title, 7);
-    if (title.empty() || title[0] != L'#' || a < 0 || r < 0 || g < 0 || b < 0) return;
-    const platform::Color colour{static_cast<uint8_t>(a), static_cast<uint8_t>(r), static_cast<uint8_t>(g),
-                                 static_cast<uint8_t>(b)};
-    if (isFillColorTarget_) {
-        c.fillColor = colour;
-        c.fillKind = 0;
-        ShowFillLayer();
-        FindName<ui::Border>("colorRect")->SetBackground(std::make_shared<ui::SolidColorBrush>(colour));
-    } else {
-        c.borderColor = colour;
-        for (int32_t i = 0; i < 2; ++i)
-            FindName<ui::Border>("imageBorder" + std::to_string(i))
-                ->SetBorderBrush(std::make_shared<ui::SolidColorBrush>(colour));
-        FindName<ui::Border>("externalBorderRect")->SetBackground(std::make_shared<ui::SolidColorBrush>(colour));
-    }
-}
-
-void MirrorPage::OnTextureItemClick(const ui::Inspectable& item) {
-    auto entry = std::dynamic_pointer_cast<::Data::BrushDataItem>(item);
-    if (!entry) return;
-    auto& c = Collage();
-    c.texturePath = entry->Title();
-    c.fillKind = 1;
-    RenderTextureFill();
-    ShowFillLayer();
-}
-
-void MirrorPage::OnBackgroundItemClick(const ui::Inspectable& item) {
-    auto entry = std::dynamic_pointer_cast<::Data::BrushDataItem>(item);
-    if (!entry) return;
-    auto& c = Collage();
-    c.fillKind = 2;
-    const std::wstring path = entry->Title();
-    if (path != c.backgroundPath || !c.backgroundImage.pixels) {
-        c.backgroundPath = path;
-        c.backgroundImage = PixelBuffer();
-        PixelBuffer picture;
-        auto file = PictureFile(path);
-        std::pair<int32_t, int32_t> size;
-        if (file && LoadOrientedImageLocked(file, 0, picture, &size) && picture.pixels)
-            c.backgroundImage = std::move(picture);
-    }
-    RenderBackgroundFill();
-    ShowFillLayer();
-}
-
-void MirrorPage::OnPackGroupClick(const std::shared_ptr<::Data::BrushDataGroup>& group, const wchar_t* builtInKey,
-                                  bool textures) {
-    if (!group) return;
-    const std::wstring key = group->UniqueId();
-    // A group whose download runs shows its progress; tapping it again starts nothing.
-    if (key != builtInKey && !morvex::CAddonsMgr::GetInstance().IsInstalled(WideToNarrow(key)) &&
-        group->InstallStatusVisibility() == ui::Visibility::Collapsed) {
-        if (HasInternetAccess()) {
-            try {
-                ::Data::AddonsPageDataSource::GetInstance()->DownloadAddon(key);
-            } catch (const std::exception&) {
-            }
-            group->SetDescription(L"Downloading...");
-            group->SetInstallStatusVisibility(ui::Visibility::Visible);
-            group->SetDescriptionVisibility(ui::Visibility::Collapsed);
-            group->SetProgressVisible(true);
-        } else {
-            PopupNamed("messageCheckInternetAccess")->SetIsOpen(true);
-        }
-    }
-    try {
-        auto brushes = ::Data::BrushDataSource::GetInstance();
-        if (textures)
-            brushes->SelectTextureGroup(group);
-        else
-            brushes->SelectBackgroundGroup(group);
-    } catch (const std::exception&) {
-    }
-    FindName<ui::GridView>(textures ? "textureGridView" : "backgroundGridView")->SetItemsSource(group->Items());
-}
-
-void MirrorPage::ContinueFileOpenPicker(ui::FileOpenPickerContinuationEventArgs& args) {
-    if (args.Files.empty() || !args.Files.front()) {
-        SetBusy(false);
-        return;
-    }
-    LoadBackgroundFile(args.Files.front());
-}
-
-void MirrorPage::LoadBackgroundFile(const std::shared_ptr<platform::StorageFile>& file) {
-    SetBusy(true);
-    auto page = std::weak_ptr<MirrorPage>(std::static_pointer_cast<MirrorPage>(SharedThis()));
-    auto dispatcher = platform::CoreDispatcher::Main();
-    (void)platform::ThreadPool::Instance().RunAsync([page, dispatcher, file] {
-        auto picture = std::make_shared<PixelBuffer>();
-        std::pair<int32_t, int32_t> size;
-        const bool ok = LoadOrientedImageLocked(file, 1024, *picture, &size) && picture->pixels;
-        (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, picture, ok] {
-            auto& c = Collage();
-            if (ok) {
-                c.backgroundImage = std::move(*picture);
-                // The catalogue picture is no longer the one shown.
-                c.backgroundPath.clear();
-                c.fillKind = 2;
-            }
-            auto p = page.lock();
-            if (!p) {
-                ClearBusyFlag();
-                return;
-            }
-            p->RenderBackgroundFill();
-            p->ShowFillLayer();
-            p->SetBusy(false);
-        });
-    });
-}
-
-void MirrorPage::BindBrushLists() { BindCollageBrushLists(*this); }
-
-void MirrorPage::OnOkClick() {
-    leavingForFinal_ = true;
-    const double s = 2500.0 / std::max(canvas_.width, canvas_.height);
-    auto composed = std::make_shared<PixelBuffer>();
-    if (!ComposeMirror(Collage(), canvas_.width, canvas_.height, s, *composed)) {
-        OnWriteFailed();
-        return;
-    }
-    SetBusy(true);
-    auto page = std::weak_ptr<MirrorPage>(std::static_pointer_cast<MirrorPage>(SharedThis()));
-    auto dispatcher = platform::CoreDispatcher::Main();
-    const int32_t cw = canvas_.width, ch = canvas_.height;
-    (void)platform::ThreadPool::Instance().RunAsync([page, dispatcher, composed, cw, ch] {
-        std::filesystem::path path;
-        bool ok = false;
-        try {
-            auto temp = platform::ApplicationData::Current().TemporaryFolder();
-            if (temp) {
-                path = temp->FsPath() / "collage.jpg";
-                codecs::EncodeOptions options;
-                options.quality = 1.0f;
-                options.dpiX = options.dpiY = 72.0;
-                std::vector<uint8_t> bytes;
-                if (codecs::EncodeJpeg(composed->pixels, composed->width, composed->height, options, bytes)) {
-                    platform::WriteFileAtomic(path, bytes.data(), bytes.size());
-                    ok = true;
-                }
-            }
-        } catch (const std::exception&) {
-            ok = false;
-        }
-        (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, composed, ok, path, cw, ch] {
-            auto p = page.lock();
-            if (!ok) {
-                if (p)
-                    p->OnWriteFailed();
-                else
-                    ClearBusyFlag();
-                return;
-            }
-            // Only a written composition becomes the current image.
-            auto& state = AppState::Instance();
-            {
-                std::lock_guard<std::recursive_mutex> g(state.history.GetLock());
-                state.history.Clear();
-                state.history.SetCurrentIndex(-1);
-                state.history.SetFirstIndex(0);
-            }
-            state.sourceImage = std::move(*composed);
-            if (state.renderedImage.width != cw || state.renderedImage.height != ch) {
-                state.renderedImage = PixelBuffer();
-                state.renderedImage.Allocate(cw, ch);
-            }
-            PixelBuffer::CopyScaledTo(state.sourceImage, state.renderedImage);
-            const auto folder = path.parent_path();
-            state.localImageFile = std::make_shared<platform::StorageFile>(path, folder, true);
-            state.origImagePath = path.wstring();
-            state.imageName = path.filename().wstring();
-            state.localImageFileName.clear();
-            state.savedImagePath.clear();
-            try {
-                ::Data::EffectsPageDataSource::GetInstance()->SetSelectedImage1(
-                    ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(state.renderedImage)));
-            } catch (const std::exception&) {
-            }
-            if (!p) {
-                ClearBusyFlag();
-                return;
-            }
-            p->SetBusy(false);
-            Velmora_::NavigateTo(PageNames::FinalPage, ui::Box(std::wstring(L"From Mirror")));
-        });
-    });
-}
-
-void MirrorPage::OnWriteFailed() {
-    leavingForFinal_ = false;
-    SetBusy(false);
-    FindName<ui::ToggleButton>("okButton")->SetIsChecked(false);
-    auto popup = PopupNamed("messageSaveFailed");
-    if (auto box = FindName<MessageSimple>("messageSaveFailedWindow"))
-        box->SetText(L"The picture could not be written.");
-    popup->SetIsOpen(true);
-}
-
-void MirrorPage::OnDataRequested(ui::DataRequestedEventArgs& args) {
-    auto& data = *args.Request->Data;
-    data.Properties.Title = L"Collage";
-    data.Properties.Description = L"Collage has been edited in " + platform::Package::Current().DisplayName();
-    auto page = std::weak_ptr<MirrorPage>(std::static_pointer_cast<MirrorPage>(SharedThis()));
-    data.SetDataProvider(ui::StandardDataFormats::StorageItems, [page](ui::DataProviderRequest& request) {
-        if (auto p = page.lock()) p->ProvideShareFile(request);
-    });
-}
-
-void MirrorPage::ProvideShareFile(ui::DataProviderRequest& request) {
-    SetBusy(true);
-    auto deferral = request.GetDeferral();
-    std::wstring extension;
-    float quality = 1.0f;
-    {
-        auto& settings = AppSettings::Instance();
-        std::lock_guard<std::recursive_mutex> g(settings.Lock());
-        extension = SaveExtensionOf(settings.EncoderId());
-        quality = settings.Quality();
-    }
-    std::shared_ptr<platform::StorageFile> file;
-    try {
-        file = platform::ApplicationData::Current().TemporaryFolder()->CreateFile(
-            L"collage" + extension, platform::CreationCollisionOption::ReplaceExisting);
-    } catch (const std::exception&) {
-        file.reset();
-    }
-    auto composed = std::make_shared<PixelBuffer>();
-    const double s = 2500.0 / std::max(canvas_.width, canvas_.height);
-    if (!file || !ComposeMirror(Collage(), canvas_.width, canvas_.height, s, *composed)) {
-        SetBusy(false);
-        deferral->Complete();
-        return;
-    }
-    auto page = std::weak_ptr<MirrorPage>(std::static_pointer_cast<MirrorPage>(SharedThis()));
-    auto dispatcher = platform::CoreDispatcher::Main();
-    ui::DataProviderRequest* target = &request;
-    (void)platform::ThreadPool::Instance().RunAsync([page, dispatcher, composed, file, extension, quality, deferral,
-                                                  target] {
-        bool ok = false;
-        try {
-            codecs::EncodeOptions options;
-            options.quality = quality;
-            std::vector<uint8_t> bytes;
-            const int32_t* px = composed->pixels;
-            const int32_t w = composed->width, h = composed->height;
-            if (extension == L".png")
-                ok = codecs::EncodePng(px, w, h, options, bytes);
-            else if (extension == L".tiff")
-                ok = codecs::EncodeTiff(px, w, h, options, bytes);
-            else if (extension == L".bmp")
-                ok = codecs::EncodeBmp(px, w, h, options, bytes);
-            else
-                ok = codecs::EncodeJpeg(px, w, h, options, bytes);
-            if (ok) platform::WriteFileAtomic(file->FsPath(), bytes.data(), bytes.size());
-        } catch (const std::exception&) {
-            ok = false;
-        }
-        (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, file, ok, deferral, target] {
-            // Nothing is handed on that was not written.
-            if (ok) target->SetData({file});
-            deferral->Complete();
-            if (auto p = page.lock())
-                p->SetBusy(false);
-            else
-                ClearBusyFlag();
-        });
-    });
 }
 
 void RegisterMirrorPage() {

@@ -11,6 +11,8 @@
 #include "app/Common/AppState.h"
 #include "app/Common/NavigationArgs.h"
 #include "app/ContinuationManager.h"
+#include "pages/CollagePageSupport.h"
+#include "pages/CompositionStore.h"
 #include "pages/PicFramesPage.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Controls.h"
@@ -21,6 +23,12 @@ namespace Velmora_ {
 // The side-by-side and stacked templates.
 extern const wchar_t* const kMirrorSideBySideTemplate;
 extern const wchar_t* const kMirrorStackedTemplate;
+
+// The mirror page's panels, in the order they are closed.
+inline constexpr const char* kMirrorPanels[] = {"mirrorFlyout",      "colorsFlyout",       "texturesFlyout",
+                                                "textureTransformPopup", "backgroundsFlyout", "ratioPopup",
+                                                "borderPopup",       "currentImageFlyout", "fillToolsFlyout",
+                                                "freeCollageBorderToolsFlyout"};
 
 // Renders the composition of a canvasWidth x canvasHeight mirror page at
 // scale s into out. False (out empty) when the output would have no pixels.
@@ -56,6 +64,31 @@ public:
     void OnCanvasTapped(double x, double y);
     void OnOkClick();
 
+    // Handlers of the page's controls.
+    void OnHomeClick();
+    void OpenPanelAt(const std::string& panel, const std::string& anchor);
+    void OnFillColorClick();
+    void OnBorderColorClick();
+    void OnBackgroundFileClick();
+    void OnEditFrameClick();
+    void OnZoomInClick() { Zoom(0.01); }
+    void OnZoomOutClick() { Zoom(-0.01); }
+    void OnColorItemClick(const ui::Inspectable& item);
+    void OnTextureItemClick(const ui::Inspectable& item);
+    void OnBackgroundItemClick(const ui::Inspectable& item);
+    void OnTextureGroupClick(const ui::Inspectable& group);
+    void OnBackgroundGroupClick(const ui::Inspectable& group);
+    // which: 0 inner border, 1 outer border, 2 corner radius.
+    void OnBorderSlider(int32_t which, double value);
+    // which: an index into kTextureSliders.
+    void OnTextureSlider(int32_t which, double value);
+
+    // Completion of the share file: hands it to the request.
+    class OnSaveImageToFileShare : public CompositionShareHandler {
+    public:
+        using CompositionShareHandler::CompositionShareHandler;
+    };
+
     const CanvasGeometry& Canvas() const { return canvas_; }
     bool IsUnchanged() const { return isUnchanged_; }
     bool IsFillColorTarget() const { return isFillColorTarget_; }
@@ -63,17 +96,17 @@ public:
 
 private:
     void ComputeWorkArea();
-    void SetBusy(bool busy);
+    // Shows the kept composition on this page instance as it was left.
+    void RestoreComposition();
+    // Shows the composition a killed run left stored; without one the start page.
+    void ResumeStoredComposition();
+    // The composition changed: it is stored once this pass ends.
+    void NoteChange() {
+        if (!resuming_) NoteCompositionChanged(CompositionKind::Mirror);
+    }
+    void SetBusy(bool busy) { SetCollageBusy(*this, busy); }
     void OnWindowSizeChanged();
-    void OnBorderSlider(int32_t which, double value);
-    void OnTextureSlider(int32_t which, double value);
-    void OnColorItemClick(const ui::Inspectable& item);
-    void OnTextureItemClick(const ui::Inspectable& item);
-    void OnBackgroundItemClick(const ui::Inspectable& item);
-    void OnPackGroupClick(const std::shared_ptr<::Data::BrushDataGroup>& group, const wchar_t* builtInKey,
-                          bool textures);
     void OnPopupClosed(const std::string& name);
-    void OnEditFrameClick();
     void BindBrushLists();
     void LoadBackgroundFile(const std::shared_ptr<platform::StorageFile>& file);
     void OnWriteFailed();
@@ -86,6 +119,7 @@ private:
     CanvasGeometry canvas_;
     bool isFillColorTarget_ = false;
     bool isUnchanged_ = true;
+    bool resuming_ = false;
     bool leavingForEditor_ = false, leavingForFinal_ = false;
     std::vector<ui::EventSubscription> visitSubscriptions_;
     std::shared_ptr<ui::ImageBrush> placeholder_;

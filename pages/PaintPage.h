@@ -1,38 +1,42 @@
 // Paint: strokes of a brush that reveals a layer (a filter of the photo, a
 // palette colour, a tiled texture, a background picture or the unpainted
 // photo) over the photo, kept as one paint record.
+//
+// The page's files: PaintPage.cpp (opening, the filter thumbnails, window
+// sizes, undo, redo, OK and leaving), PaintPageStrokes.cpp (brush layers,
+// dabs and strokes, the record), PaintPagePanels.cpp (the brush panels and
+// the recent brushes).
 #pragma once
 
 #include <array>
 #include <memory>
 #include <vector>
 
-#include "bridge/DXImageSource.h"
-#include "operations/OperationParams.h"
-#include "pages/ToolPage.h"
+#include "pages/BrushStrokePage.h"
 #include "platform/ui/Animation.h"
 
 namespace Data {
+class BrushDataSource;
 class EffectsPageDataGroup;
 }
 
 namespace Velmora_ {
 
-class PaintPage : public ToolPage {
+class PaintPage : public BrushStrokePage {
 public:
     PaintPage();
 
     // Zoom of the magnifier.
-    static constexpr float kMagnifierZoom = 2.0f;
+    static constexpr float kMagnifierZoom = kLensZoom;
 
     void Undo();
     void Redo();
-    void OnApplyClick();
-    void OnHomeClick();
+    void OnApplyClick() { KeepStrokes(); }
+    void OnHomeClick() { StandardHome(); }
     void EnterPanZoomMode();
     void ExitPanZoomMode();
-    void DrawDabAt(float x, float y);
-    void PlaceMagnifier(ui::Point point);
+    void DrawDabAt(float x, float y) override;
+    void PlaceMagnifier(ui::Point point) { PlaceLens(point); }
     // Fits the layer to stroke's brush and takes its settings; true when the
     // layer was made again.
     bool RenderLayerSync(const morvex::BrushStroke& stroke);
@@ -41,27 +45,32 @@ public:
     void PushRecentBrush(const morvex::BrushStroke& brush);
     void RebuildRecentBrushes(const std::vector<morvex::BrushStroke>& strokes);
 
-    const std::vector<morvex::BrushStroke>& Strokes() const { return strokes_; }
-    int32_t LastVisibleStroke() const { return lastVisibleStroke_; }
+    int32_t LastVisibleStroke() const { return lastVisible_; }
     const morvex::BrushStroke& CurrentBrush() const { return currentBrush_; }
     const std::array<morvex::BrushStroke, 3>& RecentBrushes() const { return recentBrushes_; }
     const PixelBuffer& LayerImage() const { return layerImage_; }
     const PixelBuffer& BaseImage() const { return baseImage_; }
-    const PixelBuffer& ShownImage() const { return renderer_->pixels; }
     bool PanZoomMode() const { return panZoomMode_; }
     int32_t LayerRenders() const { return layerRenders_; }
 
 protected:
     void OnArrived() override;
-    void OnLayoutChanged() override;
-    void OnLeaving() override;
+    bool BeginStroke() override;
+    void EndStroke() override { StoreStroke(); }
+    void LayoutPreview(int32_t w, int32_t h) override;
+    void ClosePanels() override { ClosePanelsExcept(nullptr); }
+    bool InPanMode() const override { return panZoomMode_; }
+    void OnResizeTimerTick() override;
 
 private:
+    // The app's brush catalogue; null when the app has none.
+    static std::shared_ptr<::Data::BrushDataSource> Brushes();
     void Wire();
-    void LayoutPreview(int32_t w, int32_t h);
-    void ShowPreview();
+    void OpenBrushTools();
+    void OnSketchClick();
+    void OnPackGroupClick(const ui::Inspectable& item, const char* list, const wchar_t* builtIn, bool textures);
+    void OnFilterGroupClick(const ui::Inspectable& item);
     void CommitPaintOperation();
-    std::vector<morvex::BrushStroke> VisibleStrokes() const;
     PixelBuffer DrawVisibleStrokes(PixelBuffer photo) const;
     void StoreStroke();
     void StartFilterLayer();
@@ -74,10 +83,6 @@ private:
     void LoadBackgroundLayer(const std::wstring& path);
     void DropLayerBitmap() { renderer_->ReleaseDabBitmap(); }
     void OpenPanel(const char* popupName, const char* storyboard, const char* animation);
-    void OnPointerPressed(ui::PointerRoutedEventArgs& e);
-    void OnPointerMoved(ui::PointerRoutedEventArgs& e);
-    void OnPointerReleased(ui::PointerRoutedEventArgs& e);
-    void SampleStep(ui::PointerRoutedEventArgs& e);
     void OnBrushSizeChanged(double value);
     void OnCleanerClick();
     void OnFilterItemClick(const ui::Inspectable& item);
@@ -87,30 +92,17 @@ private:
     void SetStackImage(int32_t slot, const ui::ImageSourcePtr& image);
     ui::ImageSourcePtr StackImage(int32_t slot);
     void ReplaceLayer(PixelBuffer layer);
-    void OnResizeTimerTick();
     void FinishResize(PixelBuffer base);
-
-    class OnCompleteReplay;
-    void ReplayFitted(int32_t boxWidth, int32_t boxHeight, void (PaintPage::*step)(PixelBuffer), bool unlessSameSize);
     void PrepareFilterThumbnails(PixelBuffer thumbnail);
     void ShowFilterGroup(const std::shared_ptr<Data::EffectsPageDataGroup>& group);
-    std::shared_ptr<ui::DispatcherTimer> resizeTimer_;
-    ui::EventToken tickToken_;
 
-    std::shared_ptr<DXImageSource> renderer_;
-    PixelBuffer workImage_;
     PixelBuffer baseImage_;
     PixelBuffer layerImage_;
-    std::vector<morvex::BrushStroke> strokes_;
-    int32_t lastVisibleStroke_ = -1;
     morvex::BrushStroke currentBrush_;
     std::array<morvex::BrushStroke, 3> recentBrushes_;
     bool isChanged_ = false;
-    bool firstDab_ = true;
-    bool strokeActive_ = false;
     bool panZoomMode_ = false;
     bool loaded_ = false;
-    ui::Point lastPointerPosition_{0, 0};
     int32_t thumbnailCell_ = 0;
     int32_t layerRenders_ = 0;
 };

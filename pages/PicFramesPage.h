@@ -18,6 +18,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Items.h"
 #include "platform/ui/Services.h"
+#include "pages/CollagePageSupport.h"
+#include "pages/CompositionStore.h"
 
 namespace Velmora_ {
 
@@ -28,6 +30,11 @@ inline constexpr const wchar_t* kEmptyCellPicture = L"ms-appx:///Assets/backgrou
 inline constexpr const wchar_t* kDefaultCollageTexture = L"Assets\\textures\\tex0.jpg";
 // Photos are decoded with their longer side at most this.
 inline constexpr int32_t kCollagePhotoBound = 1250;
+// The collage page's panels, in the order they are closed.
+inline constexpr const char* kCollagePanels[] = {"framesFlyout",       "colorsFlyout",  "texturesFlyout",
+                                                 "textureTransformPopup", "backgroundsFlyout", "ratioPopup",
+                                                 "borderPopup",        "currentImageFlyout", "fillToolsFlyout",
+                                                 "freeCollageBorderToolsFlyout", "addImageToolsFlyout"};
 
 struct CanvasGeometry {
     int32_t left = 0, top = 0, width = 0, height = 0;
@@ -94,6 +101,24 @@ public:
     void RedrawTextureFill();
     void RedrawBackgroundFill();
     void UpdateFreeOuterFrame();
+    void OnTemplateItemClick(const ui::Inspectable& item);
+    void OnRatioChecked(const std::shared_ptr<ui::RadioButton>& button, int32_t index);
+    // which: 0 inner border, 1 outer border, 2 corner radius.
+    void OnBorderChanged(int32_t which, double value);
+    void OnColorItemClick(const ui::Inspectable& item);
+    void OnTextureGroupClick(const ui::Inspectable& group);
+    void OnBackgroundGroupClick(const ui::Inspectable& group);
+    void OnTextureItemClick(const ui::Inspectable& item);
+    void OnBackgroundItemClick(const ui::Inspectable& item);
+    // which: an index into kTextureSliders.
+    void OnTextureSlider(int32_t which, double value);
+    void OnBorderColorClick();
+    void OnFillColorClick();
+    void OnBackgroundFileClick();
+    void OnAddFromFileClick();
+    void OnAddFromCameraClick();
+    void OnHomeClick();
+    void OpenPanelAt(const std::string& panel, const std::string& anchor);
 
     // Editing by touch.
     void OnCanvasTapped(ui::Point canvasPoint);
@@ -128,6 +153,11 @@ public:
     // Sharing: a freshly composed "collage" in the save format's type.
     void OnDataRequested(ui::DataRequestedEventArgs& args);
     void ProvideShareFile(ui::DataProviderRequest& request);
+    // Completion of the share file: hands it to the request.
+    class OnSaveImageToFileShare : public CompositionShareHandler {
+    public:
+        using CompositionShareHandler::CompositionShareHandler;
+    };
 
     const CanvasGeometry& Canvas() const { return canvas_; }
     int32_t AvailableWidth() const { return availableWidth_; }
@@ -151,21 +181,28 @@ private:
     // Decodes the slots' photos on the pool; back on the UI thread lays them
     // out and selects selectAfter (template mode).
     void LoadSlots(std::vector<int32_t> slots, bool freeCollage, int32_t selectAfter);
-    void OnTemplateItemClick(const Data::PicFramesPageDataItemPtr& item);
+    // Decodes one slot's photo on the pool; OnCellPhotoLoaded places it.
+    void LoadOneSlot(int32_t cell);
+    // Shows a kept composition on this page instance as the user left it.
+    void RestoreArrangement();
+    // Free collage: canvas, fill layers and outer frame for the canvas size.
+    void ApplyFreeCanvasSize();
+    // The selection outline and the free photo's frame on the selected cell.
+    void FollowSelection();
+    void ApplyBorderSetting(int32_t which, double value);
+    // The composition changed: it is stored once this pass ends.
+    void NoteChange() {
+        if (!resuming_) NoteCompositionChanged(CompositionKind::Collage);
+    }
+    // Shows the composition a killed run left stored; without one a new collage.
+    void ResumeStoredComposition();
+    void ShowResumedPhotos(std::vector<int32_t> loaded);
     void EnterFreeCollage();
     void AfterTemplateGrew();
     void OnWindowSizeChanged();
-    void OnRatioChecked(const std::shared_ptr<ui::RadioButton>& button, int32_t index);
-    void OnBorderChanged(int32_t which, double value);
-    void OnColorItemClick(const ui::Inspectable& item);
     void OnPopupClosed(const std::string& name);
-    void SetBusy(bool busy);
-    void OnPackGroupClick(const std::shared_ptr<::Data::BrushDataGroup>& group, const wchar_t* builtInKey,
-                          bool textures);
-    void OnTextureItemClick(const ui::Inspectable& item);
-    void OnBackgroundItemClick(const ui::Inspectable& item);
+    void SetBusy(bool busy) { SetCollageBusy(*this, busy); }
     void LoadBackgroundFile(const std::shared_ptr<platform::StorageFile>& file);
-    void OnTextureSlider(int32_t which, double value);
     void BindBrushLists();
     void OnBlinkTick();
     std::shared_ptr<ui::Popup> PopupNamed(const std::string& name) { return FindName<ui::Popup>(name); }
@@ -180,6 +217,8 @@ private:
     bool pickingCellPhoto_ = false, pickingBackground_ = false;
     bool colorTarget_ = false;
     bool resettingRatio_ = false;
+    bool restoring_ = false;
+    bool resuming_ = false;
     ui::DispatcherTimerPtr blinkTimer_, templateWaitTimer_;
     std::vector<ui::EventSubscription> visitSubscriptions_;
     std::shared_ptr<ui::ImageBrush> placeholder_;

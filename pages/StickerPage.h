@@ -2,12 +2,17 @@
 // scales, turns and stretches, drawn live through the renderer with its
 // blurred drop shadow cast by a lamp, and written as one sticker record on
 // every change.
+//
+// The page's files: StickerPage.cpp (opening, the record, window sizes,
+// leaving), StickerPageCatalogue.cpp (sticker and texture groups, the
+// sticker choice, the panels), StickerPagePlacement.cpp (the box by touch),
+// StickerPageStyle.cpp (colours, shadow and lamp, invert, style presets and
+// the two previews).
 #pragma once
 
 #include <sstream>
 
-#include "pages/BoxManipulator.h"
-#include "pages/ToolPage.h"
+#include "pages/PlacedItemPage.h"
 #include "platform/ui/Animation.h"
 
 namespace Velmora_ {
@@ -18,7 +23,7 @@ class StickerPageDataGroup;
 class StickerPageDataItem;
 }
 
-class StickerPage : public ToolPage {
+class StickerPage : public PlacedItemPage {
 public:
     StickerPage();
 
@@ -31,21 +36,19 @@ public:
     // The box gets the reference size for the aspect ratio (the rotation stays).
     void SetStickerAspect(double aspect);
 
-    double GetStickerAngle();
-    void SetStickerAngle(double angle);
-    PlacedBox StickerBox();
-    void PlaceHandles();
+    double GetStickerAngle() { return ItemAngle(); }
+    void SetStickerAngle(double angle) { SetItemAngle(angle); }
+    PlacedBox StickerBox() { return ItemBox(); }
 
     void ToggleShadow();
     // With placeLamp, the lamp is centred on the picture's centre moved by (ox, oy).
     void EnableShadow(double ox, double oy, bool placeLamp);
     void DisableShadow();
-    void PlaceShadowFromLamp();
     void EnableInvert();
     void DisableInvert();
     void UpdateInvertClip();
     void RenderFillPreview();
-    void RenderShadowPreview();
+    void RenderShadowPreview() override;
     // One line describing the current look as a style preset, to the debugger output.
     std::wstring TraceStyle();
 
@@ -58,70 +61,55 @@ public:
     void ShowGroup(const std::shared_ptr<Data::StickerPageDataGroup>& group);
     void OpenStylesPanel();
     void OpenTexturesPanel();
-    // Closes every open panel but the named one (none: all).
-    void CloseFlyoutsExcept(const std::string& keep);
     // Places the panel over the anchor (none: centred in the window) and opens it.
     void PlaceFlyout(const ui::UIElementPtr& anchor, const std::string& popup);
-    // Back to the editor at once when nothing changed, else the question.
-    void OnLeaveRequested();
-    // Renders of each preview so far.
+    // Renders of the fill preview so far.
     int32_t FillRenders() const { return fillRenders_; }
-    int32_t ShadowRenders() const { return shadowRenders_; }
-    int32_t ResizeReplays() const { return resizeReplays_; }
-
-    // The resized picture's replay is done: it is shown on the UI thread.
-    class OnCompleteApplyChangesAndSetupAfterResizeWindow : public IOnCompleteHandler {
-    public:
-        OnCompleteApplyChangesAndSetupAfterResizeWindow(ui::WindowPtr window, std::shared_ptr<PixelBuffer> image,
-                                                        std::weak_ptr<StickerPage> page)
-            : window_(std::move(window)), image_(std::move(image)), page_(std::move(page)) {}
-        void OnComplete() override;
-
-    private:
-        ui::WindowPtr window_;
-        std::shared_ptr<PixelBuffer> image_;
-        std::weak_ptr<StickerPage> page_;
-    };
 
 protected:
     void OnArrived() override;
-    void OnLayoutChanged() override;
     void OnLeaving() override;
     // The picture and the second preview image are shown again.
     void OnResuming() override { InvalidateImages(); }
 
+    Data::PlacedItemSettings& Look() override;
+    void Commit() override {
+        ClipSticker();
+        CommitSticker();
+    }
+    void LayoutItemImage(int32_t w, int32_t h) override;
+    void ReplaceFromNewest(int32_t shownWidth) override;
+    void OnBoxResized() override { ScheduleRefresh(); }
+    void OnItemMoved() override { UpdateInvertClip(); }
+    void OnResizeBegins() override { CloseFlyoutsExcept({}); }
+    void OnHandlesPlaced() override { UpdateInvertClip(); }
+
 private:
     static std::shared_ptr<Data::StickerPageDataSource> Stickers();
-    ui::Point ImageOrigin();
-    void SetStickerBox(const PlacedBox& box);
-    void LayoutSticker(int32_t w, int32_t h);
     void PlaceNewSticker();
+    // The shape and its shadow are shown inside the picture only, as they are drawn into it.
+    void ClipSticker();
     // Applies the sticker item with the scale factor; restores the look when full.
     void RestoreFromItem(const morvex::StickerItem& s, double scale, bool full, bool scaleBlur);
-    void ShowShadowState(bool on);
+    // After the box changed its size: the handles, the shadow and both previews.
+    void RefreshBox();
     void SetInvertFillColor();
     void ScheduleRefresh();
     // The style thumbnails are drawn again with the current shape and flips.
     void RefreshStylePreviews();
-    void SetViewSource(const char* name, const ui::Inspectable& source);
     // The previews and the style thumbnails show the flips at once.
     void ShowFlip();
-    void OnHandleDelta(BoxManipulator::Handle h, const ui::ManipulationDelta& d);
+    void OpenFillTools(int32_t target);
+    void OpenShadowTools();
+    void OnFillTransparencyChanged(double value);
+    void OnTextureGroupPicked(const ui::Inspectable& item);
     void OpenListPanel(const std::string& flyout, const std::vector<std::string>& lists, const char* slide,
                        const char* storyboard, const ui::UIElementPtr& anchor);
     void OpenFlyout(const std::string& name, const char* anchor);
-    void OnResizeTimerTick();
-    void ApplyResizedImage(const std::shared_ptr<PixelBuffer>& image);
 
-    BoxManipulator manipulator_;
     int32_t colorTarget_ = 0;
     int32_t fillRenders_ = 0;
-    int32_t shadowRenders_ = 0;
-    int32_t resizeReplays_ = 0;
-    std::shared_ptr<ui::DispatcherTimer> resizeTimer_;
     std::shared_ptr<ui::DispatcherTimer> renderTimer_;
-    bool isChanged_ = false;
-    bool arrived_ = false;
 };
 
 }  // namespace Velmora_

@@ -1,10 +1,14 @@
 // Text: one text laid over the picture, shown live by the page's text box
 // and written as one text record on every change; its drop shadow cast by a
 // lamp the user drags, drawn through the renderer and blurred.
+//
+// The page's files: TextPage.cpp (opening, the record, window sizes,
+// leaving), TextPageShadow.cpp (the shadow and its lamp),
+// TextPagePlacement.cpp (the box by touch and the typed text),
+// TextPageStyling.cpp (the panels, fonts, colours and attributes).
 #pragma once
 
-#include "pages/BoxManipulator.h"
-#include "pages/ToolPage.h"
+#include "pages/PlacedItemPage.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Items.h"
 
@@ -16,7 +20,7 @@ class TextPageDataGroup;
 class TextPageDataItem;
 }
 
-class TextPage : public ToolPage {
+class TextPage : public PlacedItemPage {
 public:
     TextPage();
 
@@ -26,13 +30,11 @@ public:
     void ToggleShadow();
     // With hasPoint, the lamp is centred on (x, y) taken from the picture's centre.
     void EnableShadow(bool hasPoint = false, double x = 0, double y = 0);
-    void RenderShadowPreview();
-    void PlaceShadowFromLamp();
-    void PlaceHandles();
+    void RenderShadowPreview() override;
 
-    double GetTextAngle();
-    void SetTextAngle(double angle);
-    PlacedBox TextBox();
+    double GetTextAngle() { return ItemAngle(); }
+    void SetTextAngle(double angle) { SetItemAngle(angle); }
+    PlacedBox TextBox() { return ItemBox(); }
     int32_t ColorTarget() const { return colorTarget_; }
     // The stroke tools: the colour panel and the transparency slider then set the stroke.
     void OpenStrokeTools();
@@ -42,14 +44,10 @@ public:
     void OnFontGroupPicked(const std::shared_ptr<Data::TextPageDataGroup>& group);
     // The texture groups and the chosen group's textures, as wide as the window, over the style button.
     void OpenTexturesPanel();
-    // Closes every open panel but the named one (none: all).
-    void CloseFlyoutsExcept(const std::string& keep);
     // The text entry, placed for the text box.
     void OpenTextEditor();
     // Places the panel over the anchor (none: centred in the window) and opens it.
     void PlaceFlyout(const ui::UIElementPtr& anchor, const std::string& popup);
-    // Back to the editor at once when nothing changed, else the question.
-    void OnLeaveRequested();
     // The selected font of the list becomes the text's font; the panel stays open.
     void OnFontSelected(const std::shared_ptr<ui::ListViewBase>& list);
     // Closes the text entry, the attributes, fonts, colours or textures panel.
@@ -57,58 +55,46 @@ public:
     void OnFontStyleChanged(const std::wstring& name);
     void OnFontWeightChanged(const std::wstring& name);
     void OnFontStretchChanged(const std::wstring& name);
-    // Renders of the shadow so far (each one draw and one blur).
-    int32_t ShadowRenders() const { return shadowRenders_; }
-    // History replays after window size changes so far.
-    int32_t ResizeReplays() const { return resizeReplays_; }
-
-    // The resized picture's replay is done: it is shown on the UI thread.
-    class OnCompleteApplyChangesAndSetupAfterResizeWindow : public IOnCompleteHandler {
-    public:
-        OnCompleteApplyChangesAndSetupAfterResizeWindow(ui::WindowPtr window, std::shared_ptr<PixelBuffer> image,
-                                                        std::weak_ptr<TextPage> page)
-            : window_(std::move(window)), image_(std::move(image)), page_(std::move(page)) {}
-        void OnComplete() override;
-
-    private:
-        ui::WindowPtr window_;
-        std::shared_ptr<PixelBuffer> image_;
-        std::weak_ptr<TextPage> page_;
-    };
 
 protected:
     void OnArrived() override;
-    void OnLayoutChanged() override;
-    void OnLeaving() override;
+
+    Data::PlacedItemSettings& Look() override;
+    void Commit() override { CommitText(); }
+    void LayoutItemImage(int32_t w, int32_t h) override {
+        LayoutImage(w, h);
+        PlaceViewer();
+        PlaceBars("textControls");
+    }
+    void ReplaceFromNewest(int32_t shownWidth) override;
+    void OnBoxResized() override { RenderShadowPreview(); }
+    void OnFlyoutsClosed(const std::string& keep) override;
 
 private:
     static std::shared_ptr<Data::TextPageDataSource> Text();
-    void SetTextBox(const PlacedBox& box);
+    // Record alignment: Left 0, Right 1, Center 2, anything else 0.
+    static int32_t AlignmentCode(ui::TextAlignment a);
     void PlaceNewText();
     // Applies the text item with the scale factor; restores fonts and colours when full.
     void RestoreFromItem(const morvex::TextItem& t, double scale, bool full, bool scaleBlur);
-    void LampFromShadow(double originX, double originY, const PlacedBox& text, const PlacedBox& shadow);
-    void ShowShadowState(bool on);
     // The entry, size, bold, italic, flip and alignment controls as the text has them.
     void ShowTextControls();
-    // A corner or edge handle step.
-    void OnHandleDelta(BoxManipulator::Handle h, const ui::ManipulationDelta& d);
     void OnTextChangedByUser();
+    // The box made large enough for its whole text (never smaller).
+    void FitBoxToText();
     void OnColorPicked(int32_t index);
+    void OnFontPicked(const ui::Inspectable& item);
+    void OnTextureGroupPicked(const ui::Inspectable& item);
+    void OpenFillTools();
+    void OpenShadowTools();
+    void OnFillTransparencyChanged(double value);
+    // A change the shadow shows: it is drawn again, then committed.
+    void Redraw(const std::function<void()>& change);
     void TakeFont(const Data::TextPageDataItem& item);
     void OpenFlyout(const std::string& name);
-    void BeginStoryboard(const char* name, const char* slide = nullptr, double from = 0);
     void SizeElement(const char* name, double width, double height);
-    void OnResizeTimerTick();
-    void ApplyResizedImage(const std::shared_ptr<PixelBuffer>& image);
 
-    BoxManipulator manipulator_;
     int32_t colorTarget_ = 0;
-    int32_t shadowRenders_ = 0;
-    int32_t resizeReplays_ = 0;
-    std::shared_ptr<ui::DispatcherTimer> resizeTimer_;
-    bool isChanged_ = false;
-    bool arrived_ = false;
     bool showingControls_ = false;
 };
 

@@ -18,6 +18,7 @@ constexpr int32_t E_ALREADY_EXISTS_CODE = static_cast<int32_t>(0x800700B7u);
 constexpr int32_t E_BAD_FORMAT_CODE = static_cast<int32_t>(0x88982F50u);  // unknown image format
 constexpr int32_t E_WRITE_FAULT_CODE = static_cast<int32_t>(0x8007001Du);
 constexpr int32_t E_DISK_FULL_CODE = static_cast<int32_t>(0x80070070u);
+constexpr int32_t E_FILE_TOO_LARGE_CODE = static_cast<int32_t>(0x800700DFu);
 
 class PlatformException : public std::runtime_error {
 public:

@@ -1,5 +1,7 @@
 #include "platform/Imaging.h"
 
+#include "imagecore/Parallel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -75,18 +77,36 @@ void BuildTaps(int32_t srcLen, int32_t dstLen, std::vector<Taps>& taps, std::vec
     }
 }
 
+// One source row scaled across to dw pixels of 4 channels of 16 bits (value
+// x 256), through the taps of each destination pixel.
+template <class TapsT>
+void ScaleRowAcross(const uint32_t* row, const TapsT* taps, const int32_t* weights, int32_t dw, uint16_t* out) {
+    for (int32_t x = 0; x < dw; ++x) {
+        const TapsT& t = taps[x];
+        const int32_t* w = weights + t.offset;
+        uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+        for (int32_t k = 0; k < t.count; ++k) {
+            const uint32_t p = row[t.first + k];
+            const uint32_t wk = static_cast<uint32_t>(w[k]);
+            c0 += (p & 0xFF) * wk;
+            c1 += ((p >> 8) & 0xFF) * wk;
+            c2 += ((p >> 16) & 0xFF) * wk;
+            c3 += (p >> 24) * wk;
+        }
+        out[x * 4 + 0] = static_cast<uint16_t>((c0 + 8) >> 4);
+        out[x * 4 + 1] = static_cast<uint16_t>((c1 + 8) >> 4);
+        out[x * 4 + 2] = static_cast<uint16_t>((c2 + 8) >> 4);
+        out[x * 4 + 3] = static_cast<uint16_t>((c3 + 8) >> 4);
+    }
+}
+
 }  // namespace
 
 namespace {
 
-// Calls rows(first, last) for bands of [0, count) on the host's cores.
+// Calls rows(first, last) for bands of [0, count) on the process's worker pool.
 void InBands(int32_t count, const std::function<void(int32_t, int32_t)>& rows) {
-    const int32_t bands = std::clamp<int32_t>(count / 32, 1, int32_t(std::max(1u, std::thread::hardware_concurrency())));
-    std::vector<std::thread> helpers;
-    for (int32_t b = 1; b < bands; ++b)
-        helpers.emplace_back(rows, int32_t(int64_t(count) * b / bands), int32_t(int64_t(count) * (b + 1) / bands));
-    rows(0, int32_t(int64_t(count) / bands));
-    for (auto& h : helpers) h.join();
+    morvex::ForEachPart(count, 32, 0, [&](int64_t y0, int64_t y1) { rows(int32_t(y0), int32_t(y1)); });
 }
 
 // acc[i] += in[i] * weight for count values, eight at a time where the
@@ -129,23 +149,7 @@ bool ScaleBgraArea(const uint32_t* src, int32_t sw, int32_t sh, uint32_t* dst, i
         for (int32_t y = y0; y < y1; ++y) {
             const uint32_t* row = src + size_t(y) * sw;
             uint16_t* out = mid.data() + size_t(y) * dw * 4;
-            for (int32_t x = 0; x < dw; ++x) {
-                const Taps& t = xt[x];
-                const int32_t* w = xw.data() + t.offset;
-                uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-                for (int32_t k = 0; k < t.count; ++k) {
-                    const uint32_t p = row[t.first + k];
-                    const uint32_t wk = static_cast<uint32_t>(w[k]);
-                    c0 += (p & 0xFF) * wk;
-                    c1 += ((p >> 8) & 0xFF) * wk;
-                    c2 += ((p >> 16) & 0xFF) * wk;
-                    c3 += (p >> 24) * wk;
-                }
-                out[x * 4 + 0] = static_cast<uint16_t>((c0 + 8) >> 4);
-                out[x * 4 + 1] = static_cast<uint16_t>((c1 + 8) >> 4);
-                out[x * 4 + 2] = static_cast<uint16_t>((c2 + 8) >> 4);
-                out[x * 4 + 3] = static_cast<uint16_t>((c3 + 8) >> 4);
-            }
+            ScaleRowAcross(row, xt.data(), xw.data(), dw, out);
         }
     });
     // Vertical pass.
@@ -228,23 +232,7 @@ void BgraRowScaler::PushRow(const uint32_t* row) {
         return;
     }
     uint16_t* out = window_.data() + size_t(received_ % capacityRows_) * dw_ * 4;
-    for (int32_t x = 0; x < dw_; ++x) {
-        const Taps& t = xt_[x];
-        const int32_t* w = xw_.data() + t.offset;
-        uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-        for (int32_t k = 0; k < t.count; ++k) {
-            const uint32_t p = row[t.first + k];
-            const uint32_t wk = static_cast<uint32_t>(w[k]);
-            c0 += (p & 0xFF) * wk;
-            c1 += ((p >> 8) & 0xFF) * wk;
-            c2 += ((p >> 16) & 0xFF) * wk;
-            c3 += (p >> 24) * wk;
-        }
-        out[x * 4 + 0] = static_cast<uint16_t>((c0 + 8) >> 4);
-        out[x * 4 + 1] = static_cast<uint16_t>((c1 + 8) >> 4);
-        out[x * 4 + 2] = static_cast<uint16_t>((c2 + 8) >> 4);
-        out[x * 4 + 3] = static_cast<uint16_t>((c3 + 8) >> 4);
-    }
+    ScaleRowAcross(row, xt_.data(), xw_.data(), dw_, out);
     ++windowRows_;
     ++received_;
     EmitReady();

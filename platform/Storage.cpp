@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/Diagnostics.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
 
@@ -95,7 +96,12 @@ std::wstring Unescape(const std::string& text) {
 std::map<std::wstring, std::wstring> ReadTable(const fs::path& file) {
     std::map<std::wstring, std::wstring> table;
     std::vector<uint8_t> bytes;
-    if (!ReadFileWhole(file, bytes)) return table;
+    if (!ReadFileWhole(file, bytes, kMaxSettingsFileBytes)) {
+        std::error_code ec;
+        if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) > kMaxSettingsFileBytes)
+            LogDiagnosticOnce("table-too-large:" + file.string(), "ignored oversized file " + file.string());
+        return table;
+    }
     std::string text(bytes.begin(), bytes.end());
     size_t pos = 0;
     while (pos < text.size()) {
@@ -246,12 +252,12 @@ void WriteFileAtomic(const fs::path& path, const void* data, std::size_t size) {
     }
 }
 
-bool ReadFileWhole(const fs::path& path, std::vector<uint8_t>& out) {
+bool ReadFileWhole(const fs::path& path, std::vector<uint8_t>& out, uint64_t maxBytes) {
     out.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > maxBytes) {
         ::close(fd);
         return false;
     }
@@ -267,6 +273,11 @@ bool ReadFileWhole(const fs::path& path, std::vector<uint8_t>& out) {
         }
         if (n == 0) break;
         out.insert(out.end(), chunk, chunk + n);
+        if (out.size() > maxBytes) {  // grew while being read
+            ::close(fd);
+            out.clear();
+            return false;
+        }
     }
     ::close(fd);
     return true;
@@ -483,10 +494,16 @@ std::shared_ptr<RandomAccessStream> StorageFile::OpenRead() const {
     return RandomAccessStream::OpenFile(path_);
 }
 
-std::vector<uint8_t> StorageFile::ReadAll() const {
+std::vector<uint8_t> StorageFile::ReadAll(uint64_t maxBytes) const {
     if (!IsInside(root_, path_)) Throw(E_ACCESSDENIED_CODE, "file leaves its folder: " + path_.string());
     std::vector<uint8_t> bytes;
-    if (!ReadFileWhole(path_, bytes)) Throw(E_FILE_NOT_FOUND_CODE, "cannot read " + path_.string());
+    if (!ReadFileWhole(path_, bytes, maxBytes)) {
+        std::error_code ec;
+        const bool file = fs::is_regular_file(path_, ec);
+        if (file && fs::file_size(path_, ec) > maxBytes)
+            Throw(E_FILE_TOO_LARGE_CODE, "file larger than " + std::to_string(maxBytes) + " bytes: " + path_.string());
+        Throw(E_FILE_NOT_FOUND_CODE, "cannot read " + path_.string());
+    }
     return bytes;
 }
 
@@ -535,6 +552,13 @@ void ApplicationDataContainer::Insert(const std::wstring& key, const std::wstrin
     std::lock_guard<std::mutex> lock(mutex_);
     LoadLocked();
     values_[key] = value;
+    SaveLocked();
+}
+
+void ApplicationDataContainer::InsertAll(const std::map<std::wstring, std::wstring>& values) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    LoadLocked();
+    for (const auto& [key, value] : values) values_[key] = value;
     SaveLocked();
 }
 

@@ -35,8 +35,12 @@ bool IsInside(const fs::path& root, const fs::path& path);
 // Replaces path's content: writes a temporary file beside it, flushes it and
 // renames it over path. Throws PlatformException on failure.
 void WriteFileAtomic(const fs::path& path, const void* data, std::size_t size);
-// Reads the whole file, looping over short reads. False on any failure.
-bool ReadFileWhole(const fs::path& path, std::vector<uint8_t>& out);
+// Reads the whole file, looping over short reads. False on any failure,
+// and for a file larger than maxBytes (checked before anything is read).
+bool ReadFileWhole(const fs::path& path, std::vector<uint8_t>& out, uint64_t maxBytes = UINT64_MAX);
+
+// Size limit of the settings and access-list files; a larger one reads as empty.
+inline constexpr uint64_t kMaxSettingsFileBytes = 1u << 20;
 
 // Random-access read stream over a file or a byte block.
 class RandomAccessStream {
@@ -107,8 +111,9 @@ public:
     uint64_t Size() const;
 
     std::shared_ptr<RandomAccessStream> OpenRead() const;  // throws
-    // Throws when the file cannot be read whole.
-    std::vector<uint8_t> ReadAll() const;
+    // Throws when the file cannot be read whole or is larger than maxBytes
+    // (E_FILE_TOO_LARGE_CODE, before anything is read).
+    std::vector<uint8_t> ReadAll(uint64_t maxBytes = UINT64_MAX) const;
     // Replaces the content atomically.
     void WriteAll(const void* data, std::size_t size);
     void WriteAll(const std::vector<uint8_t>& bytes) { WriteAll(bytes.data(), bytes.size()); }
@@ -128,7 +133,10 @@ public:
     explicit ApplicationDataContainer(fs::path file) : file_(std::move(file)) {}
     std::optional<std::wstring> Lookup(const std::wstring& key);
     bool HasKey(const std::wstring& key);
+    // Insert and InsertAll change the values first, then rewrite the file:
+    // when the write fails (PlatformException) the new values stay in memory.
     void Insert(const std::wstring& key, const std::wstring& value);
+    void InsertAll(const std::map<std::wstring, std::wstring>& values);
     bool Remove(const std::wstring& key);
     std::map<std::wstring, std::wstring> Values();
 

@@ -1,5 +1,7 @@
 #include "platform/Threading.h"
 
+#include "platform/Diagnostics.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <system_error>
@@ -75,12 +77,22 @@ void AsyncAction::Get() const {
 
 namespace {
 
+// Runs one work item. What it throws is kept for whoever waits on its
+// action and logged once here, so that a failure nobody waits for is seen.
 void RunAndComplete(const std::function<void()>& work, AsyncAction::State& state) {
     try {
         if (work) work();
     } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            LogDiagnostic(std::string("work item failed: ") + e.what());
+        } catch (...) {
+            LogDiagnostic("work item failed with an exception of an unknown type");
+        }
         std::lock_guard<std::mutex> lock(state.mutex);
-        state.error = std::current_exception();
+        state.error = error;
     }
     state.done.Set();
 }

@@ -1,10 +1,13 @@
 #include "app/Common/AppSettings.h"
 
+#include <map>
 #include <optional>
 
 #include "operations/TextUtils.h"
 #include "bridge/RuntimeAccessors.h"
+#include "platform/Diagnostics.h"
 #include "platform/Storage.h"
+#include "platform/Text.h"
 
 namespace Velmora_ {
 
@@ -45,6 +48,8 @@ void AppSettings::Defaults() {
     enableAnimations_ = true;
     isLoaded_ = false;
     loading_ = false;
+    failureReported_ = false;
+    lastSaveError_.clear();
 }
 
 void AppSettings::ResetForTesting() {
@@ -116,21 +121,41 @@ void AppSettings::EnsureLoaded() {
     if (!isLoaded_) Load();
 }
 
-void AppSettings::Save() {
+bool AppSettings::Save() {
     std::lock_guard<std::recursive_mutex> g(lock_);
     EnsureLoaded();
-    auto store = Store();
     using morvex::FormatInt;
-    store->Insert(L"version", L"1.0");
-    store->Insert(L"format", FormatInt(formatIndex_));
-    store->Insert(L"quality", FormatInt(qualityIndex_));
-    store->Insert(L"dpi", FormatInt(dpiIndex_));
-    store->Insert(L"page", FormatInt(page_));
-    store->Insert(L"recentMax", FormatInt(recentMaxIndex_));
-    store->Insert(L"saveCount", FormatInt(saveCount_));
-    store->Insert(L"askWriteForReview", FormatInt(askWriteForReview_));
-    store->Insert(L"ssShowExamples", showExamples_ ? L"1" : L"0");
-    store->Insert(L"ssEnableAnimations", enableAnimations_ ? L"1" : L"0");
+    const std::map<std::wstring, std::wstring> values = {
+        {L"version", L"1.0"},
+        {L"format", FormatInt(formatIndex_)},
+        {L"quality", FormatInt(qualityIndex_)},
+        {L"dpi", FormatInt(dpiIndex_)},
+        {L"page", FormatInt(page_)},
+        {L"recentMax", FormatInt(recentMaxIndex_)},
+        {L"saveCount", FormatInt(saveCount_)},
+        {L"askWriteForReview", FormatInt(askWriteForReview_)},
+        {L"ssShowExamples", showExamples_ ? L"1" : L"0"},
+        {L"ssEnableAnimations", enableAnimations_ ? L"1" : L"0"},
+    };
+    try {
+        Store()->InsertAll(values);
+        lastSaveError_.clear();
+        return true;
+    } catch (const std::exception& e) {
+        lastSaveError_ = e.what();
+    }
+    if (!failureReported_) {
+        failureReported_ = true;
+        platform::LogDiagnostic("settings not saved: " + lastSaveError_);
+        platform::PostNotice(L"Your settings could not be saved (" + platform::FromUtf8(lastSaveError_) +
+                             L"). They stay in force until the app is closed.");
+    }
+    return false;
+}
+
+std::string AppSettings::LastSaveError() {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    return lastSaveError_;
 }
 
 #define VELMORA_SETTING_GETTER(Type, Name, member) \

@@ -18,8 +18,13 @@ public:
 
     // Reads every key once per process; later calls do nothing.
     void Load();
-    // Writes every key (after loading, when nothing was loaded yet).
-    void Save();
+    // Writes every key (after loading, when nothing was loaded yet). Never
+    // throws: on failure the values stay in force in memory, the first
+    // failure of the process is logged and posted as a notice, and the
+    // result is false.
+    bool Save();
+    // The reason of the last failed save; empty after a good one.
+    std::string LastSaveError();
 
     // Re-entrant lock for callers that combine several steps.
     std::recursive_mutex& Lock() { return lock_; }
@@ -79,6 +84,8 @@ private:
     bool enableAnimations_ = true;
     bool isLoaded_ = false;
     bool loading_ = false;
+    bool failureReported_ = false;
+    std::string lastSaveError_;
 };
 
 }  // namespace Velmora_

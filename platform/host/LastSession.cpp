@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstring>
+
+#include "platform/Recovery.h"
 #include <string>
 #include <system_error>
 
@@ -65,10 +67,20 @@ LastSession::LastSession(const std::filesystem::path& dataRoot) : marker_(dataRo
         action.sa_handler = OnFault;
         sigemptyset(&action.sa_mask);
         for (int sig : kFaults) ::sigaction(sig, &action, nullptr);
+        platform::SetRecoveryFailedHandler([this] { RecoveryFailed(); });
     }
 }
 
+void LastSession::RecoveryFailed() {
+    if (fd_ < 0 || g_recoveryFd != fd_) return;
+    g_recoveryFd = -1;
+    if (::pwrite(fd_, kRunning, kStateLength, 0) == ssize_t(kStateLength)) ::fsync(fd_);
+}
+
+bool LastSession::IsRecovering() const { return fd_ >= 0 && g_recoveryFd == fd_; }
+
 LastSession::~LastSession() {
+    platform::SetRecoveryFailedHandler(nullptr);
     // Without EndCleanly the marker stays: the process is going down uncleanly.
     if (fd_ >= 0) {
         if (g_recoveryFd == fd_) g_recoveryFd = -1;
@@ -77,6 +89,7 @@ LastSession::~LastSession() {
 }
 
 void LastSession::EndCleanly() {
+    platform::SetRecoveryFailedHandler(nullptr);
     if (fd_ < 0) return;
     if (g_recoveryFd == fd_) g_recoveryFd = -1;
     // Removed while still locked, so that no other start takes it for a crash.

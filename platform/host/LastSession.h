@@ -24,6 +24,12 @@ public:
     ApplicationExecutionState Previous() const { return previous_; }
     // The run ends as a close does: the next start is not a recovery.
     void EndCleanly();
+    // The recovery gave up on the work it was bringing back: from now on
+    // this run is a plain one (a later kill is recovered, a crash is not
+    // taken for a crashed recovery).
+    void RecoveryFailed();
+    // Whether this run is still a recovery.
+    bool IsRecovering() const;
 
     static constexpr const char* kMarkerName = ".running";
 

@@ -379,6 +379,13 @@ void Painter::DrawTextBox(cairo_t* cr, TextBox& box, double w, double h) {
     cairo_clip(cr);
     const std::wstring& t = box.Text();
     // The box's text scrolls inside it: it is never outside by mistake.
+    if (focused && box.SelectionLength() > 0) {
+        // The selection behind the text, in the accent at 40 %.
+        const double x1 = box.OffsetOf(box.SelectionStart()), x2 = box.OffsetOf(box.SelectionStart() + box.SelectionLength());
+        SetColor(cr, theme_.accent, 0.4);
+        cairo_rectangle(cr, x1, h * 0.2, x2 - x1, h * 0.6);
+        cairo_fill(cr);
+    }
     if (t.empty()) {
         if (!focused && !box.PlaceholderText().empty())
             Mark(cr, DrawnMark::Text, box,
@@ -391,18 +398,9 @@ void Painter::DrawTextBox(cairo_t* cr, TextBox& box, double w, double h) {
         Mark(cr, DrawnMark::Text, box, DrawLine(cr, text_->Get(box, 0, t, st, -1), x0, h, fg), w, h, true, t);
     }
     if (focused && !box.IsReadOnly()) {
-        // The caret sits at SelectionStart.
-        const std::size_t at =
-            static_cast<std::size_t>(std::clamp<int32_t>(box.SelectionStart(), 0, static_cast<int32_t>(t.size())));
-        const std::wstring before = t.substr(0, at);
-        double cx = x0;
-        if (!before.empty()) {
-            int lw = 0, lh = 0;
-            pango_layout_get_pixel_size(text_->Get(box, 2, before, st, -1), &lw, &lh);
-            cx += lw;
-        }
-        SetColor(cr, theme_.foreground);
-        cairo_rectangle(cr, std::floor(cx) + 1, h * 0.2, 1.5, h * 0.6);
+        const double cx = box.OffsetOf(box.CaretIndex());
+        SetColor(cr, theme_.accent);
+        cairo_rectangle(cr, std::floor(cx), h * 0.2, 1.5, h * 0.6);
         cairo_fill(cr);
     }
     cairo_restore(cr);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ui/InputPane.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Media.h"
 
 namespace ui {
@@ -450,6 +451,7 @@ const TypeInfo& TextBox::StaticType() {
         AddProperty(t, "PlaceholderText", &TextBox::PlaceholderText, &TextBox::SetPlaceholderText, PropertyFlags::AffectsMeasure);
         AddProperty(t, "InputScope", &TextBox::InputScope, &TextBox::SetInputScope);
         AddProperty(t, "SelectionStart", &TextBox::SelectionStart, &TextBox::SetSelectionStart, PropertyFlags::AffectsRender);
+        AddProperty(t, "SelectionLength", &TextBox::SelectionLength, &TextBox::SetSelectionLength, PropertyFlags::AffectsRender);
         AddProperty(t, "TextAlignment", &TextBox::TextAlignment, &TextBox::SetTextAlignment, PropertyFlags::AffectsRender);
         return t;
     }();
@@ -465,7 +467,7 @@ void TextBox::SetTextByUser(const std::wstring& t) {
 void TextBox::SetText(const std::wstring& v) {
     if (v == text_) return;
     text_ = v;
-    if (selectionStart_ > static_cast<int32_t>(text_.size())) selectionStart_ = static_cast<int32_t>(text_.size());
+    SetCaret(anchor_, caret_);  // clamped to the new text
     NotifyValueChanged("Text");
     InvalidateMeasure();
     TextChangedEventArgs e;
@@ -473,7 +475,162 @@ void TextBox::SetText(const std::wstring& v) {
     TextChanged(weak_from_this().lock(), e);
 }
 
-void TextBox::OnPointerPressed(PointerRoutedEventArgs& e) { e.Handled = true; }
+void TextBox::SetCaret(int32_t anchor, int32_t caret) {
+    const auto n = static_cast<int32_t>(text_.size());
+    anchor = std::clamp(anchor, 0, n);
+    caret = std::clamp(caret, 0, n);
+    if (anchor == anchor_ && caret == caret_) return;
+    const int32_t oldStart = SelectionStart(), oldLength = SelectionLength();
+    anchor_ = anchor;
+    caret_ = caret;
+    if (SelectionStart() != oldStart) NotifyValueChanged("SelectionStart");
+    if (SelectionLength() != oldLength || SelectionStart() == oldStart) NotifyValueChanged("SelectionLength");
+}
+
+void TextBox::Select(int32_t start, int32_t length) {
+    start = std::clamp(start, 0, static_cast<int32_t>(text_.size()));
+    length = std::clamp(length, 0, static_cast<int32_t>(text_.size()) - start);
+    SetCaret(start, start + length);
+}
+
+void TextBox::SelectAll() { SetCaret(0, static_cast<int32_t>(text_.size())); }
+
+std::wstring TextBox::SelectedText() const {
+    return text_.substr(static_cast<std::size_t>(SelectionStart()), static_cast<std::size_t>(SelectionLength()));
+}
+
+namespace {
+
+bool TakesOnlyDigits(const std::string& scope) {
+    return scope.rfind("Number", 0) == 0 || scope == "Digits" || scope == "NumericPin";
+}
+
+}  // namespace
+
+void TextBox::ReplaceSelection(const std::wstring& with) {
+    const auto start = static_cast<std::size_t>(SelectionStart());
+    std::wstring t = text_;
+    t.replace(start, static_cast<std::size_t>(SelectionLength()), with);
+    std::size_t added = with.size();
+    if (maxLength_ > 0 && t.size() > static_cast<std::size_t>(maxLength_)) {
+        // Only what fits of the new text goes in.
+        const std::size_t over = t.size() - static_cast<std::size_t>(maxLength_);
+        added = added > over ? added - over : 0;
+        t = text_;
+        t.replace(start, static_cast<std::size_t>(SelectionLength()), with.substr(0, added));
+    }
+    SetText(t);
+    const auto caret = static_cast<int32_t>(start + added);
+    SetCaret(caret, caret);
+}
+
+void TextBox::TypeText(const std::wstring& typed) {
+    if (readOnly_ || !IsEffectivelyEnabled()) return;
+    std::wstring t;
+    for (wchar_t c : typed) {
+        if (c == L'\r' || c == L'\n' || c == L'\t') continue;  // one line
+        if (TakesOnlyDigits(inputScope_) && (c < L'0' || c > L'9')) continue;
+        t.push_back(c);
+    }
+    if (t.empty()) return;
+    ReplaceSelection(t);
+}
+
+bool TextBox::HandleKey(VirtualKey key, VirtualKeyModifiers modifiers) {
+    if (!IsEffectivelyEnabled()) return false;
+    const bool shift = HasModifier(modifiers, VirtualKeyModifiers::Shift);
+    const bool ctrl = HasModifier(modifiers, VirtualKeyModifiers::Control);
+    const auto n = static_cast<int32_t>(text_.size());
+    const int32_t start = SelectionStart(), end = start + SelectionLength();
+    // Moves the caret; with Shift the selection follows it.
+    auto moveTo = [&](int32_t to) { SetCaret(shift ? anchor_ : to, to); };
+    switch (key) {
+        case VirtualKey::Left:
+            if (!shift && start != end) moveTo(start);
+            else moveTo(caret_ - 1);
+            return true;
+        case VirtualKey::Right:
+            if (!shift && start != end) moveTo(end);
+            else moveTo(caret_ + 1);
+            return true;
+        case VirtualKey::Home: moveTo(0); return true;
+        case VirtualKey::End: moveTo(n); return true;
+        case VirtualKey::Back:
+        case VirtualKey::Delete:
+            if (readOnly_) return true;
+            if (start == end) {
+                if (key == VirtualKey::Back && start > 0) SetCaret(start - 1, start);
+                else if (key == VirtualKey::Delete && end < n) SetCaret(start, end + 1);
+                else return true;
+            }
+            ReplaceSelection(L"");
+            return true;
+        default: break;
+    }
+    if (!ctrl) return false;
+    switch (key) {
+        case VirtualKey::A: SelectAll(); return true;
+        case VirtualKey::C:
+            if (start != end) Clipboard::SetText(SelectedText());
+            return true;
+        case VirtualKey::X:
+            if (start == end) return true;
+            Clipboard::SetText(SelectedText());
+            if (!readOnly_) ReplaceSelection(L"");
+            return true;
+        case VirtualKey::V:
+            if (auto pasted = Clipboard::GetText()) TypeText(*pasted);
+            return true;
+        default: return false;
+    }
+}
+
+double TextBox::OffsetOf(int32_t index) const {
+    const double x0 = std::max(6.0, Padding().Left);
+    index = std::clamp(index, 0, static_cast<int32_t>(text_.size()));
+    if (index == 0) return x0;
+    TextFormat f = Format();
+    f.Text = text_.substr(0, static_cast<std::size_t>(index));
+    f.TextAlignment = ui::TextAlignment::Left;
+    return x0 + MeasureText(f, kInfinity).Width;
+}
+
+int32_t TextBox::IndexAt(Point local) const {
+    // The boundary whose offset lies nearest; offsets grow with the index.
+    const auto n = static_cast<int32_t>(text_.size());
+    int32_t best = 0;
+    double prev = OffsetOf(0);
+    for (int32_t i = 1; i <= n; ++i) {
+        const double x = OffsetOf(i);
+        if (local.X < (prev + x) / 2) break;
+        best = i;
+        prev = x;
+    }
+    return best;
+}
+
+void TextBox::OnPointerPressed(PointerRoutedEventArgs& e) {
+    e.Handled = true;
+    if (!IsEffectivelyEnabled()) return;
+    const int32_t at = IndexAt(e.GetCurrentPoint(SharedThis()).Position);
+    const bool shift = HasModifier(e.KeyModifiers, VirtualKeyModifiers::Shift);
+    SetCaret(shift ? anchor_ : at, at);
+    selecting_ = true;
+    CapturePointer(e.Pointer);
+}
+
+void TextBox::OnPointerMoved(PointerRoutedEventArgs& e) {
+    if (!selecting_) return;
+    e.Handled = true;
+    SetCaret(anchor_, IndexAt(e.GetCurrentPoint(SharedThis()).Position));
+}
+
+void TextBox::OnPointerReleased(PointerRoutedEventArgs& e) {
+    if (!selecting_) return;
+    e.Handled = true;
+    selecting_ = false;
+    ReleasePointerCapture(e.Pointer);
+}
 
 void TextBox::OnGotFocus() {
     if (FocusState() == ui::FocusState::Programmatic || readOnly_) return;

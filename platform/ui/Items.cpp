@@ -322,8 +322,17 @@ void ListViewBase::Rebuild() {
     }
     UpdateSelectionFlags();
     InvalidateMeasure();
+    for (auto& made : madeHeaders) unannounced_.push_back(made);
+}
+
+// Headers are announced when layout first reaches them, so code that hooks
+// the list after its source was set still wires them.
+void ListViewBase::AnnounceHeaders() {
+    auto pending = std::move(unannounced_);
+    unannounced_.clear();
     auto self = weak_from_this().lock();
-    for (auto& [group, h] : madeHeaders) {
+    for (auto& [group, h] : pending) {
+        if (HeaderFromGroup(group) != h) continue;  // gone again
         ContainerContentChangingEventArgs e{h, group, true};
         ContainerContentChanging(self, e);
     }
@@ -640,6 +649,7 @@ Size ListViewBase::MeasureAll(Size available, const std::vector<Inspectable>& it
 Size ListViewBase::MeasureOverride(Size available) {
     const auto items = ShownItems();
     if (containers_.size() != items.size()) Rebuild();
+    AnnounceHeaders();
     virtualizing_ = headers_.empty() && std::isfinite(available.Height);
     if (!virtualizing_) return MeasureAll(available, items);
     viewport_ = available.Height;

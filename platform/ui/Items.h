@@ -220,6 +220,7 @@ private:
     void BuildOrder();
     std::vector<std::pair<Inspectable, std::size_t>> GroupSizes() const;
     void RebuildHeaders(std::vector<std::pair<Inspectable, UIElementPtr>>& made);
+    void AnnounceHeaders();
     void Subscribe();
     void Unsubscribe();
     void SelectIndex(int index, bool toggle);
@@ -245,6 +246,7 @@ private:
     std::size_t columns_ = 1;
     std::vector<std::pair<Inspectable, std::shared_ptr<ContentControl>>> headers_;  // group, header
     std::vector<UIElementPtr> order_;  // headers and containers, in layout order
+    std::vector<std::pair<Inspectable, UIElementPtr>> unannounced_;  // headers made, not yet raised
     std::vector<bool> isHeader_;
     std::vector<std::pair<std::weak_ptr<IObservableVectorBase>, EventToken>> subscriptions_;
     std::weak_ptr<CollectionViewSource> viewSource_;

@@ -1,6 +1,8 @@
 #include "AppTestSupport.h"
 
 #include "app/Common/NavigationArgs.h"
+#include "platform/Diagnostics.h"
+#include "platform/Recovery.h"
 
 namespace {
 
@@ -122,7 +124,7 @@ TEST_F(Activation, ResumeReopensTheStoredPage) {
     for (const Case& c : std::vector<Case>{{0, "Velmora_.StartPage"},
                                            {1, "Velmora_.StartPage"},  // no temporary image, no recent work
                                            {2, "Velmora_.RecentsPage"},
-                                           {3, "Velmora_.PicFramesPage"},
+                                           {3, "Velmora_.StartPage"},  // no composition stored
                                            {7, "Velmora_.StartPage"}}) {
         SCOPED_TRACE(c.page);
         Relaunch();
@@ -253,6 +255,55 @@ TEST_F(Activation, NavigationNeedsAFrameAndARegisteredPage) {
     EXPECT_EQ(driver->CurrentPageType(), "Velmora_.StartPage");
     EXPECT_THROW(Velmora_::RegisterPage("Velmora_.NoSuchPage", [] { return std::make_shared<StubPage>(); }),
                  std::invalid_argument);
+}
+
+}  // namespace
+
+namespace {
+
+// A killed run whose work cannot be opened again: the start page shows and
+// says so, and the host is told the recovery gave up.
+TEST_F(Activation, AWorkThatCannotBeBroughtBackLeavesTheStartPageWithANotice) {
+    using Spoil = std::function<void(const fs::path& outside, const fs::path& temp, const fs::path& recents)>;
+    const std::vector<std::pair<std::string, Spoil>> cases = {
+        {"temporary picture is a link out of its folder",
+         [](const fs::path& outside, const fs::path& temp, const fs::path&) {
+             fs::create_symlink(outside, temp / "tempImage.jpg");
+             Velmora_::RecentsStore::SaveTempImage(L"c.jpg", L"", L"tempImage.jpg", morvex::OperationHistory());
+         }},
+        {"newest recent work is a link out of its folder",
+         [](const fs::path& outside, const fs::path&, const fs::path& recents) {
+             WriteText(recents / "recents.xml",
+                       "<recentList><recent><origImagePath>a.jpg</origImagePath><savedImagePath/>"
+                       "<localImageFileName>w.jpg</localImageFileName></recent></recentList>");
+             fs::create_symlink(outside, recents / "w.jpg");
+         }},
+    };
+    WriteText(home.Root() / "outside.jpg", "secret");
+    for (const auto& [name, spoil] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove_all(TempDir());
+        fs::remove_all(RecentsDir());
+        fs::create_directories(TempDir());
+        fs::create_directories(RecentsDir());
+        platform::ResetDiagnosticsForTesting();
+        spoil(home.Root() / "outside.jpg", TempDir(), RecentsDir());
+        StorePage(1);
+        Relaunch();
+        int gaveUp = 0;
+        platform::SetRecoveryFailedHandler([&] { ++gaveUp; });
+        ui::LaunchActivatedEventArgs args;
+        args.PreviousExecutionState = ui::ApplicationExecutionState::Terminated;
+        app->OnLaunched(args);
+        ASSERT_TRUE(driver->RunUntilIdle());
+        platform::SetRecoveryFailedHandler(nullptr);
+        EXPECT_EQ(driver->CurrentPageType(), "Velmora_.StartPage");
+        EXPECT_EQ(gaveUp, 1);
+        bool said = false;
+        for (const auto& n : platform::TakeNotices()) said |= n.find(L"could not be brought back") != std::wstring::npos;
+        EXPECT_TRUE(said);
+    }
+    platform::ResetDiagnosticsForTesting();
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 #include "AppTestSupport.h"
+#include "KeptDataSources.h"
+
+#include <chrono>
+
+#include "Data/StartPageDataSource.h"
+#include "app/DataSourceStartup.h"
 
 #include "Data/EffectsPageDataSource.h"
 #include "Data/OperationMgrDataSource.h"
+#include "app/FinalPage.h"
 #include "app/MainPage.h"
 #include "bridge/Codecs.h"
 #include "bridge/ImageLoading.h"
@@ -39,7 +46,6 @@ protected:
     void SetUp() override {
         AppFixture::SetUp();
         MainPage::ResetForTesting();
-        MainPage::SetNeighbourPhotoLookup({});
         PrepareApp();
         fs::create_directories(home.PackageDir() / "Assets" / "samples");
         driver->Launch();
@@ -58,7 +64,6 @@ protected:
             app->Resources()[key] = std::make_shared<ui::SolidColorBrush>(ui::Color{255, 1, 2, 3});
     }
     void TearDown() override {
-        MainPage::SetNeighbourPhotoLookup({});
         AppFixture::TearDown();
         MainPage::ResetForTesting();
     }
@@ -696,27 +701,6 @@ TEST_F(HubTest, LookingAtTheOriginalAndBack) {
     EXPECT_EQ(Shown(), edited);
 }
 
-TEST_F(HubTest, PreviousAndNextOpenTheNeighbourPhoto) {
-    auto first = JpegPhoto("first.jpg", 64, 48);
-    auto second = JpegPhoto("second.jpg", 48, 64);
-    MainPage::SetNeighbourPhotoLookup([&](const std::wstring& path, bool next) -> std::shared_ptr<platform::StorageFile> {
-        if (next && path == first->Path()) return second;
-        if (!next && path == second->Path()) return first;
-        return nullptr;
-    });
-    OpenPhoto(first);
-    ASSERT_TRUE(driver->Click("prevImageButton"));
-    ASSERT_TRUE(driver->RunUntilIdle());
-    EXPECT_EQ(S().origImagePath, first->Path());
-    ASSERT_TRUE(driver->Click("nextImageButton"));
-    ASSERT_TRUE(driver->RunUntilIdle());
-    EXPECT_EQ(S().origImagePath, second->Path());
-    EXPECT_EQ(S().sourceImage.width, 48);
-    ASSERT_TRUE(driver->Click("nextImageButton"));
-    ASSERT_TRUE(driver->RunUntilIdle());
-    EXPECT_EQ(S().origImagePath, second->Path());
-}
-
 TEST_F(HubTest, PickerContinuationOpensExactlyOneFile) {
     OpenPhoto(JpegPhoto("before.jpg", 64, 48));
     auto picked = JpegPhoto("picked.jpg", 32, 32);
@@ -981,7 +965,7 @@ TEST_F(HubListTest, ActionSetsKeepOnlyReusableRecordsAndNeverOverwrite) {
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0]->GetType(), morvex::kOpBrightness);
     EXPECT_EQ(kept[1]->GetType(), morvex::kOpFilter);
-    // A second save takes a new name; both sets are in the group.
+    // A second save takes a new name and the usual title; both sets are in the group.
     Hub()->OnSaveActionSetClick();
     ASSERT_TRUE(driver->RunUntilIdle());
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
@@ -990,8 +974,8 @@ TEST_F(HubListTest, ActionSetsKeepOnlyReusableRecordsAndNeverOverwrite) {
     ASSERT_EQ(group->Items()->Size(), 2u);
     EXPECT_EQ(group->Items()->GetAt(0)->Title(), L"Warm");
     EXPECT_TRUE(group->Items()->GetAt(0)->IsTitleVisible());
-    EXPECT_EQ(group->Items()->GetAt(1)->Title(), L"");
-    EXPECT_FALSE(group->Items()->GetAt(1)->IsTitleVisible());
+    EXPECT_EQ(group->Items()->GetAt(1)->Title(), L"test000");
+    EXPECT_TRUE(group->Items()->GetAt(1)->IsTitleVisible());
     EXPECT_NE(group->Items()->GetAt(1)->Path(), L"actionSet.xml");
     EXPECT_FALSE(model->IsBusy());
     // Only geometry and drawing records: no file at all.
@@ -1184,6 +1168,186 @@ TEST_F(HubListTest, BrowsingAChangedWorkAsksThenOpensThePickedPhoto) {
     EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
     EXPECT_EQ(S().sourceImage.width, 90);
     EXPECT_EQ(Hub()->pendingAction, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The app as launched, with its own data sources; the camera roll holds
+// three photos, the newest first in the start page's list.
+class HubNeighbourTest : public apptest::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        MainPage::ResetForTesting();
+        Velmora_::SetCatalogStartup(Velmora_::DataSourceStartup());
+        apptest::EmptyKeptDataSources();
+        Velmora_::RegisterPage(Velmora_::PageNames::MainPage, [] { return std::make_shared<MainPage>(); });
+        const fs::path roll = platform::KnownFolders::CameraRoll()->FsPath();
+        const auto now = fs::file_time_type::clock::now();
+        int age = 0;
+        for (const char* name : {"newest.jpg", "middle.jpg", "oldest.jpg"}) {
+            PixelBuffer pixels = Gradient(40 + 8 * age, 30);
+            std::vector<uint8_t> bytes;
+            Velmora_::codecs::EncodeOptions options;
+            ASSERT_TRUE(Velmora_::codecs::EncodeJpeg(pixels.pixels, pixels.width, pixels.height, options, bytes));
+            WriteText(roll / name, std::string(bytes.begin(), bytes.end()));
+            fs::last_write_time(roll / name, now - std::chrono::hours(++age));
+        }
+        driver->Launch();
+        ASSERT_TRUE(driver->RunUntilIdle());
+        ASSERT_EQ(Start()->AllFiles().size(), 3u);
+    }
+    void TearDown() override {
+        AppFixture::TearDown();
+        MainPage::ResetForTesting();
+    }
+    std::shared_ptr<Velmora_::Data::StartPageDataSource> Start() {
+        return Velmora_::Data::StartPageDataSource::GetInstance();
+    }
+    std::wstring Open() const { return AppState::Instance().origImagePath; }
+    std::wstring Listed(size_t i) { return Start()->AllFiles()[i]->Path(); }
+    std::shared_ptr<MainPage> Hub() { return std::dynamic_pointer_cast<MainPage>(driver->CurrentPage()); }
+    void Press(const char* button) {
+        ASSERT_TRUE(driver->Click(button));
+        ASSERT_TRUE(driver->RunUntilIdle());
+    }
+};
+
+TEST_F(HubNeighbourTest, PreviousAndNextStepThroughTheStartPagePhotos) {
+    auto package = std::make_shared<FileOpenPackage>();
+    package->File = Start()->AllFiles()[1];
+    Velmora_::NavigateTo(Velmora_::PageNames::MainPage, package);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_EQ(Open(), Listed(1));
+    Press("nextImageButton");
+    EXPECT_EQ(Open(), Listed(2));
+    EXPECT_EQ(AppState::Instance().sourceImage.width, 56);
+    // Past the last photo nothing opens.
+    Press("nextImageButton");
+    EXPECT_EQ(Open(), Listed(2));
+    Press("prevImageButton");
+    Press("prevImageButton");
+    EXPECT_EQ(Open(), Listed(0));
+    Press("prevImageButton");
+    EXPECT_EQ(Open(), Listed(0));
+}
+
+TEST_F(HubNeighbourTest, ChangedWorkIsAskedAboutBeforeTheNeighbourOpens) {
+    auto package = std::make_shared<FileOpenPackage>();
+    package->File = Start()->AllFiles()[1];
+    Velmora_::NavigateTo(Velmora_::PageNames::MainPage, package);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    AppState::Instance().isChanged = true;
+    Press("nextImageButton");
+    ASSERT_TRUE(driver->IsPopupOpen("messageSave"));
+    EXPECT_EQ(Open(), Listed(1));
+    // Discarding the changes goes on to the next photo.
+    Hub()->FindName<Velmora_::MessageSave>("messageSaveWindow")->Decline();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(Open(), Listed(2));
+    EXPECT_FALSE(AppState::Instance().isChanged);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HubNeighbourTest, ASavedSetJoinsTheSetsAtOnceWithItsTitleAndAThumbnailOfItsEffect) {
+    auto package = std::make_shared<FileOpenPackage>();
+    package->File = Start()->AllFiles()[0];
+    Velmora_::NavigateTo(Velmora_::PageNames::MainPage, package);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto& s = AppState::Instance();
+    s.history.Add(morvex::CBrightness::Create(30.0f));
+    s.history.Add(morvex::CContrast::Create(-20.0f));
+    auto back = std::make_shared<FileOpenPackage>();
+    back->ReturnFromTool = true;
+    Velmora_::NavigateTo(Velmora_::PageNames::MainPage, back);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto model = ::Data::EffectsPageDataSource::GetInstance();
+    const size_t before = model->GetActionSetGroup(true)->Items()->Size();
+
+    // The list, an entry, its panel's save button.
+    ASSERT_TRUE(driver->IsPopupOpen("opListPopup"));
+    driver->Find<ui::ListViewBase>("operationListView")->ActivateItem(2);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_TRUE(driver->IsPopupOpen("currentOpFlyout"));
+    Press("saveActionSetButton");
+    auto group = model->GetActionSetGroup(false);
+    ASSERT_EQ(group->Items()->Size(), before + 1);
+    auto item = group->Items()->GetAt(before);
+    EXPECT_EQ(item->Title(), L"test000");
+    EXPECT_TRUE(item->IsTitleVisible());
+    EXPECT_EQ(item->Path(), L"actionSet.xml");
+    ASSERT_FALSE(item->Xml().empty());
+    EXPECT_TRUE(fs::exists(fs::path(item->UniqueId())));
+
+    // Its tile shows the set applied to the picture the sets are shown on.
+    PixelBuffer picture = Gradient(36, 24);
+    model->SetCurrentPixels(new PixelBuffer(picture), 0);
+    item->Image();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto thumbnail = item->Image();
+    ASSERT_TRUE(thumbnail);
+    Velmora_::RunOperationSync(nullptr, &picture, morvex::CActionSet::Create(item->Xml()), nullptr);
+    EXPECT_EQ(thumbnail->CopyPixels(), std::vector<uint32_t>(picture.pixels, picture.pixels + 36 * 24));
+
+    // Reading the saved sets again does not list it twice.
+    model->LoadSavedActionSets(group);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(group->Items()->Size(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HubNeighbourTest, ASmallSaveAfterReEditingAListWritesThePictureTheHubShows) {
+    Velmora_::RegisterPage(Velmora_::PageNames::FinalPage, [] { return std::make_shared<Velmora_::FinalPage>(); });
+    AppSettings::Instance().SetFormat(1);  // PNG keeps the pixels
+    AppSettings::Instance().Save();
+    PixelBuffer pixels = Gradient(1600, 1200);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(Velmora_::codecs::EncodeJpeg(pixels.pixels, 1600, 1200, {}, bytes));
+    auto package = std::make_shared<FileOpenPackage>();
+    package->File = Photo("large.jpg", std::string(bytes.begin(), bytes.end()));
+    Velmora_::NavigateTo(Velmora_::PageNames::MainPage, package);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto& s = AppState::Instance();
+    s.history.Add(morvex::CBrightness::Create(30.0f));
+    s.history.Add(morvex::COpArray::Create({morvex::CContrast::Create(25.0f)}));
+    auto back = std::make_shared<FileOpenPackage>();
+    back->ReturnFromTool = true;
+    Velmora_::NavigateTo(Velmora_::PageNames::MainPage, back);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto model = ::Data::EffectsPageDataSource::GetInstance();
+    const auto shown = model->SelectedImage1()->CopyPixels();
+    const int32_t shownWidth = model->SelectedImage1()->PixelWidth();
+
+    // Edit on the list: no page edits a list, the hub stays as it was.
+    driver->Find<ui::ListViewBase>("operationListView")->ActivateItem(2);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    Press("editCurOpButton");
+    ASSERT_EQ(driver->CurrentPageType(), Velmora_::PageNames::MainPage);
+    EXPECT_EQ(model->SelectedImage1()->CopyPixels(), shown);
+
+    Press("okButton");
+    ASSERT_EQ(driver->CurrentPageType(), Velmora_::PageNames::FinalPage);
+    ASSERT_TRUE(driver->Check("saveButton", true));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto tag = ui::Unbox<std::wstring>(driver->Find("smallMenuItem")->Tag());
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(*tag, L" (440 x 330)");
+    Press("smallMenuItem");
+    const fs::path written = home.Home() / "Pictures" / "Velmora+" / "large.png";
+    ASSERT_TRUE(fs::exists(written));
+    PixelBuffer saved;
+    ASSERT_TRUE(Velmora_::LoadImageFile(std::make_shared<platform::StorageFile>(written, written.parent_path(), true),
+                                        saved, nullptr, nullptr));
+    EXPECT_EQ(saved.width, shownWidth);
+    EXPECT_EQ(std::vector<uint32_t>(saved.pixels, saved.pixels + size_t(saved.width) * saved.height), shown);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include "app/OpenImageSession.h"
 #include "operations/Operation.h"
+#include "platform/Diagnostics.h"
 #include "platform/Text.h"
+
+#include <chrono>
 
 namespace {
 
@@ -226,6 +229,37 @@ TEST_F(OpenSession, PackageFlagsAreCopied) {
     EXPECT_FALSE(S().fromMirror);
     ASSERT_TRUE(OpenImageSession(Package(Photo("plain.jpg"))));
     EXPECT_FALSE(S().fromCollage || S().editsCell);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OpenSession, AStoredHistoryOverTheRecordLimitIsRefusedWithANotice) {
+    platform::ResetDiagnosticsForTesting();
+    auto photo = Photo("a.jpg", "a");
+    FileOpenPackage p = Package(photo);
+    p.IsRecent = true;
+    for (const size_t records : {Velmora_::kMaxHistoryRecords, Velmora_::kMaxHistoryRecords + 1}) {
+        SCOPED_TRACE(records);
+        std::string ops;
+        for (size_t i = 0; i < records; ++i) ops += "<operation><type>brightness</type><delta>2</delta></operation>";
+        WriteText(RecentsDir() / "recents.xml",
+                  "<recentList><recent><origImagePath>" + platform::ToUtf8(photo->Path()) +
+                      "</origImagePath><savedImagePath/><localImageFileName>a.jpg</localImageFileName></recent>"
+                      "</recentList>");
+        WriteText(RecentsDir() / "a.jpg.xml", "<history><lastOperationIndex>0</lastOperationIndex><operationList>" +
+                                                  ops + "</operationList></history>");
+        RecentsStore::Instance().ResetForTesting();
+        const auto start = std::chrono::steady_clock::now();
+        const bool opened = OpenImageSession(p);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        const bool refused = records > Velmora_::kMaxHistoryRecords;
+        EXPECT_EQ(opened, !refused);
+        EXPECT_EQ(S().history.GetCount(), refused ? 0u : records);
+        EXPECT_EQ(platform::TakeNotices().size(), refused ? 1u : 0u);
+    }
+    platform::ResetDiagnosticsForTesting();
 }
 
 }  // namespace

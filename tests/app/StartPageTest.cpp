@@ -315,19 +315,63 @@ TEST_F(StartPageFixture, TilesWhoseFileIsGoneOnlyClearTheBusyFlag) {
     EXPECT_EQ(driver->CurrentPageType(), "Velmora_.AboutPage");
 }
 
-TEST_F(StartPageFixture, CameraTileAndGroupHeadersNavigate) {
+TEST_F(StartPageFixture, CameraTileNavigates) {
     Start();
     ASSERT_TRUE(driver->ClickItem("startGrid", TileById(L"Camera Item")));
     EXPECT_EQ(driver->CurrentPageType(), "Velmora_.CameraPage");
     EXPECT_FALSE(driver->CurrentParameter());
-    NavigateTo(PageNames::StartPage);
-    for (const wchar_t* tag : {L"Recent", L"Examples"}) {
-        Page()->OnGroupHeaderClick(tag);
+}
+
+// Taps the header of the start group with that id where it is shown, as a
+// user does.
+void TapHeader(ui::TestDriver& driver, const std::wstring& id) {
+    auto grid = driver.Find<ui::ListViewBase>("startGrid");
+    auto group = StartData::GetInstance()->GetGroup(id);
+    ASSERT_TRUE(group) << "no group " << std::string(id.begin(), id.end());
+    if (group->Items()->Size() > 0) grid->ScrollIntoView(group->Items()->GetAt(0));
+    ASSERT_TRUE(driver.RunUntilIdle());
+    auto header = grid->HeaderFromGroup(group);
+    ASSERT_TRUE(header);
+    const ui::Rect r = header->BoundsInWindow();
+    ASSERT_GT(r.Width, 0);
+    driver.Tap({r.X + r.Width / 2, r.Y + r.Height / 2});
+    ASSERT_TRUE(driver.RunUntilIdle());
+}
+
+TEST_F(StartPageFixture, GroupHeadersOpenTheFolderPickerTheCollagePickerAndTheRecentsPage) {
+    Start();
+    const fs::path folder = home.Root() / "chosen";
+    fs::create_directories(folder);
+    driver->Pickers().QueueFolder(folder);
+    TapHeader(*driver, L"Pictures");
+    ASSERT_FALSE(driver->Pickers().Requests().empty());
+    EXPECT_TRUE(driver->Pickers().Requests().back().folder);
+    EXPECT_EQ(StartData::GetInstance()->GetPicturesGroup()->Title(), L"chosen");
+
+    std::vector<fs::path> two;
+    for (const char* n : {"h1.jpg", "h2.jpg"}) two.push_back(Photo(n)->FsPath());
+    driver->Pickers().QueueFiles(two);
+    TapHeader(*driver, L"Collage");
+    EXPECT_TRUE(driver->Pickers().Requests().back().multiple);
+    ASSERT_EQ(driver->CurrentPageType(), "Velmora_.PicFramesPage");
+    EXPECT_EQ(Parameter<CollageOpenPackage>()->Files().size(), 2u);
+    EXPECT_FALSE(Parameter<CollageOpenPackage>()->IsFreeCollage);
+
+    // The recent works' and the examples' groups, as their lists fill them.
+    for (bool examples : {false, true}) {
+        NavigateTo(PageNames::StartPage);
+        ASSERT_TRUE(driver->RunUntilIdle());
+        const std::wstring id = examples ? L"Examples" : L"Recent";
+        if (!StartData::GetInstance()->GetGroup(id)) {
+            auto group = std::make_shared<Velmora_::Data::StartPageDataGroup>(id, id, id, L"", L"");
+            group->Items()->Append(std::make_shared<StartItem>(L"w.jpg", L"w.jpg", L"", L"", L""));
+            StartData::GetInstance()->AllItems()->Append(group);
+        }
+        TapHeader(*driver, id);
         ASSERT_EQ(driver->CurrentPageType(), "Velmora_.RecentsPage");
         auto package = Parameter<FileOpenPackage>();
         ASSERT_TRUE(package);
-        EXPECT_EQ(package->IsSample, std::wstring(tag) == L"Examples");
-        NavigateTo(PageNames::StartPage);
+        EXPECT_EQ(package->IsSample, examples);
     }
 }
 

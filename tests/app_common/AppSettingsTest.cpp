@@ -2,7 +2,11 @@
 
 #include "TempHome.h"
 #include "app/Common/AppSettings.h"
+#include "platform/Diagnostics.h"
 #include "platform/Storage.h"
+
+#include <chrono>
+#include <fstream>
 
 namespace {
 
@@ -129,6 +133,64 @@ TEST_F(AppSettingsTest, LoadReadsOncePerProcess) {
     EXPECT_EQ(s.Page(), 0);
     Restart();
     EXPECT_EQ(s.Page(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    platform::WriteFileAtomic(p, bytes.data(), bytes.size());
+}
+
+TEST_F(AppSettingsTest, AStoreThatCannotBeWrittenKeepsTheValuesInMemoryAndSaysSoOnce) {
+    const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> cases = {
+        {"settings file is a folder", [](const fs::path& h) { fs::create_directories(h / "Settings" / "localSettings.txt"); }},
+        {"settings folder is a file", [](const fs::path& h) { WriteBytes(h / "Settings", "x"); }},
+    };
+    for (const auto& [name, spoil] : cases) {
+        SCOPED_TRACE(name);
+        testsupport::TempHome home;
+        Restart();
+        platform::ResetDiagnosticsForTesting();
+        spoil(home.Home());
+        auto& s = AppSettings::Instance();
+        s.SetFormat(1);
+        EXPECT_FALSE(s.Save());
+        EXPECT_FALSE(s.LastSaveError().empty());
+        s.SetPage(2);
+        EXPECT_FALSE(s.Save());
+        EXPECT_EQ(s.FormatIndex(), 1);
+        EXPECT_EQ(s.Page(), 2);
+        EXPECT_TRUE(s.EncoderId() == platform::BitmapEncoder::PngEncoderId);
+        EXPECT_EQ(platform::TakeNotices().size(), 1u) << "one notice for the two failures";
+        EXPECT_EQ(platform::LoggedDiagnosticsForTesting().size(), 1u);
+    }
+    platform::ResetDiagnosticsForTesting();
+}
+
+TEST_F(AppSettingsTest, AnOversizedSettingsFileIsNotReadAndTheNextSaveReplacesIt) {
+    const fs::path file = home_.Home() / "Settings" / "localSettings.txt";
+    fs::create_directories(file.parent_path());
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "format\t1\n";
+    }
+    fs::resize_file(file, uint64_t(2) << 30);  // sparse: 2 GB that take no room
+    Restart();
+    const auto start = std::chrono::steady_clock::now();
+    auto& s = AppSettings::Instance();
+    EXPECT_EQ(s.FormatIndex(), 0) << "read as empty";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    s.SetQuality(1);
+    EXPECT_TRUE(s.Save());
+    EXPECT_LT(fs::file_size(file), 4096u);
+    Restart();
+    EXPECT_EQ(AppSettings::Instance().QualityIndex(), 1);
+    platform::ResetDiagnosticsForTesting();
 }
 
 }  // namespace

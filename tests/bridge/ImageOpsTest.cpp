@@ -456,6 +456,32 @@ TEST(RendererEffects, DirectionalBlurPathsAgree) {
         }
 }
 
+// The colour matrix's wide path gives the portable words, translucent
+// pixels and lengths that leave a tail included, in place or not.
+TEST(RendererEffects, ColorMatrixPathsAgree) {
+    const int64_t n = 1003;
+    std::vector<uint32_t> src(1003), portable(src.size()), wide(src.size());
+    uint32_t seed = 11;
+    for (uint32_t& p : src) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t a = (seed >> 24) | 0x20;
+        p = a << 24 | ((seed >> 16 & 0xFF) * a / 255) << 16 | ((seed >> 8 & 0xFF) * a / 255) << 8 | (seed & 0xFF) * a / 255;
+    }
+    float m[3][3];
+    for (float degrees : {0.0f, 60.0f, 179.0f, -120.0f}) {
+        SCOPED_TRACE(testing::Message() << "hue " << degrees);
+        effects::HueRotationMatrix(degrees, m);
+        morvex::VectorLevel().store(0);
+        effects::ColorMatrix(src.data(), n, portable.data(), m);
+        morvex::VectorLevel().store(2);
+        effects::ColorMatrix(src.data(), n, wide.data(), m);
+        EXPECT_EQ(portable, wide);
+        std::vector<uint32_t> inPlace = src;
+        effects::ColorMatrix(inPlace.data(), n, inPlace.data(), m);
+        EXPECT_EQ(portable, inPlace);
+    }
+}
+
 TEST(RendererEffects, LongDirectionalBlursFollowTheSampledKernel) {
     const int w = 83, h = 57;
     auto edge = [](int x, int y) { return x + y < 60 ? 0xFFFFFFFFu : 0xFF000000u; };

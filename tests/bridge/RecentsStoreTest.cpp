@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,6 +12,8 @@
 #include "BridgeTestSupport.h"
 #include "TempHome.h"
 #include "operations/OperationXml.h"
+#include "platform/Diagnostics.h"
+#include "platform/Errors.h"
 #include "platform/Storage.h"
 #include "platform/Text.h"
 
@@ -362,6 +365,111 @@ TEST_F(RecentsFixture, TemporaryImageWritesAndDeletionsTakeEffectInTheOrderAsked
     for (int n = 0; fs::exists(TempDir() / "tempImage.xml") && n < 1000; ++n)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(fs::exists(TempDir() / "tempImage.xml"));
+}
+
+}  // namespace
+
+namespace {
+
+std::string HistoryXml(size_t records, const std::string& root = "history") {
+    std::string ops;
+    ops.reserve(records * 64);
+    for (size_t i = 0; i < records; ++i) ops += "<operation><type>brightness</type><delta>1</delta></operation>";
+    return "<" + root + "><firstOperationIndex>0</firstOperationIndex><lastOperationIndex>" +
+           std::to_string(records) + "</lastOperationIndex><operationList>" + ops + "</operationList></" + root + ">";
+}
+
+struct HostileStores : RecentsFixture {
+    void SetUp() override {
+        RecentsFixture::SetUp();
+        platform::ResetDiagnosticsForTesting();
+    }
+    void TearDown() override {
+        platform::ResetDiagnosticsForTesting();
+        RecentsFixture::TearDown();
+    }
+    // A sparse file of 2 GB that begins with text.
+    static void Sparse(const fs::path& p, const std::string& start) {
+        bridgetest::WriteText(p, start);
+        fs::resize_file(p, uint64_t(2) << 30);
+    }
+};
+
+TEST_F(HostileStores, AHistoryLoadsInTimeLinearInItsRecordsUpToTheLimitAndIsRefusedPastIt) {
+    const auto start = std::chrono::steady_clock::now();
+    bridgetest::WriteText(RecentsDir() / "big.jpg.xml", HistoryXml(kMaxHistoryRecords));
+    OperationHistory back;
+    EXPECT_TRUE(RecentsStore::LoadHistory(Recents(), L"big.jpg", back));
+    EXPECT_EQ(back.GetCount(), kMaxHistoryRecords);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+
+    bridgetest::WriteText(RecentsDir() / "over.jpg.xml", HistoryXml(kMaxHistoryRecords + 1));
+    std::string problem;
+    EXPECT_FALSE(RecentsStore::LoadHistory(Recents(), L"over.jpg", back, &problem));
+    EXPECT_TRUE(back.IsEmpty());
+    EXPECT_NE(problem.find(std::to_string(kMaxHistoryRecords)), std::string::npos) << problem;
+
+    // The temporary image is held to the same limit and says it dropped the work, once.
+    bridgetest::WriteText(TempDir() / "tempImage.xml",
+                          "<tempImage><recent><origImagePath>a</origImagePath><savedImagePath/><localImageFileName>"
+                          "tempImage.jpg</localImageFileName></recent>" +
+                              HistoryXml(kMaxHistoryRecords + 1) + "</tempImage>");
+    RecentRecord temp;
+    EXPECT_FALSE(RecentsStore::LoadTempImage(temp, &problem));
+    EXPECT_TRUE(temp.history.IsEmpty());
+    EXPECT_FALSE(RecentsStore::LoadTempImage(temp));
+    EXPECT_EQ(platform::TakeNotices().size(), 1u);
+}
+
+TEST_F(HostileStores, OversizedStoredFilesAreRefusedBeforeTheyAreRead) {
+    Sparse(RecentsDir() / "recents.xml", "<recentList>");
+    Sparse(RecentsDir() / "w.jpg.xml", "<history>");
+    Sparse(TempDir() / "tempImage.xml", "<tempImage>");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Load().empty());
+    OperationHistory history;
+    std::string problem;
+    EXPECT_FALSE(RecentsStore::LoadHistory(Recents(), L"w.jpg", history, &problem));
+    EXPECT_FALSE(problem.empty());
+    RecentRecord temp;
+    EXPECT_FALSE(RecentsStore::LoadTempImage(temp));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_THROW(LoadXmlFileSync(std::make_shared<platform::StorageFile>(TempDir() / "tempImage.xml", TempDir(), true)),
+                 platform::PlatformException);
+}
+
+TEST_F(HostileStores, PicturesBehindLinksThatLeaveTheirFolderAreReportedNotThrown) {
+    bridgetest::WriteText(home.Root() / "outside.jpg", "secret");
+    fs::create_directories(TempDir());
+    fs::create_symlink(home.Root() / "outside.jpg", TempDir() / "tempImage.jpg");
+    RecentsStore::SaveTempImage(L"/photos/a.jpg", L"", L"tempImage.jpg", Three(0));
+    RecentRecord temp;
+    std::string problem;
+    EXPECT_FALSE(RecentsStore::LoadTempImage(temp, &problem));
+    EXPECT_FALSE(temp.localImageFile);
+    EXPECT_FALSE(problem.empty());
+    const auto notices = platform::TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(L"dropped"), std::wstring::npos);
+
+    WriteRecents(Entry("/photos/b.jpg", "", "b.jpg"));
+    fs::create_symlink(home.Root() / "outside.jpg", RecentsDir() / "b.jpg");
+    RecentRecord latest;
+    EXPECT_FALSE(RecentsStore::Instance().GetLatestRecent(latest, &problem));
+    EXPECT_FALSE(latest.localImageFile);
+    EXPECT_EQ(latest.localImageFileName, L"b.jpg");
+}
+
+TEST_F(HostileStores, AMalformedTemporaryImageIsDroppedWithANotice) {
+    bridgetest::WriteText(TempDir() / "tempImage.xml", "<tempImage><recent>");
+    RecentRecord temp;
+    EXPECT_FALSE(RecentsStore::LoadTempImage(temp));
+    const auto notices = platform::TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(L"could not be read"), std::wstring::npos);
+    const auto logged = platform::LoggedDiagnosticsForTesting();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("unsaved work dropped"), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 #include <mutex>
 #include <set>
@@ -338,12 +340,14 @@ TEST(RecordRunner, RunOperationsSyncReplaysFromTheFirstToTheCurrentIndex) {
 }
 
 TEST(RecordRunner, PostedRecordThatThrowsReleasesTheWorkerAndFailsThere) {
-    // The renderer cannot make a surface this wide: the posted handler throws.
+    // The renderer cannot make a surface this wide: the posted handler throws
+    // (a turn by no number is drawn by the renderer itself).
     PixelBuffer image = Photo(40000, 1);
     bool threw = false;
     WithServedUi([&](const DispatcherPtr& page) {
         try {
-            RunOperationSync(page, &image, CHue::Create(30), nullptr);
+            // A turn that is no whole quarter is drawn by the renderer.
+            RunOperationSync(page, &image, CRotate::Create(0.5f, 0.5f, -0.5f, 0.5f, 0, 0, false), nullptr);
         } catch (const std::exception&) {
             threw = true;
         }

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "AppDriver.h"
 #include "bridge/Codecs.h"
@@ -33,6 +36,45 @@ inline std::string XmlText(const std::string& xml, const std::string& element, s
     if (a == std::string::npos) return {};
     const size_t b = xml.find(close, a);
     return b == std::string::npos ? std::string() : xml.substr(a + open.size(), b - a - open.size());
+}
+
+// The items of a grid, in order, each with the texts shown inside it.
+struct Item {
+    Element element;
+    std::map<std::string, std::string> texts;
+};
+inline std::vector<Item> GridItems(const Scene& s, const std::string& grid) {
+    std::vector<Item> items;
+    const Element* g = s.Find(grid);
+    if (!g) return items;
+    bool inside = false;
+    for (const auto& e : s.elements) {
+        if (e.type == "GridViewItem") {
+            inside = e.CentreX() >= g->x && e.CentreX() < g->x + g->w && e.CentreY() >= g->y &&
+                     e.CentreY() < g->y + g->h && e.w > 0 && e.h > 0;
+            if (inside) items.push_back({e, {}});
+        } else if (inside && e.w > 0 && e.h > 0) {
+            items.back().texts[e.name] = e.value;
+        } else if (e.name == grid) {
+            inside = false;
+        }
+    }
+    return items;
+}
+
+// The first pack group offered in the group strip (its offer text shows).
+inline std::optional<Item> OfferedPack(const Scene& s) {
+    for (const auto& item : GridItems(s, "filterGroupsGridViewP"))
+        if (!item.texts.count("packProgress") && item.texts.count("packOffer") && !item.texts.at("packOffer").empty() &&
+            !item.element.value.empty())
+            return item;
+    return std::nullopt;
+}
+
+inline std::optional<Item> GroupTitled(const Scene& s, const std::string& title) {
+    for (const auto& item : GridItems(s, "filterGroupsGridViewP"))
+        if (item.element.value == title) return item;
+    return std::nullopt;
 }
 
 // Start page -> the camera roll's first tile (it browses) -> the picker, into

@@ -28,47 +28,12 @@ using e2e::App;
 using e2e::DataRoot;
 using e2e::Element;
 using e2e::Scene;
+using e2e::Item;
+using e2e::GridItems;
+using e2e::OfferedPack;
+using e2e::GroupTitled;
 
 const char* const kFailedText = "Failed. Please try to download later.";
-
-// The list items of a grid, in order, each with the texts shown inside it.
-struct Item {
-    Element element;
-    std::map<std::string, std::string> texts;
-};
-std::vector<Item> ItemsOf(const Scene& s, const std::string& grid) {
-    std::vector<Item> items;
-    const Element* g = s.Find(grid);
-    if (!g) return items;
-    bool inside = false;
-    for (const auto& e : s.elements) {
-        if (e.type == "GridViewItem") {
-            inside = e.CentreX() >= g->x && e.CentreX() < g->x + g->w && e.CentreY() >= g->y &&
-                     e.CentreY() < g->y + g->h && e.w > 0 && e.h > 0;
-            if (inside) items.push_back({e, {}});
-        } else if (inside && e.w > 0 && e.h > 0) {
-            items.back().texts[e.name] = e.value;
-        } else if (e.name == grid) {
-            inside = false;
-        }
-    }
-    return items;
-}
-
-// The first pack group offered in the group strip (its offer text shows).
-std::optional<Item> OfferedPack(const Scene& s) {
-    for (const auto& item : ItemsOf(s, "filterGroupsGridViewP"))
-        if (!item.texts.count("packProgress") && item.texts.count("packOffer") && !item.texts.at("packOffer").empty() &&
-            !item.element.value.empty())
-            return item;
-    return std::nullopt;
-}
-
-std::optional<Item> GroupTitled(const Scene& s, const std::string& title) {
-    for (const auto& item : ItemsOf(s, "filterGroupsGridViewP"))
-        if (item.element.value == title) return item;
-    return std::nullopt;
-}
 
 // Runs the command line on a data root, with its output to a file; its exit status.
 int RunCli(std::vector<std::string> args, const fs::path& home, const fs::path& out) {
@@ -157,11 +122,11 @@ TEST(PacksAndRecovery, APackInstallsFromTheEffectsStripAfterAFailedDownload) {
         << "nothing is installed";
 
     // The page still works: a built-in effect previews and can be chosen.
-    const std::vector<Item> groups = ItemsOf(s, "filterGroupsGridViewP");
+    const std::vector<Item> groups = GridItems(s, "filterGroupsGridViewP");
     ASSERT_FALSE(groups.empty());
     app.Click(groups.front().element);
-    s = app.WaitFor([](const Scene& sc) { return !ItemsOf(sc, "filtersGridViewP").empty(); }, 10s, "built-in effects");
-    app.Click(ItemsOf(s, "filtersGridViewP").front().element);
+    s = app.WaitFor([](const Scene& sc) { return !GridItems(sc, "filtersGridViewP").empty(); }, 10s, "built-in effects");
+    app.Click(GridItems(s, "filtersGridViewP").front().element);
     s = app.WaitForElement("okButton");
     EXPECT_TRUE(s.Has("filterLevelSlider"));
 
@@ -176,7 +141,7 @@ TEST(PacksAndRecovery, APackInstallsFromTheEffectsStripAfterAFailedDownload) {
         [&](const Scene& sc) {
             auto g = GroupTitled(sc, title);
             return g && !g->texts.count("packOffer") && !g->texts.count("packProgress") &&
-                   !ItemsOf(sc, "filtersGridViewP").empty();
+                   !GridItems(sc, "filtersGridViewP").empty();
         },
         40s, "the pack installed and its effects listed");
     std::string key;
@@ -185,7 +150,7 @@ TEST(PacksAndRecovery, APackInstallsFromTheEffectsStripAfterAFailedDownload) {
     ASSERT_FALSE(key.empty()) << "the pack's folder";
     EXPECT_NE(e2e::ReadText(root.Home() / "LocalState" / "Addons" / "addons.xml").find("true"), std::string::npos);
 
-    app.Click(ItemsOf(s, "filtersGridViewP").front().element);
+    app.Click(GridItems(s, "filtersGridViewP").front().element);
     app.WaitFor([](const Scene& sc) { return sc.Has("okButton") && sc.Has("filterLevelSlider"); }, 10s, "controls");
     s = app.WaitFor([](const Scene& sc) { return !sc.Has("inProgPageWindow"); }, 20s, "the preview");
     ASSERT_TRUE(app.Click("okButton"));
@@ -235,8 +200,8 @@ TEST(PacksAndRecovery, WorkOnAToolPageComesBackAfterTheProcessIsKilled) {
         // A second tool is open, with a choice not yet confirmed, when the process dies.
         ASSERT_TRUE(app.Click("BeautyTools"));
         ASSERT_TRUE(app.Click("Effects"));
-        s = app.WaitFor([](const Scene& sc) { return !ItemsOf(sc, "filtersGridViewP").empty(); }, 20s, "effects");
-        app.Click(ItemsOf(s, "filtersGridViewP").front().element);
+        s = app.WaitFor([](const Scene& sc) { return !GridItems(sc, "filtersGridViewP").empty(); }, 20s, "effects");
+        app.Click(GridItems(s, "filtersGridViewP").front().element);
         app.WaitForElement("okButton");
         app.Kill();
     }

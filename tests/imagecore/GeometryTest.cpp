@@ -10,6 +10,7 @@
 #include "imagecore/GeometryHelpers.h"
 #include "imagecore/PixelRect.h"
 #include "imagecore/Scaling.h"
+#include "VectorLevels.h"
 
 using morvex::ImageBuffer;
 using testsupport::RecordingListener;
@@ -207,7 +208,7 @@ TEST(ScalePixels, MatchesTheExactAreaAverage) {
     };
     const Case cases[] = {{8, 6, 4, 3},   {40, 30, 20, 15}, {37, 23, 10, 7}, {10, 7, 37, 23},
                           {5, 5, 3, 3},   {1, 9, 1, 4},     {9, 1, 2, 1},    {300, 2, 7, 1},
-                          {3, 300, 1, 299}, {64, 64, 63, 65}};
+                          {3, 300, 1, 299}, {64, 64, 63, 65}, {66, 8, 33, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh);
         const auto src = Noise(c.sw, c.sh, 7 + c.sw);
@@ -235,6 +236,41 @@ TEST(ScalePixels, UniformStaysUniformAndBadInputIsRefused) {
     EXPECT_FALSE(morvex::ScalePixels(src.data(), 0, 61, dst.data(), 13, 200));
     EXPECT_FALSE(morvex::ScalePixels(nullptr, 97, 61, dst.data(), 13, 200));
     EXPECT_FALSE(morvex::ScalePixels(src.data(), 97, 61, dst.data(), 13, 0));
+}
+
+// The vector paths of halving and of bilinear resampling give the portable
+// words on every width that leaves a tail, translucent pixels included.
+class ScalerPaths : public VectorLevels {};
+ALL_VECTOR_LEVELS(ScalerPaths);
+
+TEST_P(ScalerPaths, HalvingAndBilinearMatchThePortableWords) {
+    const int level = GetParam();
+    for (int32_t sw : {2, 18, 34, 61, 402}) {
+        const int32_t sh = 14;
+        std::vector<int32_t> src(size_t(sw) * sh);
+        uint32_t seed = uint32_t(sw);
+        for (int32_t& p : src) {
+            seed = seed * 1664525u + 1013904223u;
+            p = int32_t(seed);
+        }
+        struct Size {
+            int32_t w, h;
+        };
+        for (Size d : {Size{sw / 2, sh / 2}, Size{std::max(1, sw / 3), 5}, Size{sw * 2 + 3, 9}}) {
+            SCOPED_TRACE(testing::Message() << sw << " -> " << d.w << " x " << d.h);
+            std::vector<int32_t> portable(size_t(d.w) * d.h), wide(portable.size());
+            morvex::VectorLevel().store(0);
+            ASSERT_TRUE(morvex::ScalePixels(src.data(), sw, sh, portable.data(), d.w, d.h));
+            morvex::VectorLevel().store(level);
+            ASSERT_TRUE(morvex::ScalePixels(src.data(), sw, sh, wide.data(), d.w, d.h));
+            EXPECT_EQ(portable, wide);
+            morvex::VectorLevel().store(0);
+            morvex::ResampleBilinear(src.data(), sw, sh, portable.data(), d.w, d.h);
+            morvex::VectorLevel().store(level);
+            morvex::ResampleBilinear(src.data(), sw, sh, wide.data(), d.w, d.h);
+            EXPECT_EQ(portable, wide);
+        }
+    }
 }
 
 TEST(ResampleBilinear, SamplesAtTheStepOfTheSourceSizeLessOne) {
@@ -498,4 +534,32 @@ TEST(GeometryHelpers, FitInsideAndFitCover) {
     EXPECT_EQ(morvex::RoundHalfAwayToInt(-2.5), -3);
     EXPECT_EQ(morvex::RoundHalfAwayToInt(1e12), INT32_MAX);
     EXPECT_EQ(morvex::RoundHalfAwayToInt(-1e12), INT32_MIN);
+}
+
+// Turning in place draws what turning into a second buffer draws, for turns
+// small and large, zooms and shifts; a map whose waiting rows would not fit
+// is refused with the image untouched.
+TEST(BilinearAffineInPlace, DrawsTheCopyingTurnsWords) {
+    const int32_t w = 157, h = 311;
+    std::vector<int32_t> src(size_t(w) * h);
+    uint32_t seed = 5;
+    for (int32_t& p : src) {
+        seed = seed * 1664525u + 1013904223u;
+        p = int32_t(seed);
+    }
+    for (double degrees : {0.0, 7.0, -7.0, 30.0, 95.0, 180.0})
+        for (double k : {1.0, 1.3, 0.8}) {
+            SCOPED_TRACE(testing::Message() << degrees << " degrees, zoom " << k);
+            const double a = degrees * M_PI / 180.0, c = std::cos(a) / k, s = std::sin(a) / k;
+            const double cx = w / 2.0, cy = h / 2.0;
+            const double m[6] = {c, -s, s, c, cx - c * cx - s * cy + 3.5, cy + s * cx - c * cy - 2.25};
+            std::vector<int32_t> copied(src.size()), inPlace = src;
+            morvex::BilinearAffine(src.data(), w, h, m, copied.data(), w, h, 0);
+            ASSERT_TRUE(morvex::BilinearAffineInPlace(inPlace.data(), w, h, m, src.size() * 8, 0));
+            EXPECT_EQ(inPlace, copied);
+        }
+    const double flip[6] = {1, 0, 0, -1, 0, double(h)};
+    std::vector<int32_t> kept = src;
+    EXPECT_FALSE(morvex::BilinearAffineInPlace(kept.data(), w, h, flip, size_t(w) * 4 * 8, 0));
+    EXPECT_EQ(kept, src);
 }

@@ -9,7 +9,10 @@
 #include <random>
 #include <string>
 
+#include "platform/Recovery.h"
 #include "platform/host/LastSession.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -102,6 +105,33 @@ TEST_F(LastSessionTest, ACrashedRecoveryIsNotTriedAgainButAKilledOneIs) {
         EXPECT_EQ(WTERMSIG(status), e.signal);
         EXPECT_EQ(Next(), e.next);
     }
+}
+
+// A recovery that gave up on its work is a plain run from then on: the
+// marker no longer says "recovering", and a crash afterwards is a crash of
+// a plain run, recovered at the next start.
+TEST_F(LastSessionTest, ARecoveryThatGaveUpIsAPlainRunFromThenOn) {
+    Next();
+    { LastSession killed(root); }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        LastSession s(root);
+        if (s.Previous() != ApplicationExecutionState::Terminated || !s.IsRecovering()) _exit(3);
+        platform::ReportRecoveryFailed();
+        if (s.IsRecovering()) _exit(5);
+        std::string text(10, ' ');
+        FILE* f = std::fopen((root / LastSession::kMarkerName).c_str(), "rb");
+        if (!f || std::fread(text.data(), 1, text.size(), f) != text.size()) _exit(6);
+        std::fclose(f);
+        if (text.rfind("running", 0) != 0) _exit(7);
+        raise(SIGSEGV);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(Next(), ApplicationExecutionState::Terminated);
 }
 
 }  // namespace

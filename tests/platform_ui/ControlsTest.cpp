@@ -390,64 +390,72 @@ TEST(Controls, GroupHeadersComeBeforeTheirItemsAndReachCode) {
         }
         std::shared_ptr<ObservableVector<Item>> items = std::make_shared<ObservableVector<Item>>();
     };
-    Window::SetCurrent(std::make_shared<Window>());
-    auto root = MarkupLoader::LoadFromString(R"(<Grid>
-      <Grid.Resources>
-        <CollectionViewSource x:Key="groups" IsSourceGrouped="True" ItemsPath="Items"/>
-      </Grid.Resources>
-      <GridView x:Name="grid" ItemsSource="{Binding Source={StaticResource groups}}" Width="200">
-        <GridView.ItemTemplate>
-          <DataTemplate><Border Width="100" Height="50"><TextBlock Text="{Binding Title}"/></Border></DataTemplate>
-        </GridView.ItemTemplate>
-        <GridView.GroupStyle>
-          <GroupStyle>
-            <GroupStyle.HeaderTemplate>
-              <DataTemplate><Button x:Name="headerButton" Tag="{Binding Title}" Content="{Binding Title}" Height="30"/></DataTemplate>
-            </GroupStyle.HeaderTemplate>
-          </GroupStyle>
-        </GridView.GroupStyle>
-      </GridView>
-    </Grid>)");
-    Window::Current()->SetContent(root);
-    auto grid = root->FindName<GridView>("grid");
-    std::vector<std::wstring> clickedTags;
-    int itemsMade = 0;
-    grid->ContainerContentChanging += [&](const Inspectable&, ContainerContentChangingEventArgs& e) {
-        if (!e.IsGroupHeader) {
-            ++itemsMade;
-            return;
-        }
-        auto button = e.ItemContainer->FindName<Button>("headerButton");
-        ASSERT_TRUE(button);
-        button->Click += [&clickedTags](const Inspectable& sender, RoutedEventArgs&) {
-            clickedTags.push_back(ToDisplayString(std::dynamic_pointer_cast<Button>(sender)->Tag()));
+    for (bool hookFirst : {true, false}) {
+        SCOPED_TRACE(hookFirst ? "hooked before the source" : "hooked after the source");
+        Window::SetCurrent(std::make_shared<Window>());
+        auto root = MarkupLoader::LoadFromString(R"(<Grid>
+          <Grid.Resources>
+            <CollectionViewSource x:Key="groups" IsSourceGrouped="True" ItemsPath="Items"/>
+          </Grid.Resources>
+          <GridView x:Name="grid" ItemsSource="{Binding Source={StaticResource groups}}" Width="200">
+            <GridView.ItemTemplate>
+              <DataTemplate><Border Width="100" Height="50"><TextBlock Text="{Binding Title}"/></Border></DataTemplate>
+            </GridView.ItemTemplate>
+            <GridView.GroupStyle>
+              <GroupStyle>
+                <GroupStyle.HeaderTemplate>
+                  <DataTemplate><Button x:Name="headerButton" Tag="{Binding Title}" Content="{Binding Title}" Height="30"/></DataTemplate>
+                </GroupStyle.HeaderTemplate>
+              </GroupStyle>
+            </GridView.GroupStyle>
+          </GridView>
+        </Grid>)");
+        Window::Current()->SetContent(root);
+        auto grid = root->FindName<GridView>("grid");
+        std::vector<std::wstring> clickedTags;
+        int itemsMade = 0;
+        auto hook = [&] {
+            grid->ContainerContentChanging += [&](const Inspectable&, ContainerContentChangingEventArgs& e) {
+                if (!e.IsGroupHeader) {
+                    ++itemsMade;
+                    return;
+                }
+                auto button = e.ItemContainer->FindName<Button>("headerButton");
+                ASSERT_TRUE(button);
+                button->Click += [&clickedTags](const Inspectable& sender, RoutedEventArgs&) {
+                    clickedTags.push_back(ToDisplayString(std::dynamic_pointer_cast<Button>(sender)->Tag()));
+                };
+            };
         };
-    };
-    auto groups = std::make_shared<ObservableVector<Group>>();
-    auto recent = std::make_shared<Group>(L"Recent"), pictures = std::make_shared<Group>(L"Pictures");
-    for (auto t : {L"r1", L"r2", L"r3"}) recent->items->Append(std::make_shared<Item>(t));
-    pictures->items->Append(std::make_shared<Item>(L"p1"));
-    groups->Append(recent);
-    groups->Append(pictures);
-    // The view's source is set after the list was bound to the view.
-    std::dynamic_pointer_cast<CollectionViewSource>(root->FindResource("groups"))->SetSource(groups);
-    ASSERT_EQ(grid->ShownItems().size(), 4u);
-    grid->UpdateLayout();
-    EXPECT_EQ(itemsMade, 4);
-    auto recentHeader = grid->HeaderFromGroup(recent), picturesHeader = grid->HeaderFromGroup(pictures);
-    ASSERT_TRUE(recentHeader && picturesHeader);
-    // Header row, two items a row, a new row for the next group's header.
-    EXPECT_EQ(recentHeader->LayoutRect(), (Rect{0, 0, 200, 30}));
-    EXPECT_EQ(grid->ContainerFromIndex(1)->LayoutRect(), (Rect{100, 30, 100, 50}));
-    EXPECT_EQ(grid->ContainerFromIndex(2)->LayoutRect(), (Rect{0, 80, 100, 50}));
-    EXPECT_EQ(picturesHeader->LayoutRect(), (Rect{0, 130, 200, 30}));
-    EXPECT_EQ(grid->ContainerFromIndex(3)->LayoutRect(), (Rect{0, 160, 100, 50}));
-    Window::Current()->Tap(picturesHeader->TransformToVisual(nullptr).TransformPoint({5, 5}));
-    EXPECT_EQ(clickedTags, std::vector<std::wstring>{L"Pictures"});
-    // A group that goes takes its header along; kept headers are not made again.
-    groups->RemoveAt(0);
-    EXPECT_FALSE(grid->HeaderFromGroup(recent));
-    EXPECT_EQ(grid->HeaderFromGroup(pictures), picturesHeader);
-    EXPECT_EQ(grid->ShownItems().size(), 1u);
-    Window::SetCurrent(nullptr);
+        auto groups = std::make_shared<ObservableVector<Group>>();
+        auto recent = std::make_shared<Group>(L"Recent"), pictures = std::make_shared<Group>(L"Pictures");
+        for (auto t : {L"r1", L"r2", L"r3"}) recent->items->Append(std::make_shared<Item>(t));
+        pictures->items->Append(std::make_shared<Item>(L"p1"));
+        groups->Append(recent);
+        groups->Append(pictures);
+        // The view's source is set after the list was bound to the view; code
+        // may hook the list before or after that (a page hooks it after).
+        if (hookFirst) hook();
+        std::dynamic_pointer_cast<CollectionViewSource>(root->FindResource("groups"))->SetSource(groups);
+        if (!hookFirst) hook();
+        ASSERT_EQ(grid->ShownItems().size(), 4u);
+        grid->UpdateLayout();
+        EXPECT_EQ(itemsMade, 4);
+        auto recentHeader = grid->HeaderFromGroup(recent), picturesHeader = grid->HeaderFromGroup(pictures);
+        ASSERT_TRUE(recentHeader && picturesHeader);
+        // Header row, two items a row, a new row for the next group's header.
+        EXPECT_EQ(recentHeader->LayoutRect(), (Rect{0, 0, 200, 30}));
+        EXPECT_EQ(grid->ContainerFromIndex(1)->LayoutRect(), (Rect{100, 30, 100, 50}));
+        EXPECT_EQ(grid->ContainerFromIndex(2)->LayoutRect(), (Rect{0, 80, 100, 50}));
+        EXPECT_EQ(picturesHeader->LayoutRect(), (Rect{0, 130, 200, 30}));
+        EXPECT_EQ(grid->ContainerFromIndex(3)->LayoutRect(), (Rect{0, 160, 100, 50}));
+        Window::Current()->Tap(picturesHeader->TransformToVisual(nullptr).TransformPoint({5, 5}));
+        EXPECT_EQ(clickedTags, std::vector<std::wstring>{L"Pictures"});
+        // A group that goes takes its header along; kept headers are not made again.
+        groups->RemoveAt(0);
+        EXPECT_FALSE(grid->HeaderFromGroup(recent));
+        EXPECT_EQ(grid->HeaderFromGroup(pictures), picturesHeader);
+        EXPECT_EQ(grid->ShownItems().size(), 1u);
+        Window::SetCurrent(nullptr);
+    }
 }
