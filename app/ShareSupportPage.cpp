@@ -3,6 +3,7 @@
 #include "Data/EffectsPageDataSource.h"
 #include "app/Common/AppSettings.h"
 #include "app/Common/AppState.h"
+#include "app/Common/FileNaming.h"
 #include "bridge/ImageSaving.h"
 #include "bridge/OperationImages.h"
 #include "bridge/RecordRunner.h"
@@ -154,8 +155,8 @@ void ShareSupportPage::ProvideSharedImage(ui::DataProviderRequest& request) {
     }
     std::shared_ptr<platform::StorageFile> file;
     try {
-        file = platform::ApplicationData::Current().TemporaryFolder()->CreateFile(
-            name, platform::CreationCollisionOption::ReplaceExisting);
+        // Replaced whole once the shared picture is written.
+        file = FileToWrite(*platform::ApplicationData::Current().TemporaryFolder(), name);
     } catch (...) {
         file.reset();
     }

@@ -325,7 +325,7 @@ public:
     void OnPointerPressed(PointerRoutedEventArgs& e) override;
     void OnPointerMoved(PointerRoutedEventArgs& e) override;
     void OnPointerReleased(PointerRoutedEventArgs& e) override;
-    void OnTapped(TappedRoutedEventArgs& e) override { e.Handled = true; }
+    // Taps stay unhandled: pages open editors from a tap on a read-only box.
     void OnKeyDown(KeyRoutedEventArgs& e) override {
         if (HandleKey(e.Key, e.Modifiers)) e.Handled = true;
     }
