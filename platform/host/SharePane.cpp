@@ -155,7 +155,8 @@ void ScreenShareService::Share(const std::shared_ptr<DataRequest>& request) {
         if (request && request->Data) cancel();
         return;
     }
-    request->Data->GetStorageItemsAsync([this, request, cancel](std::vector<StorageFilePtr> items) {
+    auto state = state_;
+    request->Data->GetStorageItemsAsync([state, request, cancel](std::vector<StorageFilePtr> items) {
         std::vector<StorageFilePtr> files;
         std::error_code ec;
         for (auto& f : items)
@@ -164,12 +165,13 @@ void ScreenShareService::Share(const std::shared_ptr<DataRequest>& request) {
             cancel();
             return;
         }
-        Show(request, std::move(files));
+        Show(state, request, std::move(files));
     });
 }
 
-void ScreenShareService::Show(const std::shared_ptr<DataRequest>& request, std::vector<StorageFilePtr> files) {
-    auto window = window_.lock();
+void ScreenShareService::Show(const std::shared_ptr<State>& state, const std::shared_ptr<DataRequest>& request,
+                              std::vector<StorageFilePtr> files) {
+    auto window = state->window.lock();
     auto data = request->Data;
     auto end = [data](const std::wstring& target) {
         if (target.empty()) {
@@ -181,7 +183,7 @@ void ScreenShareService::Show(const std::shared_ptr<DataRequest>& request, std::
         }
     };
     // One share at a time: a second one while a pane is shown is cancelled.
-    if (!window || (current_.lock() && !current_.lock()->IsDone())) {
+    if (auto open = state->current.lock(); !window || (open && !open->IsDone())) {
         end(L"");
         return;
     }
@@ -208,7 +210,7 @@ void ScreenShareService::Show(const std::shared_ptr<DataRequest>& request, std::
     const Rect b = window->Bounds();
     pane->Fit({b.Width, b.Height});
     popup->SetChild(pane);
-    current_ = pane;
+    state->current = pane;
     popup->SetOwnerWindow(window);
     popup->SetIsOpen(true);
 }

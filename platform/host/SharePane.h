@@ -48,17 +48,24 @@ private:
 
 class ScreenShareService : public IShareService {
 public:
-    explicit ScreenShareService(std::weak_ptr<ui::Window> window) : window_(std::move(window)) {}
+    explicit ScreenShareService(std::weak_ptr<ui::Window> window) : state_(std::make_shared<State>()) {
+        state_->window = std::move(window);
+    }
     // Asks the request's data for its files and shows the pane; a request
     // that failed or delivers no file is cancelled at once.
     void Share(const std::shared_ptr<DataRequest>& request) override;
     // The pane on screen now, or null.
-    std::shared_ptr<SharePane> Current() const { return current_.lock(); }
+    std::shared_ptr<SharePane> Current() const { return state_->current.lock(); }
 
 private:
-    void Show(const std::shared_ptr<DataRequest>& request, std::vector<StorageFilePtr> files);
-    std::weak_ptr<ui::Window> window_;
-    std::weak_ptr<SharePane> current_;
+    // Held by the deliveries still to come, which may outlive the service.
+    struct State {
+        std::weak_ptr<ui::Window> window;
+        std::weak_ptr<SharePane> current;
+    };
+    static void Show(const std::shared_ptr<State>& state, const std::shared_ptr<DataRequest>& request,
+                     std::vector<StorageFilePtr> files);
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace ui::host
