@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Data/CatalogEntry.h"
+#include "Data/EffectsPageDataSource.h"
 #include "platform/ui/Elements.h"
 #include "platform/ui/Markup.h"
 
@@ -50,6 +51,37 @@ ui::Inspectable TitleFitConverter::Convert(const ui::Inspectable& value, const s
 ui::Inspectable TitleFitConverter::ConvertBack(const ui::Inspectable& value, const std::string&, const ui::Inspectable&,
                                                const std::wstring&) {
     return value;
+}
+
+ui::EventToken SizeThumbnailCells(ui::ListViewBase& list, int32_t thumbWidth, int32_t thumbHeight, int32_t padding) {
+    return list.ContainerContentChanging += [thumbWidth, thumbHeight, padding](
+                                                const ui::Inspectable&, ui::ContainerContentChangingEventArgs& e) {
+        if (e.IsGroupHeader || !e.ItemContainer) return;
+        if (auto cell = e.ItemContainer->FindName("thumbCell")) {
+            cell->SetWidth(thumbWidth + padding);
+            cell->SetHeight(thumbHeight + padding);
+        }
+        if (auto image = e.ItemContainer->FindName("thumbImage")) {
+            image->SetWidth(thumbWidth);
+            image->SetHeight(thumbHeight);
+        }
+        if (auto title = e.ItemContainer->FindName("thumbTitle")) title->SetWidth(thumbWidth + padding - 8);
+    };
+}
+
+std::function<std::wstring(const ui::Inspectable&)> NumberedInSelectedGroup(const std::wstring& kind) {
+    return [kind](const ui::Inspectable& entry) {
+        auto source = ::Data::EffectsPageDataSource::TryGetInstance();
+        auto group = source ? source->SelectedGroup() : nullptr;
+        const int index =
+            group ? group->Items()->IndexOf(std::dynamic_pointer_cast<::Data::EffectsPageDataItem>(entry)) : -1;
+        return index >= 0 ? kind + L" " + std::to_wstring(index + 1) : kind;
+    };
+}
+
+std::wstring BuiltInGroupTitle(const ui::Inspectable& entry) {
+    auto group = std::dynamic_pointer_cast<::Data::EffectsPageDataGroup>(entry);
+    return group && group->UniqueId() == L"categoryGeneral" ? std::wstring(L"Built-in") : std::wstring();
 }
 
 void RegisterCatalogTitleTypes() {

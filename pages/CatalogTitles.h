@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ui/Binding.h"
+#include "platform/ui/Items.h"
 
 namespace Velmora_ {
 
@@ -30,6 +31,17 @@ private:
     double width_ = 100;
     std::function<std::wstring(const ui::Inspectable&)> fallback_;
 };
+
+// Sizes the thumbnail cells a list makes ("thumbCell", "thumbImage" and
+// "thumbTitle" of its item template) to the thumbnail; the token of the
+// handler, to be removed with it.
+ui::EventToken SizeThumbnailCells(ui::ListViewBase& list, int32_t thumbWidth, int32_t thumbHeight, int32_t padding);
+
+// Numbers a catalogue item without a name in the selected group: "kind n".
+std::function<std::wstring(const ui::Inspectable&)> NumberedInSelectedGroup(const std::wstring& kind);
+
+// The title of the built-in catalogue group, which has none of its own.
+std::wstring BuiltInGroupTitle(const ui::Inspectable& group);
 
 // Lets page markup name the converter.
 void RegisterCatalogTitleTypes();

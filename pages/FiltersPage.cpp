@@ -223,37 +223,16 @@ void FiltersPage::PrepareCells() {
         const std::wstring kind = toolId_ == kToolEffects ? L"Effect" : toolId_ == kToolSketches ? L"Sketch"
                                   : toolId_ == kToolFrames  ? L"Frame"
                                   : toolId_ == kToolActionSets ? L"Set" : L"Filter";
-        fit->SetFallback([kind](const ui::Inspectable& entry) {
-            auto source = Source();
-            auto group = source ? source->SelectedGroup() : nullptr;
-            const int index = group ? group->Items()->IndexOf(std::dynamic_pointer_cast<Data::EffectsPageDataItem>(entry)) : -1;
-            return index >= 0 ? kind + L" " + std::to_wstring(index + 1) : kind;
-        });
+        fit->SetFallback(NumberedInSelectedGroup(kind));
     }
     if (auto fit = std::dynamic_pointer_cast<TitleFitConverter>(FindResource("groupTitleFit"))) {
         fit->SetWidth(kGroupCellWidth - 8);
-        // The built-in group has no title of its own.
-        fit->SetFallback([](const ui::Inspectable& entry) {
-            auto group = std::dynamic_pointer_cast<Data::EffectsPageDataGroup>(entry);
-            return group && group->UniqueId() == L"categoryGeneral" ? std::wstring(L"Built-in") : std::wstring();
-        });
+        fit->SetFallback(BuiltInGroupTitle);
     }
     for (const char* name : {"filtersGridViewP", "filtersGridViewL"}) {
         auto list = Named<ui::ListViewBase>(name);
         list->ContainerContentChanging -= cellTokens_[name];
-        cellTokens_[name] = list->ContainerContentChanging +=
-            [this](const ui::Inspectable&, ui::ContainerContentChangingEventArgs& e) {
-                if (e.IsGroupHeader || !e.ItemContainer) return;
-                if (auto cell = e.ItemContainer->FindName("thumbCell")) {
-                    cell->SetWidth(cellWidth_);
-                    cell->SetHeight(cellHeight_);
-                }
-                if (auto image = e.ItemContainer->FindName("thumbImage")) {
-                    image->SetWidth(thumbWidth_);
-                    image->SetHeight(thumbHeight_);
-                }
-                if (auto title = e.ItemContainer->FindName("thumbTitle")) title->SetWidth(cellWidth_ - 8);
-            };
+        cellTokens_[name] = SizeThumbnailCells(*list, thumbWidth_, thumbHeight_, kCellPadding);
     }
 }
 
@@ -361,7 +340,8 @@ void FiltersPage::LayoutPage(bool portrait) {
     } else {
         // A band at the bottom: the bar, the row of groups, the row of thumbnails.
         const double lists = cellHeight_ + (groups ? kGroupRowHeight : 0.0);
-        const double extent = std::max<double>(cellHeight_ + controlsExtent_, lists + kBarRoom);
+        const double extent =
+            groups ? std::max<double>(cellHeight_ + controlsExtent_, lists + kBarRoom) : lists + kBarRoom;
         const int32_t freeH = areaH - static_cast<int32_t>(extent);
         FitSize(image.width, image.height, areaW, freeH, &w, &h, true);
         reducedRect_ = {kMargin + (areaW - w) / 2.0, kMargin + (freeH - h) / 2.0, double(w), double(h)};

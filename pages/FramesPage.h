@@ -2,6 +2,9 @@
 // is moved, scaled and turned by touch over the blurred picture.
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "Data/EffectsPageDataSource.h"
 #include "pages/ToolPage.h"
 
@@ -33,6 +36,8 @@ protected:
     virtual void OnDesignItemClick(const ui::Inspectable& item) { OnFrameItemClick(item); }
     // The group lists take the tool's catalogue.
     virtual void BindCatalog() { BindFrameCatalog(); }
+    // What an unnamed design of the catalogue is called.
+    virtual std::wstring DesignKind() const { return L"Frame"; }
     void BindGroups(const std::shared_ptr<Data::EffectsGroupVector>& groups);
     // The design drawn over the whole picture, shown in the box.
     virtual morvex::OperationPtr DesignOperation();
@@ -68,6 +73,7 @@ private:
     std::shared_ptr<ui::CompositeTransform> BoxTransform();
 
     int32_t tileWidth_ = 0, tileHeight_ = 0;
+    std::map<std::string, ui::EventToken> cellTokens_;
     ui::Rect fullPicture_{}, panelPicture_{};
     bool portrait_ = false;
 };

@@ -21,6 +21,7 @@ protected:
     void PushOperation() override { PushPipOperation(); }
     void OnDesignItemClick(const ui::Inspectable& item) override { OnPipItemClick(item); }
     void BindCatalog() override { BindPipCatalog(); }
+    std::wstring DesignKind() const override { return L"Design"; }
     morvex::OperationPtr DesignOperation() override;
     const std::shared_ptr<Data::EffectsGroupVector>& Catalog() override;
     bool ReadEdited(int32_t& id, int32_t& imageWidth, int32_t& imageHeight, ui::Rect& box, float& angle) override;

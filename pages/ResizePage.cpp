@@ -16,6 +16,8 @@ int32_t Round(double v) { return static_cast<int32_t>(morvex::RoundHalfAway(v));
 }  // namespace
 
 ResizePage::ResizePage() : ToolPage("pages/ResizePage.xaml") {
+    // The picture keeps clear of the size text, the slider, the boxes and the Home and OK row under it.
+    ReserveBottom(24 + 56 + 44 + 72 - 20);
     Named<ui::Slider>("scaleSlider")->ValueChanged +=
         [this](const ui::Inspectable&, ui::RangeBaseValueChangedEventArgs&) { OnScaleChanged(); };
     auto widthBox = Named<ui::TextBox>("resizeWidth"), heightBox = Named<ui::TextBox>("resizeHeight");

@@ -339,8 +339,8 @@ void ToolPage::ComputeFitArea() {
     const ui::Rect bounds = window ? window->Bounds() : ui::Rect{};
     fitArea_.left = 20;
     fitArea_.top = 20;
-    fitArea_.width = static_cast<int32_t>(bounds.Width - 40);
-    fitArea_.height = static_cast<int32_t>(bounds.Height - 40);
+    fitArea_.width = static_cast<int32_t>(bounds.Width - 40) - reservedRight_;
+    fitArea_.height = static_cast<int32_t>(bounds.Height - 40) - reservedBottom_;
 }
 
 void ToolPage::FitPicture(int32_t w, int32_t h, int32_t& outW, int32_t& outH) const {

@@ -24,6 +24,7 @@ protected:
     void OnNewestRenderDone() override;
 
 private:
+    void ReserveControlsRoom();
     void OnBlurDirChecked();
     void OnBlurDirUnchecked();
     void OnBlurDirChanged(bool checked);

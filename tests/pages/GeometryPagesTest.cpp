@@ -173,7 +173,8 @@ TEST_F(RotationPageTest, ANewRotationOpensBusyThenRotatesAndRecordsTheAngle) {
     EXPECT_FALSE(effects->IsBusy());
     EXPECT_EQ(driver->Find("scrollViewer")->Width(), 400);
     EXPECT_EQ(driver->Find("scrollViewer")->CanvasLeft(), 40);
-    EXPECT_EQ(driver->Find("scrollViewer")->CanvasTop(), 380 - 150);
+    // Centred in the room over the slider and the Home and OK row.
+    EXPECT_EQ(driver->Find("scrollViewer")->CanvasTop(), (760 - (56 + 72 - 20)) / 2 - 150);
     EXPECT_EQ(Transform()->CenterX, 200);
     ASSERT_TRUE(driver->SetSlider("freeRotateSlider", 20));
     EXPECT_NEAR(Transform()->Rotation, 20, 1e-9);
