@@ -15,8 +15,10 @@
 #include "bridge/AlgorithmW.h"
 #include "bridge/PixelBuffer.h"
 #include "bridge/StorageLocations.h"
+#include "content/PackFileTable.h"
 #include "content/AssetCatalogs.h"
 #include "effects/EffectsCatalog.h"
+#include "platform/Diagnostics.h"
 #include "platform/Text.h"
 
 namespace Data {
@@ -77,7 +79,8 @@ bool WriteAll(int fd, const char* data, size_t size) {
 }
 
 // Copies exactly count bytes from in to out; false on a short read or a failed write.
-bool CopyBytes(int in, int out, int64_t count) {
+// Copies count bytes and feeds them to hash.
+bool CopyBytes(int in, int out, int64_t count, uint64_t& hash) {
     static thread_local std::vector<char> buffer(1 << 16);
     while (count > 0) {
         const size_t want = static_cast<size_t>(std::min<int64_t>(count, int64_t(buffer.size())));
@@ -85,6 +88,7 @@ bool CopyBytes(int in, int out, int64_t count) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         if (!WriteAll(out, buffer.data(), static_cast<size_t>(n))) return false;
+        hash = morvex::PackHashUpdate(hash, buffer.data(), static_cast<size_t>(n));
         count -= n;
     }
     return true;
@@ -305,7 +309,8 @@ void AddonsPageDataSource::InstallPack(const std::wstring& key, std::shared_ptr<
     try {
         installed = SplitPackFile(platform::ToUtf8(key), file->FsPath(), size, files,
                                   [this, &key](int percent) { ReportInstallProgress(key, percent); });
-    } catch (...) {
+    } catch (const std::exception& e) {
+        platform::LogDiagnostic("pack " + platform::ToUtf8(key) + " not installed: " + e.what());
         installed = false;
     }
     std::error_code ec;
@@ -340,8 +345,15 @@ bool AddonsPageDataSource::SplitPackFile(const std::string& key, const fs::path&
         for (size_t n = 0; ok && n < files.size(); ++n) {
             Fd out(::openat(dir.Get(), files[n].name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             0644));
-            ok = out.Get() >= 0 && CopyBytes(in.Get(), out.Get(), files[n].size) && ::fsync(out.Get()) == 0;
+            uint64_t hash = morvex::kPackHashStart;
+            ok = out.Get() >= 0 && CopyBytes(in.Get(), out.Get(), files[n].size, hash) && ::fsync(out.Get()) == 0;
             ok = out.Close() && ok;
+            if (ok && files[n].hasHash && hash != files[n].hash) {
+                // The right size but other bytes: not the pack the catalogue knows.
+                platform::LogDiagnostic("pack " + key + " refused: " + files[n].name +
+                                        " does not match the catalogue");
+                ok = false;
+            }
             if (ok && progress) progress(static_cast<int>(float(n + 1) * 100.0f / float(files.size())));
         }
         if (ok) ::fsync(dir.Get());

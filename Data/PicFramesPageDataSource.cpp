@@ -7,6 +7,7 @@
 
 #include "Data/DataSourceSupport.h"
 #include "bridge/PixelBuffer.h"
+#include "bridge/StorageLocations.h"
 #include "platform/Storage.h"
 
 namespace Velmora_::Data {
@@ -228,7 +229,10 @@ bool PicFramesPageDataSource::LoadTemplates() {
         auto package = platform::Package::Current().InstalledLocation();
         const auto file = package->FsPath() / "Assets" / "picframes" / "templates.txt";
         pugi::xml_document doc;
-        if (doc.load_file(file.c_str())) {
+        std::vector<uint8_t> bytes;
+        // Read with the size limit of the stored XML files, never whole past it.
+        if (platform::ReadFileWhole(file, bytes, Velmora_::kMaxStoredXmlBytes) &&
+            doc.load_buffer(bytes.data(), bytes.size())) {
             ok = true;
             for (pugi::xpath_node n : doc.select_nodes("templateList/template")) {
                 PicFramesTemplate record;

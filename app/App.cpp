@@ -63,6 +63,25 @@ App::App() {
     WireBridgeToApp();
 }
 
+namespace {
+std::mutex g_compositionMutex;
+std::function<std::string()> g_storedCompositionPage;
+}  // namespace
+
+void SetStoredCompositionPage(std::function<std::string()> page) {
+    std::lock_guard<std::mutex> lock(g_compositionMutex);
+    g_storedCompositionPage = std::move(page);
+}
+
+static std::string StoredCompositionPageOf() {
+    std::function<std::string()> page;
+    {
+        std::lock_guard<std::mutex> lock(g_compositionMutex);
+        page = g_storedCompositionPage;
+    }
+    return page ? page() : std::string();
+}
+
 bool App::CatalogsStarted() { return g_catalogsStarted.load(); }
 
 void App::ResetForTesting() { g_catalogsStarted = false; }
@@ -262,7 +281,14 @@ void App::NavigateAfterActivation(bool resumeLastPage, int32_t page, std::shared
     if (resumeLastPage) {
         if (page == 1 && file) NavigateFrame(*frame, PageNames::MainPage, package);
         else if (page == 2) NavigateFrame(*frame, PageNames::RecentsPage);
-        else if (page == 3) NavigateFrame(*frame, PageNames::PicFramesPage);
+        else if (page == 3) {
+            // The composer pages come back only with the composition they showed.
+            const std::string stored = StoredCompositionPageOf();
+            if (stored.empty())
+                NavigateFrame(*frame, PageNames::StartPage);
+            else
+                NavigateFrame(*frame, stored, ui::Box(std::wstring(kResumeComposition)));
+        }
         else NavigateFrame(*frame, PageNames::StartPage);
     } else if (file) {
         NavigateFrame(*frame, PageNames::MainPage, package);

@@ -15,6 +15,7 @@
 #include "Data/StickerPageDataSource.h"
 #include "Data/TextPageDataSource.h"
 #include "content/AddonsMgr.h"
+#include "content/downloader/Downloader.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Media.h"
 
@@ -104,15 +105,17 @@ void RegisterPackListeners() {
     using Refresh = void (Brushes::*)(const ::Data::BrushDataGroupPtr&);
     const std::pair<int32_t, Refresh> brushKinds[] = {{morvex::kAddonTextures, &Brushes::RefreshTextureAddons},
                                                       {morvex::kAddonBackgrounds, &Brushes::RefreshBackgroundAddons}};
-    for (const auto& [kind, refresh] : brushKinds)
+    for (const auto& entry : brushKinds) {
+        const Refresh refresh = entry.second;  // a plain copy: lambdas cannot capture a structured binding in C++20
         Listen<Brushes, ::Data::BrushDataGroup>(
-            kind, brushFind,
+            entry.first, brushFind,
             [refresh](const std::wstring& key) {
                 auto source = Brushes::GetInstance();
                 source->MarkAddonGroupInstalled(key);
                 ((*source).*refresh)(source->FindGroupById(key));
             },
             false);
+    }
 
     ::Data::RegisterPackGroupListener(morvex::kAddonFonts, FontPackGroupPresenter());
 
@@ -192,6 +195,8 @@ void CreateAppDataSources() {
 }
 
 void LoadAppDataSources(const std::shared_ptr<platform::CoreDispatcher>& dispatcher) {
+    // Downloads a killed run left behind.
+    Velmora_::CDownloader::RemoveStaleDownloads();
     ::Data::AddonsPageDataSource::GetInstance()->LoadAddons(dispatcher);
     ::Data::EffectsPageDataSource::GetInstance()->StartLoading(dispatcher);
     auto brushes = ::Data::BrushDataSource::GetInstance();

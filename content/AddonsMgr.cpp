@@ -412,7 +412,8 @@ void CAddonsMgr::GetPackFiles(const std::string& key, std::vector<AddonPackFile>
         return;
     }
     for (const PackFileRow* r : RowsOf(key))
-        out.push_back(AddonPackFile{withPaths ? "Addons/" + key + "/" + r->name : std::string(r->name), r->size});
+        out.push_back(AddonPackFile{withPaths ? "Addons/" + key + "/" + r->name : std::string(r->name), r->size,
+                                    r->hash, true});
 }
 
 bool CAddonsMgr::AllInstalled(const std::vector<std::string>& keys) {

@@ -25,6 +25,9 @@ enum AddonPackKind : int32_t {
 struct AddonPackFile {
     std::string name;
     int32_t size = 0;
+    // The content hash of the built-in table (PackHashUpdate), when known.
+    uint64_t hash = 0;
+    bool hasHash = false;
 };
 
 struct AddonPack {

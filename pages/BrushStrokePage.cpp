@@ -151,6 +151,21 @@ void BrushStrokePage::LayoutViewer(int32_t w, int32_t h) {
     scroll->SetHeight(fit.height + 40);
 }
 
+void BrushStrokePage::PlaceToolBar(const char* name, double rowWidth, int32_t rows) {
+    constexpr double kBarHeight = 48;
+    auto window = ui::Window::Peek();
+    if (!window) return;
+    const double W = window->Bounds().Width, H = window->Bounds().Height;
+    const bool oneRow = rows <= 1 || rowWidth <= W;
+    auto bar = Named<ui::StackPanel>(name);
+    if (rows > 1) bar->SetOrientation(oneRow ? ui::Orientation::Horizontal : ui::Orientation::Vertical);
+    const double height = oneRow ? kBarHeight : kBarHeight * rows;
+    bar->SetWidth(W);
+    bar->SetHeight(height);
+    bar->SetCanvasLeft(0);
+    bar->SetCanvasTop(H - height);
+}
+
 void BrushStrokePage::ShowPicture() {
     for (const char* name :
          {"selectedImage1", "selectedImageLeftShadow", "selectedImageRightShadow", "selectedImageBottomShadow"})

@@ -5,6 +5,7 @@
 
 #include "Data/EffectsPageDataSource.h"
 #include "app/Common/AppState.h"
+#include "app/UiAccessors.h"
 #include "bridge/ComposingWrappers.h"
 #include "bridge/OperationImages.h"
 #include "operations/Operation.h"
@@ -55,14 +56,21 @@ ColorSplashPage::ColorSplashPage() : BrushStrokePage("pages/ColorSplashPage.xaml
 void ColorSplashPage::OpenBrushTools() {
     if (auto sb = std::dynamic_pointer_cast<ui::Storyboard>(FindObject("animOpenBrushTools"))) sb->Begin();
     auto popup = Named<ui::Popup>("brushToolsFlyout");
+    // The popup takes its panel's size, so that it can be placed.
+    auto panel = popup->Child();
+    const double pw = panel && panel->Width() > 0 ? panel->Width() : 0;
+    const double ph = panel && panel->Height() > 0 ? panel->Height() : 0;
+    popup->SetWidth(pw);
+    popup->SetHeight(ph);
     auto anchor = Named("BrushTools");
     auto window = ui::Window::Peek();
     const double W = window ? window->Bounds().Width : 0, H = window ? window->Bounds().Height : 0;
-    const ui::Point at = anchor->TransformToVisual(nullptr).TransformPoint({0, 0});
-    double left = at.X + anchor->Width() / 2 - popup->Width() / 2;
-    left = std::max(0.0, std::min(left, W - popup->Width()));
+    const ui::Rect at = GetElementBounds(anchor);
+    double left = at.X + at.Width / 2 - pw / 2;
+    left = std::max(0.0, std::min(left, W - pw));
     popup->SetCanvasLeft(left);
-    popup->SetCanvasTop(H - popup->Height());
+    // Over the tool bar, which stays in reach while the panel is open.
+    popup->SetCanvasTop(std::min(H, GetElementBounds(Named("colorSplashControls")).Y) - ph);
     popup->SetIsOpen(true);
 }
 
@@ -137,6 +145,7 @@ void ColorSplashPage::RebuildAfterResize(PixelBuffer colour) {
 
 void ColorSplashPage::LayoutPreview(int32_t w, int32_t h) {
     LayoutViewer(w, h);
+    PlaceToolBar("colorSplashControls", 6 * 56, 1);
     auto lensImage = Named("lensSelectedImage1");
     auto grid = Named("lensScrollViewerGrid");
     grid->SetWidth(w + 34 + 200);

@@ -189,6 +189,8 @@ void PaintPage::FinishResize(PixelBuffer base) {
 
 void PaintPage::LayoutPreview(int32_t w, int32_t h) {
     LayoutViewer(w, h);
+    // Eight brush tools over four actions, or all twelve in one row.
+    PlaceToolBar("toolBar", 12 * 56, 2);
     auto lensImage = Named("lensSelectedImage1");
     auto left = Named("lensSelectedImageLeftShadow"), right = Named("lensSelectedImageRightShadow"),
          bottom = Named("lensSelectedImageBottomShadow");

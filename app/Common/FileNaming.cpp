@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <regex>
 #include <set>
 
 #include "bridge/StorageLocations.h"
+#include "platform/Diagnostics.h"
+#include "platform/Text.h"
 
 namespace Velmora_ {
 
@@ -83,7 +86,15 @@ int RemoveStaleSaveFiles(const platform::StorageFolder& folder, int depth) {
 }
 
 std::shared_ptr<platform::StorageFolder> GetInputFolder() {
-    if (auto stored = GetStoredInputFolder()) return stored;
+    auto stored = GetStoredInputFolder();
+    if (!stored) return GetKnownFolder();
+    std::error_code ec;
+    if (std::filesystem::is_directory(stored->FsPath(), ec)) return stored;
+    // Kept as chosen (it may come back, a card put in again); said once per process.
+    const std::string path = stored->FsPath().string();
+    if (platform::LogDiagnosticOnce("input-folder-missing:" + path, "input folder missing: " + path))
+        platform::PostNotice(L"The folder chosen for your photos (" + platform::FromUtf8(path) +
+                             L") is not there any more; the camera roll is shown instead.");
     return GetKnownFolder();
 }
 

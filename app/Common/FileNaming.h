@@ -30,6 +30,8 @@ std::shared_ptr<platform::StorageFile> UniqueFileToWrite(const platform::Storage
 int RemoveStaleSaveFiles(const platform::StorageFolder& folder, int depth);
 
 // The input folder: the one stored under "inputPath", else the camera roll.
+// A stored folder that is not there any more gives the camera roll too, and
+// a notice that says so (once per process and folder).
 std::shared_ptr<platform::StorageFolder> GetInputFolder();
 
 }  // namespace Velmora_

@@ -2,15 +2,18 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "bridge/PixelBuffer.h"
 #include "content/AddonsMgr.h"
+#include "platform/Diagnostics.h"
 #include "platform/Text.h"
 #include "platform/Threading.h"
 
@@ -21,6 +24,10 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 
 struct CDownloader::Transfer {
     std::wstring address;
+    int lockFd = -1;  // holds the file's lock while the download is in use
+    ~Transfer() {
+        if (lockFd >= 0) ::close(lockFd);
+    }
 };
 
 namespace {
@@ -29,6 +36,7 @@ namespace {
 struct TransferState {
     CDownloader* owner = nullptr;
     std::wstring address;
+    std::shared_ptr<CDownloader::Transfer> transfer;
     int fd = -1;
     uint64_t received = 0;
     uint64_t maxBytes = 0;
@@ -100,7 +108,9 @@ std::vector<std::wstring> CDownloader::BaseAddresses() {
             if (auto v = platform::ApplicationData::Current().LocalSettings()->Lookup(kServerSettingKey);
                 v && !v->empty())
                 base = *v;
-        } catch (...) {
+        } catch (const std::exception& e) {
+            // Nothing to report to: the built-in address is used instead.
+            platform::LogDiagnostic(std::string("pack server setting not read: ") + e.what());
         }
     }
     if (base.empty()) base = platform::FromUtf8(morvex::CAddonsMgr::kFirstBaseAddress);
@@ -206,6 +216,7 @@ void CDownloader::StartDownload(const DownloadItem& item) {
 int ProgressBridge::Call(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto* s = static_cast<TransferState*>(user);
     if (s->owner->stopping_) return 1;  // aborts the transfer
+    if (!s->owner->IsWanted(s->address, s->transfer)) return 1;  // removed: cancelled
     const uint64_t t = total > 0 ? uint64_t(total) : 0, r = now > 0 ? uint64_t(now) : 0;
     if (t != s->lastTotal || r != s->lastReceived) {
         s->lastTotal = t;
@@ -228,22 +239,33 @@ void CDownloader::RunTransfer(const std::wstring& address) {
         state.maxBytes = item->maxBytes;
         limits = limits_;
     }
-    // The body goes to a new GUID-named file of the temporary folder.
+    // The body goes to a new file of the temporary folder, locked while this
+    // process may still use it (see RemoveStaleDownloads).
     fs::path dir, path;
     try {
         dir = platform::ApplicationData::Current().TemporaryFolder()->FsPath();
-        path = dir / platform::ToUtf8(NewGuidString());
-    } catch (...) {
+        path = dir / (kDownloadPrefix + platform::ToUtf8(NewGuidString()) + kDownloadSuffix);
+    } catch (const std::exception& e) {
+        platform::LogDiagnostic(std::string("download not started: ") + e.what());
         FailEntry(address);
         return;
     }
-    state.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    state.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (state.fd < 0) {
         FailEntry(address);
         return;
     }
+    // A second descriptor holds the lock past the transfer, until the file
+    // has been used (installed) and removed, or this process ends.
+    int lockFd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (lockFd >= 0 && ::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lockFd);
+        lockFd = -1;
+    }
     auto transfer = std::make_shared<Transfer>();
     transfer->address = address;
+    transfer->lockFd = lockFd;
+    state.transfer = transfer;
     AttachOperation(address, transfer, std::make_shared<platform::StorageFile>(path, dir, false));
 
     bool ok = false;
@@ -278,11 +300,46 @@ void CDownloader::RunTransfer(const std::wstring& address) {
     }
     if (::fsync(state.fd) != 0 && errno != EINVAL) ok = false;
     if (::close(state.fd) != 0) ok = false;
-    if (!ok || stopping_) {
+    if (!ok || stopping_ || !IsWanted(address, transfer)) {
         std::error_code ec;
         fs::remove(path, ec);
+        ok = false;
     }
     if (!stopping_) OnDownloadCompleted(address, ok);
+}
+
+bool CDownloader::IsWanted(const std::wstring& address, const std::shared_ptr<Transfer>& transfer) {
+    Guard guard(*lock_);
+    const DownloadItem* item = FindItem(address);
+    return item && item->operation == transfer;
+}
+
+std::size_t CDownloader::RemoveStaleDownloads() {
+    std::size_t removed = 0;
+    fs::path dir;
+    try {
+        dir = platform::ApplicationData::Current().TemporaryFolder()->FsPath();
+    } catch (const std::exception& e) {
+        platform::LogDiagnostic(std::string("stale downloads not removed: ") + e.what());
+        return 0;
+    }
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(kDownloadPrefix, 0) != 0 || name.size() <= std::strlen(kDownloadSuffix) ||
+            name.compare(name.size() - std::strlen(kDownloadSuffix), std::string::npos, kDownloadSuffix) != 0)
+            continue;
+        std::error_code typeEc;
+        if (!it->is_regular_file(typeEc) || it->is_symlink(typeEc)) continue;
+        // A file still locked belongs to a download of a running process.
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        std::error_code rmEc;
+        if (free && fs::remove(it->path(), rmEc)) ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 void CDownloader::OnDownloadCompleted(const std::wstring& address, bool completed) {

@@ -64,8 +64,14 @@ public:
     // Queues the request and starts its transfer; false (nothing changes)
     // when its address is queued already.
     virtual bool Download(const DownloadItem& item);
-    // Erases the entry of the address, if any.
+    // Erases the entry of the address, if any: a transfer still running for
+    // it stops and its file is removed.
     virtual void Remove(const std::wstring& address);
+    // Removes the download files ("download-*.part") that no running
+    // download holds, such as those of a killed run; the number removed.
+    static std::size_t RemoveStaleDownloads();
+    static constexpr const char* kDownloadPrefix = "download-";
+    static constexpr const char* kDownloadSuffix = ".part";
 
     // The pack's address on the content server; current is a failed address
     // (then the next base address is used) or empty. Empty when none is left.
@@ -102,6 +108,8 @@ private:
     void FailEntry(const std::wstring& address);
     void OnProgress(const std::wstring& address, uint64_t total, uint64_t received);
     DownloadItem* FindItem(const std::wstring& address);
+    // Whether the address is still queued with this transfer.
+    bool IsWanted(const std::wstring& address, const std::shared_ptr<Transfer>& transfer);
     void AttachOperation(const std::wstring& address, std::shared_ptr<Transfer> operation,
                          std::shared_ptr<platform::StorageFile> file);
 

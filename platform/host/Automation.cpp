@@ -153,9 +153,12 @@ void Automation::Run(WindowHost& host, const std::string& line) {
         int64_t n = 0;
         in >> n;
         // Settled: the display's input read, the UI idle and no work left on
-        // the pool (whose results come back to the UI), twice in a row.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        for (int calm = 0; calm < 2 && std::chrono::steady_clock::now() < end;) {
+        // the pool (whose results come back to the UI), twice in a row. The
+        // answer never waits longer than a second: while work runs, the
+        // scene says "idle 0" and the driver asks again.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSyncWaitMs);
+        int calm = 0;
+        while (calm < 2 && std::chrono::steady_clock::now() < end) {
             DrainDisplay(host);
             host.PumpUntilIdle();
             if (platform::ThreadPool::Instance().IsIdle()) {
@@ -165,6 +168,7 @@ void Automation::Run(WindowHost& host, const std::string& line) {
                 platform::ThreadPool::Instance().WaitIdle(std::chrono::milliseconds(20));
             }
         }
+        lastIdle_ = calm >= 2;
         lastSync_ = n;
         WriteScene(host);
     } else if (command == "touch") {
@@ -187,7 +191,8 @@ bool Automation::WriteScene(WindowHost& host) {
     auto window = host.TreeWindow();
     window->UpdateLayout();
     const Rect bounds = window->Bounds();
-    out << "sync " << lastSync_ << '\n' << "frame " << host.Frames() << '\n';
+    out << "sync " << lastSync_ << '\n' << "idle " << (lastIdle_ ? 1 : 0) << '\n'
+        << "frame " << host.Frames() << '\n';
     out << "size " << static_cast<long>(bounds.Width) << ' ' << static_cast<long>(bounds.Height) << '\n';
     if (auto frame = FindFrame(window->Content())) out << "page " << frame->CurrentSourcePageType() << '\n';
     SceneWriter writer{out, {}};

@@ -6,6 +6,7 @@
 // or is an item of a list, in window coordinates:
 //
 //   sync N          the last sync command answered
+//   idle 0|1        whether that sync found the UI and the pool idle
 //   frame F         frames painted so far
 //   size W H        the window's size
 //   page TYPE       the page the root frame shows
@@ -13,8 +14,8 @@
 //
 // Commands:
 //   sync N                       drain the display's input, run until the UI
-//                                and the worker pool are idle,
-//                                then write the scene with "sync N"
+//                                and the worker pool are idle (at most a
+//                                second), then write the scene with "sync N"
 //   touch down|move|up ID X Y    a touch finger at window coordinates
 //   shot PATH                    save the screen as a PNG
 // Mouse and keys come from the display itself (xdotool).
@@ -48,7 +49,9 @@ private:
     std::filesystem::path folder_;
     std::uintmax_t offset_ = 0;
     std::string partial_;
+    static constexpr int kSyncWaitMs = 900;
     int64_t lastSync_ = -1;
+    bool lastIdle_ = true;
     int lastFrames_ = -1;
     int64_t lastWriteMs_ = 0;
 };

@@ -17,6 +17,7 @@
 #include "PackServer.h"
 #include "TempHome.h"
 #include "Data/AddonsPageDataSource.h"
+#include "content/PackFileTable.h"
 #include "Data/PackListeners.h"
 #include "bridge/PixelBuffer.h"
 #include "bridge/RecordRunner.h"
@@ -215,7 +216,8 @@ TEST_F(AddonsInstall, EveryBadAnswerFailsAndLeavesTheInstalledPackAsItWas) {
     quick.lowSpeedBytes = 1000;
     quick.lowSpeedSeconds = 1;
     Velmora_::CDownloader::GetInstance().SetTransferLimits(quick);
-    for (const char* mode : {"status/500/", "status/404/", "short/", "long/", "long-unsized/", "redirect-http/", "slow/"}) {
+    for (const char* mode :
+         {"status/500/", "status/404/", "short/", "long/", "long-unsized/", "redirect-http/", "slow/", "altered/"}) {
         SCOPED_TRACE(mode);
         server.UseMode(mode);
         heard->failed.clear();
@@ -231,6 +233,11 @@ TEST_F(AddonsInstall, EveryBadAnswerFailsAndLeavesTheInstalledPackAsItWas) {
         EXPECT_FALSE(fs::exists(Addons() / ".fonts5.part"));
         EXPECT_TRUE(fs::is_empty(platform::ApplicationData::Current().TemporaryFolder()->FsPath()));
     }
+    // A pack of the right size but other bytes is not installed either.
+    server.UseMode("altered/");
+    Install(L"fonts3");
+    EXPECT_FALSE(mgr.IsInstalled("fonts3"));
+    EXPECT_FALSE(fs::exists(Addons() / "fonts3"));
     // A failed pack that was never installed stays not installed.
     server.UseMode("status/500/");
     Install(L"fonts3");
@@ -360,6 +367,10 @@ TEST_F(AddonsFiles, StaleStagingIsRemovedAndASetAsidePackPutBack) {
     EXPECT_FALSE(fs::exists(Addons() / ".fonts4_1.old"));
 }
 
+uint64_t Hash(const std::string& bytes) {
+    return morvex::PackHashUpdate(morvex::kPackHashStart, bytes.data(), bytes.size());
+}
+
 TEST_F(AddonsFiles, TheSplitWritesExactlyTheListedFilesOrNothing) {
     const fs::path pack = home.Root() / "pack";
     std::ofstream(pack, std::ios::binary) << "abcdefgh";
@@ -372,6 +383,10 @@ TEST_F(AddonsFiles, TheSplitWritesExactlyTheListedFilesOrNothing) {
         bool ok;
     } cases[] = {
         {"whole", "fonts2", {{"a.ttf", 3}, {"b.ttf", 5}}, 8, true},
+        {"whole, each file as the catalogue knows it", "fonts2",
+         {{"a.ttf", 3, Hash("abc"), true}, {"b.ttf", 5, Hash("defgh"), true}}, 8, true},
+        {"right sizes, other bytes", "fonts2", {{"a.ttf", 3, Hash("abc"), true}, {"b.ttf", 5, Hash("defgX"), true}},
+         8, false},
         {"pack file longer than the list", "fonts2", {{"a.ttf", 3}, {"b.ttf", 4}}, 7, false},
         {"list longer than the pack file", "fonts2", {{"a.ttf", 3}, {"b.ttf", 6}}, 9, false},
         {"size not the list's sum", "fonts2", {{"a.ttf", 3}, {"b.ttf", 5}}, 9, false},

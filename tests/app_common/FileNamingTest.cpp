@@ -7,6 +7,7 @@
 
 #include "TempHome.h"
 #include "app/Common/FileNaming.h"
+#include "platform/Diagnostics.h"
 #include "platform/Storage.h"
 
 namespace {
@@ -89,6 +90,15 @@ TEST(FileNaming, InputFolderFallsBackToTheCameraRoll) {
         L"picked", platform::CreationCollisionOption::OpenIfExists);
     platform::FutureAccessList()->AddOrReplace(L"inputPath", picked->FsPath());
     EXPECT_EQ(GetInputFolder()->FsPath(), picked->FsPath());
+
+    // A stored folder that is gone: the camera roll, and one notice that says so.
+    platform::ResetDiagnosticsForTesting();
+    picked->Delete();
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(GetInputFolder()->FsPath(), platform::KnownFolders::CameraRoll()->FsPath());
+    const auto notices = platform::TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(L"camera roll"), std::wstring::npos);
+    platform::ResetDiagnosticsForTesting();
 }
 
 }  // namespace

@@ -3,10 +3,15 @@
 // answer ending its entry once with no file left behind.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "PackServer.h"
@@ -118,8 +123,9 @@ TEST_F(DownloaderTest, APackArrivesWholeInANewTemporaryFileWithProgressTo100) {
     EXPECT_EQ(done->calls, 1);
     EXPECT_EQ(done->file->FsPath().parent_path(), platform::ApplicationData::Current().TemporaryFolder()->FsPath());
     const std::string name = done->file->FsPath().filename().string();
-    EXPECT_EQ(name.size(), 38u);
-    EXPECT_EQ(name.front(), '{');
+    ASSERT_EQ(name.size(), 52u);
+    EXPECT_EQ(name.substr(0, 10), "download-{");
+    EXPECT_EQ(name.substr(46), "}.part");
     EXPECT_EQ(Bytes(done->file->FsPath()), Bytes(fs::path(VELMORA_SERVER_DIR) / "seffects8hr"));
     {
         std::lock_guard<std::mutex> g(progress->mutex);
@@ -213,6 +219,45 @@ TEST_F(DownloaderTest, ATemporaryFileThatCannotBeMadeEndsTheEntry) {
     ASSERT_TRUE(downloader.Download(Request(L"fonts5", next)));
     ASSERT_TRUE(next->Wait());
     EXPECT_TRUE(next->file);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DownloaderTest, ACancelledDownloadStopsAndLeavesNoFile) {
+    testsupport::PackServer server;
+    server.UseMode("slow/");
+    auto done = std::make_shared<Completion>();
+    auto progress = std::make_shared<Progress>();
+    const auto item = Request(L"fonts5", done, progress);
+    ASSERT_TRUE(downloader.Download(item));
+    // Wait until the body has begun to arrive, then cancel.
+    for (int i = 0; i < 500 && TempFileCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(TempFileCount(), 1u);
+    const auto start = std::chrono::steady_clock::now();
+    downloader.Remove(item.address);
+    ASSERT_TRUE(platform::ThreadPool::Instance().WaitIdle(std::chrono::seconds(30)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(done->calls, 0);
+    EXPECT_EQ(TempFileCount(), 0u);
+}
+
+TEST_F(DownloaderTest, DownloadsAKilledRunLeftAreRemovedButNotOnesInUse) {
+    const fs::path temp = platform::ApplicationData::Current().TemporaryFolder()->FsPath();
+    const fs::path left = temp / "download-{left}.part", held = temp / "download-{held}.part";
+    const fs::path other = temp / "tempImage.jpg";
+    for (const fs::path& p : {left, held, other}) std::ofstream(p) << "x";
+    const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(CDownloader::RemoveStaleDownloads(), 1u);
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(held));
+    EXPECT_TRUE(fs::exists(other));
+    ::close(fd);
+    EXPECT_EQ(CDownloader::RemoveStaleDownloads(), 1u);
+    EXPECT_FALSE(fs::exists(held));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -45,6 +46,7 @@ struct Element {
 
 struct Scene {
     long sync = -1;
+    bool idle = true;  // the app was idle when it answered
     long frame = 0;
     int width = 0, height = 0;
     std::string page;
@@ -62,6 +64,11 @@ struct Scene {
             std::string key;
             l >> key;
             if (key == "sync") l >> s.sync;
+            else if (key == "idle") {
+                int idle = 1;
+                l >> idle;
+                s.idle = idle != 0;
+            }
             else if (key == "frame") l >> s.frame;
             else if (key == "size") sized = static_cast<bool>(l >> s.width >> s.height);
             else if (key == "page") l >> s.page;
@@ -125,8 +132,14 @@ public:
         fs::create_directories(root_ / "automation");
     }
     ~DataRoot() {
-        std::error_code ec;
-        if (!std::getenv("VELMORA_E2E_KEEP")) fs::remove_all(root_, ec);
+        if (std::getenv("VELMORA_E2E_KEEP")) return;
+        // A process that was just ended may still be closing files in it.
+        for (int i = 0; i < 20; ++i) {
+            std::error_code ec;
+            fs::remove_all(root_, ec);
+            if (!fs::exists(root_, ec)) return;
+            std::this_thread::sleep_for(50ms);
+        }
     }
     fs::path Home() const { return root_ / "home"; }
     fs::path Automation() const { return root_ / "automation"; }
@@ -216,19 +229,30 @@ public:
     }
     std::string Log() const { return ReadText(root_.Root() / "app.log"); }
 
-    // Lets the app take in all input so far and go idle; the scene then.
+    // Lets the app take in all input so far and go idle; the scene then
+    // (the last one answered when the app stays busy for the whole timeout).
     Scene Sync(std::chrono::milliseconds timeout = 15s) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            auto s = SyncOnce(std::max<std::chrono::milliseconds>(
+                2s, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())));
+            if (!s || s->idle || std::chrono::steady_clock::now() >= end) return s ? *s : Scene{};
+        }
+    }
+    // One sync: the app's answer as it stands (busy or not); none when it
+    // did not answer within the timeout.
+    std::optional<Scene> SyncOnce(std::chrono::milliseconds timeout = 5s) {
         const long n = ++sync_;
         Command("sync " + std::to_string(n));
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
-            if (auto s = Scene::Parse(ReadText(root_.Automation() / "scene")); s && s->sync >= n) return *s;
+            if (auto s = Scene::Parse(ReadText(root_.Automation() / "scene")); s && s->sync >= n) return s;
             if (!Running()) break;
             std::this_thread::sleep_for(10ms);
         }
         ADD_FAILURE() << "the app did not answer sync " << n << (Running() ? "" : " (it is not running)") << "\n"
                       << Log();
-        return {};
+        return std::nullopt;
     }
     // Syncs until the condition holds on the scene; the last scene.
     Scene WaitFor(const std::function<bool(const Scene&)>& done, std::chrono::milliseconds timeout = 20s,

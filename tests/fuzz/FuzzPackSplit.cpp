@@ -18,12 +18,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+char g_home[] = "/tmp/velmora-fuzz-XXXXXX";
+
 const fs::path& Home() {
     static const fs::path home = [] {
-        char pattern[] = "/tmp/velmora-fuzz-XXXXXX";
-        const char* dir = mkdtemp(pattern);
+        const char* dir = mkdtemp(g_home);
         if (!dir) std::abort();
         setenv("VELMORA_HOME", dir, 1);
+        // The run's data root goes when the fuzzer ends (it exits normally
+        // at the end of its time; a finding keeps the folder to look at).
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(g_home, ec);
+        });
         return fs::path(dir);
     }();
     return home;

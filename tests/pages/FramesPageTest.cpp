@@ -61,6 +61,9 @@ protected:
             Settle();
             platform::NetworkInformation::SetConnectivityLevel(NetworkConnectivityLevel::InternetAccess);
             EXPECT_EQ(message->IsOpen(), tap.messageOpens);
+            EXPECT_TRUE(std::dynamic_pointer_cast<Velmora_::MessageCheckInternetAccess>(
+                driver->FindObject("messageCheckInternetAccessWindow")))
+                << "the internet message, not the save question";
             EXPECT_EQ(pack->Description(), tap.description);
             EXPECT_EQ(pack->InstallStatusVisibility(), tap.status);
             EXPECT_EQ(pack->ProgressVisible(), tap.status == ui::Visibility::Visible);
@@ -107,6 +110,11 @@ TEST_F(FramesPageTest, PickingAFramePutsTheBoxOverThePicture) {
     ASSERT_EQ(Records().size(), 1u);
     EXPECT_EQ(Frame().left, 15);
     EXPECT_EQ(Frame().top, 7);
+    // The record made from the box is the one in the history, and its push
+    // replaces it.
+    EXPECT_TRUE(page->MakeFrameOperation()->IsEqual(*Records().back()));
+    page->PushFrameOperation();
+    ASSERT_EQ(Records().size(), 1u);
 }
 
 TEST_F(FramesPageTest, APackGroupTapStartsItsDownloadOrOpensTheInternetMessage) {
@@ -284,6 +292,9 @@ TEST_F(PipPageTest, PickingADesignReplacesTheRecordWithTheBoxAsMask) {
     Settle();
     EXPECT_FLOAT_EQ(Pip().mask.left, 12.5f);
     EXPECT_FLOAT_EQ(Pip().mask.top, 3.25f);
+    EXPECT_TRUE(page->MakePipOperation()->IsEqual(*Records().back()));
+    page->PushPipOperation();
+    ASSERT_EQ(Records().size(), 2u) << "the push replaces the edited record";
     ASSERT_TRUE(driver->Click("okButton"));
     Settle();
     EXPECT_TRUE(OnEditor());

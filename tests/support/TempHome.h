@@ -1,20 +1,74 @@
 // Points VELMORA_HOME (and optionally the package folder) at a fresh
-// temporary folder for the life of the object.
+// temporary folder for the life of the object. When it ends, the variables
+// go back to what they were; an unset VELMORA_HOME becomes a scratch folder
+// of the process instead, so that work still running after a test (a late
+// write of a work item) never reaches the real data root. Folders still in
+// use when the process exits (the scratch folder, a home inside a death
+// test's child) are removed at exit.
 #pragma once
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
 
 namespace testsupport {
 
+namespace detail {
+
+struct LiveFolders {
+    std::mutex mutex;
+    std::set<std::filesystem::path> folders;
+};
+
+inline LiveFolders& Live() {
+    static LiveFolders* live = [] {
+        auto* l = new LiveFolders();
+        std::atexit([] {
+            auto& folders = Live();
+            std::lock_guard<std::mutex> g(folders.mutex);
+            std::error_code ec;
+            for (const auto& f : folders.folders) std::filesystem::remove_all(f, ec);
+            folders.folders.clear();
+        });
+        return l;
+    }();
+    return *live;
+}
+
+inline std::filesystem::path NewFolder(const std::string& prefix) {
+    std::random_device rd;
+    auto path = std::filesystem::temp_directory_path() /
+                (prefix + std::to_string(::getpid()) + "-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(path);
+    auto& live = Live();
+    std::lock_guard<std::mutex> g(live.mutex);
+    live.folders.insert(path);
+    return path;
+}
+
+inline void Forget(const std::filesystem::path& path) {
+    auto& live = Live();
+    std::lock_guard<std::mutex> g(live.mutex);
+    live.folders.erase(path);
+}
+
+// The data root of the process between temporary homes.
+inline const std::filesystem::path& ScratchHome() {
+    static const std::filesystem::path home = NewFolder("velmora-test-scratch-");
+    return home;
+}
+
+}  // namespace detail
+
 class TempHome {
 public:
     TempHome() {
-        std::random_device rd;
-        root_ = std::filesystem::temp_directory_path() /
-                ("velmora-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+        root_ = detail::NewFolder("velmora-test-");
         std::filesystem::create_directories(root_ / "home");
         std::filesystem::create_directories(root_ / "package" / "Assets");
         const char* old = std::getenv("VELMORA_HOME");
@@ -28,12 +82,15 @@ public:
     }
     ~TempHome() {
         if (hadOld_) setenv("VELMORA_HOME", old_.c_str(), 1);
-        else unsetenv("VELMORA_HOME");
+        else setenv("VELMORA_HOME", detail::ScratchHome().c_str(), 1);
         if (hadOldPkg_) setenv("VELMORA_PACKAGE_DIR", oldPkg_.c_str(), 1);
         else unsetenv("VELMORA_PACKAGE_DIR");
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
+        detail::Forget(root_);
     }
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
     std::filesystem::path Root() const { return root_; }
     std::filesystem::path Home() const { return root_ / "home"; }
     std::filesystem::path PackageDir() const { return root_ / "package"; }

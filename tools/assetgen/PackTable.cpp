@@ -1,6 +1,6 @@
 // packtable MANIFEST CONTENT_DIR OUTPUT_CPP: writes the pack catalogue's
-// built-in file lists (pack key, file name, size in bytes, in manifest order)
-// as a C++ table, from the manifest and the sizes of the generated files
+// built-in file lists (pack key, file name, size in bytes and content hash,
+// in manifest order) as a C++ table, from the manifest and the sizes of the generated files
 // under CONTENT_DIR/Addons/<key>/. A listed file that was not generated is
 // an error, so the catalogue never names a file the content lacks.
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "ManifestNames.h"
+#include "content/PackFileTable.h"
 
 namespace fs = std::filesystem;
 using assetgen::DecodeBlanks;
@@ -63,7 +64,21 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        rows << "    {" << Quoted(key) << ", " << Quoted(file) << ", " << size << "},\n";
+        std::ifstream bytes(root / key / file, std::ios::binary);
+        uint64_t hash = morvex::kPackHashStart;
+        char chunk[1 << 16];
+        while (bytes) {
+            bytes.read(chunk, sizeof chunk);
+            hash = morvex::PackHashUpdate(hash, chunk, static_cast<std::size_t>(bytes.gcount()));
+        }
+        if (bytes.bad()) {
+            std::fprintf(stderr, "packtable: cannot read %s/%s\n", key.c_str(), file.c_str());
+            ++failures;
+            continue;
+        }
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "0x%016llxull", static_cast<unsigned long long>(hash));
+        rows << "    {" << Quoted(key) << ", " << Quoted(file) << ", " << size << ", " << hex << "},\n";
     }
     if (failures) return 1;
     std::ostringstream out;
@@ -72,12 +87,12 @@ int main(int argc, char** argv) {
            "namespace morvex {\n\n"
            "const PackFileRow kPackFileRows[] = {\n"
         << rows.str()
-        << "    {nullptr, nullptr, 0},\n"
+        << "    {nullptr, nullptr, 0, 0},\n"
            "};\n\n"
            "}  // namespace morvex\n";
     const std::string text = out.str();
     // An unchanged table keeps its time stamp, so the catalogue is not
-    // compiled again when the packs were regenerated to the same sizes.
+    // compiled again when the packs were regenerated to the same bytes.
     {
         std::ifstream old(argv[3], std::ios::binary);
         if (old && std::string(std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>()) == text)

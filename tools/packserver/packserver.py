@@ -16,6 +16,7 @@ the answer, for tests:
   /redirect-https/...      redirects to the rest of the path on this server
   /redirect-http/...       redirects to the rest of the path over plain HTTP
   /slow/...                declares the whole file, then sends a byte at a time
+  /altered/...             sends the file with its last byte changed (same size)
 
 The plain HTTP listener serves the same paths; it exists so that a client
 that follows a redirect to http:// would get an answer.
@@ -65,7 +66,7 @@ def make_handler(root, ports):
                 self.end_headers()
                 return None
             mode = None
-            if word in ("short", "long", "long-unsized", "slow"):
+            if word in ("short", "long", "long-unsized", "slow", "altered"):
                 mode = word
                 parts = parts[1:]
             if len(parts) != 1:
@@ -75,6 +76,8 @@ def make_handler(root, ports):
                 return self.status(404)
             if mode == "short":
                 return self.body(data[: len(data) // 2])
+            if mode == "altered" and data:
+                return self.body(data[:-1] + bytes([data[-1] ^ 0xFF]))
             if mode == "long":
                 return self.body(data + b"\0" * 4096)
             if mode == "long-unsized":

@@ -1,0 +1,10 @@
+// Built into every executable of the sanitizer and fuzz builds. The leak
+// checker reports what these system libraries keep for the life of the
+// process: fontconfig holds the patterns of a scanned font file behind
+// encoded offsets that the checker cannot follow (the renderer reads each
+// font file once per process), and D-Bus, opened by SDL at start-up, keeps
+// its connection data until exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so\n";
+}
