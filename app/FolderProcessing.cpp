@@ -63,9 +63,8 @@ void FinalPage::OnApplyFolderChecked() {
     picker.ViewMode = ui::PickerViewMode::Thumbnail;
     morvex::GetOpenFileTypes(picker.FileTypeFilter);
     SetFolderTexts(L"", L"", true, true);
-    // The busy page shows once a folder is chosen: over the picker it would
-    // take the picker's clicks.
     auto source = ::Data::EffectsPageDataSource::TryGetInstance();
+    if (source) source->SetIsFolderBusy(true);
     auto weak = Weak();
     try {
         picker.PickSingleFolderAsync([weak](std::shared_ptr<platform::StorageFolder> folder) {
@@ -83,6 +82,7 @@ void FinalPage::ContinueFolderPicker(ui::FolderPickerContinuationEventArgs& args
         folderRunStopped_ = false;
     }
     SetFolderTexts(L"", L"", true, true);
+    if (auto source = ::Data::EffectsPageDataSource::TryGetInstance()) source->SetIsFolderBusy(true);
     StartFolderRun(args.Folder);
 }
 
@@ -90,13 +90,8 @@ void FinalPage::StartFolderRun(std::shared_ptr<platform::StorageFolder> folder) 
     auto source = ::Data::EffectsPageDataSource::TryGetInstance();
     if (!folder) {
         if (source) source->SetIsFolderBusy(false);
-        // No run: the button is free again.
-        El<ui::ToggleButton>("applyFolderButton")->SetIsChecked(false);
-        std::lock_guard<std::mutex> lock(folderLock_);
-        folderRunStopped_ = true;
         return;
     }
-    if (source) source->SetIsFolderBusy(true);
     auto run = std::make_shared<FolderRun>();
     run->page = Weak();
     run->dispatcher = window_ ? window_->Dispatcher() : nullptr;
