@@ -13,6 +13,7 @@
 #include "app/HandlerWiring.h"
 #include "app/Common/AppSettings.h"
 #include "app/Common/AppState.h"
+#include "app/Common/FileNaming.h"
 #include "app/Common/NavigationArgs.h"
 #include "app/MessageBoxes.h"
 #include "app/Navigation.h"
@@ -193,22 +194,16 @@ struct FinalPage::SaveRequest {
 
 class FinalPage::OnSaveImageToFile : public IOnCompleteHandler {
 public:
-    OnSaveImageToFile(std::shared_ptr<SaveRequest> request, std::shared_ptr<platform::StorageFile> file, bool created,
+    OnSaveImageToFile(std::shared_ptr<SaveRequest> request, std::shared_ptr<platform::StorageFile> file,
                       bool hadRecentsCopy)
-        : request_(std::move(request)), file_(std::move(file)), created_(created), hadRecentsCopy_(hadRecentsCopy) {}
+        : request_(std::move(request)), file_(std::move(file)), hadRecentsCopy_(hadRecentsCopy) {}
 
     void OnComplete() override {
         auto request = request_;
         auto& state = AppState::Instance();
         if (!Succeeded()) {
-            // The encoder writes atomically: a replaced file keeps its last
-            // content; a file made for this save goes again.
-            if (created_) {
-                try {
-                    file_->Delete();
-                } catch (...) {
-                }
-            }
+            // The encoder writes atomically: a new file never appears and a
+            // replaced one keeps its last content.
             state.hasRecentsCopy = hadRecentsCopy_;
             Post(request, [](FinalPage* page) {
                 page->OnSaveFailed(L"The image could not be written. Choose another output folder in Save as.");
@@ -266,7 +261,6 @@ private:
 
     std::shared_ptr<SaveRequest> request_;
     std::shared_ptr<platform::StorageFile> file_;
-    bool created_;
     bool hadRecentsCopy_;
 };
 
@@ -333,28 +327,22 @@ void FinalPage::RunSave(std::shared_ptr<SaveRequest> request) {
         fail(L"The output folder cannot be opened. Choose another one in Save as.");
         return;
     }
-    std::wstring name;
-    platform::CreationCollisionOption option = platform::CreationCollisionOption::GenerateUniqueName;
-    if (request->saveAs) {
-        name = request->fileName;
-    } else if (request->savedImagePath.empty()) {
-        name = SharedFileName(request->imageName, SaveExtensionOf(request->encoderId));
-    } else {
-        // The last saved file is replaced only once the new one is written.
-        name = SharedFileName(morvex::GetFileNameFromPath(request->savedImagePath), L"");
-        const std::wstring ext = morvex::GetFileExtension(morvex::GetFileNameFromPath(request->savedImagePath));
-        if (!ext.empty()) name += L"." + ext;
-        option = platform::CreationCollisionOption::OpenIfExists;
-    }
+    // The file appears only once it is written whole: a new name is chosen
+    // without making an empty file, and the last saved file is replaced only
+    // once the new one is complete.
     FilePtr file;
-    bool created = true;
     try {
-        if (option == platform::CreationCollisionOption::OpenIfExists) {
-            std::error_code ec;
-            created = !std::filesystem::exists(folder->FsPath() / name, ec);
+        if (request->saveAs) {
+            file = UniqueFileToWrite(*folder, request->fileName);
+        } else if (request->savedImagePath.empty()) {
+            file = UniqueFileToWrite(*folder, SharedFileName(request->imageName, SaveExtensionOf(request->encoderId)));
+        } else {
+            std::wstring name = SharedFileName(morvex::GetFileNameFromPath(request->savedImagePath), L"");
+            const std::wstring ext = morvex::GetFileExtension(morvex::GetFileNameFromPath(request->savedImagePath));
+            if (!ext.empty()) name += L"." + ext;
+            file = FileToWrite(*folder, name);
         }
-        file = CreateFileSync(folder, name, option);
-    } catch (...) {
+    } catch (const std::exception&) {
         file.reset();
     }
     if (!file) {
@@ -366,7 +354,7 @@ void FinalPage::RunSave(std::shared_ptr<SaveRequest> request) {
     // With a recents copy the encoder takes the format from the name; the
     // plain save's name carries the format setting already.
     if (request->saveAs || !request->isSample || request->fromComposition) state.hasRecentsCopy = true;
-    auto handler = std::make_shared<OnSaveImageToFile>(request, file, created, hadRecentsCopy);
+    auto handler = std::make_shared<OnSaveImageToFile>(request, file, hadRecentsCopy);
     RenderJob job;
     try {
         job = MakeRenderJob(request->width, request->height, false);

@@ -18,6 +18,7 @@
 #include "app/UiAccessors.h"
 #include "app/Common/AppSettings.h"
 #include "app/Common/AppState.h"
+#include "app/Common/FileNaming.h"
 #include "app/MessageBoxes.h"
 #include "app/Navigation.h"
 #include "app/OpenImageSession.h"
@@ -297,9 +298,8 @@ void MainPage::SaveEditedCell(const std::weak_ptr<MainPage>& weak, const std::sh
     } else {
         name = BareName(s.savedImagePath);
     }
-    auto file = CreateFileSync(folder, name,
-                               fresh ? platform::CreationCollisionOption::GenerateUniqueName
-                                     : platform::CreationCollisionOption::ReplaceExisting);
+    // Written whole before it appears under its name.
+    auto file = fresh ? UniqueFileToWrite(*folder, name) : FileToWrite(*folder, name);
     if (!file) {
         PostToUI(dispatcher, [] { EndStep(); });
         return;
@@ -325,7 +325,6 @@ void MainPage::SaveEditedCell(const std::weak_ptr<MainPage>& weak, const std::sh
             }
             if (page) page->ReturnToComposition(passFile ? file : nullptr, AppState::Instance().fromMirror);
         });
-    handler->removeOnFailure = fresh;
     SaveImageToFileAsync(file, buffer, handler, false);
 }
 

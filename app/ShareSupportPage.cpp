@@ -1,8 +1,11 @@
 #include "app/ShareSupportPage.h"
 
+#include "platform/Diagnostics.h"
+
 #include "Data/EffectsPageDataSource.h"
 #include "app/Common/AppSettings.h"
 #include "app/Common/AppState.h"
+#include "app/Common/FileNaming.h"
 #include "bridge/ImageSaving.h"
 #include "bridge/OperationImages.h"
 #include "bridge/RecordRunner.h"
@@ -154,8 +157,8 @@ void ShareSupportPage::ProvideSharedImage(ui::DataProviderRequest& request) {
     }
     std::shared_ptr<platform::StorageFile> file;
     try {
-        file = platform::ApplicationData::Current().TemporaryFolder()->CreateFile(
-            name, platform::CreationCollisionOption::ReplaceExisting);
+        // Replaced whole once the shared picture is written.
+        file = FileToWrite(*platform::ApplicationData::Current().TemporaryFolder(), name);
     } catch (...) {
         file.reset();
     }
@@ -200,7 +203,10 @@ void ShareSupportPage::OnCompleteHandlerBase::Finish(bool written) {
     if (!written && file_) {
         try {
             file_->Delete();
-        } catch (...) {
+        } catch (const std::exception& e) {
+            // The share has failed already and says so; a copy left in the
+            // temporary folder is replaced by the next share.
+            platform::LogDiagnostic(std::string("failed share not removed: ") + e.what());
         }
     }
     if (deferral_) deferral_->Complete();

@@ -234,12 +234,47 @@ void SelectiveColorAlgorithm::Run() {
     constexpr int32_t kBlock = 8192;
     if (!passes.empty() && n > 0)
         ForEachPart((n + kBlock - 1) / kBlock, 4, 0, [&](int64_t b0, int64_t b1) {
+            ColourMemo memo;
             for (int64_t b = b0; b < b1; ++b) {
                 const int32_t first = int32_t(b * kBlock), count = std::min(kBlock, n - first);
-                for (const PassFn& pass : passes) pass(p + first, count);
+                memo.Run(p + first, count, passes);
             }
         });
     ReportFinished(pixels, width, height);
+}
+
+// The passes together take a word to alpha 0xFF and colours that depend on
+// its colour alone: a block's colours met before take the remembered result,
+// the others run the passes (together, as a block of their own) and are
+// remembered. Where few colours repeat, the blocks run the passes directly.
+void SelectiveColorAlgorithm::ColourMemo::Run(uint32_t* p, int32_t n, const std::vector<PassFn>& passes) {
+    if (!useful_) {
+        for (const PassFn& pass : passes) pass(p, n);
+        return;
+    }
+    if (slots_.empty()) slots_.assign(kSlots, Slot{});
+    if (int32_t(missedAt_.size()) < n) missedAt_.resize(size_t(n)), missed_.resize(size_t(n)), keys_.resize(size_t(n));
+    int32_t m = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t w = p[i];
+        const uint32_t key = (w & 0xFFFFFFu) | 0x80000000u;  // never the empty slot's 0
+        const Slot& slot = slots_[Hash(key)];
+        const bool hit = slot.key == key;
+        p[i] = hit ? slot.value : w;
+        missedAt_[size_t(m)] = i;
+        missed_[size_t(m)] = w;
+        keys_[size_t(m)] = key;
+        m += hit ? 0 : 1;
+    }
+    for (const PassFn& pass : passes) pass(missed_.data(), m);
+    for (int32_t j = 0; j < m; ++j) {
+        p[missedAt_[size_t(j)]] = missed_[size_t(j)];
+        slots_[Hash(keys_[size_t(j)])] = {keys_[size_t(j)], missed_[size_t(j)]};
+    }
+    seen_ += n;
+    misses_ += m;
+    // After a few blocks, a memo that saves less than half the work is dropped.
+    if (seen_ >= 4 * 8192 && misses_ * 2 > seen_) useful_ = false;
 }
 
 SelectiveColorAlgorithm::PassFn SelectiveColorAlgorithm::MakePass(int32_t range, const int32_t* v) const {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <mutex>
 #include <cmath>
 #include <cstdio>
 #include <locale>
@@ -16,6 +17,7 @@
 #include "bridge/RuntimeAccessors.h"
 #include "pages/CollagePageSupport.h"
 #include "pages/CollageCellDrawing.h"
+#include "platform/Diagnostics.h"
 #include "platform/Storage.h"
 #include "platform/Threading.h"
 
@@ -31,10 +33,12 @@ constexpr const char* kHeader = "velmora-composition 1";
 
 // Bumped when the store is dropped: a store already posted is then not written.
 std::atomic<uint64_t> g_generation{0};
+// Writes run on the pool one at a time, in the order they were captured.
+std::mutex g_writeMutex;
+uint64_t g_captured = 0, g_written = 0, g_pictureWritten = 0;
 // The dispatcher a store is posted to and not yet run on (one at a time).
 std::weak_ptr<platform::CoreDispatcher> g_pendingOn;
 bool g_storePending = false;
-bool g_failureReported = false;
 // The background picture last written beside the store.
 const int32_t* g_writtenBackground = nullptr;
 
@@ -127,7 +131,10 @@ private:
 
 fs::path CompositionFolder() { return platform::ApplicationData::Current().LocalFolder()->FsPath() / "Compositions"; }
 
-bool SaveComposition(const StoredComposition& stored, const PixelBuffer* ownBackground, std::string* reason) {
+namespace {
+
+bool SaveCompositionIn(const fs::path& folder, const StoredComposition& stored, const PixelBuffer* ownBackground,
+                       std::string* reason, bool writeText = true) {
     const CollageState& c = stored.settings;
     Writer w;
     w.Put("kind", std::string(stored.kind == CompositionKind::Mirror ? "mirror" : "collage"));
@@ -165,7 +172,6 @@ bool SaveComposition(const StoredComposition& stored, const PixelBuffer* ownBack
         w.Put(k + "z", s.z);
     }
     try {
-        const fs::path folder = CompositionFolder();
         fs::create_directories(folder);
         if (ownBackground && ownBackground->pixels) {
             std::vector<uint8_t> png;
@@ -175,12 +181,23 @@ bool SaveComposition(const StoredComposition& stored, const PixelBuffer* ownBack
             }
             platform::WriteFileAtomic(folder / kBackgroundName, png.data(), png.size());
         }
-        platform::WriteFileAtomic(folder / kStoreName, w.Text().data(), w.Text().size());
+        if (writeText) platform::WriteFileAtomic(folder / kStoreName, w.Text().data(), w.Text().size());
     } catch (const std::exception& e) {
         if (reason) *reason = e.what();
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool SaveComposition(const StoredComposition& stored, const PixelBuffer* picture, std::string* reason) {
+    try {
+        return SaveCompositionIn(CompositionFolder(), stored, picture, reason);
+    } catch (const std::exception& e) {
+        if (reason) *reason = e.what();
+        return false;
+    }
 }
 
 std::optional<StoredComposition> LoadComposition(std::string* reason) {
@@ -297,8 +314,11 @@ bool LoadStoredBackground(PixelBuffer& out) {
 }
 
 void ForgetComposition() {
+    // A write under way finishes first; a later one sees the new generation.
+    std::lock_guard<std::mutex> lock(g_writeMutex);
     ++g_generation;
     g_writtenBackground = nullptr;
+    g_written = g_pictureWritten = g_captured;
     try {
         std::error_code ec;
         const fs::path folder = CompositionFolder();
@@ -310,8 +330,18 @@ void ForgetComposition() {
 }
 
 std::string StoredCompositionPage() {
-    auto stored = LoadComposition(nullptr);
-    if (!stored) return {};
+    std::string reason;
+    auto stored = LoadComposition(&reason);
+    if (!stored) {
+        std::error_code ec;
+        if (fs::exists(CompositionFolder() / kStoreName, ec)) {
+            // A store that cannot be used is said once and dropped.
+            platform::LogDiagnostic("the stored composition was not opened: " + reason);
+            platform::PostNotice(L"The last collage could not be opened again.");
+            ForgetComposition();
+        }
+        return {};
+    }
     return stored->kind == CompositionKind::Mirror ? PageNames::MirrorPage : PageNames::PicFramesPage;
 }
 
@@ -355,17 +385,39 @@ void NoteCompositionChanged(CompositionKind kind) {
     (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Low, [kind, generation] {
         g_storePending = false;
         if (generation != g_generation || Collage().templateText.empty()) return;
-        const StoredComposition stored = CaptureComposition(kind);
+        auto stored = std::make_shared<StoredComposition>(CaptureComposition(kind));
         const PixelBuffer& background = Collage().backgroundImage;
         // The picture is written again only when it is another one.
-        const bool writePicture = stored.ownBackground && background.pixels != g_writtenBackground;
-        std::string reason;
-        const bool ok = SaveComposition(stored, writePicture ? &background : nullptr, &reason);
-        if (ok && writePicture) g_writtenBackground = background.pixels;
-        if (!ok && !g_failureReported) {
-            g_failureReported = true;
-            std::fprintf(stderr, "velmora: the composition could not be stored: %s\n", reason.c_str());
+        std::shared_ptr<PixelBuffer> picture;
+        if (stored->ownBackground && background.pixels != g_writtenBackground) {
+            picture = std::make_shared<PixelBuffer>(background);
+            g_writtenBackground = background.pixels;
         }
+        fs::path folder;
+        try {
+            folder = CompositionFolder();
+        } catch (const std::exception& e) {
+            platform::LogDiagnosticOnce("composition store", std::string("the composition could not be stored: ") + e.what());
+            return;
+        }
+        const uint64_t order = ++g_captured;
+        // The file is written on the pool: a drag never waits for the disk.
+        (void)platform::RunOnThreadPool([stored, picture, folder, order, generation] {
+            std::lock_guard<std::mutex> lock(g_writeMutex);
+            if (generation != g_generation) return;
+            // A newer state already written keeps its text; an older picture
+            // is still the newest picture unless a newer one was written.
+            const bool text = order > g_written;
+            const bool withPicture = picture && order > g_pictureWritten;
+            if (!text && !withPicture) return;
+            std::string reason;
+            if (SaveCompositionIn(folder, *stored, withPicture ? picture.get() : nullptr, &reason, text)) {
+                if (text) g_written = order;
+                if (withPicture) g_pictureWritten = order;
+            } else {
+                platform::LogDiagnosticOnce("composition store", "the composition could not be stored: " + reason);
+            }
+        });
     });
 }
 

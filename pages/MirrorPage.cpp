@@ -131,7 +131,7 @@ MirrorPage::MirrorPage() {
 
 MirrorPage::~MirrorPage() = default;
 
-void MirrorPage::ComputeWorkArea() { ComputeCollageWorkArea(availableWidth_, availableHeight_); }
+void MirrorPage::ComputeWorkArea() { ComputeCollageWorkArea(*this, availableWidth_, availableHeight_); }
 
 void MirrorPage::OpenPanelAt(const std::string& panel, const std::string& anchor) {
     OpenPanel(FindName<ui::UIElement>(anchor), PopupNamed(panel));
@@ -281,6 +281,7 @@ void MirrorPage::ResumeStoredComposition() {
             }
             p->RestoreComposition();
             p->LayoutFrames(true, false, {0, 1});
+            p->SelectCell(c.selectedCell);
             p->isUnchanged_ = false;
             p->resuming_ = false;
             p->SetBusy(false);

@@ -147,7 +147,7 @@ CollageLayout ComputeCollageLayout(const PicFramesTemplate& layout, int32_t W, i
     return out;
 }
 
-void PicFramesPage::ComputeWorkArea() { ComputeCollageWorkArea(availableWidth_, availableHeight_); }
+void PicFramesPage::ComputeWorkArea() { ComputeCollageWorkArea(*this, availableWidth_, availableHeight_); }
 
 std::shared_ptr<ui::Border> PicFramesPage::ImageBorderAt(int32_t i) {
     return FindName<ui::Border>("imageBorder" + std::to_string(i));

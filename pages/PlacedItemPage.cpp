@@ -288,6 +288,36 @@ void PlacedItemPage::PlaceViewer() {
     viewer->SetHeight(fit.height + 40);
 }
 
+void PlacedItemPage::PlaceBars(const char* controls) {
+    auto window = ui::Window::Peek();
+    if (!window) return;
+    const double W = window->Bounds().Width, H = window->Bounds().Height;
+    // The tools over the home and OK row, both along the window's bottom.
+    auto tools = Named(controls);
+    SetLeft(tools, 0);
+    SetTop(tools, H - 160);
+    tools->SetWidth(W);
+    auto home = Named("homeButton"), ok = Named("okButton");
+    SetLeft(home, 20);
+    SetTop(home, H - 60);
+    SetLeft(ok, W - 20 - ok->Width());
+    SetTop(ok, H - 60);
+}
+
+void PlacedItemPage::ClipToPicture(const std::string& name, const PlacedBox& frame) {
+    auto image = Named("selectedImage1");
+    const ui::Point origin = ImageOrigin();
+    auto clip = std::make_shared<ui::RectangleGeometry>();
+    clip->rect = ui::Rect{origin.X - frame.left, origin.Y - frame.top, image->Width(), image->Height()};
+    // The element turns about its centre: the picture's rectangle turns back.
+    auto t = std::make_shared<ui::CompositeTransform>();
+    t->CenterX = frame.width * 0.5;
+    t->CenterY = frame.height * 0.5;
+    t->Rotation = -frame.rotation;
+    clip->transform = t;
+    Named(name)->SetClip(clip);
+}
+
 void PlacedItemPage::SetViewSource(const char* name, const ui::Inspectable& source) {
     if (auto view = std::dynamic_pointer_cast<ui::CollectionViewSource>(FindResource(name))) view->SetSource(source);
 }

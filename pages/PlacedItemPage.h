@@ -115,6 +115,11 @@ protected:
     void PlaceOverAnchor(const std::shared_ptr<ui::Popup>& popup, const ui::UIElementPtr& anchor);
     // The picture's scroll viewer over the fit area (the picture at its offset inside).
     void PlaceViewer();
+    // What the element shows is cut to the picture; frame is the element's
+    // unrotated rectangle on the canvas and its turn about its centre.
+    void ClipToPicture(const std::string& name, const PlacedBox& frame);
+    // The tool bar and the home and OK buttons along the window's bottom.
+    void PlaceBars(const char* controls);
     void SetViewSource(const char* name, const ui::Inspectable& source);
     void BeginStoryboard(const char* name, const char* slide = nullptr, double from = 0);
     void OnHandleDelta(BoxManipulator::Handle h, const ui::ManipulationDelta& d);

@@ -121,7 +121,7 @@ void StickerPage::OnArrived() {
                              });
     }
     arrived_ = true;
-    CommitSticker();
+    Commit();
     if (Stickers()->Invert()) EnableInvert();
     else DisableInvert();
     Named<ui::ToggleButton>("Stickers")->SetIsChecked(true);
@@ -160,6 +160,14 @@ void StickerPage::RestoreFromItem(const morvex::StickerItem& item, double e, boo
     PlaceShadowFromLamp();
     RenderShadowPreview();
     RenderFillPreview();
+    ClipSticker();
+}
+
+void StickerPage::ClipSticker() {
+    ClipToPicture("ShapeFill", ItemBox());
+    auto shadow = Named("ShapeShadow");
+    ClipToPicture("ShapeShadow",
+                  {Left(shadow), Top(shadow), shadow->Width(), shadow->Height(), TransformOf("ShapeShadow")->Rotation});
 }
 
 void StickerPage::CommitSticker() {
@@ -189,6 +197,7 @@ void StickerPage::LayoutItemImage(int32_t w, int32_t h) {
         e->SetMargin({17, 10, 0, 0});
     }
     PlaceViewer();
+    PlaceBars("stickerControls");
 }
 
 void StickerPage::ReplaceFromNewest(int32_t shownWidth) {

@@ -14,6 +14,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Items.h"
+#include "platform/ui/Services.h"
 
 namespace ui::host {
 
@@ -125,7 +126,11 @@ void WindowHost::Resize(int w, int h) {
     frame_->width = w;
     frame_->height = h;
     const Rect b = window_->Bounds();
-    if (b.Width != w || b.Height != h) window_->SetBounds({b.X, b.Y, static_cast<double>(w), static_cast<double>(h)});
+    if (b.Width != w || b.Height != h) {
+        // Pages that answer the size change read the orientation too.
+        DisplayInformation::GetForCurrentView()->FollowWindowSize(w, h);
+        window_->SetBounds({b.X, b.Y, static_cast<double>(w), static_cast<double>(h)});
+    }
     dirty_ = true;
 }
 

@@ -189,6 +189,11 @@ struct KeyRoutedEventArgs : RoutedEventArgs {
     VirtualKeyModifiers Modifiers = VirtualKeyModifiers::None;
 };
 
+// The back button (Escape on this desktop) was pressed.
+struct BackRequestedEventArgs {
+    bool Handled = false;
+};
+
 // What a drag carries besides its items: properties the app sets when the
 // drag starts and reads where it is dropped.
 class DragData : public Object {
@@ -469,6 +474,9 @@ public:
     virtual void OnPointerReleased(PointerRoutedEventArgs&) {}
     virtual void OnTapped(TappedRoutedEventArgs&) {}
     virtual void OnKeyDown(KeyRoutedEventArgs&) {}
+    // The window's content answers the back button here (a frame hands it to
+    // its page); set Handled when it did something.
+    virtual void OnBackPressed(BackRequestedEventArgs&) {}
     virtual void OnGotFocus() {}
     virtual void OnLostFocus() {}
 

@@ -256,6 +256,10 @@ public:
     DisplayOrientations CurrentOrientation() const { return current_; }
     DisplayOrientations NativeOrientation() const { return DisplayOrientations::Portrait; }
     void SetCurrentOrientation(DisplayOrientations o);
+    // A window wider than tall shows landscape, else portrait.
+    void FollowWindowSize(double width, double height) {
+        SetCurrentOrientation(width > height ? DisplayOrientations::Landscape : DisplayOrientations::Portrait);
+    }
     TypedEvent<EventArgs> OrientationChanged;
 
 private:

@@ -220,7 +220,10 @@ void TestDriver::Manipulate(Point at, Point translation) {
     window_->Manipulate(at, d);
 }
 
-void TestDriver::Resize(double width, double height) { window_->SetBounds({0, 0, width, height}); }
+void TestDriver::Resize(double width, double height) {
+    DisplayInformation::GetForCurrentView()->FollowWindowSize(width, height);
+    window_->SetBounds({0, 0, width, height});
+}
 
 std::shared_ptr<SuspendingOperation> TestDriver::Suspend() {
     if (!app_) throw std::logic_error("no application");

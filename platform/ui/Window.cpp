@@ -411,7 +411,15 @@ KeyRoutedEventArgs RaiseKey(const UIElementPtr& source, VirtualKey key, VirtualK
 void Window::KeyDown(VirtualKey key, VirtualKeyModifiers modifiers) {
     modifiers_ = modifiers;
     const auto focused = focused_.lock();
-    RaiseKey(focused ? focused : content_, key, modifiers, &UIElement::KeyDown, &UIElement::OnKeyDown);
+    const auto a = RaiseKey(focused ? focused : content_, key, modifiers, &UIElement::KeyDown, &UIElement::OnKeyDown);
+    if (key == VirtualKey::Escape && !a.Handled) RequestBack();
+}
+
+bool Window::RequestBack() {
+    BackRequestedEventArgs e;
+    BackRequested(weak_from_this().lock(), e);
+    if (!e.Handled && content_) content_->OnBackPressed(e);
+    return e.Handled;
 }
 
 void Window::KeyUp(VirtualKey key, VirtualKeyModifiers modifiers) {

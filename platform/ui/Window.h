@@ -86,6 +86,11 @@ public:
     // content) to the root.
     void KeyDown(VirtualKey key, VirtualKeyModifiers modifiers = VirtualKeyModifiers::None);
     void KeyUp(VirtualKey key, VirtualKeyModifiers modifiers = VirtualKeyModifiers::None);
+    // The back button: raises BackRequested, then, unless a handler took it,
+    // asks the content (the shown page). True when someone handled it;
+    // otherwise nothing happens. An Escape no element uses presses it.
+    bool RequestBack();
+    TypedEvent<BackRequestedEventArgs> BackRequested;
     // The keys held, as the last key event or the host reported them; pointer
     // events carry them.
     VirtualKeyModifiers KeyModifiers() const { return modifiers_; }

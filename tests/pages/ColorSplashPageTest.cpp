@@ -197,12 +197,12 @@ TEST_F(ColorSplashPageTest, BrushSizePanModeAndHome) {
 
 TEST_F(ColorSplashPageTest, BackLeavesAtOnceUntilAStrokeThenAsksToSave) {
     auto page = OpenSplash();
-    page->OnBackRequested();
+    driver->Window()->KeyDown(ui::VirtualKey::Escape);
     Settle();
     EXPECT_TRUE(OnEditor());
     page = OpenSplash();
     Stroke({{60, 60}});
-    page->OnBackRequested();
+    driver->Window()->KeyDown(ui::VirtualKey::Escape);
     Settle();
     EXPECT_FALSE(OnEditor());
     EXPECT_TRUE(page->FindName<ui::Popup>("messageSave")->IsOpen());

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "pages/CompositionStore.h"
+#include "platform/Diagnostics.h"
 #include "pages/MirrorPage.h"
 
 namespace collagetest {
@@ -38,7 +39,7 @@ protected:
         app = std::make_shared<Velmora_::App>();
         app->Resources()["PicFramesPageDataSource"] = templates;
         driver = std::make_unique<ui::TestDriver>(app);
-        driver->Resize(480, 640);
+        driver->Resize(480, 688);
         ui::LaunchActivatedEventArgs args;
         args.PreviousExecutionState = ui::ApplicationExecutionState::Terminated;
         app->OnLaunched(args);
@@ -138,6 +139,9 @@ TEST_F(CompositionResume, AMirrorComesBackStackedAndZoomedAsItWas) {
     EXPECT_TRUE(Collage().slots[1].HasPixels());
     EXPECT_EQ(CellColour(driver->Find("imageBorder0")), kBlue);
     EXPECT_FALSE(templates->IsBusy());
+    // The selection shows where it was: on no cell.
+    EXPECT_EQ(Collage().selectedCell, -1);
+    EXPECT_FALSE(Visible("selectionRect"));
 }
 
 TEST_F(CompositionResume, ABackgroundPickedFromAFileComesBackWithTheComposition) {
@@ -196,8 +200,21 @@ TEST_F(CompositionResume, WithoutAReadableStoreTheRelaunchShowsTheStartPage) {
             std::ofstream(StoreFile(), std::ios::binary) << valid;
             fs::resize_file(StoreFile(), c.size);
         }
+        (void)platform::TakeNotices();
         KillAndRelaunch();
         EXPECT_EQ(driver->CurrentPageType(), "Velmora_.StartPage");
+        const bool told = driver->IsPopupOpen("messageNotice");
+        if (std::string(c.what) == "nothing stored") {
+            EXPECT_FALSE(told);
+        } else {
+            // The user is told, and the store is not tried again.
+            ASSERT_TRUE(told);
+            auto box = driver->Find<ui::UIElement>("messageNoticeWindow");
+            auto text = box ? std::dynamic_pointer_cast<ui::Page>(box)->FindName<ui::Run>("messageText") : nullptr;
+            ASSERT_TRUE(text);
+            EXPECT_EQ(text->Text(), L"The last collage could not be opened again.");
+            EXPECT_FALSE(fs::exists(StoreFile()));
+        }
     }
 }
 

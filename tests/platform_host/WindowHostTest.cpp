@@ -148,6 +148,13 @@ TEST_F(WindowHostTest, ABoxEditsWithTheMouseTheKeysAndTheSystemClipboard) {
     EXPECT_LT(blueOverRed(host->PixelAt(outside, y)), 10) << std::hex << host->PixelAt(outside, y);
 }
 
+TEST_F(WindowHostTest, EscapePressesTheBackButton) {
+    int backs = 0;
+    driver.Window()->BackRequested += [&](const Inspectable&, BackRequestedEventArgs&) { ++backs; };
+    ASSERT_TRUE(Xdotool("mousemove --sync 300 700 key Escape"));
+    ASSERT_TRUE(PumpUntil([&] { return backs == 1; }));
+}
+
 TEST_F(WindowHostTest, TwoFingersPinchTheManipulatedElement) {
     auto sticker = root->FindName<Border>("sticker");
     auto transform = root->FindObject("stickerTransform");
@@ -191,12 +198,27 @@ TEST_F(WindowHostTest, TheWheelScrollsAListThatShowsOnlySomeOfItsItems) {
 
 TEST_F(WindowHostTest, ResizingRaisesSizeChangedAndLaysOutAgain) {
     int changes = 0;
-    driver.Window()->SizeChanged += [&](const Inspectable&, WindowSizeChangedEventArgs&) { ++changes; };
-    SDL_SetWindowSize(host->NativeWindow(), 600, 700);
-    ASSERT_TRUE(PumpUntil([&] { return driver.Window()->Bounds().Width == 600; }));
-    EXPECT_GE(changes, 1);
-    EXPECT_EQ(root->ActualWidth(), 600);
-    EXPECT_EQ(root->ActualHeight(), 700);
+    DisplayOrientations seen = DisplayOrientations::None;
+    driver.Window()->SizeChanged += [&](const Inspectable&, WindowSizeChangedEventArgs&) {
+        ++changes;
+        seen = DisplayInformation::GetForCurrentView()->CurrentOrientation();
+    };
+    struct Case {
+        int w, h;
+        DisplayOrientations orientation;
+    } cases[] = {{800, 480, DisplayOrientations::Landscape}, {600, 700, DisplayOrientations::Portrait}};
+    for (const auto& c : cases) {
+        changes = 0;
+        SDL_SetWindowSize(host->NativeWindow(), c.w, c.h);
+        ASSERT_TRUE(PumpUntil([&] { return driver.Window()->Bounds().Width == c.w; }));
+        EXPECT_GE(changes, 1);
+        EXPECT_EQ(root->ActualWidth(), c.w);
+        EXPECT_EQ(root->ActualHeight(), c.h);
+        // Handlers of the size change see the orientation of the new size; the screen shows it.
+        EXPECT_EQ(seen, c.orientation);
+        host->PumpUntilIdle();
+        EXPECT_NE(host->PixelAt(c.w - 1, c.h - 1), 0u);
+    }
 }
 
 TEST_F(WindowHostTest, IdleWindowDoesNotRepaint) {
