@@ -1167,7 +1167,8 @@ TEST_F(TextPageTest, APointerOnAHandleStretchesTheBox) {
 namespace {
 
 // A tall picture on an upright window is seen and reached to its bottom: the
-// picture's viewer covers the fit area, as on the sticker page.
+// picture's viewer covers the fit area, as on the sticker page, which ends
+// above the tool row and the home and OK row.
 TEST_F(TextPageTest, ThePictureViewerCoversTheFitAreaSoATallPictureIsSeenWhole) {
     for (const auto& [w, h] : {std::pair{480.0, 800.0}, std::pair{800.0, 480.0}}) {
         driver->Resize(w, h);
@@ -1177,9 +1178,11 @@ TEST_F(TextPageTest, ThePictureViewerCoversTheFitAreaSoATallPictureIsSeenWhole) 
         EXPECT_NEAR(viewer.X, 3, 0.5);
         EXPECT_NEAR(viewer.Y, 0, 0.5);
         EXPECT_NEAR(viewer.Width, w - 40 + 34, 0.5);
-        EXPECT_NEAR(viewer.Height, h - 40 + 40, 0.5);
+        EXPECT_NEAR(viewer.Height, h - 160 + 20, 0.5);
         EXPECT_GT(picture.Height, 0);
         EXPECT_LE(picture.Y + picture.Height, viewer.Y + viewer.Height + 0.5) << "the picture's bottom is in view";
+        const ui::Rect tools = Velmora_::GetElementBounds(page->FindName("textControls"));
+        EXPECT_LE(picture.Y + picture.Height, tools.Y + 0.5) << "the tools lie under the picture, not over it";
         const ui::Rect box = Velmora_::GetElementBounds(page->FindName("textTool"));
         EXPECT_NEAR(box.X + box.Width / 2, picture.X + picture.Width / 2, 1) << "a new text sits on the picture";
         EXPECT_NEAR(box.Y + box.Height / 2, picture.Y + picture.Height / 2, 1);
