@@ -75,13 +75,17 @@ TEST(WindowSize, TheHubAndAToolPageAreLaidOutAgainAtTheNewSize) {
     // A tool page opened at this size, then the window made landscape again.
     ASSERT_TRUE(app.Click("TuneTools"));
     ASSERT_TRUE(app.Click("Brightness"));
-    s = app.WaitForElement("brightnessSlider");
+    s = app.WaitFor([](const Scene& sc) { return sc.Has("brightnessSlider") && sc.Has("selectedImage1"); }, 20s,
+                    "the tool page");
+    const Element atOpen = *s.Find("selectedImage1");
     ASSERT_TRUE(ResizeWindow(800, 480));
-    // The tool page fits its picture to the window it has now.
+    // The tool page fits its picture to the window it has now (beside or
+    // under its controls, as the page lays them out for that shape).
     s = app.WaitFor(
-        [](const Scene& sc) {
+        [&](const Scene& sc) {
             const Element* p = sc.Find("selectedImage1");
-            return sc.width == 800 && sc.height == 480 && p && p->w > 480 && p->y + p->h <= sc.height;
+            return sc.width == 800 && sc.height == 480 && p && p->w > 240 && p->x + p->w <= sc.width &&
+                   p->y + p->h <= sc.height && (p->w != atOpen.w || p->h != atOpen.h);
         },
         20s, "the tool's picture refitted");
     const Element& picture = *s.Find("selectedImage1");
