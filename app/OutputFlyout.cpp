@@ -1,5 +1,7 @@
 #include "app/OutputFlyout.h"
 
+#include "platform/Diagnostics.h"
+
 #include "app/Common/AppSettings.h"
 #include "bridge/StorageLocations.h"
 #include "operations/FileNames.h"
@@ -33,7 +35,9 @@ void ShowOutputFolderAsync(std::function<void(const std::wstring&)> show) {
         FolderPtr folder;
         try {
             folder = GetOutputFolderSync();
-        } catch (...) {
+        } catch (const std::exception& e) {
+            // The caption stays as it was; the next save reports the folder itself.
+            platform::LogDiagnostic(std::string("output folder not shown: ") + e.what());
         }
         if (!folder || !dispatcher) return;
         const std::wstring text = OutputFolderText(folder);

@@ -1,5 +1,7 @@
 #include "app/ShareSupportPage.h"
 
+#include <filesystem>
+
 #include "Data/EffectsPageDataSource.h"
 #include "app/Common/AppSettings.h"
 #include "app/Common/AppState.h"
@@ -8,6 +10,7 @@
 #include "bridge/OperationImages.h"
 #include "bridge/RecordRunner.h"
 #include "operations/FileNames.h"
+#include "platform/Diagnostics.h"
 #include "platform/Threading.h"
 
 namespace Velmora_ {
@@ -157,7 +160,9 @@ void ShareSupportPage::ProvideSharedImage(ui::DataProviderRequest& request) {
     try {
         // Replaced whole once the shared picture is written.
         file = FileToWrite(*platform::ApplicationData::Current().TemporaryFolder(), name);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // Reported to the share request below as nothing shared.
+        platform::LogDiagnostic(std::string("no file to share into: ") + e.what());
         file.reset();
     }
     auto handler = std::make_shared<OnCompleteShareImage>(weak, &request, deferral, file, dispatcher);
@@ -175,13 +180,15 @@ void ShareSupportPage::ProvideSharedImage(ui::DataProviderRequest& request) {
         ThreadPoolRunAsync([job, handler, dispatcher] {
             try {
                 ReplayRenderJob(dispatcher, *job);
-            } catch (...) {
+            } catch (const std::exception& e) {
+                platform::LogDiagnostic(std::string("shared picture not rendered: ") + e.what());
                 handler->SetSucceeded(false);
             }
             handler->image = std::move(job->image);
             handler->OnComplete();
         });
-    } catch (...) {
+    } catch (const std::exception& e) {
+        platform::LogDiagnostic(std::string("shared picture not started: ") + e.what());
         handler->SetSucceeded(false);
         handler->OnComplete();
     }
@@ -199,10 +206,11 @@ void ShareSupportPage::OnCompleteShareImage::OnComplete() {
 void ShareSupportPage::OnCompleteHandlerBase::Finish(bool written) {
     if (written && request_) request_->SetData({file_});
     if (!written && file_) {
-        try {
-            file_->Delete();
-        } catch (...) {
-        }
+        // Saves write whole or not at all: only an older shared file can be
+        // there, and nothing else of that name is touched.
+        std::error_code ignored;
+        if (std::filesystem::symlink_status(file_->FsPath(), ignored).type() == std::filesystem::file_type::regular)
+            std::filesystem::remove(file_->FsPath(), ignored);
     }
     if (deferral_) deferral_->Complete();
     deferral_.reset();
