@@ -1,6 +1,7 @@
 #include "app/ShareSupportPage.h"
 
 #include <filesystem>
+#include "platform/Diagnostics.h"
 
 #include "Data/EffectsPageDataSource.h"
 #include "app/Common/AppSettings.h"
@@ -10,7 +11,6 @@
 #include "bridge/OperationImages.h"
 #include "bridge/RecordRunner.h"
 #include "operations/FileNames.h"
-#include "platform/Diagnostics.h"
 #include "platform/Threading.h"
 
 namespace Velmora_ {
@@ -206,11 +206,13 @@ void ShareSupportPage::OnCompleteShareImage::OnComplete() {
 void ShareSupportPage::OnCompleteHandlerBase::Finish(bool written) {
     if (written && request_) request_->SetData({file_});
     if (!written && file_) {
-        // Saves write whole or not at all: only an older shared file can be
-        // there, and nothing else of that name is touched.
-        std::error_code ignored;
-        if (std::filesystem::symlink_status(file_->FsPath(), ignored).type() == std::filesystem::file_type::regular)
-            std::filesystem::remove(file_->FsPath(), ignored);
+        try {
+            file_->Delete();
+        } catch (const std::exception& e) {
+            // The share has failed already and says so; a copy left in the
+            // temporary folder is replaced by the next share.
+            platform::LogDiagnostic(std::string("failed share not removed: ") + e.what());
+        }
     }
     if (deferral_) deferral_->Complete();
     deferral_.reset();
