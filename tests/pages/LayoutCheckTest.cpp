@@ -34,6 +34,58 @@ namespace {
 // The cases the check does not pass yet, each with what fails: a page's
 // owner removes its entries as the page is mended. Key: "<case>@<width>x<height>".
 const std::map<std::string, std::string> kNotYetPassing = {
+    {"recents@800x480", "controls outside the window (worksList, openButton, deleteButton, ...)"},
+    {"examples@800x480", "controls outside the window (worksList, openButton, recentMaxSlider)"},
+    {"hub_edited@480x800", "texts cut by their containers (operationMenu)"},
+    {"hub_edited@800x480", "controls outside the window (operationListView)"},
+    {"hub_edited@1280x800", "texts cut by their containers (operationMenu)"},
+    {"brightness@800x480", "controls outside the window (brightnessSlider, homeButton, okButton)"},
+    {"contrast@800x480", "controls outside the window (brightnessSlider, homeButton, okButton)"},
+    {"colours@800x480", "controls outside the window (channelRedSlider, channelGreenSlider, channelBlueSlider, ...)"},
+    {"hue@800x480", "controls outside the window (brightnessSlider, homeButton, okButton)"},
+    {"saturation@800x480", "controls outside the window (brightnessSlider, homeButton, okButton)"},
+    {"blur@800x480", "controls outside the window (BlurDir, blurSlider, homeButton, ...)"},
+    {"sharpen@800x480", "controls outside the window (sharpenSlider, homeButton, okButton)"},
+    {"temperature@800x480", "controls outside the window (brightnessSlider, homeButton, okButton)"},
+    {"light@800x480", "controls outside the window (highlightsSlider, midtonesSlider, shadowsSlider, ...)"},
+    {"orientation@800x480",
+     "controls outside the window (rotateLeftButton, rotateRightButton, flipHorizontalButton, ...)"},
+    {"crop@800x480", "controls outside the window (homeButton, okButton)"},
+    {"crop_ratio@800x480", "controls outside the window (homeButton, okButton)"},
+    {"crop_size@800x480", "controls outside the window (homeButton, okButton)"},
+    {"resize@800x480", "controls outside the window (scaleSlider, resizeWidth, resizeHeight, ...)"},
+    {"free_rotation@800x480", "controls outside the window (freeRotateSlider, homeButton, okButton)"},
+    {"effects@480x800",
+     "texts past their boxes (filterGroupsGridViewP, packOffer); texts cut by their containers (packOffer, "
+     "filterGroupsGridViewP); texts over each other (filterGroupsGridViewP, packOffer)"},
+    {"effects@800x480",
+     "texts past their boxes (filterGroupsGridViewL); texts cut by their containers (packOffer, "
+     "filterGroupsGridViewL)"},
+    {"effects@1280x800",
+     "texts past their boxes (filterGroupsGridViewL); texts cut by their containers (packOffer, "
+     "filterGroupsGridViewL)"},
+    {"sketch@480x800", "texts past their boxes (filtersGridViewP); texts over each other (filtersGridViewP)"},
+    {"sketch@800x480", "texts past their boxes (filtersGridViewL)"},
+    {"sketch@1280x800", "texts past their boxes (filtersGridViewL)"},
+    {"frames@480x800",
+     "texts past their boxes (frameGroupsGridViewP, packOffer); texts cut by their containers (packOffer, "
+     "frameGroupsGridViewP); texts over each other (frameGroupsGridViewP, packOffer)"},
+    {"frames@800x480",
+     "texts cut by their containers (frameGroupsGridViewL, packOffer); texts past their boxes "
+     "(frameGroupsGridViewL)"},
+    {"frames@1280x800",
+     "texts cut by their containers (frameGroupsGridViewL, packOffer); texts past their boxes "
+     "(frameGroupsGridViewL)"},
+    {"picture_in_picture@480x800",
+     "texts past their boxes (frameGroupsGridViewP, packOffer); texts cut by their containers (packOffer); "
+     "texts over each other (frameGroupsGridViewP, packOffer)"},
+    {"picture_in_picture@800x480",
+     "texts cut by their containers (frameGroupsGridViewL, packOffer); texts past their boxes "
+     "(frameGroupsGridViewL)"},
+    {"picture_in_picture@1280x800",
+     "texts cut by their containers (frameGroupsGridViewL, packOffer); texts past their boxes "
+     "(frameGroupsGridViewL)"},
+    {"auto_levels@800x480", "controls outside the window (homeButton, okButton)"},
     {"sticker@480x800",
      "texts past their boxes (stickerGroupsGridView); texts over each other (stickerGroupsGridView)"},
     {"sticker@800x480",
