@@ -195,19 +195,7 @@ void EditedOnTheSavePage(App& app, const std::string& photo) {
 // Save page -> the folder picker -> "Pictures/<folder>" -> use it.
 void StartFolderRun(App& app, const std::string& folder) {
     ASSERT_TRUE(app.Click("applyFolderButton"));
-    const std::string label = "\u25B8 " + folder;
-    Scene s = app.WaitFor(
-        [&](const Scene& sc) {
-            for (const Element* e : sc.All("folderEntry"))
-                if (e->value == label) return true;
-            return false;
-        },
-        10s, "the folder " + folder);
-    for (const Element* e : s.All("folderEntry"))
-        if (e->value == label) {
-            app.Click(*e);
-            break;
-        }
+    ASSERT_TRUE(e2e::OpenPickerFolder(app, folder));
     app.WaitFor(
         [](const Scene& sc) {
             const Element* open = sc.Find("openButton");

@@ -77,6 +77,32 @@ inline std::optional<Item> GroupTitled(const Scene& s, const std::string& title)
     return std::nullopt;
 }
 
+// In the on-screen picker: into the folder of that name among the pictures
+// folder's. The picker opens where the last pick was made (at first the
+// camera roll), so it goes up until the folder is listed.
+inline bool OpenPickerFolder(App& app, const std::string& folder) {
+    const std::string label = "\u25B8 " + folder;
+    for (int ups = 0; ups < 4; ++ups) {
+        const Scene s = app.WaitFor([](const Scene& sc) { return sc.Has("upButton") && sc.Has("folderText"); },
+                                    std::chrono::seconds(10), "the picker");
+        for (const Element* e : s.All("folderEntry"))
+            if (e->value == label) {
+                app.Click(*e);
+                const std::string from = s.Find("folderText")->value;
+                app.WaitFor([&](const Scene& sc) { return sc.Has("folderText") && sc.Find("folderText")->value != from; },
+                            std::chrono::seconds(10), "the folder " + folder);
+                return true;
+            }
+        const std::string here = s.Has("folderText") ? s.Find("folderText")->value : "";
+        if (fs::path(here).filename() == folder) return true;  // already in it
+        app.Click("upButton");
+        app.WaitFor([&](const Scene& sc) { return sc.Has("folderText") && sc.Find("folderText")->value != here; },
+                    std::chrono::seconds(10), "the folder above " + here);
+    }
+    ADD_FAILURE() << "no folder " << folder << " in the picker";
+    return false;
+}
+
 // Start page -> the camera roll's first tile (it browses) -> the picker, into
 // "Camera Roll" -> the photo of that name -> the hub. The hub's scene.
 inline Scene OpenFromCameraRoll(App& app, const std::string& file) {
