@@ -453,7 +453,9 @@ void AddonsPageDataSource::ReadAddonsXml(morvex::IAddonsMgr& mgr) {
     std::unique_ptr<pugi::xml_document> doc;
     try {
         doc = Velmora_::LoadXmlFileSync(item->file);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // Too large or malformed: the packs count as not installed and can be fetched again.
+        platform::LogDiagnostic(std::string("addons.xml not read: ") + e.what());
         return;
     }
     const pugi::xml_node list = doc->child("addonList");

@@ -1,5 +1,7 @@
 #include "app/OutputFlyout.h"
 
+#include "platform/Diagnostics.h"
+
 #include "app/Common/AppSettings.h"
 #include "bridge/StorageLocations.h"
 #include "operations/FileNames.h"
@@ -21,7 +23,14 @@ void ChooseOutputFolder(std::function<void(const std::wstring&)> show) {
     morvex::GetOpenFileTypes(picker.FileTypeFilter);
     picker.PickSingleFolderAsync([show = std::move(show)](std::shared_ptr<platform::StorageFolder> folder) {
         if (!folder) return;
-        platform::FutureAccessList()->AddOrReplace(kOutputPathToken, folder->FsPath());
+        try {
+            platform::FutureAccessList()->AddOrReplace(kOutputPathToken, folder->FsPath());
+        } catch (const std::exception& e) {
+            // Nothing was kept: the output folder stays the one shown before.
+            platform::LogDiagnostic(std::string("output folder not kept: ") + e.what());
+            platform::PostNotice(L"The chosen output folder could not be kept; photos go to the folder shown.");
+            return;
+        }
         if (show) show(OutputFolderText(folder));
     });
 }
@@ -33,7 +42,9 @@ void ShowOutputFolderAsync(std::function<void(const std::wstring&)> show) {
         FolderPtr folder;
         try {
             folder = GetOutputFolderSync();
-        } catch (...) {
+        } catch (const std::exception& e) {
+            // The text stays as it was; a save reports its own failure to reach the folder.
+            platform::LogDiagnostic(std::string("output folder not found: ") + e.what());
         }
         if (!folder || !dispatcher) return;
         const std::wstring text = OutputFolderText(folder);

@@ -1,5 +1,7 @@
 #include "app/ShareSupportPage.h"
 
+#include "platform/Diagnostics.h"
+
 #include "Data/EffectsPageDataSource.h"
 #include "app/Common/AppSettings.h"
 #include "app/Common/AppState.h"
@@ -201,7 +203,10 @@ void ShareSupportPage::OnCompleteHandlerBase::Finish(bool written) {
     if (!written && file_) {
         try {
             file_->Delete();
-        } catch (...) {
+        } catch (const std::exception& e) {
+            // The share has failed already and says so; a copy left in the
+            // temporary folder is replaced by the next share.
+            platform::LogDiagnostic(std::string("failed share not removed: ") + e.what());
         }
     }
     if (deferral_) deferral_->Complete();

@@ -325,7 +325,9 @@ void StartPage::ContinueFolderPicker(ui::FolderPickerContinuationEventArgs& args
     if (!args.Folder) return;
     try {
         GetFutureAccessList()->AddOrReplace(kInputPathToken, args.Folder->FsPath());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        platform::LogDiagnostic(std::string("input folder not kept: ") + e.what());
+        platform::PostNotice(L"The chosen folder could not be kept; the photos shown stay as they were.");
         return;
     }
     if (auto data = StartData()) data->ReloadPictures();

@@ -105,7 +105,9 @@ std::unique_ptr<PixelBuffer> WaitForTask(AlgorithmW* owner, const std::wstring& 
                 }
                 job->result = std::move(buffer);
             }
-        } catch (...) {
+        } catch (const std::exception&) {
+            // A missing or unreadable picture reaches the caller as a null
+            // result: the algorithm then goes on without its mask or texture.
         }
         job->done.Set();
     });

@@ -1,5 +1,7 @@
 #include "bridge/RuntimeAccessors.h"
 
+#include "platform/Diagnostics.h"
+
 #include <cmath>
 #include <mutex>
 
@@ -72,7 +74,10 @@ void XmlDocumentLoadOperation::Run(const Completion& completion) {
     // A failing continuation keeps neither the others nor the waiters from running.
     try {
         completion(document_, error_);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // The continuation is the last to hear of the load: there is nobody
+        // to hand its own failure to but the log.
+        platform::LogDiagnostic(std::string("XML load continuation failed: ") + e.what());
     }
 }
 

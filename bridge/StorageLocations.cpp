@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "bridge/RuntimeAccessors.h"
+#include "platform/Diagnostics.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
 #include "platform/Threading.h"
@@ -130,7 +131,9 @@ void SaveXmlFileAsync(std::shared_ptr<pugi::xml_document> document, FilePtr file
                 SaveXmlFileSync(*document, file);
                 ok = true;
             }
-        } catch (...) {
+        } catch (const std::exception& e) {
+            // The completion hears of it as false.
+            platform::LogDiagnostic(std::string("XML file not saved: ") + e.what());
         }
         if (completion) completion(ok);
     });

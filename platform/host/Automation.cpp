@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -160,7 +161,12 @@ void Automation::Run(WindowHost& host, const std::string& line) {
         int calm = 0;
         while (calm < 2 && std::chrono::steady_clock::now() < end) {
             DrainDisplay(host);
-            host.PumpUntilIdle();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            // Pumping stops at the deadline too: a busy run keeps posting work.
+            if (!host.PumpUntilIdle(std::max(left, std::chrono::milliseconds(1)))) {
+                calm = 0;
+                continue;
+            }
             if (platform::ThreadPool::Instance().IsIdle()) {
                 ++calm;
             } else {

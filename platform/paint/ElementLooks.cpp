@@ -80,7 +80,7 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }  // namespace
 
 void Painter::Mark(cairo_t* cr, DrawnMark::Kind kind, UIElement& e, Rect ink, double w, double h, bool trimmed,
-                   const std::wstring& text) {
+                   const std::wstring& text, const Rect* line) {
     if (!recordMarks_ || ink.Width <= 0 || ink.Height <= 0) return;
     DrawnMark m;
     m.kind = kind;
@@ -89,11 +89,20 @@ void Painter::Mark(cairo_t* cr, DrawnMark::Kind kind, UIElement& e, Rect ink, do
     m.box = ToDevice(cr, 0, 0, w, h);
     double x1, y1, x2, y2;
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    m.visible = Intersect(m.ink, ToDevice(cr, x1, y1, x2, y2));
+    const Rect clip = ToDevice(cr, x1, y1, x2, y2);
+    m.visible = Intersect(m.ink, clip);
+    m.line = line ? Intersect(ToDevice(cr, line->X, line->Y, line->Right(), line->Bottom()), clip) : m.visible;
     m.trimmed = trimmed;
     m.layer = layer_;
     m.text = text;
     marks_.push_back(std::move(m));
+}
+
+void Painter::MarkFill(cairo_t* cr, UIElement& e, Color c, double opacity, double w, double h) {
+    if (!recordMarks_ || c.A == 0 || opacity <= 0) return;
+    Mark(cr, DrawnMark::Shape, e, {0, 0, w, h}, w, h);
+    if (!marks_.empty() && marks_.back().element.lock().get() == &e)
+        marks_.back().opaque = c.A == 255 && opacity >= 1 && groups_ == 0;
 }
 
 // Panels, pages, user controls and the other elements: their background.
@@ -104,6 +113,7 @@ void Painter::DrawBackground(cairo_t* cr, UIElement& e, double w, double h) {
         SetColor(cr, c, bo);
         cairo_rectangle(cr, 0, 0, w, h);
         cairo_fill(cr);
+        MarkFill(cr, e, c, bo, w, h);
     } else if (auto ib = std::dynamic_pointer_cast<ImageBrush>(e.Background()); ib && ib->imageSource) {
         if (auto* s = bitmaps_.Surface(*ib->imageSource)) {
             DrawSurface(cr, s, w, h, ib->stretch, ib->transform);
@@ -120,7 +130,7 @@ void Painter::DrawBorder(cairo_t* cr, Border& border, double w, double h) {
         RoundedRect(cr, 0, 0, w, h, r);
         SetColor(cr, c, bo);
         cairo_fill(cr);
-        if (c.A > 0 && bo > 0) Mark(cr, DrawnMark::Shape, border, {0, 0, w, h}, w, h);
+        MarkFill(cr, border, c, bo, w, h);
     } else if (auto ib = std::dynamic_pointer_cast<ImageBrush>(border.Background()); ib && ib->imageSource) {
         if (auto* s = bitmaps_.Surface(*ib->imageSource)) {
             cairo_save(cr);
@@ -240,8 +250,9 @@ void Painter::DrawTextBlock(cairo_t* cr, TextBlock& text, double w, double h) {
         if (st.alignment == TextAlignment::Center) x = std::floor((w - logical.width) / 2);
         else if (st.alignment == TextAlignment::Right) x = w - logical.width;
     }
+    const Rect lines{logical.x + x, double(logical.y), double(logical.width), double(logical.height)};
     Mark(cr, DrawnMark::Text, text, {ink.x + x, double(ink.y), double(ink.width), double(ink.height)}, w, h,
-         pango_layout_is_ellipsized(layout), t);
+         pango_layout_is_ellipsized(layout), t, &lines);
     if (single) {
         // Unwrapped lines are aligned in the box and cut at its sides.
         ink.x += static_cast<int>(x);
@@ -506,6 +517,18 @@ void Painter::DrawButton(cairo_t* cr, ButtonBase& button, double w, double h) {
     RoundedRect(cr, 0, 0, w, h, Uniform(theme_.cornerRadius));
     SetColor(cr, c, bo);
     cairo_fill(cr);
+    // A picture as the background is the button's face.
+    if (auto ib = std::dynamic_pointer_cast<ImageBrush>(button.Background()); ib && ib->imageSource) {
+        Watch(ib.get());
+        if (auto* s = bitmaps_.Surface(*ib->imageSource)) {
+            cairo_save(cr);
+            RoundedRect(cr, 0, 0, w, h, Uniform(theme_.cornerRadius));
+            cairo_clip(cr);
+            DrawSurface(cr, s, w, h, ib->stretch, ib->transform);
+            cairo_restore(cr);
+            Mark(cr, DrawnMark::Picture, button, {0, 0, w, h}, w, h);
+        }
+    }
     const Thickness t = button.BorderThickness();
     if (ColorOf(button.BorderBrush(), c, bo) && t.Left > 0) {
         RoundedRect(cr, t.Left / 2, t.Left / 2, std::max(0.0, w - t.Left), std::max(0.0, h - t.Left),

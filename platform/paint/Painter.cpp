@@ -430,7 +430,10 @@ void Painter::DrawElement(cairo_t* cr, UIElement& e, double w, double h) {
     }
     const auto children = ChildrenInDrawOrder(e);
     const bool group = opacity < 1;
-    if (group) cairo_push_group(cr);
+    if (group) {
+        cairo_push_group(cr);
+        ++groups_;
+    }
     DrawSelf(cr, e, w, h);
     ++stats_.drawn;
     if (!children.empty()) {
@@ -459,6 +462,7 @@ void Painter::DrawElement(cairo_t* cr, UIElement& e, double w, double h) {
     reader_ = &e;
     if (auto* sv = dynamic_cast<ScrollViewer*>(&e)) DrawScrollBars(cr, *sv, w, h);
     if (group) {
+        --groups_;
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, opacity);
     }

@@ -53,7 +53,9 @@ struct DrawnMark {
     Rect ink;      // where it lies as laid out
     Rect visible;  // the part of it inside the clips (empty when none)
     Rect box;      // the drawing element's box
+    Rect line;     // a text's line boxes, inside the clips (its ink for other marks)
     bool trimmed = false;  // a text that ends in an ellipsis or scrolls inside its box
+    bool opaque = false;   // a fill that hides what lies under it
     int layer = 0;         // 0: the page; 1 and up: the open popups in their order
     std::wstring text;
 };
@@ -175,7 +177,9 @@ private:
                        bool checked, double w, double h);
     // Notes a mark drawn by the element at the rectangle of its coordinates.
     void Mark(cairo_t* cr, DrawnMark::Kind kind, UIElement& e, Rect ink, double w, double h, bool trimmed = false,
-              const std::wstring& text = {});
+              const std::wstring& text = {}, const Rect* line = nullptr);
+    // Notes a solid fill of the element's box.
+    void MarkFill(cairo_t* cr, UIElement& e, Color c, double opacity, double w, double h);
     // The slider's value over its thumb, drawn above everything after the pass.
     struct Tip {
         cairo_matrix_t matrix;
@@ -195,6 +199,7 @@ private:
     std::vector<Tip> tips_;
     bool recordMarks_ = false;
     int layer_ = 0;
+    int groups_ = 0;  // translucent groups being drawn into
     std::vector<DrawnMark> marks_;
     std::unordered_map<const TypeInfo*, Look> looks_;  // found per kind
     paint::Theme theme_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 #include <mutex>
 #include <set>
@@ -338,7 +340,8 @@ TEST(RecordRunner, RunOperationsSyncReplaysFromTheFirstToTheCurrentIndex) {
 }
 
 TEST(RecordRunner, PostedRecordThatThrowsReleasesTheWorkerAndFailsThere) {
-    // The renderer cannot make a surface this wide: the posted handler throws.
+    // The renderer cannot make a surface this wide: the posted handler throws
+    // (a turn by no number is drawn by the renderer itself).
     PixelBuffer image = Photo(40000, 1);
     bool threw = false;
     WithServedUi([&](const DispatcherPtr& page) {

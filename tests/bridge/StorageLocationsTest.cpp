@@ -9,6 +9,7 @@
 #include "bridge/LiveTile.h"
 #include "bridge/RuntimeAccessors.h"
 #include "bridge/StorageLocations.h"
+#include "platform/Diagnostics.h"
 #include "content/ColorPalette.h"
 #include "platform/Errors.h"
 
@@ -105,6 +106,24 @@ TEST_F(LocationsTest, FindItemsAndXmlHelpers) {
     ASSERT_TRUE(done.WaitFor(std::chrono::seconds(30)));
     EXPECT_TRUE(ok);
     EXPECT_NE(LoadXmlFileSync(file)->child("x"), nullptr);
+
+    // A save that cannot be written says so to its completion, and to the log.
+    platform::ResetDiagnosticsForTesting();
+    const fs::path blocked = file->FsPath().parent_path() / "blocked.xml";
+    fs::create_directories(blocked / "inside");  // a folder where the file should go
+    platform::Event failed;
+    bool failedOk = true;
+    SaveXmlFileAsync(shared, std::make_shared<platform::StorageFile>(blocked, blocked.parent_path(), false),
+                     [&](bool r) {
+                         failedOk = r;
+                         failed.Set();
+                     });
+    ASSERT_TRUE(failed.WaitFor(std::chrono::seconds(30)));
+    EXPECT_FALSE(failedOk);
+    const auto logged = platform::LoggedDiagnosticsForTesting();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("XML file not saved"), std::string::npos);
+    platform::ResetDiagnosticsForTesting();
 }
 
 TEST_F(LocationsTest, LiveTilePicturesAndQueue) {

@@ -85,6 +85,11 @@ TEST(HostileStores, AWorkThatCannotBeBroughtBackLeavesTheStartPageAndANoticeNotA
              KilledInTheEditor(root, TempImageXml(""));
              fs::create_symlink(root.Root() / "outside.jpg", root.Home() / "TempState" / "tempImage.jpg");
          }},
+        {"temporary picture is no photo",
+         [](const DataRoot& root) {
+             KilledInTheEditor(root, TempImageXml(""));
+             Write(root.Home() / "TempState" / "tempImage.jpg", "not a photo at all");
+         }},
         {"history over the record limit",
          [&](const DataRoot& root) {
              KilledInTheEditor(root, TempImageXml(over));
@@ -122,18 +127,21 @@ TEST(HostileStores, AWorkThatCannotBeBroughtBackLeavesTheStartPageAndANoticeNotA
     }
 }
 
-TEST(HostileStores, HugeStoredFilesDoNotDelayTheStart) {
+TEST(HostileStores, HugeStoredFilesDoNotDelayTheStartAndLeftDownloadsGo) {
     DataRoot root;
     Sparse(root.Home() / "Settings" / "localSettings.txt", "format\t1\n");
     Sparse(root.Home() / "TempState" / "tempImage.xml", "<tempImage>");
     Sparse(root.Home() / "LocalState" / "Addons" / "addons.xml", "<addonList>");
     Sparse(root.Home() / "LocalState" / "Recents" / "recents.xml", "<recentList>");
+    // A download a killed run left behind goes at this start.
+    Write(root.Home() / "TempState" / "download-{0a1b2c3d-0000-0000-0000-000000000000}.part", "half a pack");
     const auto start = std::chrono::steady_clock::now();
     App app(root);
     Scene s = app.WaitForPage("Velmora_.StartPage", 20s);
     s = app.WaitFor([](const Scene& sc) { return sc.WithValue("Camera Roll") != nullptr; }, 20s,
                     "the camera roll group");
     EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
+    EXPECT_FALSE(fs::exists(root.Home() / "TempState" / "download-{0a1b2c3d-0000-0000-0000-000000000000}.part"));
     EXPECT_EQ(app.Close(), 0) << app.Log();
 }
 
@@ -148,6 +156,33 @@ TEST(HostileStores, AStoredInputFolderThatIsGoneFallsBackToTheCameraRollWithANot
     s = app.WaitForElement("messageNoticeWindow", 10s);
     EXPECT_NE(app.Log().find("input folder missing"), std::string::npos) << app.Log();
     EXPECT_EQ(app.Close(), 0) << app.Log();
+}
+
+}  // namespace
+
+namespace {
+
+// A work whose history holds as many records as a stored history may opens
+// in the editor in time that grows with its records, not their square.
+TEST(HostileStores, AHistoryAtTheRecordLimitComesBackInTheEditorSoon) {
+    for (const int records : {2500, 10000}) {
+        SCOPED_TRACE(records);
+        DataRoot root;
+        std::string ops;
+        for (int i = 0; i < records; ++i) ops += "<operation><type>brightness</type><delta>0</delta></operation>";
+        KilledInTheEditor(root, TempImageXml("<history><firstOperationIndex>0</firstOperationIndex><lastOperationIndex>" +
+                                             std::to_string(records - 1) + "</lastOperationIndex><operationList>" +
+                                             ops + "</operationList></history>"));
+        ASSERT_TRUE(e2e::WritePhoto(root.Home() / "TempState" / "tempImage.jpg", 320, 240, 1));
+        const auto start = std::chrono::steady_clock::now();
+        App app(root);
+        Scene s = app.WaitForPage("Velmora_.MainPage", 60s);
+        s = app.WaitFor([](const Scene& sc) { return sc.Find("undoButton") && sc.Find("undoButton")->enabled; }, 60s,
+                        "the history back");
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, 20s);
+        EXPECT_EQ(app.Close(), 0) << app.Log();
+    }
 }
 
 }  // namespace

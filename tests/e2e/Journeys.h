@@ -62,6 +62,15 @@ inline std::vector<Item> GridItems(const Scene& s, const std::string& grid) {
     return items;
 }
 
+// Whether a shown text is the full text, whole or cut short with an ellipsis.
+inline bool ShowsText(const std::string& shown, const std::string& full) {
+    static const std::string kEllipsis = "\xE2\x80\xA6";
+    if (shown == full) return true;
+    if (shown.size() <= kEllipsis.size() || shown.compare(shown.size() - kEllipsis.size(), kEllipsis.size(), kEllipsis) != 0)
+        return false;
+    return full.rfind(shown.substr(0, shown.size() - kEllipsis.size()), 0) == 0;
+}
+
 // The first pack group offered in the group strip (its offer text shows).
 inline std::optional<Item> OfferedPack(const Scene& s) {
     for (const auto& item : GridItems(s, "filterGroupsGridViewP"))
