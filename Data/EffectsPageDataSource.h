@@ -169,6 +169,9 @@ public:
     EffectsPageDataGroupPtr GetActionSetGroup(bool create);
     void LoadSavedActionSets(const EffectsPageDataGroupPtr& group);
     EffectsPageDataItemPtr FindActionSetItem(const std::wstring& uniqueId) const;
+    // Appends a saved set's item to the action-set group (made when missing),
+    // unless an item of the same file is there already.
+    void AddSavedActionSet(const EffectsPageDataItemPtr& item);
     void DeleteActionSet(const std::wstring& uniqueId);
 
     // The placeholder thumbnail (null until it has been loaded).

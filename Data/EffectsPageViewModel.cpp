@@ -335,9 +335,21 @@ void EffectsPageDataSource::LoadSavedActionSets(const EffectsPageDataGroupPtr& g
                 // A file that is no XML document adds nothing.
                 if (!document) return;
                 auto item = ReadActionSet(fullPath, *document);
-                PostToUI(dispatcher, [group, item] { group->Items()->Append(item); });
+                PostToUI(dispatcher, [group, item] {
+                    for (const auto& kept : group->Items()->Items())
+                        if (kept->Path() == item->Path()) return;  // added when it was saved
+                    group->Items()->Append(item);
+                });
             });
     }
+}
+
+void EffectsPageDataSource::AddSavedActionSet(const EffectsPageDataItemPtr& item) {
+    if (!item) return;
+    auto group = GetActionSetGroup(true);
+    for (const auto& kept : group->Items()->Items())
+        if (kept->Path() == item->Path()) return;
+    group->Items()->Append(item);
 }
 
 EffectsPageDataItemPtr EffectsPageDataSource::FindActionSetItem(const std::wstring& uniqueId) const {

@@ -375,94 +375,147 @@ uint32_t StickerPageDataSource::PreviewGeneration() const {
     return previewGeneration_;
 }
 
-ui::WriteableBitmapPtr StickerPageDataSource::GetPreviewImage(const morvex::VariantPtr& key) {
-    uint32_t generation = 0;
-    {
-        std::lock_guard<std::mutex> guard(previewLock_);
-        for (const PreviewEntry& e : previews_)
-            if (SameKey(e.key, key)) return e.image ? e.image : placeholder_;
-        previews_.push_back(PreviewEntry{key, nullptr});
-        generation = previewGeneration_;
+namespace {
+
+// What a preview is drawn from, taken on the UI thread.
+struct PreviewInputs {
+    std::wstring shape;
+    bool flipH = false, flipV = false;
+    int32_t fill = 0, stroke = 0, shadowColor = 0;
+    float fillTr = 1, strokeTr = 1, shadowOpacity = 1, shadowBlur = 0, shadowX = 0, shadowY = 0;
+    bool invert = false, shadow = false;
+
+    // Equal inputs draw equal previews.
+    std::wstring Signature() const {
+        return shape + L"|" + (flipH ? L"h" : L"") + (flipV ? L"v" : L"");
     }
-    std::weak_ptr<StickerPageDataSource> weak = Self();
-    ThreadPoolRunAsync([weak, generation, key] {
-        try {
-            auto self = weak.lock();
-            if (!self) return;
-            auto dispatcher = self->Dispatcher();
-            if (!dispatcher) return;
-            auto buffer = std::make_shared<PixelBuffer>();
-            buffer->Allocate(kPreviewSize, kPreviewSize);
-            if (!buffer->pixels) return;
-            std::fill(buffer->pixels, buffer->pixels + kPreviewSize * kPreviewSize, 0);
-            dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [weak, generation, key, buffer] {
-                if (auto s = weak.lock()) s->RenderStylePreview(generation, key, buffer.get());
-            });
-        } catch (...) {
-            // No preview; the entry stays pending.
-        }
-    });
-    return placeholder_;
-}
+};
 
-void StickerPageDataSource::InvalidatePreviews() {
-    std::lock_guard<std::mutex> guard(previewLock_);
-    ++previewGeneration_;
-    previews_.clear();
-}
-
-void StickerPageDataSource::RenderStylePreview(uint32_t generation, const morvex::VariantPtr& key,
-                                               PixelBuffer* buffer) {
-    {
-        std::lock_guard<std::mutex> guard(previewLock_);
-        if (generation != previewGeneration_) return;
-    }
-    if (!buffer || !key) return;
-    // An int key names a style drawn with the current shape; a text key a
-    // sticker drawn with its own shape and the items' default look.
-    StickerPageDataItemPtr item;
-    const bool sticker = key->GetType() == morvex::kVariantWString;
-    if (sticker) item = FindStickerItem(key->GetWString());
-    else if (key->GetType() == morvex::kVariantInt) item = FindStyleItem(std::to_wstring(key->GetInt()));
-    if (!item) return;
-    const std::wstring shape = sticker ? item->ShapeData() : shapeData_;
-    const auto box = StylePreviewBox(ShapeAspectRatio(shape));
-    if (!box) return;  // a shape without area gets no preview
-
+// The preview of the inputs; empty for a shape without area.
+PixelBuffer DrawPreview(const PreviewInputs& in) {
+    PixelBuffer buffer;
+    const auto box = StylePreviewBox(ShapeAspectRatio(in.shape));
+    if (!box) return buffer;
+    buffer.Allocate(kPreviewSize, kPreviewSize);
+    if (!buffer.pixels) return buffer;
+    std::fill(buffer.pixels, buffer.pixels + kPreviewSize * kPreviewSize, 0);
     StickerAlgorithmWrapper wrapper;
-    SetParam(wrapper, keys::kData, shape);
+    SetParam(wrapper, keys::kData, in.shape);
     SetParam(wrapper, keys::kLeft, float(box->left));
     SetParam(wrapper, keys::kTop, float(box->top));
     SetParam(wrapper, keys::kWidth, float(box->width));
     SetParam(wrapper, keys::kHeight, float(box->height));
     SetParam(wrapper, keys::kAngle, 0.0f);
-    SetParam(wrapper, keys::kFillColorIndex, item->StyleFillColorIndex());
-    SetParam(wrapper, keys::kStrokeColorIndex, item->StyleStrokeColorIndex());
-    SetParam(wrapper, keys::kFillTransparency, float(item->StyleFillTransparency()));
-    SetParam(wrapper, keys::kStrokeTransparency, float(item->StyleStrokeTransparency()));
-    SetParam(wrapper, keys::kFlipH, !sticker && StickerScaleX() < 1 ? 1 : 0);
-    SetParam(wrapper, keys::kFlipV, !sticker && StickerScaleY() < 1 ? 1 : 0);
-    SetParam(wrapper, keys::kInvert, item->StyleInvert() ? 1 : 0);
-    SetParam(wrapper, keys::kShadowIsEnabled, item->StyleShadowIsEnabled() ? 1 : 0);
-    SetParam(wrapper, keys::kShadowLeft, float(item->StyleShadowOffsetX() + box->left));
-    SetParam(wrapper, keys::kShadowTop, float(item->StyleShadowOffsetY() + box->top));
+    SetParam(wrapper, keys::kFillColorIndex, in.fill);
+    SetParam(wrapper, keys::kStrokeColorIndex, in.stroke);
+    SetParam(wrapper, keys::kFillTransparency, in.fillTr);
+    SetParam(wrapper, keys::kStrokeTransparency, in.strokeTr);
+    SetParam(wrapper, keys::kFlipH, in.flipH ? 1 : 0);
+    SetParam(wrapper, keys::kFlipV, in.flipV ? 1 : 0);
+    SetParam(wrapper, keys::kInvert, in.invert ? 1 : 0);
+    SetParam(wrapper, keys::kShadowIsEnabled, in.shadow ? 1 : 0);
+    SetParam(wrapper, keys::kShadowLeft, float(in.shadowX + box->left));
+    SetParam(wrapper, keys::kShadowTop, float(in.shadowY + box->top));
     SetParam(wrapper, keys::kShadowWidth, float(box->width));
     SetParam(wrapper, keys::kShadowHeight, float(box->height));
-    SetParam(wrapper, keys::kShadowColorIndex, item->StyleShadowColorIndex());
-    SetParam(wrapper, keys::kShadowTransparency, float(item->StyleShadowOpacity()));
-    SetParam(wrapper, keys::kShadowBlurRadius, float(item->StyleShadowBlurRadius()));
-    wrapper.Run(buffer, 0, nullptr);
+    SetParam(wrapper, keys::kShadowColorIndex, in.shadowColor);
+    SetParam(wrapper, keys::kShadowTransparency, in.shadowOpacity);
+    SetParam(wrapper, keys::kShadowBlurRadius, in.shadowBlur);
+    wrapper.Run(&buffer, 0, nullptr);
+    return buffer;
+}
 
-    auto bitmap = ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(*buffer));
+}  // namespace
+
+ui::WriteableBitmapPtr StickerPageDataSource::GetPreviewImage(const morvex::VariantPtr& key) {
+    if (!key) return placeholder_;
+    // An int key names a style drawn with the current shape; a text key a
+    // sticker drawn with its own shape and the items' default look.
+    const bool sticker = key->GetType() == morvex::kVariantWString;
+    StickerPageDataItemPtr item;
+    if (sticker) item = FindStickerItem(key->GetWString());
+    else if (key->GetType() == morvex::kVariantInt) item = FindStyleItem(std::to_wstring(key->GetInt()));
+    if (!item) return placeholder_;
+    PreviewInputs in;
+    in.shape = sticker ? item->ShapeData() : shapeData_;
+    in.flipH = !sticker && StickerScaleX() < 1;
+    in.flipV = !sticker && StickerScaleY() < 1;
+    in.fill = item->StyleFillColorIndex();
+    in.stroke = item->StyleStrokeColorIndex();
+    in.fillTr = float(item->StyleFillTransparency());
+    in.strokeTr = float(item->StyleStrokeTransparency());
+    in.invert = item->StyleInvert();
+    in.shadow = item->StyleShadowIsEnabled();
+    in.shadowX = float(item->StyleShadowOffsetX());
+    in.shadowY = float(item->StyleShadowOffsetY());
+    in.shadowColor = item->StyleShadowColorIndex();
+    in.shadowOpacity = float(item->StyleShadowOpacity());
+    in.shadowBlur = float(item->StyleShadowBlurRadius());
+    const std::wstring signature = in.Signature();
+    uint32_t generation = 0;
     {
         std::lock_guard<std::mutex> guard(previewLock_);
+        PreviewEntry* entry = nullptr;
         for (PreviewEntry& e : previews_)
-            if (SameKey(e.key, key)) {
-                e.image = bitmap;
-                break;
-            }
+            if (SameKey(e.key, key)) entry = &e;
+        if (!entry) {
+            previews_.push_back(PreviewEntry{key, nullptr, L"", L""});
+            entry = &previews_.back();
+        } else if (entry->drawnFrom == signature || entry->drawing == signature) {
+            // Kept while what it is drawn from stays the same.
+            return entry->image ? entry->image : placeholder_;
+        }
+        entry->drawing = signature;
+        generation = ++previewGeneration_;
+        entry->generation = generation;
     }
-    item->SetImage(bitmap);
+    // Drawn on the pool; the old preview shows until the new one is in.
+    auto dispatcher = Dispatcher();
+    std::weak_ptr<StickerPageDataSource> weak = Self();
+    ThreadPoolRunAsync([weak, dispatcher, key, in, signature, generation] {
+        auto pixels = std::make_shared<PixelBuffer>();
+        try {
+            *pixels = DrawPreview(in);
+        } catch (const std::exception&) {
+            // A preview that cannot be drawn stays empty.
+            pixels = std::make_shared<PixelBuffer>();
+        }
+        if (!dispatcher) return;
+        dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [weak, key, pixels, signature, generation] {
+            if (auto self = weak.lock()) self->TakeStylePreview(key, signature, generation, *pixels);
+        });
+    });
+    std::lock_guard<std::mutex> guard(previewLock_);
+    for (const PreviewEntry& e : previews_)
+        if (SameKey(e.key, key)) return e.image ? e.image : placeholder_;
+    return placeholder_;
+}
+
+void StickerPageDataSource::InvalidatePreviews() {
+    // The next reads compare what each preview was drawn from; only changed ones draw again.
+    std::lock_guard<std::mutex> guard(previewLock_);
+    ++previewGeneration_;
+}
+
+void StickerPageDataSource::TakeStylePreview(const morvex::VariantPtr& key, const std::wstring& signature,
+                                             uint32_t generation, const PixelBuffer& pixels) {
+    ui::WriteableBitmapPtr bitmap;
+    if (pixels.pixels) bitmap = ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(pixels));
+    {
+        std::lock_guard<std::mutex> guard(previewLock_);
+        PreviewEntry* entry = nullptr;
+        for (PreviewEntry& e : previews_)
+            if (SameKey(e.key, key)) entry = &e;
+        // A newer drawing of this preview is on its way.
+        if (!entry || entry->generation != generation) return;
+        entry->image = bitmap;
+        entry->drawnFrom = signature;
+        entry->drawing.clear();
+    }
+    StickerPageDataItemPtr item = key->GetType() == morvex::kVariantWString
+                                      ? FindStickerItem(key->GetWString())
+                                      : FindStyleItem(std::to_wstring(key->GetInt()));
+    if (item) item->SetImage(bitmap);
 }
 
 }  // namespace Velmora_::Data

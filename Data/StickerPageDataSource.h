@@ -155,7 +155,9 @@ public:
 
     // Style previews.
     ui::WriteableBitmapPtr GetPreviewImage(const morvex::VariantPtr& key);
-    void RenderStylePreview(uint32_t generation, const morvex::VariantPtr& key, PixelBuffer* buffer);
+    // UI thread: a preview drawn on the pool is shown unless a newer drawing of it was started.
+    void TakeStylePreview(const morvex::VariantPtr& key, const std::wstring& signature, uint32_t generation,
+                          const PixelBuffer& pixels);
     uint32_t PreviewGeneration() const;
 
     // Reads one shape file on the calling thread and posts its path data to
@@ -187,6 +189,9 @@ private:
     struct PreviewEntry {
         morvex::VariantPtr key;
         ui::WriteableBitmapPtr image;
+        std::wstring drawnFrom;  // what image was drawn from
+        std::wstring drawing;    // what the drawing under way is drawn from
+        uint32_t generation = 0;
     };
     mutable std::mutex previewLock_;
     uint32_t previewGeneration_ = 0;

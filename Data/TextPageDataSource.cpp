@@ -1,12 +1,16 @@
 #include "Data/TextPageDataSource.h"
 
+#include <filesystem>
+
 #include "Data/DataSourceSupport.h"
 #include "Data/PackGroupItems.h"
 #include "Data/TextPageFontFamilies.h"
 #include "bridge/DXImageSource.h"
+#include "bridge/Fonts.h"
 #include "bridge/PixelBuffer.h"
 #include "content/AddonsMgr.h"
 #include "platform/Storage.h"
+#include "platform/Text.h"
 
 namespace Velmora_::Data {
 
@@ -158,6 +162,8 @@ TextPageDataItemPtr TextPageDataSource::AddFontItem(const morvex::AssetCatalogIt
     item->SetFontName(address.familyName);
     item->SetFontFamilyName(address.familySource);
     item->SetFontFilePath(address.filePath);
+    // The page's text box and the renderer find the face by its family.
+    RegisterProcessFont(std::filesystem::path(platform::ToUtf8(address.filePath)));
     group->Items()->Append(item);
     return item;
 }

@@ -8,11 +8,13 @@
 #include "app/BridgeWiring.h"
 #include "app/Common/AppSettings.h"
 #include "app/Common/Converters.h"
+#include "app/Common/FileNaming.h"
 #include "app/ContinuationManager.h"
 #include "app/DataSourceStartup.h"
 #include "app/Navigation.h"
 #include "bridge/Codecs.h"
 #include "bridge/RecentsStore.h"
+#include "bridge/StorageLocations.h"
 #include "effects/EffectsCatalog.h"
 #include "platform/Diagnostics.h"
 #include "platform/Recovery.h"
@@ -72,6 +74,25 @@ App::App() {
     WireBridgeToApp();
 }
 
+namespace {
+std::mutex g_compositionMutex;
+std::function<std::string()> g_storedCompositionPage;
+}  // namespace
+
+void SetStoredCompositionPage(std::function<std::string()> page) {
+    std::lock_guard<std::mutex> lock(g_compositionMutex);
+    g_storedCompositionPage = std::move(page);
+}
+
+static std::string StoredCompositionPageOf() {
+    std::function<std::string()> page;
+    {
+        std::lock_guard<std::mutex> lock(g_compositionMutex);
+        page = g_storedCompositionPage;
+    }
+    return page ? page() : std::string();
+}
+
 bool App::CatalogsStarted() { return g_catalogsStarted.load(); }
 
 void App::ResetForTesting() { g_catalogsStarted = false; }
@@ -92,7 +113,38 @@ void App::CreateDataSources() {
     if (startup.createDataSources) startup.createDataSources();
 }
 
+namespace {
+
+// What the saves of a run that ended before finishing left beside their
+// destinations: the output folder and its folder runs, the temporary and
+// the local folder.
+void RemoveStaleSaves() {
+    std::vector<std::shared_ptr<platform::StorageFolder>> folders;
+    try {
+        folders.push_back(GetStoredOutputFolder());
+        auto pictures = platform::KnownFolders::PicturesLibrary();
+        const auto output = pictures->FsPath() / kDefaultOutputFolderName;
+        std::error_code ec;
+        if (std::filesystem::is_directory(output, ec))
+            folders.push_back(std::make_shared<platform::StorageFolder>(output, pictures->Root(), false));
+        folders.push_back(platform::ApplicationData::Current().TemporaryFolder());
+        folders.push_back(platform::ApplicationData::Current().LocalFolder());
+    } catch (const std::exception& e) {
+        platform::LogDiagnostic(std::string("save folders not swept: ") + e.what());
+    }
+    for (const auto& folder : folders) {
+        if (!folder) continue;
+        const int removed = RemoveStaleSaveFiles(*folder, 1);
+        if (removed > 0)
+            platform::LogDiagnostic("removed " + std::to_string(removed) + " unfinished save files in " +
+                                    folder->FsPath().string());
+    }
+}
+
+}  // namespace
+
 void App::LoadCatalogs(const std::shared_ptr<platform::CoreDispatcher>& dispatcher, const ui::WindowPtr& window) {
+    RemoveStaleSaves();
     morvex::EffectsCatalog::GetInstance();
     auto startup = CurrentStartup();
     if (startup.loadCatalogs) startup.loadCatalogs(dispatcher, window);
@@ -245,7 +297,14 @@ void App::NavigateAfterActivation(bool resumeLastPage, int32_t page, std::shared
     if (resumeLastPage) {
         if (page == 1 && file) NavigateFrame(*frame, PageNames::MainPage, package);
         else if (page == 2) NavigateFrame(*frame, PageNames::RecentsPage);
-        else if (page == 3) NavigateFrame(*frame, PageNames::PicFramesPage);
+        else if (page == 3) {
+            // The composer pages come back only with the composition they showed.
+            const std::string stored = StoredCompositionPageOf();
+            if (stored.empty())
+                NavigateFrame(*frame, PageNames::StartPage);
+            else
+                NavigateFrame(*frame, stored, ui::Box(std::wstring(kResumeComposition)));
+        }
         else NavigateFrame(*frame, PageNames::StartPage);
     } else if (file) {
         NavigateFrame(*frame, PageNames::MainPage, package);

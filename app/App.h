@@ -29,6 +29,12 @@ struct CatalogStartup {
 };
 void SetCatalogStartup(CatalogStartup startup);
 
+// The page that reopens the collage or mirror composition a killed run left
+// stored, empty when there is none; the collage pages register it. The page
+// is shown with kResumeComposition as its parameter.
+void SetStoredCompositionPage(std::function<std::string()> page);
+inline constexpr const wchar_t* kResumeComposition = L"Resume composition";
+
 class App : public ui::Application {
 public:
     App();

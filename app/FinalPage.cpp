@@ -13,6 +13,7 @@
 #include "app/HandlerWiring.h"
 #include "app/Common/AppSettings.h"
 #include "app/Common/AppState.h"
+#include "app/Common/FileNaming.h"
 #include "app/Common/NavigationArgs.h"
 #include "app/MessageBoxes.h"
 #include "app/Navigation.h"
@@ -52,6 +53,8 @@ const char* const kSaveItems[] = {"smallMenuItem", "normalMenuItem", "largeMenuI
 const char* const kShareItems[] = {"shareSmallMenuItem", "shareNormalMenuItem", "shareLargeMenuItem",
                                    "shareOriginalMenuItem"};
 const wchar_t* const kClassLabels[] = {L"Small", L"Normal", L"Large", L"Original"};
+// The height of the bar row of the page's markup.
+constexpr double kBarHeight = 80;
 
 }  // namespace
 
@@ -88,8 +91,35 @@ std::pair<int32_t, int32_t> SizeClasses::SourceSize(SizeClass c) const {
 std::pair<int32_t, int32_t> SizeClasses::ResultSize(SizeClass c) const {
     if (Single() || c == SizeClass::Original) return {fullWidth, fullHeight};
     if (c == SizeClass::Small) return {renderedWidth, renderedHeight};
-    const float f = Factor(c);
-    return {RoundHalfAway(fullWidth * f), RoundHalfAway(fullHeight * f)};
+    // What the save writes: the class's source size through the records.
+    return WrittenSize(SourceSize(c), records);
+}
+
+std::pair<int32_t, int32_t> WrittenSize(std::pair<int32_t, int32_t> size, const morvex::OperationList& records) {
+    for (const auto& record : records) {
+        if (!record) continue;
+        if (record->GetType() == morvex::kOpArray) {
+            size = WrittenSize(size, morvex::ListedOperations(*record));
+        } else if (const auto* scale = morvex::PayloadIf<morvex::CScale>(*record)) {
+            // The product in single precision, truncated; no size leaves the picture as it was.
+            const float w = float(size.first) * scale->value, h = float(size.second) * scale->value;
+            if (w >= 1.0f && h >= 1.0f && w < 2147483648.0f && h < 2147483648.0f)
+                size = {int32_t(w), int32_t(h)};
+        } else if (const auto* crop = morvex::PayloadIf<morvex::CCrop>(*record)) {
+            // Scaled to this picture, then kept inside it, as the crop wrapper does.
+            const double r = crop->imageWidth > 0 ? double(size.first) / crop->imageWidth : 1.0;
+            auto scaled = [r](int32_t v) { return int32_t(std::lround(r * v)); };
+            const int32_t left = std::max(0, scaled(crop->left)), top = std::max(0, scaled(crop->top));
+            int32_t w = scaled(crop->width), h = scaled(crop->height);
+            if (left >= size.first || top >= size.second) continue;
+            if (int64_t(left) + w >= size.first) w = size.first - left;
+            if (int64_t(top) + h >= size.second) h = size.second - top;
+            if (w > 0 && h > 0) size = {w, h};
+        } else {
+            morvex::ComputeResultSize(size, {record});
+        }
+    }
+    return size;
 }
 
 SizeClasses ComputeSizeClasses(const morvex::OperationHistory& history, int32_t sourceWidth, int32_t sourceHeight,
@@ -99,13 +129,11 @@ SizeClasses ComputeSizeClasses(const morvex::OperationHistory& history, int32_t 
     s.sourceHeight = sourceHeight;
     s.renderedWidth = renderedWidth;
     s.renderedHeight = renderedHeight;
-    morvex::OperationList records;
-    history.GetOperations(records);
-    std::pair<int32_t, int32_t> full{sourceWidth, sourceHeight};
-    morvex::ComputeResultSize(full, records);
+    history.GetOperations(s.records);
+    const auto full = WrittenSize({sourceWidth, sourceHeight}, s.records);
     s.fullWidth = full.first;
     s.fullHeight = full.second;
-    for (const auto& r : records) s.hasResize = s.hasResize || (r && r->GetType() == morvex::kOpScale);
+    for (const auto& r : s.records) s.hasResize = s.hasResize || (r && r->GetType() == morvex::kOpScale);
     const float n = renderedWidth < 1 ? 1.0f : static_cast<float>(s.fullWidth) / static_cast<float>(renderedWidth);
     s.level = RoundHalfAway(n);
     return s;
@@ -113,8 +141,8 @@ SizeClasses ComputeSizeClasses(const morvex::OperationHistory& history, int32_t 
 
 SizeClasses CurrentSizeClasses() {
     auto& st = AppState::Instance();
-    return ComputeSizeClasses(st.history, st.sourceImage.width, st.sourceImage.height, st.renderedImage.width,
-                              st.renderedImage.height);
+    const auto shown = ShownResultSize();
+    return ComputeSizeClasses(st.history, st.sourceImage.width, st.sourceImage.height, shown.first, shown.second);
 }
 
 std::wstring SizeTag(std::pair<int32_t, int32_t> size) {
@@ -168,22 +196,16 @@ struct FinalPage::SaveRequest {
 
 class FinalPage::OnSaveImageToFile : public IOnCompleteHandler {
 public:
-    OnSaveImageToFile(std::shared_ptr<SaveRequest> request, std::shared_ptr<platform::StorageFile> file, bool created,
+    OnSaveImageToFile(std::shared_ptr<SaveRequest> request, std::shared_ptr<platform::StorageFile> file,
                       bool hadRecentsCopy)
-        : request_(std::move(request)), file_(std::move(file)), created_(created), hadRecentsCopy_(hadRecentsCopy) {}
+        : request_(std::move(request)), file_(std::move(file)), hadRecentsCopy_(hadRecentsCopy) {}
 
     void OnComplete() override {
         auto request = request_;
         auto& state = AppState::Instance();
         if (!Succeeded()) {
-            // The encoder writes atomically: a replaced file keeps its last
-            // content; a file made for this save goes again.
-            if (created_) {
-                try {
-                    file_->Delete();
-                } catch (...) {
-                }
-            }
+            // The encoder writes atomically: a new file never appears and a
+            // replaced one keeps its last content.
             state.hasRecentsCopy = hadRecentsCopy_;
             Post(request, [](FinalPage* page) {
                 page->OnSaveFailed(L"The image could not be written. Choose another output folder in Save as.");
@@ -241,7 +263,6 @@ private:
 
     std::shared_ptr<SaveRequest> request_;
     std::shared_ptr<platform::StorageFile> file_;
-    bool created_;
     bool hadRecentsCopy_;
 };
 
@@ -308,28 +329,22 @@ void FinalPage::RunSave(std::shared_ptr<SaveRequest> request) {
         fail(L"The output folder cannot be opened. Choose another one in Save as.");
         return;
     }
-    std::wstring name;
-    platform::CreationCollisionOption option = platform::CreationCollisionOption::GenerateUniqueName;
-    if (request->saveAs) {
-        name = request->fileName;
-    } else if (request->savedImagePath.empty()) {
-        name = SharedFileName(request->imageName, SaveExtensionOf(request->encoderId));
-    } else {
-        // The last saved file is replaced only once the new one is written.
-        name = SharedFileName(morvex::GetFileNameFromPath(request->savedImagePath), L"");
-        const std::wstring ext = morvex::GetFileExtension(morvex::GetFileNameFromPath(request->savedImagePath));
-        if (!ext.empty()) name += L"." + ext;
-        option = platform::CreationCollisionOption::OpenIfExists;
-    }
+    // The file appears only once it is written whole: a new name is chosen
+    // without making an empty file, and the last saved file is replaced only
+    // once the new one is complete.
     FilePtr file;
-    bool created = true;
     try {
-        if (option == platform::CreationCollisionOption::OpenIfExists) {
-            std::error_code ec;
-            created = !std::filesystem::exists(folder->FsPath() / name, ec);
+        if (request->saveAs) {
+            file = UniqueFileToWrite(*folder, request->fileName);
+        } else if (request->savedImagePath.empty()) {
+            file = UniqueFileToWrite(*folder, SharedFileName(request->imageName, SaveExtensionOf(request->encoderId)));
+        } else {
+            std::wstring name = SharedFileName(morvex::GetFileNameFromPath(request->savedImagePath), L"");
+            const std::wstring ext = morvex::GetFileExtension(morvex::GetFileNameFromPath(request->savedImagePath));
+            if (!ext.empty()) name += L"." + ext;
+            file = FileToWrite(*folder, name);
         }
-        file = CreateFileSync(folder, name, option);
-    } catch (...) {
+    } catch (const std::exception&) {
         file.reset();
     }
     if (!file) {
@@ -341,7 +356,7 @@ void FinalPage::RunSave(std::shared_ptr<SaveRequest> request) {
     // With a recents copy the encoder takes the format from the name; the
     // plain save's name carries the format setting already.
     if (request->saveAs || !request->isSample || request->fromComposition) state.hasRecentsCopy = true;
-    auto handler = std::make_shared<OnSaveImageToFile>(request, file, created, hadRecentsCopy);
+    auto handler = std::make_shared<OnSaveImageToFile>(request, file, hadRecentsCopy);
     RenderJob job;
     try {
         job = MakeRenderJob(request->width, request->height, false);
@@ -516,6 +531,9 @@ void FinalPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
 }
 
 void FinalPage::OnNavigatedFrom(ui::NavigationEventArgs&) {
+    // The editor renders the work again when it is back; any other page
+    // brings its own rendering.
+    AppState::Instance().renderedIsBehind = false;
     pathLabelTimer_->Stop();
     if (tickToken_) pathLabelTimer_->Tick -= tickToken_;
     tickToken_ = {};
@@ -533,7 +551,8 @@ void FinalPage::LayoutPreview() {
     if (!window_) return;
     const auto bounds = window_->Bounds();
     previewWidth_ = bounds.Width - 40;
-    previewHeight_ = bounds.Height - 40;
+    // The picture stays above the bar, whole.
+    previewHeight_ = std::max(0.0, bounds.Height - 40 - kBarHeight);
     auto& rendered = AppState::Instance().renderedImage;
     int32_t w = 0, h = 0;
     FitSize(rendered.width, rendered.height, static_cast<int32_t>(previewWidth_), static_cast<int32_t>(previewHeight_),

@@ -26,6 +26,7 @@ struct SizeClasses {
     int32_t fullWidth = 0, fullHeight = 0;  // the source through the history
     int32_t level = 1;                      // full width over rendered width, rounded
     bool hasResize = false;
+    morvex::OperationList records;  // the history up to its current record
 
     // No menu: a resize record, or a level below 2.
     bool Single() const { return hasResize || level < 2; }
@@ -37,6 +38,11 @@ struct SizeClasses {
     // The result size shown with the class.
     std::pair<int32_t, int32_t> ResultSize(SizeClass c) const;
 };
+
+// The size a replay of records writes from a picture of that size: quarter
+// turns as the history's result size counts them, crops and resizes as
+// their wrappers size their blocks.
+std::pair<int32_t, int32_t> WrittenSize(std::pair<int32_t, int32_t> size, const morvex::OperationList& records);
 
 SizeClasses ComputeSizeClasses(const morvex::OperationHistory& history, int32_t sourceWidth, int32_t sourceHeight,
                                int32_t renderedWidth, int32_t renderedHeight);

@@ -226,6 +226,8 @@ void MainPage::OnNavigatedFrom(ui::NavigationEventArgs& e) {
             RecentsStore::SaveTempImageAsync(s.origImagePath, s.savedImagePath, s.localImageFileName, s.history, {});
     } else {
         RecentsStore::DeleteTempImageAsync();
+        // Another work replaces the rendering; only this work's pages read the flag.
+        AppState::Instance().renderedIsBehind = false;
     }
     if (auto window = sizeWindow_.lock()) window->SizeChanged -= sizeChangedToken_;
     FindName("rootGrid")->PointerPressed.Remove(pointerPressedToken_);
@@ -378,6 +380,7 @@ void MainPage::StartOpen(const FileOpenPackagePtr& package, const ui::WindowPtr&
             s.dpiX = resolution.dpiX;
             s.dpiY = resolution.dpiY;
             s.renderedImage = std::move(*fitted);
+            s.renderedIsBehind = false;
             // The fitted photo is the rendering of no record at this box.
             g_renderedIndex = -1;
             ShowPixels(s.renderedImage);
@@ -531,6 +534,7 @@ void MainPage::RenderHistory(const std::weak_ptr<MainPage>& page, const ui::Wind
     PostToUI(dispatcher, [page, result, current, then = std::move(then)] {
         auto& s = AppState::Instance();
         s.renderedImage = std::move(*result);
+        s.renderedIsBehind = false;
         g_renderedIndex = current;
         ShowPixels(s.renderedImage);
         if (auto p = page.lock()) {
@@ -556,6 +560,8 @@ void MainPage::ComputeDisplayBox(const ui::WindowPtr& window) {
     boxHeight = static_cast<int32_t>(bounds.Height - 40.0);
     g_boxWidth = boxWidth;
     g_boxHeight = boxHeight;
+    AppState::Instance().displayWidth = boxWidth;
+    AppState::Instance().displayHeight = boxHeight;
 }
 
 void MainPage::RefreshAfterHistoryChange(int32_t w, int32_t h) {
@@ -690,6 +696,7 @@ void MainPage::OnCompleteApplyChangesAndSetupAfterResizeWindow::OnComplete() {
     auto apply = [self] {
         auto& s = AppState::Instance();
         s.renderedImage = std::move(*self->buffer);
+        s.renderedIsBehind = false;
         g_renderedIndex = self->renderedIndex;
         ShowPixels(s.renderedImage);
         if (auto page = self->page.lock()) {

@@ -13,6 +13,7 @@
 #include "bridge/AlgorithmW.h"
 #include "bridge/PixelBuffer.h"
 #include "Data/OperationMgrDataSource.h"
+#include "Data/RecentPageDataSource.h"
 #include "operations/OperationHistory.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Items.h"
@@ -77,19 +78,27 @@ public:
 
     // Leaving the work: asks first when it holds unsaved changes.
     void OnHomeClick();
+    // The back button leaves the work as home does (a collage cell has no way home).
+    void OnBackPressed(ui::BackRequestedEventArgs& e) override;
     void OnBrowseClick();
     void OnMessageSaveClosed();
     void OpenPicker();
 
-    // Action sets: saves the applied records that can be reused under the
-    // user's title (none: the set shows no title); expands the current set.
-    void OnSaveActionSetClick(const std::wstring& title = {});
+    // Action sets: saves the applied records that can be reused under a
+    // title; expands the current set.
+    void OnSaveActionSetClick(const std::wstring& title = kActionSetTitle);
+    static constexpr const wchar_t* kActionSetTitle = L"test000";
     void BuildActionSetXml(const std::wstring& title);
     void ExpandActionSet();
 
     // OK: the save page, or for a composition cell the cell image and back.
     void OpenFinalPage();
     void ReturnToComposition(const std::shared_ptr<platform::StorageFile>& file, bool fromMirror);
+    // Work item of OK on a composition cell: writes the edited cell into
+    // "CollageFrames" and goes back to the composition.
+    static void SaveEditedCell(const std::weak_ptr<MainPage>& page,
+                               const std::shared_ptr<platform::CoreDispatcher>& dispatcher, bool passFile,
+                               const platform::Guid& encoder, const std::shared_ptr<Data::RecentPageDataSource>& recents);
 
     // Whether a render, replay or open of the hub is running.
     static bool IsStepRunning();

@@ -18,6 +18,7 @@
 #include "app/UiAccessors.h"
 #include "app/Common/AppSettings.h"
 #include "app/Common/AppState.h"
+#include "app/Common/FileNaming.h"
 #include "app/MessageBoxes.h"
 #include "app/Navigation.h"
 #include "app/OpenImageSession.h"
@@ -44,6 +45,12 @@ void MainPage::OnHomeClick() {
         return;
     }
     GoHome();
+}
+
+void MainPage::OnBackPressed(ui::BackRequestedEventArgs& e) {
+    if (FindName("homeButton")->Visibility() != ui::Visibility::Visible) return;
+    e.Handled = true;
+    OnHomeClick();
 }
 
 void MainPage::OnBrowseClick() {
@@ -151,9 +158,9 @@ void MainPage::BuildActionSetXml(const std::wstring& title) {
     }
     std::weak_ptr<MainPage> weak = WeakThis();
     auto window = PageWindow();
-    BeginStep([window, document, title] {
+    BeginStep([window, document] {
         auto dispatcher = DispatcherOf(window);
-        RunStepWork(window, [dispatcher, document, title] {
+        RunStepWork(window, [dispatcher, document] {
             auto folder = OpenLocalSubfolder(::Data::kActionSetFolder);
             auto file = folder ? CreateFileSync(folder, L"actionSet.xml",
                                                 platform::CreationCollisionOption::GenerateUniqueName)
@@ -163,15 +170,10 @@ void MainPage::BuildActionSetXml(const std::wstring& title) {
                 return;
             }
             SaveXmlFileSync(*document, file);
-            const std::wstring name = BareName(file->Path());
-            const std::wstring xml = morvex::GetXmlText(*document);
-            PostToUI(dispatcher, [name, xml, title] {
-                if (auto model = Model()) {
-                    auto item = std::make_shared<::Data::EffectsPageDataItem>(name, L"", title, L"", name, L"", L"");
-                    item->SetIsTitleVisible(!title.empty());
-                    item->SetXml(xml);
-                    if (auto group = model->GetActionSetGroup(true)) group->Items()->Append(item);
-                }
+            // The set joins the saved sets at once, as a relaunch would read it.
+            auto item = ::Data::EffectsPageDataSource::ReadActionSet(file->Path(), *document);
+            PostToUI(dispatcher, [item] {
+                if (auto model = Model()) model->AddSavedActionSet(item);
                 EndStep();
             });
         });
@@ -276,56 +278,60 @@ void MainPage::OpenFinalPage() {
     BeginStep([weak, window, passFile, encoder, recents] {
         auto dispatcher = DispatcherOf(window);
         RunStepWork(window, [weak, dispatcher, passFile, encoder, recents] {
-            auto& s = AppState::Instance();
-            auto folder = GetCollageFramesFolder();
-            if (!folder) {
-                PostToUI(dispatcher, [] { EndStep(); });
-                return;
-            }
-            const bool fresh = s.savedImagePath.empty();
-            std::wstring name;
-            if (fresh) {
-                name = BareName(s.imageName);
-                const auto dot = name.rfind(L'.');
-                if (dot != std::wstring::npos) name.resize(dot);
-                name += SaveExtension(encoder);
-            } else {
-                name = BareName(s.savedImagePath);
-            }
-            auto file = CreateFileSync(folder, name,
-                                       fresh ? platform::CreationCollisionOption::GenerateUniqueName
-                                             : platform::CreationCollisionOption::ReplaceExisting);
-            if (!file) {
-                PostToUI(dispatcher, [] { EndStep(); });
-                return;
-            }
-            const std::wstring previousSaved = s.savedImagePath;
-            if (fresh) s.savedImagePath = file->Path();
-            if (recents)
-                recents->AddRecent(s.isStoredWork || s.hasRecentsCopy ? nullptr : s.localImageFile, s.origImagePath,
-                                   s.savedImagePath, s.localImageFileName, s.history, false, true);
-            morvex::OperationHistory copy(s.history);
-            copy.SetFirstIndex(0);
-            auto* buffer = new PixelBuffer(s.sourceImage);
-            ReplayOperations(dispatcher, buffer, nullptr, copy);
-            auto handler = std::make_shared<OnCompleteEditForFrame>(
-                dispatcher, weak, file, [weak, file, passFile, fresh, previousSaved](bool ok) {
-                    EndStep();
-                    auto page = weak.lock();
-                    if (!ok) {
-                        // Nothing was written: the cell is not done.
-                        if (fresh) AppState::Instance().savedImagePath = previousSaved;
-                        if (page) page->OnCellSaveFailed();
-                        return;
-                    }
-                    if (page) page->ReturnToComposition(passFile ? file : nullptr, AppState::Instance().fromMirror);
-                });
-            handler->removeOnFailure = fresh;
-            SaveImageToFileAsync(file, buffer, handler, false);
+            SaveEditedCell(weak, dispatcher, passFile, encoder, recents);
         }, [weak] {
             if (auto page = weak.lock()) page->OnCellSaveFailed();
         });
     });
+}
+
+void MainPage::SaveEditedCell(const std::weak_ptr<MainPage>& weak, const std::shared_ptr<platform::CoreDispatcher>& dispatcher,
+                              bool passFile, const platform::Guid& encoder,
+                              const std::shared_ptr<Data::RecentPageDataSource>& recents) {
+    auto& s = AppState::Instance();
+    auto folder = GetCollageFramesFolder();
+    if (!folder) {
+        PostToUI(dispatcher, [] { EndStep(); });
+        return;
+    }
+    const bool fresh = s.savedImagePath.empty();
+    std::wstring name;
+    if (fresh) {
+        name = BareName(s.imageName);
+        const auto dot = name.rfind(L'.');
+        if (dot != std::wstring::npos) name.resize(dot);
+        name += SaveExtension(encoder);
+    } else {
+        name = BareName(s.savedImagePath);
+    }
+    // Written whole before it appears under its name.
+    auto file = fresh ? UniqueFileToWrite(*folder, name) : FileToWrite(*folder, name);
+    if (!file) {
+        PostToUI(dispatcher, [] { EndStep(); });
+        return;
+    }
+    const std::wstring previousSaved = s.savedImagePath;
+    if (fresh) s.savedImagePath = file->Path();
+    if (recents)
+        recents->AddRecent(s.isStoredWork || s.hasRecentsCopy ? nullptr : s.localImageFile, s.origImagePath,
+                           s.savedImagePath, s.localImageFileName, s.history, false, true);
+    morvex::OperationHistory copy(s.history);
+    copy.SetFirstIndex(0);
+    auto* buffer = new PixelBuffer(s.sourceImage);
+    ReplayOperations(dispatcher, buffer, nullptr, copy);
+    auto handler = std::make_shared<OnCompleteEditForFrame>(
+        dispatcher, weak, file, [weak, file, passFile, fresh, previousSaved](bool ok) {
+            EndStep();
+            auto page = weak.lock();
+            if (!ok) {
+                // Nothing was written: the cell is not done.
+                if (fresh) AppState::Instance().savedImagePath = previousSaved;
+                if (page) page->OnCellSaveFailed();
+                return;
+            }
+            if (page) page->ReturnToComposition(passFile ? file : nullptr, AppState::Instance().fromMirror);
+        });
+    SaveImageToFileAsync(file, buffer, handler, false);
 }
 
 void MainPage::OnCellSaveFailed() {

@@ -267,6 +267,7 @@ void MainPage::EditCurrentOperation() {
                 auto& s = AppState::Instance();
                 // The tool page starts from every record before the edited one.
                 s.renderedImage = std::move(*buffer);
+                s.renderedIsBehind = true;
                 g_renderedIndex = current - 1;
                 EndStep();
                 if (auto page = weak.lock()) page->OpenToolPage(record);

@@ -5,7 +5,9 @@
 #include "Data/EffectsPageDataSource.h"
 #include "app/Common/AppSettings.h"
 #include "app/Common/AppState.h"
+#include "app/Common/FileNaming.h"
 #include "bridge/ImageSaving.h"
+#include "bridge/OperationImages.h"
 #include "bridge/RecordRunner.h"
 #include "operations/FileNames.h"
 #include "platform/Threading.h"
@@ -40,13 +42,31 @@ std::pair<int32_t, int32_t> HistoryResultSize(const morvex::OperationHistory& hi
     return size;
 }
 
+std::pair<int32_t, int32_t> ShownResultSize() {
+    auto& state = AppState::Instance();
+    if (!state.renderedIsBehind) return {state.renderedImage.width, state.renderedImage.height};
+    const auto full = HistoryResultSize(state.history, state.sourceImage.width, state.sourceImage.height);
+    int32_t w = 0, h = 0;
+    FitSize(full.first, full.second, state.displayWidth, state.displayHeight, &w, &h, true);
+    return {w, h};
+}
+
 RenderJob MakeRenderJob(int32_t width, int32_t height, bool forShare) {
     auto& state = AppState::Instance();
     RenderJob job;
     job.image = std::make_unique<PixelBuffer>();
     const auto full = HistoryResultSize(state.history, state.sourceImage.width, state.sourceImage.height);
-    if (width == state.renderedImage.width && height == state.renderedImage.height && state.renderedImage.pixels) {
-        job.image->Assign(state.renderedImage);
+    if (std::pair{width, height} == ShownResultSize() && state.renderedImage.pixels) {
+        if (!state.renderedIsBehind) {
+            job.image->Assign(state.renderedImage);
+            return job;
+        }
+        // The picture the editor shows: the whole history at its box.
+        morvex::OperationList records;
+        state.history.GetOperations(records);
+        FitSizeForOperations(*job.image, state.sourceImage, records, state.displayWidth, state.displayHeight);
+        job.history.Assign(state.history);
+        job.history.SetFirstIndex(0);
         return job;
     }
     if ((width == state.sourceImage.width && height == state.sourceImage.height) ||
@@ -107,6 +127,12 @@ void ShareSupportPage::UnregisterForShare() {
 void ShareSupportPage::OnDataRequested(const ui::Inspectable&, ui::DataRequestedEventArgs& args) {
     auto& data = *args.Request->Data;
     const std::wstring appName = platform::Package::Current().DisplayName();
+    data.Properties.ApplicationName = appName;
+    {
+        auto& settings = AppSettings::Instance();
+        std::lock_guard<std::recursive_mutex> lock(settings.Lock());
+        data.Properties.FileTypes = {SaveExtensionOf(settings.EncoderId())};
+    }
     {
         std::lock_guard<std::mutex> lock(AppState::Instance().shareLock);
         data.Properties.Title = AppState::Instance().imageName;
@@ -131,8 +157,8 @@ void ShareSupportPage::ProvideSharedImage(ui::DataProviderRequest& request) {
     }
     std::shared_ptr<platform::StorageFile> file;
     try {
-        file = platform::ApplicationData::Current().TemporaryFolder()->CreateFile(
-            name, platform::CreationCollisionOption::ReplaceExisting);
+        // Replaced whole once the shared picture is written.
+        file = FileToWrite(*platform::ApplicationData::Current().TemporaryFolder(), name);
     } catch (...) {
         file.reset();
     }

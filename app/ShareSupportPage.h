@@ -37,6 +37,10 @@ struct RenderJob {
 };
 RenderJob MakeRenderJob(int32_t width, int32_t height, bool forShare);
 
+// The size of the picture the editor shows: the rendered image's, or when
+// that is behind the history, the result fitted into the editor's box.
+std::pair<int32_t, int32_t> ShownResultSize();
+
 // Replays the job's history over its image on the calling thread.
 void ReplayRenderJob(const std::shared_ptr<platform::CoreDispatcher>& dispatcher, RenderJob& job);
 

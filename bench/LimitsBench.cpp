@@ -125,22 +125,6 @@ bench::Timed FreeRotationKernel() {
             }};
 }
 
-bench::Timed SelectiveColorAllRanges() {
-    return {[] { std::memcpy(Shared().a.data(), Source(), size_t(kPixels) * 4); },
-            [] {
-                std::array<std::array<int32_t, 4>, 9> rows{};
-                std::array<int32_t*, 9> ptrs{};
-                for (int i = 0; i < 9; ++i) {
-                    rows[size_t(i)] = {40, -30, 25, (i % 2) ? 20 : -20};
-                    ptrs[size_t(i)] = rows[size_t(i)].data();
-                }
-                bench::QuietListener l;
-                morvex::SelectiveColorAlgorithm a(&l, reinterpret_cast<int32_t*>(Shared().a.data()), kWidth, kHeight,
-                                                  ptrs.data());
-                a.Run();
-            }};
-}
-
 void BM_LimitGaussian10VsMemcpy(benchmark::State& state) {
     OneThread one;
     bench::CheckLimit(state, "Gaussian sd 10 / memcpy", GaussianKernel(10), "memcpy", Memcpy(), 25);
@@ -192,6 +176,22 @@ void BM_LimitGaussianRecordVsKernel(benchmark::State& state) {
 BENCHMARK(BM_LimitGaussianRecordVsKernel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 #ifdef VELMORA_HAVE_OPENCV
+
+bench::Timed SelectiveColorAllRanges() {
+    return {[] { std::memcpy(Shared().a.data(), Source(), size_t(kPixels) * 4); },
+            [] {
+                std::array<std::array<int32_t, 4>, 9> rows{};
+                std::array<int32_t*, 9> ptrs{};
+                for (int i = 0; i < 9; ++i) {
+                    rows[size_t(i)] = {40, -30, 25, (i % 2) ? 20 : -20};
+                    ptrs[size_t(i)] = rows[size_t(i)].data();
+                }
+                bench::QuietListener l;
+                morvex::SelectiveColorAlgorithm a(&l, reinterpret_cast<int32_t*>(Shared().a.data()), kWidth, kHeight,
+                                                  ptrs.data());
+                a.Run();
+            }};
+}
 
 cv::Mat SourceMat() { return cv::Mat(kHeight, kWidth, CV_8UC4, const_cast<uint32_t*>(Source())); }
 

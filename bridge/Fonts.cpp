@@ -199,10 +199,28 @@ std::optional<fs::path> ResolveFontFile(const std::wstring& name) {
     }
 }
 
+bool RegisterProcessFont(const fs::path& path) {
+    static std::mutex lock;
+    static std::set<std::string> registered;
+    std::error_code ec;
+    const fs::path file = fs::weakly_canonical(path, ec);
+    if (ec || !fs::is_regular_file(file, ec)) return false;
+    std::lock_guard<std::mutex> guard(lock);
+    if (registered.count(file.string())) return true;
+    if (!FcInit()) return false;
+    FcConfig* config = FcConfigGetCurrent();
+    if (!config || !FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()))) return false;
+    registered.insert(file.string());
+    // This thread's font map looks its families up again.
+    if (PangoFontMap* map = pango_cairo_font_map_get_default(); map && PANGO_IS_FC_FONT_MAP(map))
+        pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
+    return true;
+}
+
 void GetSystemFontNames(std::vector<std::wstring>& names) {
-    FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* set = FcFontList(nullptr, pattern, os);
+    // The system's own fonts, without the files the process registered.
+    FcInit();
+    FcFontSet* set = FcConfigGetFonts(nullptr, FcSetSystem);
     std::set<std::wstring> seen;
     if (set) {
         for (int i = 0; i < set->nfont; ++i) {
@@ -216,10 +234,7 @@ void GetSystemFontNames(std::vector<std::wstring>& names) {
             if (!seen.insert(w).second) continue;
             names.push_back(std::move(w));
         }
-        FcFontSetDestroy(set);
     }
-    FcObjectSetDestroy(os);
-    FcPatternDestroy(pattern);
     auto utf16 = [](const std::wstring& s) {
         std::u16string o;
         for (wchar_t c : s) {

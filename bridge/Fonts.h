@@ -87,6 +87,12 @@ int32_t CreateSystemTextFormat(const std::wstring& family, bool bold, float size
 // two. Nothing for a name that leaves them or does not exist.
 std::optional<std::filesystem::path> ResolveFontFile(const std::wstring& name);
 
+// Makes the families of a package or pack font file known to every lookup
+// of the process by family name (the renderer's system fonts and the
+// painter's), so that a text names its face the same way everywhere. False
+// when the file is not a font.
+bool RegisterProcessFont(const std::filesystem::path& path);
+
 // First family name of every system family without "MT Extra", appended and
 // the whole vector sorted by UTF-16 code units.
 void GetSystemFontNames(std::vector<std::wstring>& names);

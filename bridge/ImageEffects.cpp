@@ -3,6 +3,8 @@
 #include "imagecore/CpuFeatures.h"
 #include "imagecore/Parallel.h"
 
+#include <sys/mman.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <numbers>
 #include <vector>
 
@@ -250,14 +253,21 @@ void RunFilter(const Recursive& f, float* ext, int64_t N, float* acc, bool meanS
     RunPortable<P>(f, ext, N, acc, meanStart);
 }
 
-// Scratch lines of floats aligned for the widest vectors.
+// Scratch lines of floats aligned for the widest vectors. Mapped for
+// themselves and unmapped when done, so that a blur's scratch leaves the
+// process with it instead of staying in the threads' heaps.
 struct Lines {
-    struct alignas(32) Block {
-        float f[8];
-    };
-    explicit Lines(size_t floats) : data(new Block[(floats + 7) / 8]) {}
-    float* get() { return data.get()->f; }
-    std::unique_ptr<Block[]> data;
+    explicit Lines(size_t floats) : bytes(std::max<size_t>(floats, 8) * sizeof(float)) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        data = static_cast<float*>(p);
+    }
+    ~Lines() { munmap(data, bytes); }
+    Lines(const Lines&) = delete;
+    Lines& operator=(const Lines&) = delete;
+    float* get() { return data; }
+    size_t bytes;
+    float* data = nullptr;
 };
 
 inline void Unpack8(uint32_t p, float* v) {
@@ -342,6 +352,7 @@ inline uint32_t StorePremultiplied(const float* p) { return PackPremultiplied(p)
 
 constexpr int kBlurRows = 4;     // rows filtered at once
 constexpr int kBlurColumns = 8;  // columns filtered at once
+constexpr size_t kBlurScratch = size_t(8) << 20;  // bytes of lines all parts hold together
 
 // Rows [y0, y0 + kBlurRows) of src into dst as whole levels.
 template <class V>
@@ -419,14 +430,16 @@ void RecursiveBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, flo
 #if defined(MORVEX_HAVE_AVX2_PATHS)
     if (morvex::CpuHasAvx2()) rows = BlurRowsWide, columns = BlurColumnsWide;
 #endif
-    ParallelFor((h + kBlurRows - 1) / kBlurRows, 4, [&](int64_t b0, int64_t b1) {
-        const size_t floats = size_t(w + 2 * px) * kBlurRows * 4;
-        Lines ext(floats), acc(floats);
+    // Each part holds two scratch blocks of its lines; the parts together
+    // hold at most kBlurScratch, so that a photo's blur stays near its size.
+    const size_t rowFloats = size_t(w + 2 * px) * kBlurRows * 4, columnFloats = size_t(h + 2 * py) * kBlurColumns * 4;
+    auto parts = [](size_t floats) { return unsigned(std::max<size_t>(1, kBlurScratch / (2 * 4 * floats))); };
+    morvex::ForEachPart((h + kBlurRows - 1) / kBlurRows, 4, parts(rowFloats), [&](int64_t b0, int64_t b1) {
+        Lines ext(rowFloats), acc(rowFloats);
         for (int64_t b = b0; b < b1; ++b) rows(f, src, w, h, dst, px, b * kBlurRows, ext.get(), acc.get());
     });
-    ParallelFor((w + kBlurColumns - 1) / kBlurColumns, 4, [&](int64_t b0, int64_t b1) {
-        const size_t floats = size_t(h + 2 * py) * kBlurColumns * 4;
-        Lines ext(floats), acc(floats);
+    morvex::ForEachPart((w + kBlurColumns - 1) / kBlurColumns, 4, parts(columnFloats), [&](int64_t b0, int64_t b1) {
+        Lines ext(columnFloats), acc(columnFloats);
         for (int64_t b = b0; b < b1; ++b) columns(f, w, h, dst, py, b * kBlurColumns, ext.get(), acc.get());
     });
 }

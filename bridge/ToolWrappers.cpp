@@ -182,6 +182,13 @@ void FreeRotateAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, Pi
     }
     const double inverse[6] = {yy / det, -yx / det, -xy / det, xx / det, (xy * y0 - yy * x0) / det,
                                (yx * x0 - xx * y0) / det};
+    // In place where the rows waiting for their source rows to be read take
+    // at most a third of the photo; else into a buffer of its own.
+    const size_t bytes = size_t(image->width) * size_t(image->height) * 4;
+    if (morvex::BilinearAffineInPlace(image->pixels, image->width, image->height, inverse, bytes / 3, 0)) {
+        listener->OnAlgorithmFinished(image->pixels, image->width, image->height);
+        return;
+    }
     PixelBuffer out;
     out.Allocate(image->width, image->height);
     if (!out.pixels) return;

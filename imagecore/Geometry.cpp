@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -298,66 +299,143 @@ int64_t FixedProduct(int64_t m, int64_t v) {
 
 }  // namespace
 
+namespace {
+
+// The fixed-point walk of BilinearAffine: one destination row at a time, into
+// any row buffer.
+class AffineSampler {
+public:
+    AffineSampler(const int32_t* src, int32_t width, int32_t height, const double m[6], int32_t dstWidth,
+                  int32_t dstHeight)
+        : s_(reinterpret_cast<const uint32_t*>(src)), width_(width), dstWidth_(dstWidth), lastX_(width - 1),
+          lastY_(height - 1) {
+        a_ = ToFixed(m[0]), b_ = ToFixed(m[1]), c_ = ToFixed(m[2]), d_ = ToFixed(m[3]);
+        // Translations that make the fixed-point map agree with the exact one at
+        // the middle of the destination.
+        const double xc = dstWidth / 2.0, yc = dstHeight / 2.0;
+        const int64_t fxc = ToFixed(xc), fyc = ToFixed(yc);
+        e_ = ToFixed(m[0] * xc + m[2] * yc + m[4]) - (FixedProduct(a_, fxc) + FixedProduct(c_, fyc));
+        f_ = ToFixed(m[1] * xc + m[3] * yc + m[5]) - (FixedProduct(b_, fxc) + FixedProduct(d_, fyc));
+    }
+
+    // Source rows destination row y reads, clamped to the image.
+    void RowsRead(int32_t y, int64_t& first, int64_t& last) const {
+        const int64_t py = (int64_t(y) << 16) + 0x8000, px = 0x8000;
+        const int64_t u0 = FixedProduct(b_, px) + FixedProduct(d_, py) + f_;
+        const int64_t u1 = u0 + b_ * int64_t(dstWidth_ - 1);
+        const int64_t r0 = (std::min(u0, u1) - 0x8000) >> 16, r1 = (std::max(u0, u1) - 0x8000) >> 16;
+        first = std::clamp<int64_t>(r0, 0, lastY_);
+        last = std::clamp<int64_t>(r1 + 1, 0, lastY_);
+    }
+
+    void Row(int32_t y, uint32_t* out) const {
+        const uint32_t* s = s_;
+        const int64_t width = width_, lastX = lastX_, lastY = lastY_, a = a_, b = b_;
+        const int64_t py = (int64_t(y) << 16) + 0x8000, px = 0x8000;
+        int64_t ux = FixedProduct(a_, px) + FixedProduct(c_, py) + e_;
+        int64_t uy = FixedProduct(b_, px) + FixedProduct(d_, py) + f_;
+        for (int32_t x = 0; x < dstWidth_; ++x, ux += a, uy += b) {
+            const int64_t x1 = (ux - 0x8000) >> 16, y1 = (uy - 0x8000) >> 16;
+            const uint64_t wx = uint64_t((ux - 0x8000) >> 9) & 0x7F, wy = uint64_t((uy - 0x8000) >> 9) & 0x7F;
+            uint32_t tl, tr, bl, br;
+            if (uint64_t(x1) < uint64_t(lastX) && uint64_t(y1) < uint64_t(lastY)) {
+                const uint32_t* p = s + size_t(y1) * width + size_t(x1);
+                tl = p[0], tr = p[1], bl = p[width], br = p[width + 1];
+            } else {
+                const int64_t xa = std::clamp<int64_t>(x1, 0, lastX), xb = std::clamp<int64_t>(x1 + 1, 0, lastX);
+                const uint32_t* ra = s + size_t(std::clamp<int64_t>(y1, 0, lastY)) * width;
+                const uint32_t* rb = s + size_t(std::clamp<int64_t>(y1 + 1, 0, lastY)) * width;
+                tl = ra[xa], tr = ra[xb], bl = rb[xa], br = rb[xb];
+            }
+#if defined(__SSE2__)
+            // Channels of the left and right samples side by side in 16 bits.
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(tl)), _mm_cvtsi32_si128(int(tr))), zero);
+            const __m128i bottom =
+                _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(bl)), _mm_cvtsi32_si128(int(br))), zero);
+            const __m128i column = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(int16_t(128 - wy))),
+                                                 _mm_mullo_epi16(bottom, _mm_set1_epi16(int16_t(wy))));
+            const __m128i across = _mm_madd_epi16(column, _mm_set1_epi32(int32_t((wx << 16) | (128 - wx))));
+            const __m128i packed = _mm_packs_epi32(_mm_srli_epi32(across, 14), zero);
+            const uint32_t v = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(packed, zero)));
+#else
+            uint32_t v = 0;
+            for (int k = 0; k < 32; k += 8) {
+                const uint32_t left = ((tl >> k) & 0xFF) * uint32_t(128 - wy) + ((bl >> k) & 0xFF) * uint32_t(wy);
+                const uint32_t right = ((tr >> k) & 0xFF) * uint32_t(128 - wy) + ((br >> k) & 0xFF) * uint32_t(wy);
+                v |= ((left * uint32_t(128 - wx) + right * uint32_t(wx)) >> 14) << k;
+            }
+#endif
+            out[x] = v;
+        }
+    }
+
+private:
+    const uint32_t* s_;
+    int64_t width_;
+    int32_t dstWidth_;
+    int64_t lastX_, lastY_;
+    int64_t a_ = 0, b_ = 0, c_ = 0, d_ = 0, e_ = 0, f_ = 0;
+};
+
+bool UsableMap(const double m[6]) {
+    for (int i = 0; i < 6; ++i)
+        if (!std::isfinite(m[i]) || std::fabs(m[i]) > 32767.0) return false;
+    return true;
+}
+
+}  // namespace
+
 void BilinearAffine(const int32_t* src, int32_t width, int32_t height, const double m[6], int32_t* dst,
                     int32_t dstWidth, int32_t dstHeight, unsigned threads) {
     if (!src || !dst || width < 1 || height < 1 || dstWidth < 1 || dstHeight < 1) return;
-    for (int i = 0; i < 6; ++i)
-        if (!std::isfinite(m[i]) || std::fabs(m[i]) > 32767.0) {
-            std::fill(dst, dst + size_t(dstWidth) * size_t(dstHeight), 0);
-            return;
-        }
-    const int64_t a = ToFixed(m[0]), b = ToFixed(m[1]), c = ToFixed(m[2]), d = ToFixed(m[3]);
-    // Translations that make the fixed-point map agree with the exact one at
-    // the middle of the destination.
-    const double xc = dstWidth / 2.0, yc = dstHeight / 2.0;
-    const int64_t fxc = ToFixed(xc), fyc = ToFixed(yc);
-    const int64_t e = ToFixed(m[0] * xc + m[2] * yc + m[4]) - (FixedProduct(a, fxc) + FixedProduct(c, fyc));
-    const int64_t f = ToFixed(m[1] * xc + m[3] * yc + m[5]) - (FixedProduct(b, fxc) + FixedProduct(d, fyc));
-    const uint32_t* s = reinterpret_cast<const uint32_t*>(src);
-    const int64_t lastX = width - 1, lastY = height - 1;
-    auto rows = [&](int32_t y0, int32_t y1) {
-        for (int32_t y = y0; y < y1; ++y) {
-            const int64_t py = (int64_t(y) << 16) + 0x8000, px = 0x8000;
-            int64_t ux = FixedProduct(a, px) + FixedProduct(c, py) + e;
-            int64_t uy = FixedProduct(b, px) + FixedProduct(d, py) + f;
-            uint32_t* out = reinterpret_cast<uint32_t*>(dst) + size_t(y) * dstWidth;
-            for (int32_t x = 0; x < dstWidth; ++x, ux += a, uy += b) {
-                const int64_t x1 = (ux - 0x8000) >> 16, y1 = (uy - 0x8000) >> 16;
-                const uint64_t wx = uint64_t((ux - 0x8000) >> 9) & 0x7F, wy = uint64_t((uy - 0x8000) >> 9) & 0x7F;
-                uint32_t tl, tr, bl, br;
-                if (uint64_t(x1) < uint64_t(lastX) && uint64_t(y1) < uint64_t(lastY)) {
-                    const uint32_t* p = s + size_t(y1) * width + size_t(x1);
-                    tl = p[0], tr = p[1], bl = p[width], br = p[width + 1];
-                } else {
-                    const int64_t xa = std::clamp<int64_t>(x1, 0, lastX), xb = std::clamp<int64_t>(x1 + 1, 0, lastX);
-                    const uint32_t* ra = s + size_t(std::clamp<int64_t>(y1, 0, lastY)) * width;
-                    const uint32_t* rb = s + size_t(std::clamp<int64_t>(y1 + 1, 0, lastY)) * width;
-                    tl = ra[xa], tr = ra[xb], bl = rb[xa], br = rb[xb];
-                }
-#if defined(__SSE2__)
-                // Channels of the left and right samples side by side in 16 bits.
-                const __m128i zero = _mm_setzero_si128();
-                const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(tl)), _mm_cvtsi32_si128(int(tr))), zero);
-                const __m128i bottom =
-                    _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(bl)), _mm_cvtsi32_si128(int(br))), zero);
-                const __m128i column = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(int16_t(128 - wy))),
-                                                     _mm_mullo_epi16(bottom, _mm_set1_epi16(int16_t(wy))));
-                const __m128i across = _mm_madd_epi16(column, _mm_set1_epi32(int32_t((wx << 16) | (128 - wx))));
-                const __m128i packed = _mm_packs_epi32(_mm_srli_epi32(across, 14), zero);
-                const uint32_t v = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(packed, zero)));
-#else
-                uint32_t v = 0;
-                for (int k = 0; k < 32; k += 8) {
-                    const uint32_t left = ((tl >> k) & 0xFF) * uint32_t(128 - wy) + ((bl >> k) & 0xFF) * uint32_t(wy);
-                    const uint32_t right = ((tr >> k) & 0xFF) * uint32_t(128 - wy) + ((br >> k) & 0xFF) * uint32_t(wy);
-                    v |= ((left * uint32_t(128 - wx) + right * uint32_t(wx)) >> 14) << k;
-                }
-#endif
-                out[x] = v;
-            }
-        }
-    };
-    ForEachPart(dstHeight, 64, threads, [&](int64_t y0, int64_t y1) { rows(int32_t(y0), int32_t(y1)); });
+    if (!UsableMap(m)) {
+        std::fill(dst, dst + size_t(dstWidth) * size_t(dstHeight), 0);
+        return;
+    }
+    const AffineSampler sampler(src, width, height, m, dstWidth, dstHeight);
+    ForEachPart(dstHeight, 64, threads, [&](int64_t y0, int64_t y1) {
+        for (int64_t y = y0; y < y1; ++y)
+            sampler.Row(int32_t(y), reinterpret_cast<uint32_t*>(dst) + size_t(y) * dstWidth);
+    });
+}
+
+bool BilinearAffineInPlace(int32_t* pixels, int32_t width, int32_t height, const double m[6], size_t maxHeldBytes,
+                           unsigned threads) {
+    if (!pixels || width < 1 || height < 1 || !UsableMap(m)) return false;
+    const AffineSampler sampler(pixels, width, height, m, width, height);
+    // needed[r]: the last destination row that reads source row r (-1: none).
+    std::vector<int32_t> needed(static_cast<size_t>(height), -1);
+    for (int32_t y = 0; y < height; ++y) {
+        int64_t first = 0, last = 0;
+        sampler.RowsRead(y, first, last);
+        for (int64_t r = first; r <= last; ++r) needed[size_t(r)] = y;
+    }
+    // Destination row q goes over source row q once rows 0..q have gone and
+    // every row reading it is made: after row ready[q] (a running maximum).
+    std::vector<int32_t> ready(static_cast<size_t>(height));
+    int32_t lag = 0, running = -1;
+    for (int32_t q = 0; q < height; ++q) {
+        running = std::max({running, q, needed[size_t(q)]});
+        ready[size_t(q)] = running;
+        lag = std::max(lag, running - q);
+    }
+    const int32_t band = std::min<int32_t>(height, 128);
+    const int64_t slots = int64_t(lag) + band + 1;
+    if (uint64_t(slots) * uint64_t(width) * 4 > maxHeldBytes) return false;
+    std::vector<uint32_t> held(size_t(slots) * size_t(width));
+    auto slot = [&](int64_t y) { return held.data() + size_t(y % slots) * size_t(width); };
+    int32_t written = 0;
+    for (int32_t y0 = 0; y0 < height; y0 += band) {
+        const int32_t y1 = std::min(height, y0 + band);
+        ForEachPart(y1 - y0, 8, threads, [&](int64_t b0, int64_t b1) {
+            for (int64_t y = y0 + b0; y < y0 + b1; ++y) sampler.Row(int32_t(y), slot(y));
+        });
+        for (; written < y1 && ready[size_t(written)] < y1; ++written)
+            std::memcpy(pixels + size_t(written) * width, slot(written), size_t(width) * 4);
+    }
+    for (; written < height; ++written) std::memcpy(pixels + size_t(written) * width, slot(written), size_t(width) * 4);
+    return true;
 }
 
 }  // namespace morvex

@@ -1,6 +1,7 @@
 // Quarter turns and mirrors, crop, resize and free rotation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "imagecore/Algorithm.h"
@@ -80,5 +81,12 @@ void FreeRotateSample(float angle, const int32_t* src, int32_t width, int32_t he
 // many as the core allows).
 void BilinearAffine(const int32_t* src, int32_t width, int32_t height, const double m[6], int32_t* dst,
                     int32_t dstWidth, int32_t dstHeight, unsigned threads);
+
+// BilinearAffine into the image itself: each destination row waits in a
+// buffer until no row still to be made reads the source row it replaces.
+// False, the image untouched, when the map is unusable or the rows held
+// would take more than maxHeldBytes.
+bool BilinearAffineInPlace(int32_t* pixels, int32_t width, int32_t height, const double m[6], size_t maxHeldBytes,
+                           unsigned threads);
 
 }  // namespace morvex

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "imagecore/Parallel.h"
 
 namespace morvex {
 
@@ -74,41 +79,80 @@ struct ChannelMap {
 // Sign of a slider's step: a negative slider adds, a positive one subtracts.
 int32_t Dir(int32_t value) { return value < 0 ? 1 : -1; }
 
-// The pixel loop of a pass, for one channel order. The steps run on every
-// pixel and the family picks the result, which keeps the loop free of
-// branches on the pixel data.
+struct NoSteps {
+    void operator()(int32_t&, int32_t&, int32_t&) const {}
+};
+
+// The pixel loop of a pass, for one channel order. A pass with only its
+// channel tables runs them on every pixel and the family picks the result,
+// which keeps the loop free of branches on the pixel data. A pass with
+// per-pixel steps first lists its family's pixels (without branches either),
+// then works on those alone; every other word only takes alpha 0xFF.
 template <bool Swap, class Family, class Steps>
 void PassLoop(uint32_t* p, int32_t n, const uint8_t (&map)[3][256], Family inFamily, Steps steps) {
     constexpr uint32_t redShift = Swap ? 16 : 0, blueShift = Swap ? 0 : 16;
-    for (int32_t i = 0; i < n; ++i) {
-        const uint32_t w = p[i];
-        const int32_t r0 = (w >> redShift) & 0xFF, g0 = (w >> 8) & 0xFF, b0 = (w >> blueShift) & 0xFF;
-        int32_t r = r0, g = g0, b = b0;
+    auto moved = [&](uint32_t w) {
+        int32_t r = (w >> redShift) & 0xFF, g = (w >> 8) & 0xFF, b = (w >> blueShift) & 0xFF;
         steps(r, g, b);
         r = map[kRed][r];
         g = map[kGreen][g];
         b = map[kBlue][b];
-        // Select by mask: the family test is data-dependent and mispredicts.
-        const uint32_t moved = (uint32_t(r) << redShift) | (uint32_t(g) << 8) | (uint32_t(b) << blueShift);
-        const uint32_t mask = 0u - static_cast<uint32_t>(inFamily(r0, g0, b0));
-        p[i] = 0xFF000000u | (w & ~mask) | (moved & mask);
+        return (uint32_t(r) << redShift) | (uint32_t(g) << 8) | (uint32_t(b) << blueShift);
+    };
+    auto family = [&](uint32_t w) {
+        return inFamily(int32_t((w >> redShift) & 0xFF), int32_t((w >> 8) & 0xFF), int32_t((w >> blueShift) & 0xFF));
+    };
+    if constexpr (std::is_same_v<Steps, NoSteps>) {
+        for (int32_t i = 0; i < n; ++i) {
+            const uint32_t w = p[i];
+            // Select by mask: the family test is data-dependent and mispredicts.
+            const uint32_t mask = 0u - static_cast<uint32_t>(family(w));
+            p[i] = 0xFF000000u | (w & ~mask) | (moved(w) & mask);
+        }
+    } else {
+        constexpr int32_t kChunk = 4096;
+        uint16_t listed[kChunk];
+        for (int32_t c = 0; c < n; c += kChunk) {
+            uint32_t* q = p + c;
+            const int32_t m = std::min(kChunk, n - c);
+            int32_t k = 0;
+            for (int32_t i = 0; i < m; ++i) {
+                const uint32_t w = q[i];
+                listed[k] = uint16_t(i);
+                k += static_cast<int32_t>(family(w));
+                q[i] = w | 0xFF000000u;
+            }
+            for (int32_t j = 0; j < k; ++j) {
+                uint32_t& w = q[listed[j]];
+                w = 0xFF000000u | moved(w);
+            }
+        }
     }
 }
 
-// Runs one range pass: every pixel of the family gets the per-pixel steps,
-// then the channel tables; every word is written back with alpha 0xFF.
+// One range pass: every pixel of the family gets the per-pixel steps, then
+// the channel tables; every word is written back with alpha 0xFF. The
+// tables are made now; the pass runs on any part of the pixels.
 template <class Family, class Steps>
-void Pass(uint32_t* p, int32_t n, bool swap, const PassTables& t, Family inFamily, Steps steps) {
-    uint8_t map[3][256];
+SelectiveColorAlgorithm::PassFn Pass(bool swap, const PassTables& t, Family inFamily, Steps steps) {
+    struct Maps {
+        uint8_t map[3][256];
+    } m;
     for (int32_t v = 0; v < 256; ++v) {
         int32_t r = v, g = v, b = v;
         SelectiveColorAlgorithm::AddTables(t.table[kRed], t.table[kGreen], t.table[kBlue], r, g, b);
-        map[kRed][v] = static_cast<uint8_t>(r);
-        map[kGreen][v] = static_cast<uint8_t>(g);
-        map[kBlue][v] = static_cast<uint8_t>(b);
+        m.map[kRed][v] = static_cast<uint8_t>(r);
+        m.map[kGreen][v] = static_cast<uint8_t>(g);
+        m.map[kBlue][v] = static_cast<uint8_t>(b);
     }
-    if (swap) PassLoop<true>(p, n, map, inFamily, steps);
-    else PassLoop<false>(p, n, map, inFamily, steps);
+    auto shared = std::make_shared<std::pair<Maps, Steps>>(m, steps);
+    if (swap)
+        return [shared, inFamily](uint32_t* p, int32_t n) {
+            PassLoop<true>(p, n, shared->first.map, inFamily, shared->second);
+        };
+    return [shared, inFamily](uint32_t* p, int32_t n) {
+        PassLoop<false>(p, n, shared->first.map, inFamily, shared->second);
+    };
 }
 
 // Clamping to 0..255 by lookup, for channel plus step; no step is larger
@@ -130,10 +174,6 @@ constexpr ClampTable kClamp;
 inline void Step(int32_t& c, bool cond, int32_t delta) {
     c = kClamp.value[c + (delta & -static_cast<int32_t>(cond)) + ClampTable::kOffset];
 }
-
-struct NoSteps {
-    void operator()(int32_t&, int32_t&, int32_t&) const {}
-};
 
 }  // namespace
 
@@ -178,23 +218,69 @@ void SelectiveColorAlgorithm::AddTables(const int32_t* tr, const int32_t* tg, co
 }
 
 void SelectiveColorAlgorithm::Run() {
+    std::vector<PassFn> passes;
     for (int32_t range = 0; range < kRangeCount; ++range) {
         const int32_t* row = adjustments ? adjustments[range] : nullptr;
         if (!row) continue;
         int32_t values[4];
         for (int32_t k = 0; k < 4; ++k) values[k] = std::clamp(row[k], -100, 100);
         if (values[0] == 0 && values[1] == 0 && values[2] == 0 && values[3] == 0) continue;
-        RunRange(range, values);
+        if (PassFn pass = MakePass(range, values)) passes.push_back(std::move(pass));
     }
+    // Every pass over one block while it is in the cache, then the next
+    // block: the same words as pass after pass over the whole buffer.
+    uint32_t* p = reinterpret_cast<uint32_t*>(pixels);
+    const int32_t n = pixels ? pixelCount : 0;
+    constexpr int32_t kBlock = 8192;
+    if (!passes.empty() && n > 0)
+        ForEachPart((n + kBlock - 1) / kBlock, 4, 0, [&](int64_t b0, int64_t b1) {
+            ColourMemo memo;
+            for (int64_t b = b0; b < b1; ++b) {
+                const int32_t first = int32_t(b * kBlock), count = std::min(kBlock, n - first);
+                memo.Run(p + first, count, passes);
+            }
+        });
     ReportFinished(pixels, width, height);
 }
 
-void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
+// The passes together take a word to alpha 0xFF and colours that depend on
+// its colour alone: a block's colours met before take the remembered result,
+// the others run the passes (together, as a block of their own) and are
+// remembered. Where few colours repeat, the blocks run the passes directly.
+void SelectiveColorAlgorithm::ColourMemo::Run(uint32_t* p, int32_t n, const std::vector<PassFn>& passes) {
+    if (!useful_) {
+        for (const PassFn& pass : passes) pass(p, n);
+        return;
+    }
+    if (slots_.empty()) slots_.assign(kSlots, Slot{});
+    if (int32_t(missedAt_.size()) < n) missedAt_.resize(size_t(n)), missed_.resize(size_t(n)), keys_.resize(size_t(n));
+    int32_t m = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t w = p[i];
+        const uint32_t key = (w & 0xFFFFFFu) | 0x80000000u;  // never the empty slot's 0
+        const Slot& slot = slots_[Hash(key)];
+        const bool hit = slot.key == key;
+        p[i] = hit ? slot.value : w;
+        missedAt_[size_t(m)] = i;
+        missed_[size_t(m)] = w;
+        keys_[size_t(m)] = key;
+        m += hit ? 0 : 1;
+    }
+    for (const PassFn& pass : passes) pass(missed_.data(), m);
+    for (int32_t j = 0; j < m; ++j) {
+        p[missedAt_[size_t(j)]] = missed_[size_t(j)];
+        slots_[Hash(keys_[size_t(j)])] = {keys_[size_t(j)], missed_[size_t(j)]};
+    }
+    seen_ += n;
+    misses_ += m;
+    // After a few blocks, a memo that saves less than half the work is dropped.
+    if (seen_ >= 4 * 8192 && misses_ * 2 > seen_) useful_ = false;
+}
+
+SelectiveColorAlgorithm::PassFn SelectiveColorAlgorithm::MakePass(int32_t range, const int32_t* v) const {
     const int32_t cyan = v[0], magenta = v[1], yellow = v[2], black = v[3];
     const double xc = Fraction(cyan), xm = Fraction(magenta), xy = Fraction(yellow), xk = Fraction(black);
     const double ac = std::abs(xc), am = std::abs(xm), ay = std::abs(xy), ak = std::abs(xk);
-    uint32_t* p = reinterpret_cast<uint32_t*>(pixels);
-    const int32_t n = pixels ? pixelCount : 0;
     const bool swap = swapRedBlue != 0;
     PassTables t;
 
@@ -215,13 +301,12 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
             const DiffSteps blueK([&](int32_t d) {
                 return black < 0 ? Trunc(-1.75 * xk * 0.75 * d) : -Trunc(0.55 * xk * 0.75 * d);
             });
-            Pass(p, n, swap, t, InReds, [=](int32_t& r, int32_t& g, int32_t& b) {
+            return Pass(swap, t, InReds, [=](int32_t& r, int32_t& g, int32_t& b) {
                 if (magenta < 0) Step(g, b < r, greenM[r - g]);
                 if (yellow != 0) Step(b, true, blueY[r - g]);
                 if (black < 0) Step(g, b < r, greenK[r - g]);
                 if (black != 0) Step(b, true, blueK[r - g]);
             });
-            break;
         }
         case kYellows: {
             if (cyan != 0) t.Signed(kRed, xc, kYellowsRedUp, kYellowsRedDown);
@@ -237,8 +322,7 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
                 t.Signed(kGreen, xk, kYellowsGreenUp, kYellowsGreenDown);
                 blue(xk);
             }
-            Pass(p, n, swap, t, InYellows, NoSteps{});
-            break;
+            return Pass(swap, t, InYellows, NoSteps{});
         }
         case kGreens: {
             if (cyan != 0) t.Signed(kRed, xc, kGreensRedUp, kGreensRedDown);
@@ -262,11 +346,10 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
             const DiffSteps blueK([&](int32_t d) {
                 return black < 0 ? Trunc(ak * 0.775 * d) : -Trunc(1.7 * xk * 0.25 * d);
             });
-            Pass(p, n, swap, t, InGreens, [=](int32_t& r, int32_t& g, int32_t& b) {
+            return Pass(swap, t, InGreens, [=](int32_t& r, int32_t& g, int32_t& b) {
                 if (yellow != 0) Step(b, true, blueY[g - r]);
                 if (black != 0) Step(b, true, blueK[g - r]);
             });
-            break;
         }
         case kCyans: {
             if (cyan != 0) t.Signed(kRed, xc, kCyansRedUp, kCyansRedDown);
@@ -280,11 +363,10 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
                 return ValueSteps([&](int32_t r) { return Dir(value) * Trunc((r <= 15 ? 60 : 25) * a); });
             };
             const ValueSteps greenM = greenSteps(magenta, am), greenK = greenSteps(black, ak);
-            Pass(p, n, swap, t, InCyans, [=](int32_t& r, int32_t& g, int32_t& b) {
+            return Pass(swap, t, InCyans, [=](int32_t& r, int32_t& g, int32_t& b) {
                 if (magenta != 0) Step(g, r < b, greenM[r]);
                 if (black != 0) Step(g, r < b, greenK[r]);
             });
-            break;
         }
         case kBlues: {
             if (cyan != 0) t.Signed(kRed, xc, kBluesRedUp, kBluesRedDown);
@@ -307,11 +389,10 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
                 if (r <= 31) delta = g < b ? Dir(value) * std::max(Trunc((0.8 * b - g) * a), 0) : 0;
                 Step(g, r < b, delta);
             };
-            Pass(p, n, swap, t, InBlues, [=](int32_t& r, int32_t& g, int32_t& b) {
+            return Pass(swap, t, InBlues, [=](int32_t& r, int32_t& g, int32_t& b) {
                 if (magenta != 0) greenStep(halfM, magenta, am, r, g, b);
                 if (black != 0) greenStep(halfK, black, ak, r, g, b);
             });
-            break;
         }
         case kMagentas: {
             // Bumps over a channel value, 0 at 0 and 255: 35 (red) and 50 at most.
@@ -340,11 +421,10 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
                 move(g, (g < r) & (g < b) & (g < 180), gs);
                 move(b, (g < 180) & (r < b), bs);
             };
-            Pass(p, n, swap, t, InMagentas, [=](int32_t& r, int32_t& g, int32_t& b) {
+            return Pass(swap, t, InMagentas, [=](int32_t& r, int32_t& g, int32_t& b) {
                 if ((cyan | magenta | yellow) != 0) apply(r, g, b, redC, greenM, blueY);
                 if (black != 0) apply(r, g, b, redK, greenK, blueK);
             });
-            break;
         }
         case kWhites:
         case kNeutrals: {
@@ -364,9 +444,8 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
                 const double factor = whites ? 1.0 : (black < 0 ? 0.65 : 0.75);
                 for (int32_t ch = 0; ch < 3; ++ch) t.Signed(Channel(ch), xk, up[ch], down[ch], factor);
             }
-            if (whites) Pass(p, n, swap, t, InWhites, NoSteps{});
-            else Pass(p, n, swap, t, InNeutrals, NoSteps{});
-            break;
+            if (whites) return Pass(swap, t, InWhites, NoSteps{});
+            return Pass(swap, t, InNeutrals, NoSteps{});
         }
         case kBlacks: {
             // Step size from the darkness f = 255 - max: int(|2 (140 - f)| |x|).
@@ -375,7 +454,7 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
             };
             const ValueSteps sc = sizes(cyan, ac), sm = sizes(magenta, am), sy = sizes(yellow, ay),
                              sk = sizes(black, ak);
-            Pass(p, n, swap, t, InBlacks, [=](int32_t& r, int32_t& g, int32_t& b) {
+            return Pass(swap, t, InBlacks, [=](int32_t& r, int32_t& g, int32_t& b) {
                 // Pixels outside the family may index past 127: the table covers 0..255.
                 const int32_t mx = std::max(std::max(r, g), b);
                 if (cyan != 0) Step(r, true, sc[mx]);
@@ -387,11 +466,11 @@ void SelectiveColorAlgorithm::RunRange(int32_t range, const int32_t* v) {
                     Step(b, true, sk[mx]);
                 }
             });
-            break;
         }
         default:
             break;
     }
+    return {};
 }
 
 }  // namespace morvex

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "imagecore/Algorithm.h"
 #include "imagecore/SelectiveColorCurves.h"
@@ -49,8 +51,32 @@ public:
     int32_t** adjustments = nullptr;
     int32_t pixelCount = 0;
 
+    // One range's pass over words [0, count), its tables made once.
+    using PassFn = std::function<void(uint32_t* words, int32_t count)>;
+
 private:
-    void RunRange(int32_t range, const int32_t* values);
+    // The pass of one range over the whole of the pixels, tables included.
+    PassFn MakePass(int32_t range, const int32_t* values) const;
+
+    // Results of the passes by colour, for one thread's blocks.
+    class ColourMemo {
+    public:
+        void Run(uint32_t* words, int32_t count, const std::vector<PassFn>& passes);
+
+    private:
+        struct Slot {
+            uint32_t key = 0;
+            uint32_t value = 0;
+        };
+        static constexpr int kSlotBits = 15;
+        static constexpr size_t kSlots = size_t(1) << kSlotBits;
+        static size_t Hash(uint32_t key) { return size_t((key * 0x9E3779B1u) >> (32 - kSlotBits)); }
+        std::vector<Slot> slots_;
+        std::vector<int32_t> missedAt_;
+        std::vector<uint32_t> missed_, keys_;
+        int64_t seen_ = 0, misses_ = 0;
+        bool useful_ = true;
+    };
 };
 
 }  // namespace morvex

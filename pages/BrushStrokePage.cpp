@@ -40,6 +40,14 @@ BrushStrokePage::BrushStrokePage(const std::string& markupPath) : ToolPage(marku
     renderer_->pixels = workImage_;
 }
 
+BrushStroke BrushStrokePage::GreyFilterBrush() {
+    BrushStroke s;
+    s.brushType = morvex::kBrushFilter;
+    s.effectId = 1;
+    s.level = 0;
+    return s;
+}
+
 void BrushStrokePage::AddStroke(const BrushStroke& s) {
     const int32_t count = static_cast<int32_t>(strokes_.size());
     if (lastVisible_ >= 0 && lastVisible_ < count - 1) strokes_.resize(size_t(lastVisible_) + 1);
@@ -149,6 +157,21 @@ void BrushStrokePage::LayoutViewer(int32_t w, int32_t h) {
     scroll->SetCanvasTop(fit.top - 20);
     scroll->SetWidth(fit.width + 34);
     scroll->SetHeight(fit.height + 40);
+}
+
+void BrushStrokePage::PlaceToolBar(const char* name, double rowWidth, int32_t rows) {
+    constexpr double kBarHeight = 48;
+    auto window = ui::Window::Peek();
+    if (!window) return;
+    const double W = window->Bounds().Width, H = window->Bounds().Height;
+    const bool oneRow = rows <= 1 || rowWidth <= W;
+    auto bar = Named<ui::StackPanel>(name);
+    if (rows > 1) bar->SetOrientation(oneRow ? ui::Orientation::Horizontal : ui::Orientation::Vertical);
+    const double height = oneRow ? kBarHeight : kBarHeight * rows;
+    bar->SetWidth(W);
+    bar->SetHeight(height);
+    bar->SetCanvasLeft(0);
+    bar->SetCanvasTop(H - height);
 }
 
 void BrushStrokePage::ShowPicture() {

@@ -21,6 +21,8 @@ public:
 
     const std::vector<morvex::BrushStroke>& Strokes() const { return strokes_; }
     const PixelBuffer& ShownImage() const { return renderer_->pixels; }
+    // A brush of filter 1 at level 0: the grey copy of the photo.
+    static morvex::BrushStroke GreyFilterBrush();
     // The magnifier moves out from under the finger at point (window coordinates).
     void PlaceLens(ui::Point point);
 
@@ -59,6 +61,9 @@ protected:
     void ShowDabs();
     // The picture at w x h in its viewer placed over the fit area; the lens picture sized alike.
     void LayoutViewer(int32_t w, int32_t h);
+    // The tool bar along the window's bottom: its rows side by side when
+    // they fit the window's width (rowWidth for all in one), else one over the other.
+    void PlaceToolBar(const char* bar, double rowWidth, int32_t rows);
     // The picture and its three drop-shadow images shown.
     void ShowPicture();
     // The picture of the records before the page fitted into the box, on the

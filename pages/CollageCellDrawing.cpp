@@ -9,6 +9,7 @@
 #include "bridge/DXImageSource.h"
 #include "bridge/PixelBuffer.h"
 #include "bridge/StorageLocations.h"
+#include "pages/CompositionStore.h"
 #include "platform/ui/Items.h"
 
 namespace Velmora_ {
@@ -92,6 +93,7 @@ void CopyTemplate(PicFramesTemplate& destination, const PicFramesTemplate& sourc
 }
 
 void ReturnToStartPage() {
+    ForgetComposition();
     AppState::Instance().collage = CollageState();
     Velmora_::NavigateTo(PageNames::StartPage);
 }

@@ -55,10 +55,13 @@ bool ParseTemplate(const std::wstring& xml, PicFramesTemplate& record) {
     return Data::ParseTemplateText(WideToNarrow(xml), record);
 }
 
-void ComputeCollageWorkArea(int32_t& availableWidth, int32_t& availableHeight) {
+void ComputeCollageWorkArea(ui::Page& page, int32_t& availableWidth, int32_t& availableHeight) {
     const auto [w, h] = WindowSize();
+    // The bar is not part of the picture's room: the canvas never lies under it.
+    auto bar = page.FindName("appBar");
+    const double barHeight = bar && bar->Visibility() == ui::Visibility::Visible ? bar->Height() : 0;
     availableWidth = static_cast<int32_t>(w - 40);
-    availableHeight = static_cast<int32_t>(h - 40);
+    availableHeight = static_cast<int32_t>(h - barHeight - 40);
 }
 
 void PlaceCollageCanvas(ui::Page& page, int32_t marginLeft, int32_t marginTop, int32_t availableWidth,

@@ -73,8 +73,9 @@ inline constexpr const char* kBorderSliders[] = {"borderSlider", "externalBorder
 inline constexpr const char* kTextureSliders[] = {"textureXOffsetSlider", "textureYOffsetSlider", "textureScaleSlider",
                                                   "textureAngleSlider"};
 
-// The work area of the current window (its bounds less 40 each way).
-void ComputeCollageWorkArea(int32_t& availableWidth, int32_t& availableHeight);
+// The work area of the page: the current window's bounds above the page's
+// app bar, less 40 each way.
+void ComputeCollageWorkArea(ui::Page& page, int32_t& availableWidth, int32_t& availableHeight);
 
 // Places the composition canvas and its shadows for a W x H canvas.
 void PlaceCollageCanvas(ui::Page& page, int32_t marginLeft, int32_t marginTop, int32_t availableWidth,

@@ -5,6 +5,7 @@
 
 #include "Data/EffectsPageDataSource.h"
 #include "app/Common/AppState.h"
+#include "app/UiAccessors.h"
 #include "bridge/ComposingWrappers.h"
 #include "bridge/OperationImages.h"
 #include "operations/Operation.h"
@@ -14,18 +15,6 @@
 namespace Velmora_ {
 
 using morvex::BrushStroke;
-
-namespace {
-
-BrushStroke GreyBrush() {
-    BrushStroke s;
-    s.brushType = morvex::kBrushFilter;
-    s.effectId = 1;
-    s.level = 0;
-    return s;
-}
-
-}  // namespace
 
 ColorSplashPage::ColorSplashPage() : BrushStrokePage("pages/ColorSplashPage.xaml") {
     colourLayer_ = workImage_;
@@ -55,14 +44,21 @@ ColorSplashPage::ColorSplashPage() : BrushStrokePage("pages/ColorSplashPage.xaml
 void ColorSplashPage::OpenBrushTools() {
     if (auto sb = std::dynamic_pointer_cast<ui::Storyboard>(FindObject("animOpenBrushTools"))) sb->Begin();
     auto popup = Named<ui::Popup>("brushToolsFlyout");
+    // The popup takes its panel's size, so that it can be placed.
+    auto panel = popup->Child();
+    const double pw = panel && panel->Width() > 0 ? panel->Width() : 0;
+    const double ph = panel && panel->Height() > 0 ? panel->Height() : 0;
+    popup->SetWidth(pw);
+    popup->SetHeight(ph);
     auto anchor = Named("BrushTools");
     auto window = ui::Window::Peek();
     const double W = window ? window->Bounds().Width : 0, H = window ? window->Bounds().Height : 0;
-    const ui::Point at = anchor->TransformToVisual(nullptr).TransformPoint({0, 0});
-    double left = at.X + anchor->Width() / 2 - popup->Width() / 2;
-    left = std::max(0.0, std::min(left, W - popup->Width()));
+    const ui::Rect at = GetElementBounds(anchor);
+    double left = at.X + at.Width / 2 - pw / 2;
+    left = std::max(0.0, std::min(left, W - pw));
     popup->SetCanvasLeft(left);
-    popup->SetCanvasTop(H - popup->Height());
+    // Over the tool bar, which stays in reach while the panel is open.
+    popup->SetCanvasTop(std::min(H, GetElementBounds(Named("colorSplashControls")).Y) - ph);
     popup->SetIsOpen(true);
 }
 
@@ -77,7 +73,7 @@ void ColorSplashPage::OnArrived() {
     std::weak_ptr<ToolPage> weak = Self();
     ThreadPoolRunAsync([colour, window, weak] {
         auto grey = std::make_shared<PixelBuffer>();
-        if (!DXImageSource::BuildBrushLayer(GreyBrush(), *colour, *grey)) *grey = *colour;
+        if (!DXImageSource::BuildBrushLayer(GreyFilterBrush(), *colour, *grey)) *grey = *colour;
         auto dispatcher = window ? window->Dispatcher() : nullptr;
         if (!dispatcher) return;
         dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [weak, grey] {
@@ -124,7 +120,7 @@ void ColorSplashPage::RebuildAfterResize(PixelBuffer colour) {
     colourLayer_ = std::move(colour);
     workImage_ = colourLayer_;
     PixelBuffer grey;
-    if (!DXImageSource::BuildBrushLayer(GreyBrush(), colourLayer_, grey)) grey = colourLayer_;
+    if (!DXImageSource::BuildBrushLayer(GreyFilterBrush(), colourLayer_, grey)) grey = colourLayer_;
     greyLayer_ = std::move(grey);
     renderer_ = DXImageSource::Create(colourLayer_.width, colourLayer_.height, true, false);
     renderer_->pixels = lastVisible_ >= 0 ? DrawStrokesInEffect() : greyLayer_;
@@ -137,6 +133,7 @@ void ColorSplashPage::RebuildAfterResize(PixelBuffer colour) {
 
 void ColorSplashPage::LayoutPreview(int32_t w, int32_t h) {
     LayoutViewer(w, h);
+    PlaceToolBar("colorSplashControls", 6 * 56, 1);
     auto lensImage = Named("lensSelectedImage1");
     auto grid = Named("lensScrollViewerGrid");
     grid->SetWidth(w + 34 + 200);

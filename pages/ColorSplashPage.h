@@ -21,6 +21,10 @@ public:
     // The system's back: straight to the editor until a record is pushed,
     // then the save prompt.
     void OnBackRequested();
+    void OnBackPressed(ui::BackRequestedEventArgs& e) override {
+        e.Handled = true;
+        OnBackRequested();
+    }
     void OnPanModeChecked();
     void OnColourBrushClick() { SelectBrush(morvex::kBrushCleaner, 0); }
     void OnGreyBrushClick() { SelectBrush(morvex::kBrushFilter, 1); }

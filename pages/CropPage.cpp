@@ -180,14 +180,15 @@ void CropPage::UpdateCropBox() {
     Named("cropBoxLeftBottom")->SetMargin({l + 7, t + h, 0, 0});
     Named("cropBoxRightBottom")->SetMargin({l + w + 7, t + h, 0, 0});
     auto black = Named("cropBoxBlack");
-    auto image = Named("selectedImage1");
-    if (!clip_) clip_ = std::make_shared<ui::RectangleGeometry>();
-    clip_->rect = ui::Rect{black->Margin().Left - image->Margin().Left, black->Margin().Top - image->Margin().Top,
-                           black->Width(), black->Height()};
     auto boxImage = Named("cropBoxImage");
-    boxImage->SetClip(clip_);
     auto shadow = Named("cropBoxShadow");
     for (const auto& e : {shadow, boxImage}) e->SetMargin({17, 10, 0, 0});
+    // The clip is in the undimmed image's own coordinates: the outline less
+    // the image's offset, so the bright window sits exactly on the box.
+    if (!clip_) clip_ = std::make_shared<ui::RectangleGeometry>();
+    clip_->rect = ui::Rect{black->Margin().Left - boxImage->Margin().Left, black->Margin().Top - boxImage->Margin().Top,
+                           black->Width(), black->Height()};
+    boxImage->SetClip(clip_);
     const PixelBuffer& display = AppState::Instance().renderedImage;
     shadow->SetWidth(display.width);
     shadow->SetHeight(display.height);

@@ -1,5 +1,6 @@
 #include "pages/FiltersPage.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "effects/EffectsCatalog.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Items.h"
+#include "pages/CatalogTitles.h"
 
 namespace Velmora_ {
 
@@ -27,6 +29,11 @@ constexpr int32_t kToolActionSets = 13;
 constexpr int32_t kThumbnailBox = 176;
 constexpr int32_t kCellPadding = 20;
 constexpr int32_t kMargin = 20;
+constexpr int32_t kGroupCellWidth = 127;
+// The bar of Home, the item's controls and OK, and the room it takes.
+constexpr double kBarHeight = 56;
+constexpr double kBarRoom = 64;
+constexpr double kGroupRowHeight = 48;
 
 const char* const kGrids[] = {"filtersGridViewP", "filtersGridViewL", "filterGroupsGridViewP", "filterGroupsGridViewL"};
 
@@ -166,7 +173,14 @@ void FiltersPage::OnArrived() {
             default: break;
         }
     }
-    if (toolId_ == kToolActionSets) {
+    // Effects and sketches read their level in -50..50; a filter's level pass
+    // takes -100..100.
+    auto slider = Named<ui::Slider>("filterLevelSlider");
+    const double range = toolId_ == kToolFilters ? 100 : morvex::kMaxEffectLevel;
+    slider->SetMinimum(-range);
+    slider->SetMaximum(range);
+    // Saved sets are one list; the sketches are one group of their own.
+    if (!HasGroupList()) {
         Named("filterGroupsGridViewL")->SetVisibility(ui::Visibility::Collapsed);
         Named("filterGroupsGridViewP")->SetVisibility(ui::Visibility::Collapsed);
     }
@@ -176,6 +190,7 @@ void FiltersPage::OnArrived() {
     FitSize(size.first, size.second, kThumbnailBox, kThumbnailBox, &thumbWidth_, &thumbHeight_, false);
     cellWidth_ = thumbWidth_ + kCellPadding;
     cellHeight_ = thumbHeight_ + kCellPadding;
+    PrepareCells();
     const bool portrait = Portrait();
     LayoutPage(portrait);
     OpenPanel(portrait);
@@ -195,6 +210,48 @@ void FiltersPage::OnArrived() {
             page->SelectInitialGroup();
         });
     });
+}
+
+bool FiltersPage::HasGroupList() const { return toolId_ != kToolActionSets && toolId_ != kToolSketches; }
+
+// Thumbnail cells take the thumbnail's size with its title under it; titles
+// too wide for their cell end in an ellipsis.
+void FiltersPage::PrepareCells() {
+    if (auto fit = std::dynamic_pointer_cast<TitleFitConverter>(FindResource("thumbTitleFit"))) {
+        fit->SetWidth(cellWidth_ - 8);
+        // Items the catalogue gives no name are numbered in their group.
+        const std::wstring kind = toolId_ == kToolEffects ? L"Effect" : toolId_ == kToolSketches ? L"Sketch"
+                                  : toolId_ == kToolFrames  ? L"Frame"
+                                  : toolId_ == kToolActionSets ? L"Set" : L"Filter";
+        fit->SetFallback(NumberedInSelectedGroup(kind));
+    }
+    if (auto fit = std::dynamic_pointer_cast<TitleFitConverter>(FindResource("groupTitleFit"))) {
+        fit->SetWidth(kGroupCellWidth - 8);
+        fit->SetFallback(BuiltInGroupTitle);
+    }
+    for (const char* name : {"filtersGridViewP", "filtersGridViewL"}) {
+        auto list = Named<ui::ListViewBase>(name);
+        list->ContainerContentChanging -= cellTokens_[name];
+        cellTokens_[name] = SizeThumbnailCells(*list, thumbWidth_, thumbHeight_, kCellPadding);
+    }
+}
+
+// The chosen group and the chosen item are the lists' selection (the
+// accent-framed cells).
+void FiltersPage::MarkChoice() {
+    auto source = Source();
+    if (!source) return;
+    auto group = source->SelectedGroup();
+    for (const char* name : {"filterGroupsGridViewP", "filterGroupsGridViewL"})
+        Named<ui::ListViewBase>(name)->SetSelectedItem(group);
+    Data::EffectsPageDataItemPtr chosen;
+    if (group && !itemUniqueId_.empty())
+        for (const auto& item : group->Items()->Items())
+            if (item->UniqueId() == itemUniqueId_ ||
+                (effectId_ != 0 && std::wcstol(item->EffectId().c_str(), nullptr, 10) == effectId_))
+                chosen = item;
+    for (const char* name : {"filtersGridViewP", "filtersGridViewL"})
+        Named<ui::ListViewBase>(name)->SetSelectedItem(chosen);
 }
 
 void FiltersPage::BuildThumbnailBase() {
@@ -228,10 +285,12 @@ void FiltersPage::SelectInitialGroup() {
                 source->SelectGroup(sketches);
                 Named<ui::ListViewBase>("filterGroupsGridViewL")->ScrollIntoView(sketches);
             }
+            MarkChoice();
             return;
         default: return;
     }
     if (list && list->Size() > 0) source->SelectGroup(list->GetAt(0));
+    MarkChoice();
 }
 
 void FiltersPage::PlacePicture(const ui::Rect& r) {
@@ -257,39 +316,52 @@ void FiltersPage::LayoutPage(bool portrait) {
     const char* strip = portrait ? "filtersStackPanelP" : "filtersStackPanelL";
     Named(portrait ? "filtersStackPanelL" : "filtersStackPanelP")->SetVisibility(ui::Visibility::Collapsed);
     Named(strip)->SetVisibility(ui::Visibility::Visible);
+    const bool groups = HasGroupList();
+    auto controls = Named("pageControls");
+    controls->SetHeight(kBarHeight);
     if (!portrait) {
-        const double extent = cellWidth_ + controlsExtent_;
+        // A column on the left: the groups, then a column of thumbnails; the
+        // bar runs along the bottom of the room right of it.
+        const double extent = cellWidth_ + (groups ? controlsExtent_ : 0.0);
         const int32_t freeW = areaW - static_cast<int32_t>(extent);
-        FitSize(image.width, image.height, freeW, areaH, &w, &h, true);
-        reducedRect_ = {kMargin + extent + (freeW - w) / 2.0, kMargin + (areaH - h) / 2.0, double(w), double(h)};
+        const int32_t freeH = areaH - static_cast<int32_t>(kBarRoom);
+        FitSize(image.width, image.height, freeW, freeH, &w, &h, true);
+        reducedRect_ = {kMargin + extent + (freeW - w) / 2.0, kMargin + (freeH - h) / 2.0, double(w), double(h)};
+        Named(strip)->SetCanvasLeft(0);
+        Named(strip)->SetCanvasTop(0);
         Named(strip)->SetWidth(extent);
         Named(strip)->SetHeight(ch);
-        // The groups take the controls' share of the strip, the thumbnails a cell.
         Named("filterGroupsGridViewL")->SetWidth(controlsExtent_);
         Named("filtersGridViewL")->SetWidth(cellWidth_);
         for (const char* grid : {"filterGroupsGridViewL", "filtersGridViewL"}) Named(grid)->SetHeight(ch);
-        // The bar runs along the bottom of the room right of the strip.
-        auto controls = Named("pageControls");
         controls->SetCanvasLeft(extent);
         controls->SetWidth(cw - extent);
-        controls->SetCanvasTop(ch - controls->Height());
+        controls->SetCanvasTop(ch - kBarRoom + (kBarRoom - kBarHeight) / 2);
     } else {
-        const double extent = cellHeight_ + controlsExtent_;
+        // A band at the bottom: the bar, the row of groups, the row of thumbnails.
+        const double lists = cellHeight_ + (groups ? kGroupRowHeight : 0.0);
+        const double extent =
+            groups ? std::max<double>(cellHeight_ + controlsExtent_, lists + kBarRoom) : lists + kBarRoom;
         const int32_t freeH = areaH - static_cast<int32_t>(extent);
         FitSize(image.width, image.height, areaW, freeH, &w, &h, true);
         reducedRect_ = {kMargin + (areaW - w) / 2.0, kMargin + (freeH - h) / 2.0, double(w), double(h)};
-        Named(strip)->SetHeight(extent);
+        const double stripTop = ch - extent + kBarRoom;
+        Named(strip)->SetCanvasLeft(0);
+        Named(strip)->SetCanvasTop(stripTop);
+        Named(strip)->SetHeight(ch - stripTop);
         Named(strip)->SetWidth(cw);
-        Named(strip)->SetCanvasTop(ch - extent);
-        Named("filterGroupsGridViewP")->SetHeight(controlsExtent_);
+        // Each list shows one whole row and scrolls.
+        Named("filterGroupsGridViewP")->SetHeight(kGroupRowHeight - 4);
+        Named("filterGroupsGridViewP")->SetMargin({0, 0, 0, 4});
         Named("filtersGridViewP")->SetHeight(cellHeight_);
         for (const char* grid : {"filterGroupsGridViewP", "filtersGridViewP"}) Named(grid)->SetWidth(cw);
-        // The bar sits on top of the strip.
-        auto controls = Named("pageControls");
         controls->SetCanvasLeft(0);
         controls->SetWidth(cw);
-        controls->SetCanvasTop(ch - extent - controls->Height());
+        controls->SetCanvasTop(ch - extent + (kBarRoom - kBarHeight) / 2);
     }
+    // The slider takes what the bar leaves between Home, the buttons and OK.
+    const double buttons = toolId_ == kToolEffects ? 2 * 56 + 8 : 0;
+    Named("filterLevelSlider")->SetWidth(std::clamp(controls->Width() - 2 * (56 + 16) - buttons - 16, 80.0, 320.0));
     PlacePicture(fullRect_);
     Named("rightTopShadow")->SetCanvasLeft(cw - Named("rightTopShadow")->Width());
     Named("bottomShadow")->SetCanvasTop(ch - Named("bottomShadow")->Height());
@@ -353,6 +425,7 @@ void FiltersPage::OnFilterItemClick(const Data::EffectsPageDataItemPtr& item) {
     } else if (auto source = Source()) {
         source->SetIsBusy(false);
     }
+    MarkChoice();
     ShowControls();
 }
 
@@ -373,6 +446,7 @@ void FiltersPage::OnGroupItemClick(const Data::EffectsPageDataGroupPtr& group) {
         }
     }
     source->SelectGroup(group);
+    MarkChoice();
 }
 
 void FiltersPage::ShowPreviewResult(const ui::WriteableBitmapPtr& bitmap) {
@@ -490,6 +564,7 @@ void FiltersPage::OnPanelOpened() {
     if (source && (toolId_ == kToolEffects || toolId_ == kToolFilters || toolId_ == kToolFrames)) {
         if (auto group = source->FindGroupOfEffect(std::to_wstring(effectId_))) source->SelectGroup(group);
     }
+    MarkChoice();
     if (toolId_ != kToolFrames && toolId_ != kToolActionSets) {
         Named("filterLevelSlider")->SetVisibility(ui::Visibility::Visible);
         Named<ui::Slider>("filterLevelSlider")->SetValue(level_);

@@ -3,6 +3,9 @@
 // a level slider; a tap on a thumbnail applies the item at once.
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "Data/EffectsPageDataSource.h"
 #include "Data/PackListeners.h"
 #include "pages/ToolPage.h"
@@ -49,6 +52,9 @@ private:
     void FirstImageInFront();
     void ShowControls();
     bool Portrait();
+    bool HasGroupList() const;
+    void PrepareCells();
+    void MarkChoice();
 
     int32_t toolId_ = 0;
     int32_t effectId_ = 0;
@@ -61,6 +67,7 @@ private:
     int32_t cellWidth_ = 0, cellHeight_ = 0;
     ui::Rect fullRect_{}, reducedRect_{};
     std::shared_ptr<Data::IPackGroupListener> packListener_;
+    std::map<std::string, ui::EventToken> cellTokens_;
     static float controlsExtent_;
 };
 

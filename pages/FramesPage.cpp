@@ -1,5 +1,6 @@
 #include "pages/FramesPage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 
@@ -7,6 +8,7 @@
 #include "bridge/OperationImages.h"
 #include "bridge/RecordRunner.h"
 #include "imagecore/GeometryHelpers.h"
+#include "pages/CatalogTitles.h"
 #include "pages/PackGroups.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Items.h"
@@ -18,6 +20,9 @@ namespace {
 constexpr const char* kCorners[] = {"leftTopCornerImage", "rightTopCornerImage", "rightBottomCornerImage",
                                     "leftBottomCornerImage"};
 constexpr double kMinSide = 50;
+constexpr double kGroupCellWidth = 127;
+constexpr double kBarHeight = 56;
+constexpr double kBarRoom = 64;
 
 }  // namespace
 
@@ -26,7 +31,7 @@ FramesPage::FramesPage() : FramesPage("pages/FramesPage.xaml") {}
 FramesPage::FramesPage(const std::string& markupPath) : ToolPage(markupPath) {
     for (const char* list : {"framesGridViewL", "framesGridViewP"})
         Named<ui::ListViewBase>(list)->ItemClick += [this](const ui::Inspectable&, ui::ItemClickEventArgs& e) {
-            OnItemClick(e.ClickedItem);
+            OnDesignItemClick(e.ClickedItem);
         };
     for (const char* list : {"frameGroupsGridViewL", "frameGroupsGridViewP"})
         Named<ui::ListViewBase>(list)->ItemClick += [this](const ui::Inspectable&, ui::ItemClickEventArgs& e) {
@@ -55,6 +60,21 @@ FramesPage::FramesPage(const std::string& markupPath) : ToolPage(markupPath) {
 
 const std::shared_ptr<Data::EffectsGroupVector>& FramesPage::Catalog() { return Source()->AllFrames(); }
 
+void FramesPage::BindGroups(const std::shared_ptr<Data::EffectsGroupVector>& groups) {
+    for (const char* list : {"frameGroupsGridViewL", "frameGroupsGridViewP"})
+        Named<ui::ListViewBase>(list)->SetItemsSource(groups);
+}
+
+void FramesPage::BindFrameCatalog() {
+    if (Args().ToolId == morvex::kOpFrame) BindGroups(Source()->AllFrames());
+}
+
+void FramesPage::OnFrameItemClick(const ui::Inspectable& item) { PickDesign(item); }
+
+morvex::OperationPtr FramesPage::MakeOperation() { return MakeFrameOperation(); }
+
+void FramesPage::PushFrameOperation() { PushRecord(MakeFrameOperation()); }
+
 std::shared_ptr<ui::CompositeTransform> FramesPage::BoxTransform() {
     return Named<ui::CompositeTransform>("textToolTransform");
 }
@@ -67,8 +87,7 @@ void FramesPage::OnArrived() {
     canvas->SetHeight(b.Height);
     auto source = Source();
     source->SetSelectedImage2(source->SelectedImage1());
-    for (const char* list : {"frameGroupsGridViewL", "frameGroupsGridViewP"})
-        Named<ui::ListViewBase>(list)->SetItemsSource(Catalog());
+    BindCatalog();
     auto& state = AppState::Instance();
     std::pair<int32_t, int32_t> size{state.sourceImage.width, state.sourceImage.height};
     ComputeHistoryResultSize(state.history, size);
@@ -76,6 +95,19 @@ void FramesPage::OnArrived() {
     FitSize(size.first, size.second, 176, 176, &tw, &th, false);
     tileWidth_ = tw + 20;
     tileHeight_ = th + 20;
+    if (auto fit = std::dynamic_pointer_cast<TitleFitConverter>(FindResource("thumbTitleFit"))) {
+        fit->SetWidth(tileWidth_ - 8);
+        fit->SetFallback(NumberedInSelectedGroup(DesignKind()));
+    }
+    if (auto fit = std::dynamic_pointer_cast<TitleFitConverter>(FindResource("groupTitleFit"))) {
+        fit->SetWidth(kGroupCellWidth - 8);
+        fit->SetFallback(BuiltInGroupTitle);
+    }
+    for (const char* list : {"framesGridViewL", "framesGridViewP"}) {
+        auto grid = Named<ui::ListViewBase>(list);
+        grid->ContainerContentChanging -= cellTokens_[list];
+        cellTokens_[list] = SizeThumbnailCells(*grid, tw, th, 20);
+    }
     portrait_ = b.Width < b.Height;
     LayoutPage(portrait_);
     Named<ui::Storyboard>(portrait_ ? "animOpenFramesP" : "animOpenFramesL")->Begin();
@@ -93,6 +125,9 @@ void FramesPage::OnArrived() {
 
 void FramesPage::SelectGroup(const Data::EffectsPageDataGroupPtr& group) {
     Source()->SelectGroup(group);
+    // The chosen group is the lists' selection (the accent-framed cell).
+    for (const char* list : {"frameGroupsGridViewL", "frameGroupsGridViewP"})
+        Named<ui::ListViewBase>(list)->SetSelectedItem(group);
     for (const char* list : {"framesGridViewL", "framesGridViewP"})
         Named<ui::ListViewBase>(list)->SetItemsSource(group ? ui::Inspectable(group->Items()) : nullptr);
 }
@@ -119,42 +154,56 @@ void FramesPage::LayoutPage(bool portrait) {
     fullPicture_ = {cw / 2 - w / 2.0, ch / 2 - h / 2.0, static_cast<double>(w), static_cast<double>(h)};
     auto panelL = Named("framesStackPanelL"), panelP = Named("framesStackPanelP");
     auto pageControls = Named("pageControls"), frameControls = Named("frameControls");
+    // Home and OK share one bar: Home at its left, OK and the frame's controls at its right.
     int32_t pw = 0, ph = 0;
+    double barTop = 0, barLeft = 0, barWidth = cw;
     if (!portrait) {
+        // A column on the left: the groups, then a column of thumbnails; the
+        // bar runs along the bottom of the room right of it.
         const int32_t p = tileWidth_ + 135;
-        if (image.width > 0 && freeW - p > 0) FitSize(image.width, image.height, freeW - p, freeH, &pw, &ph, true);
-        panelPicture_ = {static_cast<double>(20 + p) + (freeW - p - pw) / 2.0, 20 + (freeH - ph) / 2.0,
+        const int32_t areaH = freeH - static_cast<int32_t>(kBarRoom);
+        if (image.width > 0 && freeW - p > 0 && areaH > 0)
+            FitSize(image.width, image.height, freeW - p, areaH, &pw, &ph, true);
+        panelPicture_ = {static_cast<double>(20 + p) + (freeW - p - pw) / 2.0, 20 + (areaH - ph) / 2.0,
                          static_cast<double>(pw), static_cast<double>(ph)};
         panelL->SetVisibility(ui::Visibility::Visible);
         panelP->SetVisibility(ui::Visibility::Collapsed);
         panelL->SetWidth(p);
         panelL->SetHeight(ch);
         panelL->SetCanvasLeft(0);
+        panelL->SetCanvasTop(0);
         Named("frameGroupsGridViewL")->SetWidth(135);
         Named("framesGridViewL")->SetWidth(tileWidth_);
-        pageControls->SetCanvasLeft(p);
-        pageControls->SetWidth(cw - p);
-        frameControls->SetCanvasLeft(p);
-        frameControls->SetWidth(cw - p);
-        frameControls->SetCanvasTop(ch - frameControls->Height());
+        for (const char* list : {"frameGroupsGridViewL", "framesGridViewL"}) Named(list)->SetHeight(ch);
+        barLeft = p;
+        barWidth = cw - p;
+        barTop = ch - kBarRoom + (kBarRoom - kBarHeight) / 2;
     } else {
+        // A band at the bottom: the bar, the row of groups, the row of thumbnails.
         const int32_t p = tileHeight_ + 135;
         if (image.width > 0 && freeH - p > 0) FitSize(image.width, image.height, freeW, freeH - p, &pw, &ph, true);
         panelPicture_ = {20 + (freeW - pw) / 2.0, 20 + (freeH - p - ph) / 2.0, static_cast<double>(pw),
                          static_cast<double>(ph)};
         panelP->SetVisibility(ui::Visibility::Visible);
         panelL->SetVisibility(ui::Visibility::Collapsed);
+        const double stripTop = ch - p + kBarRoom;
         panelP->SetWidth(cw);
-        panelP->SetHeight(p);
-        panelP->SetCanvasTop(ch - p);
+        panelP->SetHeight(ch - stripTop);
+        panelP->SetCanvasLeft(0);
+        panelP->SetCanvasTop(stripTop);
+        for (const char* list : {"frameGroupsGridViewP", "framesGridViewP"}) Named(list)->SetWidth(cw);
         Named("framesGridViewP")->SetHeight(tileHeight_);
-        Named("frameGroupsGridViewP")->SetHeight(135);
-        pageControls->SetCanvasLeft(0);
-        pageControls->SetWidth(cw);
-        frameControls->SetCanvasLeft(0);
-        frameControls->SetWidth(cw);
-        frameControls->SetCanvasTop(ch - p - frameControls->Height());
+        barTop = ch - p + (kBarRoom - kBarHeight) / 2;
     }
+    pageControls->SetCanvasLeft(barLeft);
+    pageControls->SetCanvasTop(barTop);
+    pageControls->SetWidth(barWidth);
+    pageControls->SetHeight(kBarHeight);
+    // The controls take the bar right of Home, their buttons at its right end.
+    frameControls->SetHeight(kBarHeight);
+    frameControls->SetCanvasLeft(barLeft + kBarRoom + 8);
+    frameControls->SetWidth(std::max(0.0, barWidth - kBarRoom - 8));
+    frameControls->SetCanvasTop(barTop);
     PlacePicture(panelPicture_);
     if (frameId_ == 0) frameControls->SetVisibility(ui::Visibility::Collapsed);
 }
@@ -258,9 +307,12 @@ void FramesPage::ShowDesign() {
     Named("shapeTool")->SetVisibility(ui::Visibility::Visible);
 }
 
-void FramesPage::OnItemClick(const ui::Inspectable& clicked) {
+void FramesPage::PickDesign(const ui::Inspectable& clicked) {
     auto item = std::dynamic_pointer_cast<Data::EffectsPageDataCommon>(clicked);
     if (!item) return;
+    // The picked design is the lists' selection (the accent-framed cell).
+    for (const char* list : {"framesGridViewL", "framesGridViewP"})
+        Named<ui::ListViewBase>(list)->SetSelectedItem(clicked);
     if (frameId_ == 0) {
         auto picture = Named("selectedImage1");
         auto shape = Named("shapeTool");
@@ -302,7 +354,7 @@ FramesPage::BoxState FramesPage::CurrentBox() {
     return b;
 }
 
-morvex::OperationPtr FramesPage::MakeOperation() {
+morvex::OperationPtr FramesPage::MakeFrameOperation() {
     const BoxState b = CurrentBox();
     morvex::FrameParams p;
     p.id = frameId_;

@@ -2,6 +2,9 @@
 // is moved, scaled and turned by touch over the blurred picture.
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "Data/EffectsPageDataSource.h"
 #include "pages/ToolPage.h"
 
@@ -12,6 +15,11 @@ public:
     FramesPage();
 
     int32_t FrameId() const { return frameId_; }
+    // The record of the current box and frame design.
+    morvex::OperationPtr MakeFrameOperation();
+    void PushFrameOperation();
+    void OnFrameItemClick(const ui::Inspectable& item);
+    void BindFrameCatalog();
     void OnOkClick();
     void Cancel();
 
@@ -21,8 +29,16 @@ protected:
     void OnLayoutChanged() override;
     void OnLeaving() override;
 
-    // The record of the current box.
+    // The page's record of the current box, and its push.
     virtual morvex::OperationPtr MakeOperation();
+    virtual void PushOperation() { PushFrameOperation(); }
+    // The design item tapped in the catalogue.
+    virtual void OnDesignItemClick(const ui::Inspectable& item) { OnFrameItemClick(item); }
+    // The group lists take the tool's catalogue.
+    virtual void BindCatalog() { BindFrameCatalog(); }
+    // What an unnamed design of the catalogue is called.
+    virtual std::wstring DesignKind() const { return L"Frame"; }
+    void BindGroups(const std::shared_ptr<Data::EffectsGroupVector>& groups);
     // The design drawn over the whole picture, shown in the box.
     virtual morvex::OperationPtr DesignOperation();
     virtual const std::shared_ptr<Data::EffectsGroupVector>& Catalog();
@@ -37,8 +53,8 @@ protected:
         double width = 0, height = 0, angle = 0;
     };
     BoxState CurrentBox();
-    void PushOperation() { PushRecord(MakeOperation()); }
-    void OnItemClick(const ui::Inspectable& item);
+    // Puts the tapped design in the box and pushes the record.
+    void PickDesign(const ui::Inspectable& item);
     void OnShapeDragDelta(const ui::ManipulationDelta& delta);
     void OnShapeManipulationDelta(const std::string& handle, const ui::ManipulationDelta& delta);
     void PlaceCornerHandles();
@@ -57,6 +73,7 @@ private:
     std::shared_ptr<ui::CompositeTransform> BoxTransform();
 
     int32_t tileWidth_ = 0, tileHeight_ = 0;
+    std::map<std::string, ui::EventToken> cellTokens_;
     ui::Rect fullPicture_{}, panelPicture_{};
     bool portrait_ = false;
 };

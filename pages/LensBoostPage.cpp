@@ -32,11 +32,27 @@ morvex::OperationHistory RecordsBeforeTool(const morvex::OperationHistory& snaps
 FocusPage::FocusPage(const std::string& markupPath, const char* sliderName)
     : ToolPage(markupPath), sliderName_(sliderName), resizeTimer_(ui::DispatcherTimer::Create()) {
     resizeTimer_->SetInterval(ui::TimeSpan::FromSeconds(0.5));
+    // The picture keeps clear of the blur slider and the Home and OK row under it.
+    ReserveBottom(56 + 72 - 20);
     Named<ui::Slider>(sliderName_)->PointerReleased.Add(
         [this](const ui::Inspectable&, ui::PointerRoutedEventArgs&) { OnBlurSliderReleased(); }, true);
     Named<ui::Button>("okButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnOkClick(); };
     Named<ui::Button>("homeButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnHomeClick(); };
 }
+
+void FocusPage::ShowImages() {
+    for (const char* name : {"selectedImage1", "selectedImageLeftShadow", "selectedImageRightShadow",
+                             "selectedImageBottomShadow"})
+        Named(name)->SetVisibility(ui::Visibility::Visible);
+}
+
+void LensBoostPage::ShowLens() {
+    for (const char* name : {"lensExternalCircleB", "lensExternalCircleW", "lensInternalCircleB", "lensInternalCircleW",
+                             "lensCenter"})
+        Named(name)->SetVisibility(ui::Visibility::Visible);
+}
+
+void LensBoostPage::PushLensBoostOperation() { PushAndRender(); }
 
 ui::Point FocusPage::PictureOrigin() {
     return Named("selectedImage1")->TransformToVisual(Named("rootGrid")).TransformPoint({0, 0});
@@ -89,6 +105,7 @@ void FocusPage::OnArrived() {
     int32_t w = 0, h = 0;
     FitPicture(image.width, image.height, w, h);
     PlacePicture(w, h);
+    ShowImages();
     auto source = Source();
     if (source) source->SetSelectedImage1(BitmapOf(image));
 
@@ -111,8 +128,9 @@ void FocusPage::OnArrived() {
         }
     }
     Layout();
+    ShowOutlines();
     if (source) source->SetIsBusy(true);
-    Push();
+    Commit();
 }
 
 void FocusPage::OnLeaving() {
@@ -172,7 +190,7 @@ void FocusPage::OnPointerReleased(ui::PointerRoutedEventArgs&) {
     if (!hasMoved_) return;
     dragMode_ = -1;
     if (auto source = Source()) source->SetIsBusy(true);
-    Push();
+    Commit();
     isPressed_ = false;
     hasMoved_ = false;
 }
@@ -180,10 +198,10 @@ void FocusPage::OnPointerReleased(ui::PointerRoutedEventArgs&) {
 void FocusPage::OnBlurSliderReleased() {
     if (auto source = Source()) source->SetIsBusy(true);
     blurRadius_ = static_cast<int32_t>(std::round(Named<ui::Slider>(sliderName_)->Value()));
-    Push();
+    Commit();
 }
 
-void FocusPage::Push() {
+void FocusPage::PushAndRender() {
     const PixelBuffer& image = AppState::Instance().renderedImage;
     auto picture = Named("selectedImage1");
     const ui::Point pt = Named("lensCenter")->TransformToVisual(picture).TransformPoint({0, 0});
@@ -259,7 +277,7 @@ void FocusPage::OnResizeTimerTick() {
             Geometry g;
             if (!list.empty() && page->GeometryOf(*list.back(), g)) page->ApplyGeometry(g, static_cast<float>(w));
             page->Layout();
-            page->Push();
+            page->Commit();
         });
     });
 }

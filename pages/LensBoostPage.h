@@ -43,8 +43,14 @@ protected:
     virtual void AfterResizeMove(ui::Point, ui::Point) {}
     virtual morvex::OperationPtr MakeRecord(float imageWidth, float imageHeight, float x, float y) = 0;
 
-    // Pushes the record of the page state and renders its preview.
-    void Push();
+    // Renders the preview of the page state's record, then pushes it.
+    void PushAndRender();
+    // The page's push (the lens's or the bands').
+    virtual void Commit() = 0;
+    // The picture and its shadows shown.
+    void ShowImages();
+    // The page's outlines and centre marker shown.
+    virtual void ShowOutlines() = 0;
     // The picture's rectangle in window coordinates.
     ui::Rect PictureOnWindow();
 
@@ -75,9 +81,14 @@ class LensBoostPage : public FocusPage {
 public:
     LensBoostPage();
 
+    void PushLensBoostOperation();
+    void ShowLens();
+
 protected:
     bool GeometryOf(const morvex::IOperation& record, Geometry& g) override;
     void Layout() override { LayoutLens(); }
+    void Commit() override { PushLensBoostOperation(); }
+    void ShowOutlines() override { ShowLens(); }
     int32_t ResizeModeAt(ui::Point p, const ui::PointerRoutedEventArgs& e) override;
     morvex::OperationPtr MakeRecord(float imageWidth, float imageHeight, float x, float y) override;
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Data/AddonsPageDataSource.h"
+#include "app/App.h"
 #include "Data/EffectsPageDataSource.h"
 #include "Data/PicFramesPageDataSource.h"
 #include "app/BridgeWiring.h"
@@ -89,6 +90,9 @@ constexpr ItemHandler<MirrorPage> kItemClicks[] = {
 
 MirrorPage::MirrorPage() {
     InitializeComponent("pages/MirrorPage.xaml");
+    // A relaunch after the process was killed comes back to the stored
+    // composition (the same page number as the collage's).
+    AppSettings::Instance().SetPage(3);
     AppSettings::Instance().Save();
     ComputeWorkArea();
     ComputeCanvasSize();
@@ -127,7 +131,7 @@ MirrorPage::MirrorPage() {
 
 MirrorPage::~MirrorPage() = default;
 
-void MirrorPage::ComputeWorkArea() { ComputeCollageWorkArea(availableWidth_, availableHeight_); }
+void MirrorPage::ComputeWorkArea() { ComputeCollageWorkArea(*this, availableWidth_, availableHeight_); }
 
 void MirrorPage::OpenPanelAt(const std::string& panel, const std::string& anchor) {
     OpenPanel(FindName<ui::UIElement>(anchor), PopupNamed(panel));
@@ -165,6 +169,10 @@ void MirrorPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
 
     auto package = std::dynamic_pointer_cast<CollageOpenPackage>(e.Parameter);
     auto& c = Collage();
+    if (ui::Unbox<std::wstring>(e.Parameter).value_or(L"") == kResumeComposition) {
+        ResumeStoredComposition();
+        return;
+    }
     for (int32_t i = 0; i < 2; ++i) {
         auto cell = FindName<ui::Border>("imageBorder" + std::to_string(i));
         AdoptCellElement(c.slots[i], cell);
@@ -199,6 +207,89 @@ void MirrorPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
     InitializeMirror(package->Files().front());
 }
 
+void MirrorPage::ResumeStoredComposition() {
+    auto stored = LoadComposition(nullptr);
+    auto& c = Collage();
+    std::shared_ptr<platform::StorageFile> files[2];
+    if (stored && stored->kind == CompositionKind::Mirror) {
+        for (int32_t i = 0; i < 2; ++i) {
+            const std::filesystem::path path(stored->slots[i].source);
+            std::error_code ec;
+            if (!path.empty() && std::filesystem::is_regular_file(path, ec))
+                files[i] = std::make_shared<platform::StorageFile>(path, path.parent_path(), true);
+        }
+    }
+    if (!files[0] && !files[1]) {
+        // Nothing to show again: the store goes, and so does the page.
+        ForgetComposition();
+        ReturnToStartPage();
+        return;
+    }
+    resuming_ = true;
+    InitializeMirror(nullptr);
+    TakeStoredSettings(c, stored->settings);
+    for (int32_t i = 0; i < 2; ++i) {
+        auto& slot = c.slots[i];
+        slot.source = files[i];
+        slot.scale = stored->slots[i].scale;
+        slot.panX = stored->slots[i].panX;
+        slot.panY = stored->slots[i].panY;
+    }
+    if (c.fillKind == 2) {
+        if (stored->ownBackground)
+            LoadStoredBackground(c.backgroundImage);
+        else if (!c.backgroundPath.empty())
+            RenderFillLayer(c.backgroundPath);
+    }
+    for (const auto& [name, index] : kRatioButtons)
+        if (index == c.ratioIndex)
+            if (auto tag = FindName<ui::RadioButton>(name)->Tag())
+                FindName<ui::AppBarToggleButton>("Ratio")->SetLabel(ui::ValueTraits<std::wstring>::FromObject(tag));
+    const bool sideBySide = IsSideBySide();
+    FindName<ui::RadioButton>(sideBySide ? "hTemplateRadioButton" : "vTemplateRadioButton")->SetIsChecked(true);
+    for (int32_t k = 0; k < 3; ++k)
+        FindName<ui::Slider>(kBorderSliders[k])
+            ->SetValue(k == 0 ? c.innerBorder : k == 1 ? c.outerBorder : static_cast<double>(c.cornerRadius));
+    SetBusy(true);
+    auto page = std::weak_ptr<MirrorPage>(std::static_pointer_cast<MirrorPage>(SharedThis()));
+    auto dispatcher = platform::CoreDispatcher::Main();
+    (void)platform::ThreadPool::Instance().RunAsync([page, dispatcher, f0 = files[0], f1 = files[1], sideBySide] {
+        auto decoded = std::make_shared<std::array<PixelBuffer, 2>>();
+        const std::shared_ptr<platform::StorageFile> files[2] = {f0, f1};
+        for (int32_t i = 0; i < 2; ++i) {
+            std::pair<int32_t, int32_t> size;
+            if (files[i]) (void)LoadOrientedImageLocked(files[i], kCollagePhotoBound, (*decoded)[i], &size);
+        }
+        (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, decoded, sideBySide] {
+            auto& c = Collage();
+            for (int32_t i = 0; i < 2; ++i) {
+                auto& s = c.slots[i];
+                const PixelBuffer& d = (*decoded)[i];
+                if (!d.pixels || d.width <= 0 || d.height <= 0) {
+                    s.source.reset();
+                    continue;
+                }
+                s.width = d.width;
+                s.height = d.height;
+                s.pixels.assign(d.pixels, d.pixels + static_cast<std::size_t>(s.width) * s.height);
+                if (i == 1) RotateSlotImage(s, sideBySide ? 2 : 3);
+            }
+            auto p = page.lock();
+            if (!p) {
+                ClearCollageBusy();
+                return;
+            }
+            p->RestoreComposition();
+            p->LayoutFrames(true, false, {0, 1});
+            p->SelectCell(c.selectedCell);
+            p->isUnchanged_ = false;
+            p->resuming_ = false;
+            p->SetBusy(false);
+            p->NoteChange();
+        });
+    });
+}
+
 void MirrorPage::RestoreComposition() {
     auto& c = Collage();
     FindName<ui::Border>("colorRect")->SetBackground(std::make_shared<ui::SolidColorBrush>(c.fillColor));
@@ -213,6 +304,7 @@ void MirrorPage::OnNavigatedFrom(ui::NavigationEventArgs&) {
     for (const char* name : kMirrorPanels) PopupNamed(name)->SetIsOpen(false);
     FindName<ui::UIElement>("mainPicframeImage")->SetVisibility(ui::Visibility::Collapsed);
     if (!leavingForEditor_ && !leavingForFinal_) {
+        ForgetComposition();
         (void)ResetCollageSlots();
         for (int32_t i = 0; i < 2; ++i)
             FindName<ui::Border>("imageBorder" + std::to_string(i))->SetBackground(placeholder_);
@@ -254,7 +346,7 @@ void MirrorPage::InitializeMirror(const std::shared_ptr<platform::StorageFile>& 
     FindName<ui::RadioButton>("ratio11RadioButton")->SetIsChecked(true);
     FindName<ui::RadioButton>("hTemplateRadioButton")->SetIsChecked(true);
     isUnchanged_ = true;
-    LoadMirrorPhotos(photo);
+    if (photo) LoadMirrorPhotos(photo);
 }
 
 bool MirrorPage::ApplyTemplate(const std::wstring& text) {
@@ -331,6 +423,7 @@ void MirrorPage::LayoutFrames(bool redrawFill, bool redrawPhotos, const std::vec
         RedrawFrames(c.slots[i], redrawPhotos && isChanged, isChanged);
     }
     if (c.selectedCell != -1) PlaceSelectionRect(c.selectedCell);
+    NoteChange();
 }
 
 void MirrorPage::LoadMirrorPhotos(const std::shared_ptr<platform::StorageFile>& photo) {
@@ -418,6 +511,7 @@ void MirrorPage::ReplaceCellPhoto(int32_t k, const std::wstring& editedName) {
 }
 
 void MirrorPage::SelectCell(int32_t i) {
+    NoteChange();
     auto& c = Collage();
     c.selectedCell = i;
     if (i == -1) {
@@ -441,6 +535,7 @@ void MirrorPage::PlaceSelectionRect(int32_t i) {
 }
 
 void MirrorPage::ManipulateCell(int32_t sender, double dx, double dy, double f) {
+    NoteChange();
     CloseOtherPanels(PopupNamed("currentImageFlyout"));
     auto& c = Collage();
     const bool sideBySide = IsSideBySide();
@@ -469,6 +564,7 @@ void MirrorPage::ManipulateCell(int32_t sender, double dx, double dy, double f) 
 }
 
 void MirrorPage::Zoom(double step) {
+    NoteChange();
     for (int32_t i = 0; i < 2; ++i) {
         auto& slot = Collage().slots[i];
         if (!slot.HasPixels()) continue;

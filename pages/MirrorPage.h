@@ -12,6 +12,7 @@
 #include "app/Common/NavigationArgs.h"
 #include "app/ContinuationManager.h"
 #include "pages/CollagePageSupport.h"
+#include "pages/CompositionStore.h"
 #include "pages/PicFramesPage.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Controls.h"
@@ -97,6 +98,12 @@ private:
     void ComputeWorkArea();
     // Shows the kept composition on this page instance as it was left.
     void RestoreComposition();
+    // Shows the composition a killed run left stored; without one the start page.
+    void ResumeStoredComposition();
+    // The composition changed: it is stored once this pass ends.
+    void NoteChange() {
+        if (!resuming_) NoteCompositionChanged(CompositionKind::Mirror);
+    }
     void SetBusy(bool busy) { SetCollageBusy(*this, busy); }
     void OnWindowSizeChanged();
     void OnPopupClosed(const std::string& name);
@@ -112,6 +119,7 @@ private:
     CanvasGeometry canvas_;
     bool isFillColorTarget_ = false;
     bool isUnchanged_ = true;
+    bool resuming_ = false;
     bool leavingForEditor_ = false, leavingForFinal_ = false;
     std::vector<ui::EventSubscription> visitSubscriptions_;
     std::shared_ptr<ui::ImageBrush> placeholder_;

@@ -60,6 +60,7 @@ void MirrorPage::OnPopupClosed(const std::string& name) {
 }
 
 void MirrorPage::ShowFillLayer() {
+    NoteChange();
     const bool colour = Collage().fillKind == 0;
     FindName<ui::Border>("colorRect")->SetVisibility(colour ? ui::Visibility::Visible : ui::Visibility::Collapsed);
     FindName<ui::Border>("backTextureImage")
@@ -67,12 +68,14 @@ void MirrorPage::ShowFillLayer() {
 }
 
 void MirrorPage::RenderTextureFill() {
+    NoteChange();
     // The previous fill stays when the texture cannot be drawn.
     if (auto brush = TextureFillBrush(Collage(), canvas_.width, canvas_.height))
         FindName<ui::Border>("backTextureImage")->SetBackground(brush);
 }
 
 void MirrorPage::RenderBackgroundFill() {
+    NoteChange();
     auto& c = Collage();
     if (!c.backgroundImage.pixels) return;
     FindName<ui::Border>("backTextureImage")->SetBackground(BrushOfPixels(c.backgroundImage, ui::Stretch::UniformToFill));

@@ -25,6 +25,8 @@ morvex::RotationMatrix Rotation(float degrees) {
 }  // namespace
 
 OrientationPage::OrientationPage() : ToolPage("pages/OrientationPage.xaml") {
+    // The picture keeps clear of the step buttons and the Home and OK row under it.
+    ReserveBottom(48 + 72 - 20);
     for (const char* name : {"animOpenOrientation", "animRotateLeft", "animRotateRight", "animFlipH", "animFlipV"})
         Named<ui::Storyboard>(name)->Completed += [this](const ui::Inspectable&, ui::EventArgs&) {
             OnAnimationCompleted();

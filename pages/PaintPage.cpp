@@ -22,10 +22,7 @@ namespace {
 
 // The brush of a new page.
 BrushStroke FirstBrush() {
-    BrushStroke b;
-    b.brushType = morvex::kBrushFilter;
-    b.effectId = 1;
-    b.level = 0;
+    BrushStroke b = BrushStrokePage::GreyFilterBrush();
     b.color = 0;
     b.brushRadius = 25.0f;
     return b;
@@ -189,6 +186,8 @@ void PaintPage::FinishResize(PixelBuffer base) {
 
 void PaintPage::LayoutPreview(int32_t w, int32_t h) {
     LayoutViewer(w, h);
+    // Eight brush tools over four actions, or all twelve in one row.
+    PlaceToolBar("toolBar", 12 * 56, 2);
     auto lensImage = Named("lensSelectedImage1");
     auto left = Named("lensSelectedImageLeftShadow"), right = Named("lensSelectedImageRightShadow"),
          bottom = Named("lensSelectedImageBottomShadow");

@@ -1,6 +1,7 @@
 // The collage page: its construction and the wiring of its controls.
 #include "pages/PicFramesPage.h"
 
+#include "app/App.h"
 #include "app/Common/AppSettings.h"
 #include "app/MessageBoxes.h"
 #include "app/Navigation.h"
@@ -139,6 +140,7 @@ void PicFramesPage::OnBackgroundFileClick() {
 
 void RegisterPicFramesPage() {
     RegisterPage(PageNames::PicFramesPage, [] { return std::make_shared<PicFramesPage>(); });
+    SetStoredCompositionPage(StoredCompositionPage);
 }
 
 }  // namespace Velmora_

@@ -19,6 +19,7 @@
 #include "platform/ui/Items.h"
 #include "platform/ui/Services.h"
 #include "pages/CollagePageSupport.h"
+#include "pages/CompositionStore.h"
 
 namespace Velmora_ {
 
@@ -189,6 +190,13 @@ private:
     // The selection outline and the free photo's frame on the selected cell.
     void FollowSelection();
     void ApplyBorderSetting(int32_t which, double value);
+    // The composition changed: it is stored once this pass ends.
+    void NoteChange() {
+        if (!resuming_) NoteCompositionChanged(CompositionKind::Collage);
+    }
+    // Shows the composition a killed run left stored; without one a new collage.
+    void ResumeStoredComposition();
+    void ShowResumedPhotos(std::vector<int32_t> loaded);
     void EnterFreeCollage();
     void AfterTemplateGrew();
     void OnWindowSizeChanged();
@@ -210,6 +218,7 @@ private:
     bool colorTarget_ = false;
     bool resettingRatio_ = false;
     bool restoring_ = false;
+    bool resuming_ = false;
     ui::DispatcherTimerPtr blinkTimer_, templateWaitTimer_;
     std::vector<ui::EventSubscription> visitSubscriptions_;
     std::shared_ptr<ui::ImageBrush> placeholder_;

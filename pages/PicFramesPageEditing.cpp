@@ -243,6 +243,7 @@ void PicFramesPage::ShowSelection(int32_t id) {
 }
 
 void PicFramesPage::UpdateCurrentFrameBorder() {
+    NoteChange();
     auto& c = Collage();
     if (!c.isFreeCollage) return;
     auto frame = FindName<ui::UIElement>("currentFrameBorder");
@@ -296,6 +297,7 @@ void PicFramesPage::ShowCellMenu(const ui::UIElementPtr&, const ui::PopupPtr& po
 }
 
 void PicFramesPage::ChangeSelectedScale(double step) {
+    NoteChange();
     auto& c = Collage();
     if (c.selectedCell < 0 || c.selectedCell >= kCollageSlotCount) return;
     auto& slot = c.slots[c.selectedCell];

@@ -147,7 +147,7 @@ CollageLayout ComputeCollageLayout(const PicFramesTemplate& layout, int32_t W, i
     return out;
 }
 
-void PicFramesPage::ComputeWorkArea() { ComputeCollageWorkArea(availableWidth_, availableHeight_); }
+void PicFramesPage::ComputeWorkArea() { ComputeCollageWorkArea(*this, availableWidth_, availableHeight_); }
 
 std::shared_ptr<ui::Border> PicFramesPage::ImageBorderAt(int32_t i) {
     return FindName<ui::Border>("imageBorder" + std::to_string(i));
@@ -205,6 +205,7 @@ void PicFramesPage::ComputeCanvasSize() {
 void PicFramesPage::LayoutFrames(bool redrawFill, bool redrawPhotos, const std::vector<int32_t>& changed) {
     auto& c = Collage();
     if (!c.slots[0].element) return;
+    NoteChange();
     ComputeCanvasSize();
     const int32_t W = canvas_.width, H = canvas_.height;
     const CollageLayout layout = ComputeCollageLayout(c.layout, W, H, c.innerBorder, c.outerBorder);
@@ -236,6 +237,7 @@ void PicFramesPage::LayoutFrames(bool redrawFill, bool redrawPhotos, const std::
 }
 
 void PicFramesPage::UpdateFillLayers() {
+    NoteChange();
     const bool colour = Collage().fillKind == 0;
     FindName<ui::Border>("colorRect")->SetVisibility(colour ? ui::Visibility::Visible : ui::Visibility::Collapsed);
     FindName<ui::Border>("backTextureImage")

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Data/AddonsPageDataSource.h"
+#include "app/App.h"
 #include "Data/EffectsPageDataSource.h"
 #include "app/BridgeWiring.h"
 #include "app/Common/AppSettings.h"
@@ -66,6 +67,10 @@ void PicFramesPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
 
     package_ = std::dynamic_pointer_cast<CollageOpenPackage>(e.Parameter);
     auto& c = Collage();
+    if (ui::Unbox<std::wstring>(e.Parameter).value_or(L"") == kResumeComposition) {
+        ResumeStoredComposition();
+        return;
+    }
     if (!package_) {
         NewCollage();
         return;
@@ -98,6 +103,119 @@ void PicFramesPage::OnNavigatedTo(ui::NavigationEventArgs& e) {
         else
             AddPhotos(package_->Files().front());
     }
+}
+
+void PicFramesPage::ResumeStoredComposition() {
+    std::string reason;
+    auto stored = LoadComposition(&reason);
+    if (!stored || stored->kind != CompositionKind::Collage) {
+        // A store that cannot be read is dropped: the page starts afresh.
+        ForgetComposition();
+        NewCollage();
+        return;
+    }
+    auto& c = Collage();
+    resuming_ = true;
+    ResetSlots(true);
+    TakeStoredSettings(c, stored->settings);
+    for (int32_t i = 0; i < kCollageSlotCount; ++i) {
+        const StoredSlot& s = stored->slots[i];
+        if (s.source.empty()) continue;
+        const std::filesystem::path path(s.source);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) continue;
+        auto& slot = c.slots[i];
+        slot.source = std::make_shared<platform::StorageFile>(path, path.parent_path(), true);
+        slot.scale = s.scale;
+        slot.panX = s.panX;
+        slot.panY = s.panY;
+        slot.rotation = s.rotation;
+        if (c.isFreeCollage) {
+            auto cell = ImageBorderAt(i);
+            cell->SetCanvasLeft(s.left);
+            cell->SetCanvasTop(s.top);
+            cell->SetWidth(s.width);
+            cell->SetHeight(s.height);
+            cell->SetCanvasZIndex(s.z);
+        }
+    }
+    if (c.fillKind == 2) {
+        if (stored->ownBackground)
+            LoadStoredBackground(c.backgroundImage);
+        else if (!c.backgroundPath.empty())
+            RenderFillLayer(c.backgroundPath);
+    }
+    isUnchanged_ = false;
+    SetBusy(true);
+    std::vector<std::pair<int32_t, std::shared_ptr<platform::StorageFile>>> jobs;
+    for (int32_t i = 0; i < kCollageSlotCount; ++i)
+        if (c.slots[i].source) jobs.emplace_back(i, std::static_pointer_cast<platform::StorageFile>(c.slots[i].source));
+    auto page = std::weak_ptr<PicFramesPage>(std::static_pointer_cast<PicFramesPage>(SharedThis()));
+    auto dispatcher = platform::CoreDispatcher::Main();
+    (void)platform::ThreadPool::Instance().RunAsync([page, dispatcher, jobs] {
+        auto decoded = std::make_shared<std::vector<std::pair<int32_t, PixelBuffer>>>();
+        for (const auto& [slot, file] : jobs) {
+            PixelBuffer pixels;
+            std::pair<int32_t, int32_t> size;
+            if (LoadOrientedImageLocked(file, kCollagePhotoBound, pixels, &size) && pixels.pixels && pixels.width > 0 &&
+                pixels.height > 0)
+                decoded->emplace_back(slot, std::move(pixels));
+        }
+        (void)dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [page, decoded, jobs] {
+            auto& c = Collage();
+            std::vector<int32_t> loaded;
+            for (auto& [i, pixels] : *decoded) {
+                auto& s = c.slots[i];
+                s.width = pixels.width;
+                s.height = pixels.height;
+                s.pixels.assign(pixels.pixels, pixels.pixels + static_cast<std::size_t>(s.width) * s.height);
+                loaded.push_back(i);
+            }
+            // A photo that is gone leaves its cell empty.
+            for (const auto& [i, file] : jobs)
+                if (std::find(loaded.begin(), loaded.end(), i) == loaded.end()) c.slots[i].source.reset();
+            auto p = page.lock();
+            if (!p) {
+                ClearCollageBusy();
+                return;
+            }
+            p->ShowResumedPhotos(std::move(loaded));
+        });
+    });
+}
+
+void PicFramesPage::ShowResumedPhotos(std::vector<int32_t> loaded) {
+    auto& c = Collage();
+    if (c.isFreeCollage) {
+        // Each photo lies in its stored box, tilted and zoomed as it was.
+        const double r = c.cornerRadius;
+        for (int32_t i : loaded) {
+            auto& slot = c.slots[i];
+            auto cell = ImageBorderAt(i);
+            cell->SetBorderThickness(ui::Thickness(c.innerBorder));
+            cell->SetCornerRadius(ui::CornerRadius{r, r, r, r});
+            auto brush = MakePhotoBrush(slot);
+            auto t = std::make_shared<ui::CompositeTransform>();
+            t->ScaleX = t->ScaleY = slot.scale;
+            t->CenterX = cell->Width() / 2;
+            t->CenterY = cell->Height() / 2;
+            if (brush) brush->transform = t;
+            cell->SetBackground(brush);
+            auto rt = std::make_shared<ui::CompositeTransform>();
+            rt->CenterX = cell->Width() / 2;
+            rt->CenterY = cell->Height() / 2;
+            rt->Rotation = slot.rotation;
+            cell->SetRenderTransform(rt);
+            cell->SetVisibility(ui::Visibility::Visible);
+        }
+    } else {
+        // Each photo keeps its stored zoom and pan.
+        LayoutFrames(true, false, loaded);
+    }
+    RestoreArrangement();
+    resuming_ = false;
+    SetBusy(false);
+    NoteChange();
 }
 
 void PicFramesPage::RestoreArrangement() {
@@ -159,6 +277,7 @@ void PicFramesPage::OnNavigatedFrom(ui::NavigationEventArgs&) {
     main->SetVisibility(ui::Visibility::Collapsed);
     main->SetOpacity(1.0);
     if (!leavingForEditor_ && !leavingForFinal_ && !leavingForCamera_) {
+        ForgetComposition();
         (void)ResetCollageSlots();
         for (int32_t i = 0; i < kCollageSlotCount; ++i) ImageBorderAt(i)->SetBackground(placeholder_);
     }

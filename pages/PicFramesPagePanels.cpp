@@ -34,6 +34,7 @@ void PicFramesPage::PlaceCanvas(int32_t W, int32_t H) {
 }
 
 void PicFramesPage::UpdateFreeOuterFrame() {
+    NoteChange();
     auto& c = Collage();
     auto outer = FindName<ui::Border>("externalBorderRect");
     const int32_t W = canvas_.width, H = canvas_.height;
@@ -187,12 +188,14 @@ void PicFramesPage::OnColorItemClick(const ui::Inspectable& item) {
 }
 
 void PicFramesPage::RedrawTextureFill() {
+    NoteChange();
     // The previous fill stays when the texture cannot be drawn.
     if (auto brush = TextureFillBrush(Collage(), canvas_.width, canvas_.height))
         FindName<ui::Border>("backTextureImage")->SetBackground(brush);
 }
 
 void PicFramesPage::RedrawBackgroundFill() {
+    NoteChange();
     auto& c = Collage();
     if (!c.backgroundImage.pixels || canvas_.width <= 0 || canvas_.height <= 0) return;
     const float inset = c.isFreeCollage ? static_cast<float>(c.innerBorder) : 0.0f;

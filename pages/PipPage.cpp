@@ -19,7 +19,15 @@ morvex::OperationPtr PipPage::DesignOperation() {
     return morvex::CPip::Make(p);
 }
 
-morvex::OperationPtr PipPage::MakeOperation() {
+void PipPage::BindPipCatalog() {
+    if (Args().ToolId == morvex::kOpPip) BindGroups(Source()->AllPip());
+}
+
+void PipPage::OnPipItemClick(const ui::Inspectable& item) { PickDesign(item); }
+
+void PipPage::PushPipOperation() { PushRecord(MakePipOperation()); }
+
+morvex::OperationPtr PipPage::MakePipOperation() {
     if (Args().ToolId != morvex::kOpPip) return morvex::CPip::Make({});
     const BoxState b = CurrentBox();
     morvex::PipParams p;

@@ -208,9 +208,11 @@ bool PlacedItemPage::TurnShadowOn(double ox, double oy, bool placeLamp) {
 }
 
 void PlacedItemPage::CentreNewItem() {
-    auto box = Named(boxName_), viewer = Named("scrollViewer"), lamp = Named("lamp");
-    const PlacedBox b{Left(viewer) + (viewer->Width() - box->Width()) * 0.5,
-                      Top(viewer) + (viewer->Height() - box->Height()) * 0.5, box->Width(), box->Height(), 0};
+    // On the picture, which may be smaller than its viewer.
+    auto box = Named(boxName_), image = Named("selectedImage1"), lamp = Named("lamp");
+    const ui::Point at = ImageOrigin();
+    const PlacedBox b{at.X + (image->Width() - box->Width()) * 0.5, at.Y + (image->Height() - box->Height()) * 0.5,
+                      box->Width(), box->Height(), 0};
     SetItemBox(b);
     SetLeft(lamp, b.left - lamp->Width() - 20);
     SetTop(lamp, b.top - lamp->Height() - 20);
@@ -274,6 +276,46 @@ void PlacedItemPage::PlaceOverAnchor(const std::shared_ptr<ui::Popup>& popup, co
     if (left < 0) left = 0;
     if (left + pw > W) left = W - pw;
     SetLeft(popup, left);
+}
+
+void PlacedItemPage::PlaceViewer() {
+    const FitArea& fit = GetFitArea();
+    if (fit.width <= 0 || fit.height <= 0) return;
+    auto viewer = Named("scrollViewer");
+    SetLeft(viewer, fit.left - 17);
+    SetTop(viewer, fit.top - 20);
+    viewer->SetWidth(fit.width + 34);
+    viewer->SetHeight(fit.height + 40);
+}
+
+void PlacedItemPage::PlaceBars(const char* controls) {
+    auto window = ui::Window::Peek();
+    if (!window) return;
+    const double W = window->Bounds().Width, H = window->Bounds().Height;
+    // The tools over the home and OK row, both along the window's bottom.
+    auto tools = Named(controls);
+    SetLeft(tools, 0);
+    SetTop(tools, H - 160);
+    tools->SetWidth(W);
+    auto home = Named("homeButton"), ok = Named("okButton");
+    SetLeft(home, 20);
+    SetTop(home, H - 60);
+    SetLeft(ok, W - 20 - ok->Width());
+    SetTop(ok, H - 60);
+}
+
+void PlacedItemPage::ClipToPicture(const std::string& name, const PlacedBox& frame) {
+    auto image = Named("selectedImage1");
+    const ui::Point origin = ImageOrigin();
+    auto clip = std::make_shared<ui::RectangleGeometry>();
+    clip->rect = ui::Rect{origin.X - frame.left, origin.Y - frame.top, image->Width(), image->Height()};
+    // The element turns about its centre: the picture's rectangle turns back.
+    auto t = std::make_shared<ui::CompositeTransform>();
+    t->CenterX = frame.width * 0.5;
+    t->CenterY = frame.height * 0.5;
+    t->Rotation = -frame.rotation;
+    clip->transform = t;
+    Named(name)->SetClip(clip);
 }
 
 void PlacedItemPage::SetViewSource(const char* name, const ui::Inspectable& source) {

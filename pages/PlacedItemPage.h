@@ -101,7 +101,7 @@ protected:
     // Turns the shadow on (false when it was on); with placeLamp the lamp is
     // centred on the picture's centre moved by (ox, oy).
     bool TurnShadowOn(double ox, double oy, bool placeLamp);
-    // A new item: the box centred in the picture's viewer at angle 0, the lamp above-left of it.
+    // A new item: the box centred on the picture at angle 0, the lamp above-left of it.
     void CentreNewItem();
     // The lamp put where it casts the stored shadow onto the box.
     void LampFromShadow(const ui::Point& origin, const PlacedBox& box, double e, const morvex::ShadowParams& s);
@@ -113,6 +113,13 @@ protected:
     static std::pair<double, double> PopupSize(const std::shared_ptr<ui::Popup>& popup);
     // Over the anchor (clamped to the window), or centred without one.
     void PlaceOverAnchor(const std::shared_ptr<ui::Popup>& popup, const ui::UIElementPtr& anchor);
+    // The picture's scroll viewer over the fit area (the picture at its offset inside).
+    void PlaceViewer();
+    // What the element shows is cut to the picture; frame is the element's
+    // unrotated rectangle on the canvas and its turn about its centre.
+    void ClipToPicture(const std::string& name, const PlacedBox& frame);
+    // The tool bar and the home and OK buttons along the window's bottom.
+    void PlaceBars(const char* controls);
     void SetViewSource(const char* name, const ui::Inspectable& source);
     void BeginStoryboard(const char* name, const char* slide = nullptr, double from = 0);
     void OnHandleDelta(BoxManipulator::Handle h, const ui::ManipulationDelta& d);

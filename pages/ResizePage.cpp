@@ -16,14 +16,15 @@ int32_t Round(double v) { return static_cast<int32_t>(morvex::RoundHalfAway(v));
 }  // namespace
 
 ResizePage::ResizePage() : ToolPage("pages/ResizePage.xaml") {
+    // The picture keeps clear of the size text, the slider, the boxes and the Home and OK row under it.
+    ReserveBottom(24 + 56 + 44 + 72 - 20);
     Named<ui::Slider>("scaleSlider")->ValueChanged +=
         [this](const ui::Inspectable&, ui::RangeBaseValueChangedEventArgs&) { OnScaleChanged(); };
-    for (bool width : {true, false}) {
-        auto box = Named<ui::TextBox>(width ? "resizeWidth" : "resizeHeight");
-        box->TextChanged += [this, width](const ui::Inspectable&, ui::TextChangedEventArgs&) { OnSizeChanged(width); };
-        box->GotFocus += [this](const ui::Inspectable&, ui::RoutedEventArgs&) {
-            Named<ui::Slider>("scaleSlider")->SetValue(0);
-        };
+    auto widthBox = Named<ui::TextBox>("resizeWidth"), heightBox = Named<ui::TextBox>("resizeHeight");
+    widthBox->TextChanged += [this](const ui::Inspectable&, ui::TextChangedEventArgs&) { OnWidthChanged(); };
+    heightBox->TextChanged += [this](const ui::Inspectable&, ui::TextChangedEventArgs&) { OnHeightChanged(); };
+    for (const auto& box : {widthBox, heightBox}) {
+        box->GotFocus += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnSizeBoxGotFocus(); };
         box->LostFocus += [](const ui::Inspectable&, ui::RoutedEventArgs&) {};
     }
     Named<ui::Button>("applyButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { StandardOk(); };
@@ -60,46 +61,75 @@ void ResizePage::OnLayoutChanged() {
     LayoutImage(w, h);
 }
 
+namespace {
+
+// The divisor of the base size at a slider step (1 for full size).
+int32_t StepDivisor(int32_t step) {
+    switch (step) {
+        case 1: return 6;
+        case 2: return 4;
+        case 3: return 3;
+        case 4: return 2;
+        default: return 1;
+    }
+}
+
+}  // namespace
+
 void ResizePage::ApplyScaleToTextBoxes() {
     const int32_t step = static_cast<int32_t>(Named<ui::Slider>("scaleSlider")->Value());
     if (step == 0) return;
-    int32_t divisor = 1;
-    switch (step) {
-        case 1: divisor = 6; break;
-        case 2: divisor = 4; break;
-        case 3: divisor = 3; break;
-        case 4: divisor = 2; break;
-        default: divisor = 1; break;
-    }
+    const int32_t divisor = StepDivisor(step);
     Named<ui::TextBox>("resizeWidth")->SetText(morvex::IntToPlatformString(Round(double(baseWidth_) / divisor)));
     Named<ui::TextBox>("resizeHeight")->SetText(morvex::IntToPlatformString(Round(double(baseHeight_) / divisor)));
 }
+
+void ResizePage::OnSizeBoxGotFocus() { Named<ui::Slider>("scaleSlider")->SetValue(0); }
 
 void ResizePage::OnScaleChanged() {
     ApplyScaleToTextBoxes();
     if (Named("applyButton")->IsEnabled()) CommitScale();
 }
 
+void ResizePage::OnWidthChanged() { OnSizeChanged(true); }
+
+void ResizePage::OnHeightChanged() { OnSizeChanged(false); }
+
 void ResizePage::OnSizeChanged(bool width) {
     auto box = Named<ui::TextBox>(width ? "resizeWidth" : "resizeHeight");
     auto other = Named<ui::TextBox>(width ? "resizeHeight" : "resizeWidth");
     const int32_t base = width ? baseWidth_ : baseHeight_, otherBase = width ? baseHeight_ : baseWidth_;
+    const bool typing = box->FocusState() != ui::FocusState::Unfocused;
     bool valid = IsNumberText(box->Text()), otherOk = true;
+    int32_t typed = 0;
     if (valid) {
-        const int32_t v = TypedValue(box->Text());
-        if (v < 10 || v > base) {
+        typed = TypedValue(box->Text());
+        if (typed < 10 || typed > base) {
             valid = false;
         } else {
-            const int32_t o = Round(v * (static_cast<double>(otherBase) / base));
+            const int32_t o = Round(typed * (static_cast<double>(otherBase) / base));
             if (o < 10) otherOk = false;
             const std::wstring text = morvex::IntToPlatformString(o);
-            if (box->FocusState() != ui::FocusState::Unfocused && other->Text() != text) other->SetText(text);
+            if (typing && other->Text() != text) other->SetText(text);
         }
     }
     auto apply = Named("applyButton");
     apply->SetIsEnabled(valid && otherOk);
-    box->SetBackground(AppBrush(valid ? "cropBoxEnteredColor" : "textBoxErrorColor"));
+    // The field keeps its dark look and light text; a refused value marks its edge.
+    box->SetForeground(AppBrush("cropBoxEnteredColor"));
+    box->SetBorderBrush(valid ? nullptr : AppBrush("textBoxErrorColor"));
+    if (typing && valid && otherOk) FollowTypedSize(typed, base);
     if (apply->IsEnabled()) CommitScale();
+}
+
+void ResizePage::FollowTypedSize(int32_t typed, int32_t base) {
+    // A typed size that is one of the steps' fractions moves the slider there;
+    // any other is the custom step.
+    int32_t step = 0;
+    for (int32_t s = 1; s <= 5; ++s)
+        if (Round(double(base) / StepDivisor(s)) == typed) step = s;
+    auto slider = Named<ui::Slider>("scaleSlider");
+    if (static_cast<int32_t>(slider->Value()) != step) slider->SetValue(step);
 }
 
 void ResizePage::CommitScale() {

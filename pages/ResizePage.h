@@ -21,7 +21,11 @@ protected:
 
 private:
     void OnScaleChanged();
+    void OnWidthChanged();
+    void OnHeightChanged();
+    void OnSizeBoxGotFocus();
     void OnSizeChanged(bool width);
+    void FollowTypedSize(int32_t typed, int32_t base);
 
     int32_t baseWidth_ = 0, baseHeight_ = 0;
 };

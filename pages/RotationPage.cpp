@@ -15,6 +15,8 @@ constexpr float kPi = 3.14159265358979323846f;
 }  // namespace
 
 RotationPage::RotationPage() : ToolPage("pages/RotationPage.xaml") {
+    // The picture keeps clear of the slider and the Home and OK row under it.
+    ReserveBottom(56 + 72 - 20);
     Named<ui::Slider>("freeRotateSlider")->ValueChanged +=
         [this](const ui::Inspectable&, ui::RangeBaseValueChangedEventArgs& e) { OnFreeRotateChanged(e.NewValue); };
     Named<ui::Storyboard>("animOpenRotation")->Completed += [this](const ui::Inspectable&, ui::EventArgs&) {

@@ -121,7 +121,7 @@ void StickerPage::OnArrived() {
                              });
     }
     arrived_ = true;
-    CommitSticker();
+    Commit();
     if (Stickers()->Invert()) EnableInvert();
     else DisableInvert();
     Named<ui::ToggleButton>("Stickers")->SetIsChecked(true);
@@ -160,6 +160,14 @@ void StickerPage::RestoreFromItem(const morvex::StickerItem& item, double e, boo
     PlaceShadowFromLamp();
     RenderShadowPreview();
     RenderFillPreview();
+    ClipSticker();
+}
+
+void StickerPage::ClipSticker() {
+    ClipToPicture("ShapeFill", ItemBox());
+    auto shadow = Named("ShapeShadow");
+    ClipToPicture("ShapeShadow",
+                  {Left(shadow), Top(shadow), shadow->Width(), shadow->Height(), TransformOf("ShapeShadow")->Rotation});
 }
 
 void StickerPage::CommitSticker() {
@@ -188,14 +196,8 @@ void StickerPage::LayoutItemImage(int32_t w, int32_t h) {
         e->SetHeight(h);
         e->SetMargin({17, 10, 0, 0});
     }
-    const FitArea& fit = GetFitArea();
-    if (fit.width > 0 && fit.height > 0) {
-        auto viewer = Named("scrollViewer");
-        SetLeft(viewer, fit.left - 17);
-        SetTop(viewer, fit.top - 20);
-        viewer->SetWidth(fit.width + 34);
-        viewer->SetHeight(fit.height + 40);
-    }
+    PlaceViewer();
+    PlaceBars("stickerControls");
 }
 
 void StickerPage::ReplaceFromNewest(int32_t shownWidth) {

@@ -73,7 +73,10 @@ protected:
     void OnResuming() override { InvalidateImages(); }
 
     Data::PlacedItemSettings& Look() override;
-    void Commit() override { CommitSticker(); }
+    void Commit() override {
+        ClipSticker();
+        CommitSticker();
+    }
     void LayoutItemImage(int32_t w, int32_t h) override;
     void ReplaceFromNewest(int32_t shownWidth) override;
     void OnBoxResized() override { ScheduleRefresh(); }
@@ -84,6 +87,8 @@ protected:
 private:
     static std::shared_ptr<Data::StickerPageDataSource> Stickers();
     void PlaceNewSticker();
+    // The shape and its shadow are shown inside the picture only, as they are drawn into it.
+    void ClipSticker();
     // Applies the sticker item with the scale factor; restores the look when full.
     void RestoreFromItem(const morvex::StickerItem& s, double scale, bool full, bool scaleBlur);
     // After the box changed its size: the handles, the shadow and both previews.

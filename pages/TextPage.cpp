@@ -102,6 +102,7 @@ Data::PlacedItemSettings& TextPage::Look() { return *Text(); }
 
 void TextPage::Redraw(const std::function<void()>& change) {
     change();
+    FitBoxToText();
     RenderShadowPreview();
     CommitText();
 }
@@ -132,6 +133,8 @@ void TextPage::OnArrived() {
 
 void TextPage::PlaceNewText() {
     CentreNewItem();
+    UpdateLayout();
+    FitBoxToText();
     ShowShadowState(Text()->ShadowIsEnabled());
     PlaceHandles();
     PlaceShadowFromLamp();

@@ -61,7 +61,11 @@ protected:
 
     Data::PlacedItemSettings& Look() override;
     void Commit() override { CommitText(); }
-    void LayoutItemImage(int32_t w, int32_t h) override { LayoutImage(w, h); }
+    void LayoutItemImage(int32_t w, int32_t h) override {
+        LayoutImage(w, h);
+        PlaceViewer();
+        PlaceBars("textControls");
+    }
     void ReplaceFromNewest(int32_t shownWidth) override;
     void OnBoxResized() override { RenderShadowPreview(); }
     void OnFlyoutsClosed(const std::string& keep) override;
@@ -76,6 +80,8 @@ private:
     // The entry, size, bold, italic, flip and alignment controls as the text has them.
     void ShowTextControls();
     void OnTextChangedByUser();
+    // The box made large enough for its whole text (never smaller).
+    void FitBoxToText();
     void OnColorPicked(int32_t index);
     void OnFontPicked(const ui::Inspectable& item);
     void OnTextureGroupPicked(const ui::Inspectable& item);

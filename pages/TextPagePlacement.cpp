@@ -1,5 +1,8 @@
 // The text's box and what it shows: the typed text and its entry; moving,
 // scaling, turning and stretching are the frame's (PlacedItemPage).
+#include <algorithm>
+#include <cmath>
+
 #include "Data/TextPageDataSource.h"
 #include "pages/TextPage.h"
 
@@ -12,8 +15,26 @@ void TextPage::OpenTextEditor() {
 
 void TextPage::OnTextChangedByUser() {
     Text()->SetTextString(Named<ui::TextBox>("userText")->Text());
+    FitBoxToText();
     RenderShadowPreview();
     CommitText();
+}
+
+void TextPage::FitBoxToText() {
+    auto shown = Named("TextBox");
+    shown->Measure({ui::kInfinity, ui::kInfinity});
+    const ui::Size need = shown->DesiredSize();
+    PlacedBox box = ItemBox();
+    if (!(need.Width > box.width) && !(need.Height > box.height)) return;
+    // The box grows about its centre until the whole text shows.
+    const double w = std::max(box.width, std::ceil(need.Width)), h = std::max(box.height, std::ceil(need.Height));
+    box.left -= (w - box.width) * 0.5;
+    box.top -= (h - box.height) * 0.5;
+    box.width = w;
+    box.height = h;
+    SetItemBox(box);
+    PlaceHandles();
+    PlaceShadowFromLamp();
 }
 
 void TextPage::ShowTextControls() {

@@ -1,5 +1,7 @@
 // The text's styling panels: fonts and font packs, colours and
 // transparencies, attributes, textures, and where each panel opens.
+#include <algorithm>
+
 #include "Data/BrushDataSource.h"
 #include "Data/TextPageDataSource.h"
 #include "app/UiAccessors.h"
@@ -9,6 +11,12 @@
 namespace Velmora_ {
 
 using namespace placed;
+
+namespace {
+
+constexpr int32_t kFontsPanelHeight = 220;
+
+}  // namespace
 
 void TextPage::OpenFillTools() {
     colorTarget_ = 0;
@@ -69,6 +77,7 @@ void TextPage::OnFontPicked(const ui::Inspectable& picked) {
     auto item = std::dynamic_pointer_cast<Data::TextPageDataItem>(picked);
     if (!item) return;
     TakeFont(*item);
+    FitBoxToText();
     RenderShadowPreview();
     ClosePopup("fontsFlyout");
     CommitText();
@@ -78,6 +87,7 @@ void TextPage::OnFontSelected(const std::shared_ptr<ui::ListViewBase>& list) {
     auto item = list ? std::dynamic_pointer_cast<Data::TextPageDataItem>(list->SelectedItem()) : nullptr;
     if (!item) return;
     TakeFont(*item);
+    FitBoxToText();
     RenderShadowPreview();
     CommitText();
 }
@@ -159,13 +169,14 @@ void TextPage::OpenTexturesPanel() {
 
 void TextPage::OpenFlyout(const std::string& name) {
     auto window = ui::Window::Peek();
-    const double W = window ? window->Bounds().Width : 0, H = window ? window->Bounds().Height : 0;
+    const double W = window ? window->Bounds().Width : 0;
     if (name == "fontsFlyout") {
-        // The font groups and the chosen group's fonts, slid in from half the window's width.
-        const int32_t hw = static_cast<int32_t>(W * 0.5), fh = static_cast<int32_t>(H - 180);
-        SizeElement("fontsFlyout", 339, fh);
-        SizeElement("fontGroupsGridView", 135, fh - 4);
-        SizeElement("fontGridView", 200, fh - 4);
+        // The font groups and the chosen group's fonts in a band as wide as
+        // the window, slid in from half its width; the text stays in view.
+        const int32_t hw = static_cast<int32_t>(W * 0.5), w = static_cast<int32_t>(W);
+        SizeElement("fontsFlyout", w, kFontsPanelHeight);
+        SizeElement("fontGroupsGridView", 135, kFontsPanelHeight - 4);
+        SizeElement("fontGridView", std::max(0, w - 139), kFontsPanelHeight - 4);
         PlaceFlyout(Named("Fonts"), name);
         BeginStoryboard("animOpenFont", "animOpenFontFrom", -hw);
     } else if (name == "colorsFlyout") {
@@ -196,7 +207,13 @@ void TextPage::PlaceFlyout(const ui::UIElementPtr& anchor, const std::string& na
         if (name == "colorsFlyout") {
             SetLeft(popup, 0);
             SetTop(popup, H - ph - Named("textControls")->Height());
-        } else if (name == "fontsFlyout" || name == "texturesFlyout") {
+        } else if (name == "fontsFlyout") {
+            // Over the tool bar, or at the window's top when the text lies in that band.
+            SetLeft(popup, 0);
+            const double top = GetElementBounds(Named("textControls")).Y - ph;
+            const ui::Rect text = GetElementBounds(Named("textTool"));
+            SetTop(popup, text.Y + text.Height > top && text.Y < top + ph ? 0 : top);
+        } else if (name == "texturesFlyout") {
             SetLeft(popup, 0);
         } else if (name == "textEditorFlyout") {
             SetLeft(popup, W * 0.5 - pw * 0.5);

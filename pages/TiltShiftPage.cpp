@@ -83,4 +83,12 @@ void TiltShiftPage::LayoutFocusBand() {
     }
 }
 
+void TiltShiftPage::CommitTiltShift() { PushAndRender(); }
+
+void TiltShiftPage::ShowBands() {
+    for (const char* name : {"lensExternalRectB", "lensExternalRectW", "lensInternalRectB", "lensInternalRectW",
+                             "lensCenter"})
+        Named(name)->SetVisibility(ui::Visibility::Visible);
+}
+
 }  // namespace Velmora_

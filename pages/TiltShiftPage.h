@@ -11,6 +11,8 @@ public:
     TiltShiftPage();
 
     float Angle() const { return angle_; }
+    void CommitTiltShift();
+    void ShowBands();
     // Whether the inner band lies under a point of rootGrid.
     bool IsOnInternalBand(ui::Point p);
 
@@ -18,6 +20,8 @@ protected:
     bool GeometryOf(const morvex::IOperation& record, Geometry& g) override;
     void ReadExtra(const morvex::IOperation& record) override;
     void Layout() override { LayoutFocusBand(); }
+    void Commit() override { CommitTiltShift(); }
+    void ShowOutlines() override { ShowBands(); }
     int32_t ResizeModeAt(ui::Point p, const ui::PointerRoutedEventArgs& e) override;
     void AfterResizeMove(ui::Point p, ui::Point last) override { TurnBands(p, last); }
     morvex::OperationPtr MakeRecord(float imageWidth, float imageHeight, float x, float y) override;

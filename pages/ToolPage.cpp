@@ -199,11 +199,18 @@ void ToolPage::OnCompleteHandlerBase::OnComplete() {
                          });
 }
 
+namespace {
+
+// The popups that cover the window: fitted to it when they open and when it changes size.
+constexpr const char* kFittedPopups[] = {"inProgPage", "messageSave", "messageCheckInternetAccess"};
+
+}  // namespace
+
 ToolPage::ToolPage(const std::string& markupPath) {
     InitializeComponent(markupPath);
     historySnapshot_.Assign(AppState::Instance().history);
-    for (const char* name : {"inProgPage", "messageSave"}) {
-        auto popup = FindName<ui::Popup>(name);
+    for (const char* name : kFittedPopups) {
+        auto popup = std::dynamic_pointer_cast<ui::Popup>(FindObject(name));
         if (!popup) continue;
         const std::string window = std::string(name) + "Window";
         popup->Opened += [this, window](const ui::Inspectable&, ui::EventArgs&) {
@@ -211,10 +218,12 @@ ToolPage::ToolPage(const std::string& markupPath) {
         };
     }
     if (auto popup = FindName<ui::Popup>("messageSave"))
-        popup->Closed += [this](const ui::Inspectable&, ui::EventArgs&) {
-            auto box = FindName<MessageSave>("messageSaveWindow");
-            if (box && !box->GetResult()) OnMessageSaveDeclined();
-        };
+        popup->Closed += [this](const ui::Inspectable&, ui::EventArgs&) { OnMessageSaveClosed(); };
+}
+
+void ToolPage::OnMessageSaveClosed() {
+    auto box = FindName<MessageSave>("messageSaveWindow");
+    if (box && !box->GetResult()) OnMessageSaveDeclined();
 }
 
 ToolPage::~ToolPage() {
@@ -330,8 +339,8 @@ void ToolPage::ComputeFitArea() {
     const ui::Rect bounds = window ? window->Bounds() : ui::Rect{};
     fitArea_.left = 20;
     fitArea_.top = 20;
-    fitArea_.width = static_cast<int32_t>(bounds.Width - 40);
-    fitArea_.height = static_cast<int32_t>(bounds.Height - 40);
+    fitArea_.width = static_cast<int32_t>(bounds.Width - 40) - reservedRight_;
+    fitArea_.height = static_cast<int32_t>(bounds.Height - 40) - reservedBottom_;
 }
 
 void ToolPage::FitPicture(int32_t w, int32_t h, int32_t& outW, int32_t& outH) const {
@@ -362,8 +371,8 @@ void ToolPage::LayoutImage(int32_t w, int32_t h) {
 }
 
 void ToolPage::RefitOpenPopups() {
-    for (const char* name : {"inProgPage", "messageSave"}) {
-        auto popup = FindName<ui::Popup>(name);
+    for (const char* name : kFittedPopups) {
+        auto popup = std::dynamic_pointer_cast<ui::Popup>(FindObject(name));
         if (!popup || !popup->IsOpen()) continue;
         if (auto w = FindName(std::string(name) + "Window")) FitControlToWindow(*w);
     }
@@ -451,8 +460,6 @@ std::pair<int32_t, int32_t> ToolPage::BeginResizeRework(ui::DispatcherTimer& tim
     timer.Stop();
     timer.Start();
     if (auto source = Source()) source->SetIsBusy(true);
-    if (auto popup = FindName<ui::Popup>("messageCheckInternetAccess"); popup && popup->IsOpen())
-        if (auto window = FindName("messageCheckInternetAccessWindow")) FitControlToWindow(*window);
     const auto& state = AppState::Instance();
     std::pair<int32_t, int32_t> size{state.sourceImage.width, state.sourceImage.height};
     ComputeHistoryResultSize(state.history, size);

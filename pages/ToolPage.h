@@ -129,7 +129,8 @@ protected:
     virtual void OnLayoutChanged() = 0;
     virtual void OnResuming() { RefreshImagesOnResume(); }
     virtual void OnLeaving() {}
-    // The popup question closed without its answer: leave.
+    // The save question closed: without its answer the page leaves.
+    void OnMessageSaveClosed();
     virtual void OnMessageSaveDeclined() { ReturnToEditor(); }
     // UI thread: the newest result so far arrived.
     virtual void ShowPreviewResult(const ui::WriteableBitmapPtr& bitmap);
@@ -150,6 +151,10 @@ protected:
     void MarkCancelled() { isCancelled_ = true; }
 
     void ComputeFitArea();
+    // Room kept free under the fit area for the page's controls.
+    void ReserveBottom(int32_t height) { reservedBottom_ = height > 0 ? height : 0; }
+    // Room kept free right of the fit area for the page's controls.
+    void ReserveRight(int32_t width) { reservedRight_ = width > 0 ? width : 0; }
     // The picture's size fitted into the fit area without enlarging.
     void FitPicture(int32_t w, int32_t h, int32_t& outW, int32_t& outH) const;
     // Preview images and shadows for a w x h picture.
@@ -217,6 +222,7 @@ private:
     bool hasLeft_ = false;
     std::vector<std::pair<ui::UIElementPtr, ui::EventToken>> pointerTokens_;
     FitArea fitArea_;
+    int32_t reservedBottom_ = 0, reservedRight_ = 0;
     uint64_t latestSequence_ = 0;
     uint64_t shownSequence_ = 0;
     uint64_t doneSequence_ = 0;

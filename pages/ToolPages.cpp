@@ -1,6 +1,7 @@
 #include "app/Navigation.h"
 #include "pages/ToolPage.h"
 #include "pages/AutoLevelsPage.h"
+#include "pages/CatalogTitles.h"
 #include "pages/ColorSplashPage.h"
 #include "pages/CropPage.h"
 #include "pages/FiltersPage.h"
@@ -19,6 +20,7 @@
 namespace Velmora_ {
 
 void RegisterToolPages() {
+    RegisterCatalogTitleTypes();
     RegisterPage(PageNames::AutoLevelsPage, [] { return std::make_shared<AutoLevelsPage>(); });
     RegisterPage(PageNames::ColorSplashPage, [] { return std::make_shared<ColorSplashPage>(); });
     RegisterPage(PageNames::CropPage, [] { return std::make_shared<CropPage>(); });

@@ -14,6 +14,11 @@ constexpr const char* kSliders[] = {"brightnessSlider", "highlightsSlider", "mid
 
 int32_t Truncate(double v) { return static_cast<int32_t>(v); }
 
+// The Home and OK row and its margins under the sliders.
+constexpr int32_t kButtonRowRoom = 72;
+// The column of sliders beside the picture when the window is wide.
+constexpr int32_t kSideColumnWidth = 300;
+
 }  // namespace
 
 TuneSimplePage::TuneSimplePage() : ToolPage("pages/TuneSimplePage.xaml") {
@@ -24,8 +29,8 @@ TuneSimplePage::TuneSimplePage() : ToolPage("pages/TuneSimplePage.xaml") {
             true);
     }
     auto blurDir = Named<ui::ToggleButton>("BlurDir");
-    blurDir->Checked += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnBlurDirChanged(true); };
-    blurDir->Unchecked += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnBlurDirChanged(false); };
+    blurDir->Checked += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnBlurDirChecked(); };
+    blurDir->Unchecked += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnBlurDirUnchecked(); };
     Named<ui::Button>("okButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnOkClick(); };
     Named<ui::Button>("homeButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { Cancel(); };
     for (const char* name : {"animCloseBrightness", "animCloseLight", "animCloseColorChannel", "animCloseBlur",
@@ -102,6 +107,11 @@ void TuneSimplePage::OnArrived() {
         case morvex::kOpSaturation:
         case morvex::kOpTemperature: {
             Named("brightnessControls")->SetVisibility(ui::Visibility::Visible);
+            Named<ui::Slider>("brightnessSlider")->SetHeader(toolId_ == morvex::kOpContrast      ? L"Contrast"
+                                                             : toolId_ == morvex::kOpHue         ? L"Hue"
+                                                             : toolId_ == morvex::kOpSaturation  ? L"Saturation"
+                                                             : toolId_ == morvex::kOpTemperature ? L"Temperature"
+                                                                                                 : L"Brightness");
             if (reEdit) {
                 double v = 0;
                 switch (toolId_) {
@@ -122,7 +132,30 @@ void TuneSimplePage::OnArrived() {
     OnLayoutChanged();
 }
 
+// The picture keeps clear of the sliders and the Home and OK row under it.
+void TuneSimplePage::ReserveControlsRoom() {
+    // Sliders 56 high, the direction toggle 48, over the 72 of the Home and OK row.
+    int32_t rows = 56;
+    if (toolId_ == morvex::kOpLight || toolId_ == morvex::kOpColor) rows = 3 * 56;
+    if (toolId_ == morvex::kOpBlur) {
+        const bool directional = Named<ui::ToggleButton>("BlurDir")->IsChecked().value_or(false);
+        rows = 48 + 56 + (directional ? 56 : 0);
+    }
+    // Upright the sliders run under the picture; on its side they stand in a
+    // column right of it, over OK.
+    auto window = ui::Window::Peek();
+    const bool wide = window && window->Bounds().Width > window->Bounds().Height;
+    auto controls = Named("toolControls");
+    controls->SetWidth(wide ? kSideColumnWidth : 440);
+    controls->SetHorizontalAlignment(wide ? ui::HorizontalAlignment::Right : ui::HorizontalAlignment::Center);
+    controls->SetMargin({0, 0, wide ? 20.0 : 0.0, static_cast<double>(kButtonRowRoom)});
+    ReserveRight(wide ? kSideColumnWidth + 20 : 0);
+    ReserveBottom(wide ? kButtonRowRoom - 20 : rows + kButtonRowRoom - 20);
+    ComputeFitArea();
+}
+
 void TuneSimplePage::OnLayoutChanged() {
+    ReserveControlsRoom();
     const PixelBuffer& image = AppState::Instance().renderedImage;
     int32_t w = 0, h = 0;
     FitPicture(image.width, image.height, w, h);
@@ -172,11 +205,16 @@ void TuneSimplePage::PushAdjustOperation() {
     RenderPreview(preview);
 }
 
+void TuneSimplePage::OnBlurDirChecked() { OnBlurDirChanged(true); }
+
+void TuneSimplePage::OnBlurDirUnchecked() { OnBlurDirChanged(false); }
+
 void TuneSimplePage::OnBlurDirChanged(bool checked) {
     if (!blurControlsReady_) return;
     toolId_ = morvex::kOpBlur;
     Named("blurAngleSlider")->SetVisibility(checked ? ui::Visibility::Visible : ui::Visibility::Collapsed);
     Named("bottomShadow")->SetHeight(checked ? 300 : 150);
+    OnLayoutChanged();
     PushAdjustOperation();
 }
 

@@ -24,6 +24,9 @@ protected:
     void OnNewestRenderDone() override;
 
 private:
+    void ReserveControlsRoom();
+    void OnBlurDirChecked();
+    void OnBlurDirUnchecked();
     void OnBlurDirChanged(bool checked);
     void OnFadeCompleted();
     double SliderValue(const char* name) { return Named<ui::Slider>(name)->Value(); }

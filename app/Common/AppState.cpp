@@ -23,6 +23,8 @@ void AppState::ResetForTesting() {
     savedWidth = savedHeight = 0;
     sourceImage.Free();
     renderedImage.Free();
+    renderedIsBehind = false;
+    displayWidth = displayHeight = 0;
     spareImage1.Free();
     spareImage2.Free();
     origImagePath.clear();

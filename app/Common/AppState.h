@@ -91,6 +91,11 @@ public:
     int32_t savedHeight = 0;
     PixelBuffer sourceImage;    // the opened photo, upright and capped
     PixelBuffer renderedImage;  // sourceImage through the history up to its current record
+    // renderedImage holds only the records before the current one (a re-edit
+    // whose record has no tool page): the editor shows more than it.
+    bool renderedIsBehind = false;
+    int32_t displayWidth = 0;  // the box the editor fits its renderings into
+    int32_t displayHeight = 0;
     PixelBuffer spareImage1;
     PixelBuffer spareImage2;
     std::wstring origImagePath;

@@ -1,6 +1,11 @@
 #include "app/Common/FileNaming.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <regex>
 #include <set>
 
 #include "bridge/StorageLocations.h"
@@ -8,6 +13,8 @@
 #include "platform/Text.h"
 
 namespace Velmora_ {
+
+namespace fs = std::filesystem;
 
 std::wstring MakeUniqueName(const std::wstring& name, int n) {
     if (n <= 1) return name;
@@ -26,6 +33,56 @@ std::wstring GenerateUniqueName(const platform::StorageFolder& folder, const std
         std::wstring candidate = MakeUniqueName(name, n);
         if (!taken.count(candidate)) return candidate;
     }
+}
+
+std::shared_ptr<platform::StorageFile> FileToWrite(const platform::StorageFolder& folder, const std::wstring& name) {
+    if (name.empty() || name == L"." || name == L".." || name.find_first_of(L"/\\") != std::wstring::npos ||
+        name.find(L'\0') != std::wstring::npos)
+        return nullptr;
+    return std::make_shared<platform::StorageFile>(folder.FsPath() / name, folder.Root(), folder.IsReadOnly());
+}
+
+std::shared_ptr<platform::StorageFile> UniqueFileToWrite(const platform::StorageFolder& folder,
+                                                        const std::wstring& name) {
+    return FileToWrite(folder, GenerateUniqueName(folder, name));
+}
+
+namespace {
+
+// A process that no longer runs (one of another user counts as running).
+bool Ended(long pid) {
+    if (pid <= 0 || pid == long(::getpid())) return false;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+int RemoveStaleSaveFiles(const platform::StorageFolder& folder, int depth) {
+    // ".<name>.tmp-<pid>-<seed>-<count>", as the atomic write names its file.
+    static const std::regex kTemporary(R"(^\..+\.tmp-([0-9]+)-[0-9]+-[0-9]+$)");
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.FsPath(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (it->is_symlink(kind)) continue;
+        if (it->is_directory(kind)) {
+            if (depth > 0) removed += RemoveStaleSaveFiles(platform::StorageFolder(it->path(), folder.Root(), false),
+                                                           depth - 1);
+            continue;
+        }
+        std::smatch m;
+        if (!it->is_regular_file(kind) || !std::regex_match(name, m, kTemporary)) continue;
+        long pid = 0;
+        try {
+            pid = std::stol(m[1].str());
+        } catch (const std::exception&) {
+            continue;
+        }
+        std::error_code gone;
+        if (Ended(pid) && fs::remove(it->path(), gone)) ++removed;
+    }
+    return removed;
 }
 
 std::shared_ptr<platform::StorageFolder> GetInputFolder() {

@@ -12,7 +12,9 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Items.h"
+#include "platform/ui/Services.h"
 
 namespace ui::host {
 
@@ -37,11 +39,40 @@ VirtualKey KeyOf(SDL_Keycode k) {
         case SDLK_RIGHT: return VirtualKey::Right;
         case SDLK_DOWN: return VirtualKey::Down;
         case SDLK_DELETE: return VirtualKey::Delete;
+        case SDLK_HOME: return VirtualKey::Home;
+        case SDLK_END: return VirtualKey::End;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return VirtualKey::Shift;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return VirtualKey::Control;
         default: break;
     }
     if (k >= SDLK_0 && k <= SDLK_9) return static_cast<VirtualKey>(static_cast<int>(VirtualKey::Number0) + (k - SDLK_0));
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<VirtualKey>(static_cast<int>(VirtualKey::A) + (k - SDLK_a));
     return VirtualKey::None;
 }
+
+VirtualKeyModifiers ModifiersOf(uint16_t mod) {
+    auto m = VirtualKeyModifiers::None;
+    if (mod & KMOD_SHIFT) m = m | VirtualKeyModifiers::Shift;
+    if (mod & KMOD_CTRL) m = m | VirtualKeyModifiers::Control;
+    if (mod & KMOD_ALT) m = m | VirtualKeyModifiers::Menu;
+    return m;
+}
+
+// The system's clipboard, through SDL.
+class SdlClipboard : public IClipboard {
+public:
+    void SetText(const std::wstring& text) override { SDL_SetClipboardText(platform::ToUtf8(text).c_str()); }
+    std::optional<std::wstring> GetText() override {
+        if (!SDL_HasClipboardText()) return std::nullopt;
+        char* t = SDL_GetClipboardText();
+        if (!t) return std::nullopt;
+        std::wstring out = platform::FromUtf8(t);
+        SDL_free(t);
+        return out;
+    }
+};
 
 bool IsTouchMouse(uint32_t which) { return which == SDL_TOUCH_MOUSEID; }
 
@@ -53,6 +84,7 @@ WindowHost::WindowHost(std::shared_ptr<ui::Window> window, HostOptions options)
 WindowHost::~WindowHost() {
     frame_.reset();
     if (sdlWindow_) {
+        Clipboard::SetBackend(nullptr);
         SDL_StopTextInput();
         SDL_DestroyWindow(sdlWindow_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -64,6 +96,9 @@ bool WindowHost::Open(std::string* error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The painter draws in memory: the window's own framebuffer shows it, with
+    // no GPU renderer (and its driver, tens of MiB) loaded to upload it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = SDL_GetError();
         return false;
@@ -77,6 +112,7 @@ bool WindowHost::Open(std::string* error) {
         return false;
     }
     SDL_StartTextInput();
+    Clipboard::SetBackend(std::make_shared<SdlClipboard>());
     start_ = std::chrono::steady_clock::now();
     int w = options_.width, h = options_.height;
     SDL_GetWindowSize(sdlWindow_, &w, &h);
@@ -90,7 +126,11 @@ void WindowHost::Resize(int w, int h) {
     frame_->width = w;
     frame_->height = h;
     const Rect b = window_->Bounds();
-    if (b.Width != w || b.Height != h) window_->SetBounds({b.X, b.Y, static_cast<double>(w), static_cast<double>(h)});
+    if (b.Width != w || b.Height != h) {
+        // Pages that answer the size change read the orientation too.
+        DisplayInformation::GetForCurrentView()->FollowWindowSize(w, h);
+        window_->SetBounds({b.X, b.Y, static_cast<double>(w), static_cast<double>(h)});
+    }
     dirty_ = true;
 }
 
@@ -119,6 +159,7 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (IsTouchMouse(e.button.which) || e.button.button != SDL_BUTTON_LEFT) break;
+            window_->SetKeyModifiers(ModifiersOf(static_cast<uint16_t>(SDL_GetModState())));
             mouseX_ = e.button.x;
             mouseY_ = e.button.y;
             window_->PointerPressed({static_cast<double>(e.button.x), static_cast<double>(e.button.y)}, 1);
@@ -157,60 +198,22 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
             break;
         }
         case SDL_KEYDOWN: {
-            EditKey(e.key.keysym.sym);
             const VirtualKey k = KeyOf(e.key.keysym.sym);
-            if (k != VirtualKey::None) window_->KeyDown(k);
+            if (k != VirtualKey::None) window_->KeyDown(k, ModifiersOf(e.key.keysym.mod));
             break;
         }
         case SDL_KEYUP: {
             const VirtualKey k = KeyOf(e.key.keysym.sym);
-            if (k != VirtualKey::None) window_->KeyUp(k);
+            if (k != VirtualKey::None) window_->KeyUp(k, ModifiersOf(e.key.keysym.mod));
             break;
         }
-        case SDL_TEXTINPUT: TypeText(platform::FromUtf8(e.text.text)); break;
+        case SDL_TEXTINPUT:
+            if (auto box = std::dynamic_pointer_cast<TextBox>(window_->FocusedElement()))
+                box->TypeText(platform::FromUtf8(e.text.text));
+            break;
         default: changed = false; break;
     }
     if (changed) dirty_ = true;
-}
-
-void WindowHost::TypeText(const std::wstring& text) {
-    auto box = std::dynamic_pointer_cast<TextBox>(window_->FocusedElement());
-    if (!box || box->IsReadOnly() || !box->IsEffectivelyEnabled() || text.empty()) return;
-    std::wstring t = box->Text();
-    const auto at = static_cast<std::size_t>(std::clamp<int32_t>(box->SelectionStart(), 0, static_cast<int32_t>(t.size())));
-    t.insert(at, text);
-    const std::size_t before = box->Text().size();
-    box->SetTextByUser(t);
-    // The caret moves past what the length limit let in.
-    const std::size_t added = box->Text().size() >= before ? box->Text().size() - before : 0;
-    box->SetSelectionStart(static_cast<int32_t>(at + added));
-}
-
-bool WindowHost::EditKey(int sdlKey) {
-    auto box = std::dynamic_pointer_cast<TextBox>(window_->FocusedElement());
-    if (!box || !box->IsEffectivelyEnabled()) return false;
-    std::wstring t = box->Text();
-    auto at = static_cast<std::size_t>(std::clamp<int32_t>(box->SelectionStart(), 0, static_cast<int32_t>(t.size())));
-    switch (sdlKey) {
-        case SDLK_LEFT: at = at > 0 ? at - 1 : 0; break;
-        case SDLK_RIGHT: at = std::min(t.size(), at + 1); break;
-        case SDLK_HOME: at = 0; break;
-        case SDLK_END: at = t.size(); break;
-        case SDLK_BACKSPACE:
-            if (box->IsReadOnly() || at == 0) return true;
-            t.erase(at - 1, 1);
-            --at;
-            box->SetTextByUser(t);
-            break;
-        case SDLK_DELETE:
-            if (box->IsReadOnly() || at >= t.size()) return true;
-            t.erase(at, 1);
-            box->SetTextByUser(t);
-            break;
-        default: return false;
-    }
-    box->SetSelectionStart(static_cast<int32_t>(at));
-    return true;
 }
 
 void WindowHost::Wheel(double dx, double dy) {

@@ -73,8 +73,6 @@ private:
     void Repaint();
     double NowMs() const;
     void Resize(int w, int h);
-    void TypeText(const std::wstring& text);
-    bool EditKey(int sdlKey);
     void Wheel(double dx, double dy);
     uint32_t FingerPointer(int64_t touchId, int64_t fingerId, bool add);
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Storage.h"
 #include "platform/Text.h"
+#include "platform/paint/BitmapCache.h"
 #include "platform/ui/FontDescription.h"
 
 namespace ui::paint {
@@ -87,6 +89,12 @@ PangoLayout* MakeLayout(PangoContext* context, const std::wstring& text, const T
     pango_font_description_free(fd);
     const std::string utf8 = platform::ToUtf8(text);
     pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+    if (st.ellipsize && width > 0) {
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        if (st.wrapping == TextWrapping::NoWrap) pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+        else if (st.maxLines > 0) pango_layout_set_height(layout, -st.maxLines);
+        else if (st.maxHeight > 0) pango_layout_set_height(layout, static_cast<int>(st.maxHeight * PANGO_SCALE));
+    }
     // Text that does not wrap stays on its lines; the caller aligns and clips it.
     if (width > 0 && st.wrapping != TextWrapping::NoWrap) {
         pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
@@ -139,6 +147,32 @@ void TextCache::Trim() {
     }
 }
 
+IconCache::~IconCache() {
+    for (auto& [key, s] : icons_)
+        if (s) cairo_surface_destroy(s);
+}
+
+cairo_surface_t* IconCache::Get(const std::wstring& name, bool large) {
+    if (name.empty() || name.size() > 64) return nullptr;
+    for (wchar_t c : name)
+        if (!((c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'-')) return nullptr;
+    const auto root = platform::Package::Current().InstalledLocation()->FsPath();
+    const std::wstring rootText = root.wstring();
+    if (rootText != root_) {
+        // Another package folder: its icons may differ.
+        for (auto& [key, s] : icons_)
+            if (s) cairo_surface_destroy(s);
+        icons_.clear();
+        root_ = rootText;
+    }
+    auto [it, added] = icons_.try_emplace({name, large}, nullptr);
+    if (added) {
+        const std::wstring file = L"Assets/Icons/" + name + (large ? L".scale-200.png" : L".png");
+        if (auto path = platform::ResolveInside(root, file)) it->second = DecodeImageFile(path->string());
+    }
+    return it->second;
+}
+
 std::wstring ComboLabel(const ComboBox& combo) {
     auto item = combo.SelectedItem();
     if (!item) return {};
@@ -146,12 +180,15 @@ std::wstring ComboLabel(const ComboBox& combo) {
     return ToDisplayString(item);
 }
 
-void DrawLine(cairo_t* cr, PangoLayout* layout, double x, double h, Color c) {
-    int lw = 0, lh = 0;
-    pango_layout_get_pixel_size(layout, &lw, &lh);
+Rect DrawLine(cairo_t* cr, PangoLayout* layout, double x, double h, Color c) {
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    const double y = (h - logical.height) / 2;
     SetColor(cr, c);
-    cairo_move_to(cr, x, (h - lh) / 2);
+    cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);
+    cairo_new_path(cr);
+    return {x + ink.x, y + ink.y, double(ink.width), double(ink.height)};
 }
 
 }  // namespace ui::paint

@@ -36,6 +36,11 @@ struct TextStyle {
     FontStretch stretch = FontStretch::Normal;
     TextWrapping wrapping = TextWrapping::NoWrap;
     TextAlignment alignment = TextAlignment::Left;
+    // A text that does not fit the width ends in an ellipsis: on its one
+    // line, or on the last of maxLines wrapped lines (0: as many as fit maxHeight).
+    bool ellipsize = false;
+    int maxLines = 0;
+    double maxHeight = 0;
     bool operator==(const TextStyle&) const = default;
 };
 
@@ -70,10 +75,26 @@ private:
     std::map<std::pair<const UIElement*, int>, Entry> entries_;
 };
 
+// The bar icons of the package ("Assets/Icons/<name>.png", and
+// ".scale-200.png" at twice the size), decoded once per name and size.
+class IconCache {
+public:
+    IconCache() = default;
+    ~IconCache();
+    IconCache(const IconCache&) = delete;
+    IconCache& operator=(const IconCache&) = delete;
+    // Null for a name of no icon (or not a plain name).
+    cairo_surface_t* Get(const std::wstring& name, bool large);
+
+private:
+    std::map<std::pair<std::wstring, bool>, cairo_surface_t*> icons_;
+    std::wstring root_;  // the package folder the icons came from
+};
+
 // The label a combo box shows: its selected item's content or the item itself.
 std::wstring ComboLabel(const ComboBox& combo);
 
-// Draws one line of text vertically centred in the box, from x.
-void DrawLine(cairo_t* cr, PangoLayout* layout, double x, double h, Color c);
+// Draws one line of text vertically centred in the box, from x; its ink.
+Rect DrawLine(cairo_t* cr, PangoLayout* layout, double x, double h, Color c);
 
 }  // namespace ui::paint

@@ -29,6 +29,8 @@ const std::unordered_map<const TypeInfo*, Painter::Look>& Painter::Looks() {
         {&RadioButton::StaticType(), &Painter::As<RadioButton, &Painter::DrawRadioButton>},
         {&CheckBox::StaticType(), &Painter::As<CheckBox, &Painter::DrawCheckBox>},
         {&ButtonBase::StaticType(), &Painter::As<ButtonBase, &Painter::DrawButton>},
+        {&AppBarButton::StaticType(), &Painter::As<AppBarButton, &Painter::DrawAppBarButton>},
+        {&AppBarToggleButton::StaticType(), &Painter::As<AppBarToggleButton, &Painter::DrawAppBarToggleButton>},
         {&CaptureElement::StaticType(), &Painter::As<CaptureElement, &Painter::DrawCapture>},
     };
     return table;
@@ -47,7 +49,61 @@ Painter::Look Painter::LookOf(const TypeInfo& type) {
     return look;
 }
 
-void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) { (this->*LookOf(e.Type()))(cr, e, w, h); }
+void Painter::DrawSelf(cairo_t* cr, UIElement& e, double w, double h) {
+    // No figure of a look joins a point another left behind.
+    cairo_new_path(cr);
+    (this->*LookOf(e.Type()))(cr, e, w, h);
+    cairo_new_path(cr);
+}
+
+namespace {
+
+// The bounds of a rectangle of user space in device space.
+Rect ToDevice(cairo_t* cr, double x1, double y1, double x2, double y2) {
+    double xs[4] = {x1, x2, x2, x1}, ys[4] = {y1, y1, y2, y2};
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+        minX = std::min(minX, xs[i]), maxX = std::max(maxX, xs[i]);
+        minY = std::min(minY, ys[i]), maxY = std::max(maxY, ys[i]);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    const double x1 = std::max(a.X, b.X), y1 = std::max(a.Y, b.Y);
+    const double x2 = std::min(a.Right(), b.Right()), y2 = std::min(a.Bottom(), b.Bottom());
+    if (x2 <= x1 || y2 <= y1) return {0, 0, 0, 0};
+    return {x1, y1, x2 - x1, y2 - y1};
+}
+
+}  // namespace
+
+void Painter::Mark(cairo_t* cr, DrawnMark::Kind kind, UIElement& e, Rect ink, double w, double h, bool trimmed,
+                   const std::wstring& text, const Rect* line) {
+    if (!recordMarks_ || ink.Width <= 0 || ink.Height <= 0) return;
+    DrawnMark m;
+    m.kind = kind;
+    m.element = e.SharedThis();
+    m.ink = ToDevice(cr, ink.X, ink.Y, ink.Right(), ink.Bottom());
+    m.box = ToDevice(cr, 0, 0, w, h);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    const Rect clip = ToDevice(cr, x1, y1, x2, y2);
+    m.visible = Intersect(m.ink, clip);
+    m.line = line ? Intersect(ToDevice(cr, line->X, line->Y, line->Right(), line->Bottom()), clip) : m.visible;
+    m.trimmed = trimmed;
+    m.layer = layer_;
+    m.text = text;
+    marks_.push_back(std::move(m));
+}
+
+void Painter::MarkFill(cairo_t* cr, UIElement& e, Color c, double opacity, double w, double h) {
+    if (!recordMarks_ || c.A == 0 || opacity <= 0) return;
+    Mark(cr, DrawnMark::Shape, e, {0, 0, w, h}, w, h);
+    if (!marks_.empty() && marks_.back().element.lock().get() == &e)
+        marks_.back().opaque = c.A == 255 && opacity >= 1 && groups_ == 0;
+}
 
 // Panels, pages, user controls and the other elements: their background.
 void Painter::DrawBackground(cairo_t* cr, UIElement& e, double w, double h) {
@@ -57,8 +113,12 @@ void Painter::DrawBackground(cairo_t* cr, UIElement& e, double w, double h) {
         SetColor(cr, c, bo);
         cairo_rectangle(cr, 0, 0, w, h);
         cairo_fill(cr);
+        MarkFill(cr, e, c, bo, w, h);
     } else if (auto ib = std::dynamic_pointer_cast<ImageBrush>(e.Background()); ib && ib->imageSource) {
-        if (auto* s = bitmaps_.Surface(*ib->imageSource)) DrawSurface(cr, s, w, h, ib->stretch, ib->transform);
+        if (auto* s = bitmaps_.Surface(*ib->imageSource)) {
+            DrawSurface(cr, s, w, h, ib->stretch, ib->transform);
+            Mark(cr, DrawnMark::Picture, e, {0, 0, w, h}, w, h);
+        }
     }
 }
 
@@ -70,6 +130,7 @@ void Painter::DrawBorder(cairo_t* cr, Border& border, double w, double h) {
         RoundedRect(cr, 0, 0, w, h, r);
         SetColor(cr, c, bo);
         cairo_fill(cr);
+        MarkFill(cr, border, c, bo, w, h);
     } else if (auto ib = std::dynamic_pointer_cast<ImageBrush>(border.Background()); ib && ib->imageSource) {
         if (auto* s = bitmaps_.Surface(*ib->imageSource)) {
             cairo_save(cr);
@@ -77,6 +138,7 @@ void Painter::DrawBorder(cairo_t* cr, Border& border, double w, double h) {
             cairo_clip(cr);
             DrawSurface(cr, s, w, h, ib->stretch, ib->transform);
             cairo_restore(cr);
+            Mark(cr, DrawnMark::Picture, border, {0, 0, w, h}, w, h);
         }
     }
     const Thickness t = border.BorderThickness();
@@ -99,16 +161,19 @@ void Painter::FillAndStroke(cairo_t* cr, Shape& shape, const std::function<void(
     Color c;
     double bo = 1;
     const double st = std::max(0.0, shape.StrokeThickness());
+    const Rect r = shape.LayoutRect();
     if (ColorOf(shape.Fill(), c, bo)) {
         path(0);
         SetColor(cr, c, bo);
         cairo_fill(cr);
+        Mark(cr, DrawnMark::Shape, shape, {0, 0, r.Width, r.Height}, r.Width, r.Height);
     }
     if (ColorOf(shape.Stroke(), c, bo) && st > 0) {
         path(st / 2);
         cairo_set_line_width(cr, st);
         SetColor(cr, c, bo);
         cairo_stroke(cr);
+        Mark(cr, DrawnMark::Shape, shape, {0, 0, r.Width, r.Height}, r.Width, r.Height);
     }
 }
 
@@ -150,12 +215,16 @@ void Painter::DrawLineShape(cairo_t* cr, Line& line, double w, double h) {
     cairo_set_line_width(cr, st);
     SetColor(cr, c, bo);
     cairo_stroke(cr);
+    Mark(cr, DrawnMark::Shape, line, {0, 0, w, h}, w, h);
 }
 
 void Painter::DrawImage(cairo_t* cr, Image& image, double w, double h) {
     Watch(image.Source().get());
     if (auto src = image.Source())
-        if (auto* s = bitmaps_.Surface(*src)) DrawSurface(cr, s, w, h, image.Stretch());
+        if (auto* s = bitmaps_.Surface(*src)) {
+            DrawSurface(cr, s, w, h, image.Stretch());
+            Mark(cr, DrawnMark::Picture, image, {0, 0, w, h}, w, h);
+        }
 }
 
 void Painter::DrawTextBlock(cairo_t* cr, TextBlock& text, double w, double h) {
@@ -166,6 +235,8 @@ void Painter::DrawTextBlock(cairo_t* cr, TextBlock& text, double w, double h) {
     TextStyle st = StyleOf(text);
     st.wrapping = text.TextWrapping();
     st.alignment = text.TextAlignment();
+    st.ellipsize = text.TextTrimming() != TextTrimming::None;
+    if (st.ellipsize) st.maxHeight = h;
     Color fg = inheritedForeground_ ? *inheritedForeground_ : theme_.foreground;
     double fo = 1;
     ColorOf(text.Foreground(), fg, fo);
@@ -176,9 +247,14 @@ void Painter::DrawTextBlock(cairo_t* cr, TextBlock& text, double w, double h) {
     double x = 0;
     const bool single = st.wrapping == TextWrapping::NoWrap;
     if (single) {
-        // Unwrapped lines are aligned in the box and cut at its sides.
         if (st.alignment == TextAlignment::Center) x = std::floor((w - logical.width) / 2);
         else if (st.alignment == TextAlignment::Right) x = w - logical.width;
+    }
+    const Rect lines{logical.x + x, double(logical.y), double(logical.width), double(logical.height)};
+    Mark(cr, DrawnMark::Text, text, {ink.x + x, double(ink.y), double(ink.width), double(ink.height)}, w, h,
+         pango_layout_is_ellipsized(layout), t, &lines);
+    if (single) {
+        // Unwrapped lines are aligned in the box and cut at its sides.
         ink.x += static_cast<int>(x);
         logical.x += static_cast<int>(x);
         ink.width = std::min(ink.x + ink.width, static_cast<int>(std::ceil(w))) - std::max(ink.x, 0);
@@ -196,32 +272,91 @@ void Painter::DrawTextBlock(cairo_t* cr, TextBlock& text, double w, double h) {
     }
     cairo_move_to(cr, x, 0);
     pango_cairo_show_layout(cr, layout);
+    cairo_new_path(cr);
     if (single) cairo_restore(cr);
 }
 
 void Painter::DrawSlider(cairo_t* cr, Slider& slider, double w, double h) {
     const bool enabled = slider.IsEffectivelyEnabled();
+    if (!slider.Header().empty()) {
+        // The caption, on its row above the track.
+        TextStyle st = StyleOf(slider);
+        st.size = 12;
+        st.ellipsize = true;
+        PangoLayout* layout = text_->Get(slider, 0, slider.Header(), st, w);
+        const Rect ink = DrawLine(cr, layout, 0, std::min(h, Slider::kHeaderHeight),
+                                  enabled ? theme_.secondary : theme_.foregroundDisabled);
+        Mark(cr, DrawnMark::Text, slider, ink, w, h, pango_layout_is_ellipsized(layout), slider.Header());
+    }
+    const Rect track = slider.TrackArea();
     const Point thumb = slider.PointForValue(slider.Value());
     const bool horizontal = slider.Orientation() == Orientation::Horizontal;
+    const Point from = slider.PointForValue(slider.Minimum()), to = slider.PointForValue(slider.Maximum());
+    // The track between the thumb's two ends, filled from the minimum to the thumb.
+    auto bar = [&](Point a, Point b) {
+        if (horizontal)
+            RoundedRect(cr, std::min(a.X, b.X) - 2, track.Y + track.Height / 2 - 2, std::abs(b.X - a.X) + 4, 4,
+                        Uniform(2));
+        else
+            RoundedRect(cr, track.Width / 2 - 2, std::min(a.Y, b.Y) - 2, 4, std::abs(b.Y - a.Y) + 4, Uniform(2));
+        cairo_fill(cr);
+    };
     SetColor(cr, theme_.track);
-    if (horizontal)
-        RoundedRect(cr, 0, h / 2 - 2, w, 4, Uniform(2));
-    else
-        RoundedRect(cr, w / 2 - 2, 0, 4, h, Uniform(2));
-    cairo_fill(cr);
+    bar(from, to);
     SetColor(cr, enabled ? theme_.accent : theme_.foregroundDisabled);
-    const bool reversed = slider.IsDirectionReversed();
-    if (horizontal) {
-        const double from = reversed ? thumb.X : 0, to = reversed ? w : thumb.X;
-        RoundedRect(cr, from, h / 2 - 2, std::max(0.0, to - from), 4, Uniform(2));
-    } else {
-        const double from = reversed ? 0 : thumb.Y, to = reversed ? thumb.Y : h;
-        RoundedRect(cr, w / 2 - 2, from, 4, std::max(0.0, to - from), Uniform(2));
-    }
-    cairo_fill(cr);
+    bar(from, thumb);
     SetColor(cr, enabled ? theme_.foreground : theme_.foregroundDisabled);
-    cairo_arc(cr, thumb.X, thumb.Y, 9, 0, 2 * M_PI);
+    cairo_new_path(cr);
+    cairo_arc(cr, thumb.X, thumb.Y, Slider::kThumbRadius, 0, 2 * M_PI);
     cairo_fill(cr);
+    if (slider.IsDragging()) {
+        Tip tip;
+        cairo_get_matrix(cr, &tip.matrix);
+        tip.at = thumb;
+        const double step = slider.StepFrequency(), v = slider.Value();
+        wchar_t buf[64];
+        if (step >= 1 || std::abs(v - std::round(v)) < 1e-9) std::swprintf(buf, 64, L"%.0f", v);
+        else if (step >= 0.1) std::swprintf(buf, 64, L"%.1f", v);
+        else std::swprintf(buf, 64, L"%.2f", v);
+        tip.text = buf;
+        tip.slider = slider.SharedThis();
+        tips_.push_back(std::move(tip));
+    }
+}
+
+void Painter::DrawTips(cairo_t* cr) {
+    for (const Tip& tip : tips_) {
+        auto slider = tip.slider.lock();
+        if (!slider) continue;
+        cairo_save(cr);
+        cairo_set_matrix(cr, &tip.matrix);
+        TextStyle st;
+        st.size = 13;
+        st.weight = FontWeight::SemiBold;
+        PangoLayout* layout = text_->Get(*slider, 1, tip.text, st, -1);
+        int lw = 0, lh = 0;
+        pango_layout_get_pixel_size(layout, &lw, &lh);
+        const double bw = std::max(32.0, lw + 16.0), bh = lh + 8.0;
+        double x = tip.at.X - bw / 2, y = tip.at.Y - Slider::kThumbRadius - 8 - bh;
+        // Below the thumb when the window has no room above it.
+        double dx = x, dy = y;
+        cairo_user_to_device(cr, &dx, &dy);
+        if (dy < 0) y = tip.at.Y + Slider::kThumbRadius + 8;
+        RoundedRect(cr, x, y, bw, bh, Uniform(theme_.cornerRadius));
+        SetColor(cr, theme_.control);
+        cairo_fill_preserve(cr);
+        SetColor(cr, theme_.accent);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        SetColor(cr, theme_.foreground);
+        cairo_move_to(cr, x + (bw - lw) / 2, y + 4);
+        pango_cairo_show_layout(cr, layout);
+        cairo_new_path(cr);
+        cairo_restore(cr);
+        // The tip lies outside the slider's box: changes draw whole frames.
+        inkOutside_ = true;
+    }
+    tips_.clear();
 }
 
 void Painter::DrawTextBox(cairo_t* cr, TextBox& box, double w, double h) {
@@ -243,28 +378,29 @@ void Painter::DrawTextBox(cairo_t* cr, TextBox& box, double w, double h) {
     cairo_rectangle(cr, 2, 2, std::max(0.0, w - 4), std::max(0.0, h - 4));
     cairo_clip(cr);
     const std::wstring& t = box.Text();
+    // The box's text scrolls inside it: it is never outside by mistake.
+    if (focused && box.SelectionLength() > 0) {
+        // The selection behind the text, in the accent at 40 %.
+        const double x1 = box.OffsetOf(box.SelectionStart()), x2 = box.OffsetOf(box.SelectionStart() + box.SelectionLength());
+        SetColor(cr, theme_.accent, 0.4);
+        cairo_rectangle(cr, x1, h * 0.2, x2 - x1, h * 0.6);
+        cairo_fill(cr);
+    }
     if (t.empty()) {
         if (!focused && !box.PlaceholderText().empty())
-            DrawLine(cr, text_->Get(box, 1, box.PlaceholderText(), st, -1), x0, h, theme_.placeholder);
+            Mark(cr, DrawnMark::Text, box,
+                 DrawLine(cr, text_->Get(box, 1, box.PlaceholderText(), st, -1), x0, h, theme_.placeholder), w, h, true,
+                 box.PlaceholderText());
     } else {
         Color fg = enabled ? theme_.foreground : theme_.foregroundDisabled;
         double fo = 1;
         if (enabled) ColorOf(box.Foreground(), fg, fo);
-        DrawLine(cr, text_->Get(box, 0, t, st, -1), x0, h, fg);
+        Mark(cr, DrawnMark::Text, box, DrawLine(cr, text_->Get(box, 0, t, st, -1), x0, h, fg), w, h, true, t);
     }
     if (focused && !box.IsReadOnly()) {
-        // The caret sits at SelectionStart.
-        const std::size_t at =
-            static_cast<std::size_t>(std::clamp<int32_t>(box.SelectionStart(), 0, static_cast<int32_t>(t.size())));
-        const std::wstring before = t.substr(0, at);
-        double cx = x0;
-        if (!before.empty()) {
-            int lw = 0, lh = 0;
-            pango_layout_get_pixel_size(text_->Get(box, 2, before, st, -1), &lw, &lh);
-            cx += lw;
-        }
-        SetColor(cr, theme_.foreground);
-        cairo_rectangle(cr, std::floor(cx) + 1, h * 0.2, 1.5, h * 0.6);
+        const double cx = box.OffsetOf(box.CaretIndex());
+        SetColor(cr, theme_.accent);
+        cairo_rectangle(cr, std::floor(cx), h * 0.2, 1.5, h * 0.6);
         cairo_fill(cr);
     }
     cairo_restore(cr);
@@ -284,8 +420,13 @@ void Painter::DrawComboBox(cairo_t* cr, ComboBox& combo, double w, double h) {
     cairo_save(cr);
     cairo_rectangle(cr, 2, 2, std::max(0.0, w - 28), std::max(0.0, h - 4));
     cairo_clip(cr);
-    if (!label.empty())
-        DrawLine(cr, text_->Get(combo, 0, label, st, -1), 8, h, enabled ? theme_.foreground : theme_.foregroundDisabled);
+    if (!label.empty()) {
+        TextStyle trimmed = st;
+        trimmed.ellipsize = true;
+        const Rect ink = DrawLine(cr, text_->Get(combo, 0, label, trimmed, std::max(1.0, w - 36)), 8, h,
+                                  enabled ? theme_.foreground : theme_.foregroundDisabled);
+        Mark(cr, DrawnMark::Text, combo, ink, w, h, true, label);
+    }
     cairo_restore(cr);
     // The chevron.
     SetColor(cr, enabled ? theme_.foreground : theme_.foregroundDisabled);
@@ -376,6 +517,18 @@ void Painter::DrawButton(cairo_t* cr, ButtonBase& button, double w, double h) {
     RoundedRect(cr, 0, 0, w, h, Uniform(theme_.cornerRadius));
     SetColor(cr, c, bo);
     cairo_fill(cr);
+    // A picture as the background is the button's face.
+    if (auto ib = std::dynamic_pointer_cast<ImageBrush>(button.Background()); ib && ib->imageSource) {
+        Watch(ib.get());
+        if (auto* s = bitmaps_.Surface(*ib->imageSource)) {
+            cairo_save(cr);
+            RoundedRect(cr, 0, 0, w, h, Uniform(theme_.cornerRadius));
+            cairo_clip(cr);
+            DrawSurface(cr, s, w, h, ib->stretch, ib->transform);
+            cairo_restore(cr);
+            Mark(cr, DrawnMark::Picture, button, {0, 0, w, h}, w, h);
+        }
+    }
     const Thickness t = button.BorderThickness();
     if (ColorOf(button.BorderBrush(), c, bo) && t.Left > 0) {
         RoundedRect(cr, t.Left / 2, t.Left / 2, std::max(0.0, w - t.Left), std::max(0.0, h - t.Left),
@@ -383,6 +536,82 @@ void Painter::DrawButton(cairo_t* cr, ButtonBase& button, double w, double h) {
         SetColor(cr, c, bo);
         cairo_set_line_width(cr, t.Left);
         cairo_stroke(cr);
+    }
+}
+
+void Painter::DrawAppBarButton(cairo_t* cr, AppBarButton& button, double w, double h) {
+    DrawBarButton(cr, button, button.Icon(), button.Label(), false, w, h);
+}
+
+void Painter::DrawAppBarToggleButton(cairo_t* cr, AppBarToggleButton& button, double w, double h) {
+    DrawBarButton(cr, button, button.Icon(), button.Label(), button.IsChecked().value_or(false), w, h);
+}
+
+void Painter::DrawBarButton(cairo_t* cr, ButtonBase& button, const std::wstring& icon, const std::wstring& label,
+                            bool checked, double w, double h) {
+    Color c;
+    double bo = 1;
+    const bool enabled = button.IsEffectivelyEnabled();
+    // Bars show through a bar button; a press darkens it.
+    if (ColorOf(button.Background(), c, bo)) {
+        if (button.IsPressed()) c = theme_.controlPressed, bo = 1;
+        RoundedRect(cr, 0, 0, w, h, Uniform(theme_.cornerRadius));
+        SetColor(cr, c, bo);
+        cairo_fill(cr);
+    } else if (button.IsPressed()) {
+        RoundedRect(cr, 0, 0, w, h, Uniform(theme_.cornerRadius));
+        SetColor(cr, theme_.controlPressed);
+        cairo_fill(cr);
+    }
+    Color fg = theme_.foreground;
+    double fo = 1;
+    if (!enabled) fg = theme_.foregroundDisabled;
+    else if (checked) fg = theme_.accent;
+    else ColorOf(button.Foreground(), fg, fo);
+
+    // The icon at 2x where the frame is drawn at twice the size or more.
+    double sx = 1, sy = 0;
+    cairo_user_to_device_distance(cr, &sx, &sy);
+    cairo_surface_t* picture = icons_->Get(icon, std::hypot(sx, sy) > 1.5);
+    const double iconSize = picture ? std::min({kAppBarIconSize, w, h}) : 0;
+
+    PangoLayout* layout = nullptr;
+    PangoRectangle ink{}, logical{};
+    const double lineHeight = std::ceil(kAppBarLabelSize * 1.2);
+    if (!label.empty()) {
+        TextStyle st;
+        st.family = button.FontFamily();
+        st.size = kAppBarLabelSize;
+        st.wrapping = TextWrapping::WrapWholeWords;
+        st.alignment = TextAlignment::Center;
+        st.ellipsize = true;
+        // A second line where the button is tall enough for it.
+        st.maxLines = h - iconSize - 2 >= 2 * lineHeight + 2 ? 2 : 1;
+        layout = text_->Get(button, 10, label, st, std::max(1.0, w - 4));
+        pango_layout_get_pixel_extents(layout, &ink, &logical);
+    }
+    const double gap = picture && layout ? 2 : 0;
+    const double total = iconSize + gap + (layout ? logical.height : 0);
+    const double top = std::max(0.0, std::floor((h - total) / 2));
+    if (picture) {
+        const double x = std::floor((w - iconSize) / 2);
+        const double scale = iconSize / cairo_image_surface_get_width(picture);
+        cairo_save(cr);
+        cairo_translate(cr, x, top);
+        cairo_scale(cr, scale, scale);
+        SetColor(cr, fg, fo);
+        cairo_mask_surface(cr, picture, 0, 0);
+        cairo_restore(cr);
+        Mark(cr, DrawnMark::Icon, button, {x, top, iconSize, iconSize}, w, h, false, icon);
+    }
+    if (layout) {
+        const double y = top + iconSize + gap;
+        SetColor(cr, fg, fo);
+        cairo_move_to(cr, 2, y);
+        pango_cairo_show_layout(cr, layout);
+        cairo_new_path(cr);
+        Mark(cr, DrawnMark::Text, button, {2.0 + ink.x, y + ink.y, double(ink.width), double(ink.height)}, w, h,
+             pango_layout_is_ellipsized(layout), label);
     }
 }
 

@@ -20,7 +20,7 @@ void ApplyMatrix(cairo_t* cr, const Matrix& m) {
     cairo_transform(cr, &cm);
 }
 
-Painter::Painter() : text_(std::make_unique<TextCache>()) {
+Painter::Painter() : text_(std::make_unique<TextCache>()), icons_(std::make_unique<IconCache>()) {
     if (auto app = Application::Current()) theme_ = Theme::FromResources(app->Resources());
 }
 
@@ -52,7 +52,7 @@ cairo_surface_t* Painter::Frame(Window& window, int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
     window.UpdateLayout();
-    const FrameState state = Compare(window, width, height);
+    const FrameState state = recordMarks_ ? FrameState::Stale : Compare(window, width, height);
     if (state == FrameState::Current) {
         stats_.reused = true;
         return frame_;
@@ -201,6 +201,7 @@ void Painter::DrawFrame(Window& window) {
     watchedSet_.clear();
     retainable_ = true;
     inkOutside_ = false;
+    marks_.clear();
     expiresAtMs_ = std::numeric_limits<double>::infinity();
     cairo_t* cr = cairo_create(frame_);
     DrawPass(cr, window);
@@ -216,12 +217,15 @@ void Painter::DrawPass(cairo_t* cr, Window& window) {
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    tips_.clear();
+    layer_ = 0;
     if (auto content = window.Content()) {
         double x1, y1, x2, y2;
         cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
         PaintTree(cr, content, Rect{x1, y1, x2 - x1, y2 - y1});
     }
     for (auto& popup : window.OpenPopups()) {
+        ++layer_;
         auto child = popup->Child();
         if (!child || child->Visibility() != Visibility::Visible) continue;
         // Where the content lies follows every transform above it.
@@ -233,6 +237,7 @@ void Painter::DrawPass(cairo_t* cr, Window& window) {
         DrawElement(cr, *child, r.Width, r.Height);
         cairo_restore(cr);
     }
+    DrawTips(cr);
 }
 
 void Painter::Watch(const Object* object) {
@@ -425,7 +430,10 @@ void Painter::DrawElement(cairo_t* cr, UIElement& e, double w, double h) {
     }
     const auto children = ChildrenInDrawOrder(e);
     const bool group = opacity < 1;
-    if (group) cairo_push_group(cr);
+    if (group) {
+        cairo_push_group(cr);
+        ++groups_;
+    }
     DrawSelf(cr, e, w, h);
     ++stats_.drawn;
     if (!children.empty()) {
@@ -454,6 +462,7 @@ void Painter::DrawElement(cairo_t* cr, UIElement& e, double w, double h) {
     reader_ = &e;
     if (auto* sv = dynamic_cast<ScrollViewer*>(&e)) DrawScrollBars(cr, *sv, w, h);
     if (group) {
+        --groups_;
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, opacity);
     }

@@ -28,6 +28,8 @@
 #include "platform/ui/Window.h"
 
 namespace ui {
+class AppBarButton;
+class AppBarToggleButton;
 class ButtonBase;
 class CaptureElement;
 class CheckBox;
@@ -41,6 +43,22 @@ class TextBox;
 namespace ui::paint {
 
 class TextCache;
+class IconCache;
+
+// Something a frame drew, in window coordinates, for checks of the layout.
+struct DrawnMark {
+    enum Kind : uint8_t { Text, Icon, Picture, Shape };
+    Kind kind = Text;
+    std::weak_ptr<UIElement> element;  // the element that drew it
+    Rect ink;      // where it lies as laid out
+    Rect visible;  // the part of it inside the clips (empty when none)
+    Rect box;      // the drawing element's box
+    Rect line;     // a text's line boxes, inside the clips (its ink for other marks)
+    bool trimmed = false;  // a text that ends in an ellipsis or scrolls inside its box
+    bool opaque = false;   // a fill that hides what lies under it
+    int layer = 0;         // 0: the page; 1 and up: the open popups in their order
+    std::wstring text;
+};
 
 struct PaintStats {
     int drawn = 0;    // elements whose own look was drawn
@@ -84,6 +102,14 @@ public:
     }
     // Milliseconds on the clock the scroll bars fade by.
     void SetTime(double ms) { nowMs_ = ms; }
+    // While on, every frame is drawn whole and keeps the texts, icons,
+    // pictures and shapes it drew (Marks).
+    void RecordMarks(bool on) {
+        recordMarks_ = on;
+        marks_.clear();
+        Invalidate();
+    }
+    const std::vector<DrawnMark>& Marks() const { return marks_; }
 
 private:
     // Values of an object the last frame read that no notification covers
@@ -144,6 +170,24 @@ private:
     void DrawRadioButton(cairo_t* cr, RadioButton& radio, double w, double h);
     void DrawCheckBox(cairo_t* cr, CheckBox& check, double w, double h);
     void DrawButton(cairo_t* cr, ButtonBase& button, double w, double h);
+    void DrawAppBarButton(cairo_t* cr, AppBarButton& button, double w, double h);
+    void DrawAppBarToggleButton(cairo_t* cr, AppBarToggleButton& button, double w, double h);
+    // A bar button's icon over its label, in the accent colour when checked.
+    void DrawBarButton(cairo_t* cr, ButtonBase& button, const std::wstring& icon, const std::wstring& label,
+                       bool checked, double w, double h);
+    // Notes a mark drawn by the element at the rectangle of its coordinates.
+    void Mark(cairo_t* cr, DrawnMark::Kind kind, UIElement& e, Rect ink, double w, double h, bool trimmed = false,
+              const std::wstring& text = {}, const Rect* line = nullptr);
+    // Notes a solid fill of the element's box.
+    void MarkFill(cairo_t* cr, UIElement& e, Color c, double opacity, double w, double h);
+    // The slider's value over its thumb, drawn above everything after the pass.
+    struct Tip {
+        cairo_matrix_t matrix;
+        Point at;
+        std::wstring text;
+        std::weak_ptr<UIElement> slider;
+    };
+    void DrawTips(cairo_t* cr);
     void DrawCapture(cairo_t* cr, CaptureElement& capture, double w, double h);
     // The element's and its descendants' area in its own coordinates.
     Rect SubtreeBounds(UIElement& e);
@@ -151,6 +195,12 @@ private:
 
     BitmapCache bitmaps_;
     std::unique_ptr<TextCache> text_;
+    std::unique_ptr<IconCache> icons_;
+    std::vector<Tip> tips_;
+    bool recordMarks_ = false;
+    int layer_ = 0;
+    int groups_ = 0;  // translucent groups being drawn into
+    std::vector<DrawnMark> marks_;
     std::unordered_map<const TypeInfo*, Look> looks_;  // found per kind
     paint::Theme theme_;
     PaintStats stats_;

@@ -13,6 +13,7 @@ Theme Theme::FromResources(const std::map<std::string, Inspectable>& resources) 
         {"ThemeControlDisabledBrush", &t.controlDisabled},
         {"ThemeAccentBrush", &t.accent},
         {"ThemeForegroundBrush", &t.foreground},
+        {"ThemeSecondaryBrush", &t.secondary},
         {"ThemeForegroundDisabledBrush", &t.foregroundDisabled},
         {"ThemeBorderBrush", &t.border},
         {"ThemeTrackBrush", &t.track},

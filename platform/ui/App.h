@@ -100,6 +100,10 @@ public:
     bool HasContentTransitions() const { return hasTransitions_; }
     void SetHasContentTransitions(bool v) { hasTransitions_ = v; }
     TypedEvent<NavigationEventArgs> Navigated;
+    // The back button goes to the shown page.
+    void OnBackPressed(BackRequestedEventArgs& e) override {
+        if (current_) current_->OnBackPressed(e);
+    }
     // Every navigation so far: page type names, in order.
     const std::vector<std::string>& History() const { return history_; }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ui/InputPane.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Media.h"
 
 namespace ui {
@@ -51,6 +52,8 @@ void ContentControl::SetContent(const Inspectable& c) {
         auto text = std::make_shared<TextBlock>();
         text->SetText(ToDisplayString(c));
         text->SetFontSize(FontSize());
+        // A text that does not fit the control ends in an ellipsis rather than being cut.
+        text->SetTextTrimming(TextTrimming::CharacterEllipsis);
         AttachChild(text);
         presenter_ = text;
     }
@@ -204,6 +207,28 @@ void ToggleButton::OnClick() {
     ButtonBase::OnClick();
 }
 
+Size ToggleButton::MeasureBesideGlyph(Size available) {
+    const Thickness p = Padding();
+    Size s{kGlyphRoom + p.Left + p.Right, 20 + p.Top + p.Bottom};
+    if (presenter_) {
+        presenter_->Measure({std::max(0.0, available.Width - s.Width), std::max(0.0, available.Height - p.Top - p.Bottom)});
+        s.Width += presenter_->DesiredSize().Width;
+        s.Height = std::max(s.Height, presenter_->DesiredSize().Height + p.Top + p.Bottom);
+    }
+    return s;
+}
+
+Size ToggleButton::ArrangeBesideGlyph(Size finalSize) {
+    if (!presenter_) return finalSize;
+    const Thickness p = Padding();
+    const double x = kGlyphRoom + p.Left, w = std::max(0.0, finalSize.Width - x - p.Right);
+    const double h = std::max(0.0, finalSize.Height - p.Top - p.Bottom);
+    const Size d = presenter_->DesiredSize();
+    const double ch = std::min(d.Height, h);
+    presenter_->Arrange({x, p.Top + (h - ch) / 2, std::min(d.Width, w), ch});
+    return finalSize;
+}
+
 const TypeInfo& CheckBox::StaticType() {
     static TypeInfo t("CheckBox", &ToggleButton::StaticType(), [] { return std::make_shared<CheckBox>(); });
     return t;
@@ -212,8 +237,8 @@ const TypeInfo& CheckBox::StaticType() {
 const TypeInfo& AppBarButton::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("AppBarButton", &Button::StaticType(), [] { return std::make_shared<AppBarButton>(); });
-        AddProperty(t, "Label", &AppBarButton::Label, &AppBarButton::SetLabel);
-        AddProperty(t, "Icon", &AppBarButton::Icon, &AppBarButton::SetIcon);
+        AddProperty(t, "Label", &AppBarButton::Label, &AppBarButton::SetLabel, PropertyFlags::AffectsMeasure);
+        AddProperty(t, "Icon", &AppBarButton::Icon, &AppBarButton::SetIcon, PropertyFlags::AffectsRender);
         return t;
     }();
     return t;
@@ -222,11 +247,32 @@ const TypeInfo& AppBarButton::StaticType() {
 const TypeInfo& AppBarToggleButton::StaticType() {
     static TypeInfo t = [] {
         TypeInfo t("AppBarToggleButton", &ToggleButton::StaticType(), [] { return std::make_shared<AppBarToggleButton>(); });
-        AddProperty(t, "Label", &AppBarToggleButton::Label, &AppBarToggleButton::SetLabel);
-        AddProperty(t, "Icon", &AppBarToggleButton::Icon, &AppBarToggleButton::SetIcon);
+        AddProperty(t, "Label", &AppBarToggleButton::Label, &AppBarToggleButton::SetLabel, PropertyFlags::AffectsMeasure);
+        AddProperty(t, "Icon", &AppBarToggleButton::Icon, &AppBarToggleButton::SetIcon, PropertyFlags::AffectsRender);
         return t;
     }();
     return t;
+}
+
+Size AppBarButtonSize(const std::wstring& label, const Control& button) {
+    TextFormat f;
+    f.Text = label;
+    f.FontFamily = button.FontFamily();
+    f.FontSize = kAppBarLabelSize;
+    const double text = label.empty() ? 0 : MeasureText(f, kInfinity).Width;
+    const Thickness p = button.Padding();
+    return {std::max(kAppBarButtonMinWidth, std::min(text, kAppBarLabelWidth) + 8 + p.Left + p.Right),
+            kAppBarButtonHeight + p.Top + p.Bottom};
+}
+
+Size AppBarButton::MeasureOverride(Size available) {
+    ContentControl::MeasureOverride(available);
+    return AppBarButtonSize(Label(), *this);
+}
+
+Size AppBarToggleButton::MeasureOverride(Size available) {
+    ContentControl::MeasureOverride(available);
+    return AppBarButtonSize(Label(), *this);
 }
 
 const TypeInfo& RadioButton::StaticType() {
@@ -320,6 +366,8 @@ const TypeInfo& Slider::StaticType() {
         AddProperty(t, "Orientation", &Slider::Orientation, &Slider::SetOrientation, PropertyFlags::AffectsMeasure);
         AddProperty(t, "IsDirectionReversed", &Slider::IsDirectionReversed, &Slider::SetIsDirectionReversed, PropertyFlags::AffectsRender);
         AddProperty(t, "Header", &Slider::Header, &Slider::SetHeader, PropertyFlags::AffectsMeasure);
+        AddProperty<Slider, bool>(t, "IsDragging", [](Slider& s) { return s.IsDragging(); }, {},
+                                  PropertyFlags::AffectsRender);
         return t;
     }();
     return t;
@@ -332,29 +380,48 @@ double Slider::Snap(double v) const {
 
 void Slider::SetValueByUser(double v) { SetValue(Snap(v)); }
 
+Rect Slider::TrackArea() {
+    const Rect r = LayoutRect();
+    const double top = header_.empty() ? 0 : std::min(kHeaderHeight, r.Height);
+    return {0, top, r.Width, std::max(0.0, r.Height - top)};
+}
+
+namespace {
+
+// The thumb's travel along a side of the given length: inset by the
+// thumb's radius where there is room for it.
+double ThumbInset(double length) { return std::min(Slider::kThumbRadius, length / 4); }
+
+}  // namespace
+
 void Slider::SetFromPoint(const PointerRoutedEventArgs& e) {
     const Point local = e.GetCurrentPoint(SharedThis()).Position;
-    const Rect r = LayoutRect();
+    const Rect r = TrackArea();
     const bool horizontal = orientation_ == ui::Orientation::Horizontal;
-    const double length = horizontal ? r.Width : r.Height;
+    const double side = horizontal ? r.Width : r.Height, inset = ThumbInset(side), length = side - 2 * inset;
     if (length <= 0) return;
-    double f = std::max(0.0, std::min(1.0, (horizontal ? local.X : length - local.Y) / length));
+    const double along = horizontal ? local.X - inset : r.Bottom() - inset - local.Y;
+    double f = std::max(0.0, std::min(1.0, along / length));
     if (reversed_) f = 1 - f;
     SetValueByUser(Minimum() + f * (Maximum() - Minimum()));
 }
 
 Point Slider::PointForValue(double v) {
-    const Rect r = LayoutRect();
+    const Rect r = TrackArea();
     const double range = Maximum() - Minimum();
     double f = range > 0 ? (std::max(Minimum(), std::min(Maximum(), v)) - Minimum()) / range : 0;
     if (reversed_) f = 1 - f;
-    if (orientation_ == ui::Orientation::Horizontal) return {f * r.Width, r.Height / 2};
-    return {r.Width / 2, r.Height - f * r.Height};
+    if (orientation_ == ui::Orientation::Horizontal) {
+        const double inset = ThumbInset(r.Width);
+        return {inset + f * (r.Width - 2 * inset), r.Y + r.Height / 2};
+    }
+    const double inset = ThumbInset(r.Height);
+    return {r.Width / 2, r.Bottom() - inset - f * (r.Height - 2 * inset)};
 }
 
 void Slider::OnPointerPressed(PointerRoutedEventArgs& e) {
     e.Handled = true;
-    dragging_ = true;
+    SetField(dragging_, true, "IsDragging");
     CapturePointer(e.Pointer);
     SetFromPoint(e);
 }
@@ -366,12 +433,13 @@ void Slider::OnPointerMoved(PointerRoutedEventArgs& e) {
 void Slider::OnPointerReleased(PointerRoutedEventArgs& e) {
     if (!dragging_) return;
     e.Handled = true;
-    dragging_ = false;
+    SetField(dragging_, false, "IsDragging");
     ReleasePointerCapture(e.Pointer);
 }
 
 Size Slider::MeasureOverride(Size) {
-    return orientation_ == ui::Orientation::Horizontal ? Size{100, 40} : Size{40, 100};
+    const double header = header_.empty() ? 0 : kHeaderHeight;
+    return orientation_ == ui::Orientation::Horizontal ? Size{100, 40 + header} : Size{40, 100 + header};
 }
 
 const TypeInfo& TextBox::StaticType() {
@@ -383,6 +451,7 @@ const TypeInfo& TextBox::StaticType() {
         AddProperty(t, "PlaceholderText", &TextBox::PlaceholderText, &TextBox::SetPlaceholderText, PropertyFlags::AffectsMeasure);
         AddProperty(t, "InputScope", &TextBox::InputScope, &TextBox::SetInputScope);
         AddProperty(t, "SelectionStart", &TextBox::SelectionStart, &TextBox::SetSelectionStart, PropertyFlags::AffectsRender);
+        AddProperty(t, "SelectionLength", &TextBox::SelectionLength, &TextBox::SetSelectionLength, PropertyFlags::AffectsRender);
         AddProperty(t, "TextAlignment", &TextBox::TextAlignment, &TextBox::SetTextAlignment, PropertyFlags::AffectsRender);
         return t;
     }();
@@ -398,7 +467,7 @@ void TextBox::SetTextByUser(const std::wstring& t) {
 void TextBox::SetText(const std::wstring& v) {
     if (v == text_) return;
     text_ = v;
-    if (selectionStart_ > static_cast<int32_t>(text_.size())) selectionStart_ = static_cast<int32_t>(text_.size());
+    SetCaret(anchor_, caret_);  // clamped to the new text
     NotifyValueChanged("Text");
     InvalidateMeasure();
     TextChangedEventArgs e;
@@ -406,7 +475,162 @@ void TextBox::SetText(const std::wstring& v) {
     TextChanged(weak_from_this().lock(), e);
 }
 
-void TextBox::OnPointerPressed(PointerRoutedEventArgs& e) { e.Handled = true; }
+void TextBox::SetCaret(int32_t anchor, int32_t caret) {
+    const auto n = static_cast<int32_t>(text_.size());
+    anchor = std::clamp(anchor, 0, n);
+    caret = std::clamp(caret, 0, n);
+    if (anchor == anchor_ && caret == caret_) return;
+    const int32_t oldStart = SelectionStart(), oldLength = SelectionLength();
+    anchor_ = anchor;
+    caret_ = caret;
+    if (SelectionStart() != oldStart) NotifyValueChanged("SelectionStart");
+    if (SelectionLength() != oldLength || SelectionStart() == oldStart) NotifyValueChanged("SelectionLength");
+}
+
+void TextBox::Select(int32_t start, int32_t length) {
+    start = std::clamp(start, 0, static_cast<int32_t>(text_.size()));
+    length = std::clamp(length, 0, static_cast<int32_t>(text_.size()) - start);
+    SetCaret(start, start + length);
+}
+
+void TextBox::SelectAll() { SetCaret(0, static_cast<int32_t>(text_.size())); }
+
+std::wstring TextBox::SelectedText() const {
+    return text_.substr(static_cast<std::size_t>(SelectionStart()), static_cast<std::size_t>(SelectionLength()));
+}
+
+namespace {
+
+bool TakesOnlyDigits(const std::string& scope) {
+    return scope.rfind("Number", 0) == 0 || scope == "Digits" || scope == "NumericPin";
+}
+
+}  // namespace
+
+void TextBox::ReplaceSelection(const std::wstring& with) {
+    const auto start = static_cast<std::size_t>(SelectionStart());
+    std::wstring t = text_;
+    t.replace(start, static_cast<std::size_t>(SelectionLength()), with);
+    std::size_t added = with.size();
+    if (maxLength_ > 0 && t.size() > static_cast<std::size_t>(maxLength_)) {
+        // Only what fits of the new text goes in.
+        const std::size_t over = t.size() - static_cast<std::size_t>(maxLength_);
+        added = added > over ? added - over : 0;
+        t = text_;
+        t.replace(start, static_cast<std::size_t>(SelectionLength()), with.substr(0, added));
+    }
+    SetText(t);
+    const auto caret = static_cast<int32_t>(start + added);
+    SetCaret(caret, caret);
+}
+
+void TextBox::TypeText(const std::wstring& typed) {
+    if (readOnly_ || !IsEffectivelyEnabled()) return;
+    std::wstring t;
+    for (wchar_t c : typed) {
+        if (c == L'\r' || c == L'\n' || c == L'\t') continue;  // one line
+        if (TakesOnlyDigits(inputScope_) && (c < L'0' || c > L'9')) continue;
+        t.push_back(c);
+    }
+    if (t.empty()) return;
+    ReplaceSelection(t);
+}
+
+bool TextBox::HandleKey(VirtualKey key, VirtualKeyModifiers modifiers) {
+    if (!IsEffectivelyEnabled()) return false;
+    const bool shift = HasModifier(modifiers, VirtualKeyModifiers::Shift);
+    const bool ctrl = HasModifier(modifiers, VirtualKeyModifiers::Control);
+    const auto n = static_cast<int32_t>(text_.size());
+    const int32_t start = SelectionStart(), end = start + SelectionLength();
+    // Moves the caret; with Shift the selection follows it.
+    auto moveTo = [&](int32_t to) { SetCaret(shift ? anchor_ : to, to); };
+    switch (key) {
+        case VirtualKey::Left:
+            if (!shift && start != end) moveTo(start);
+            else moveTo(caret_ - 1);
+            return true;
+        case VirtualKey::Right:
+            if (!shift && start != end) moveTo(end);
+            else moveTo(caret_ + 1);
+            return true;
+        case VirtualKey::Home: moveTo(0); return true;
+        case VirtualKey::End: moveTo(n); return true;
+        case VirtualKey::Back:
+        case VirtualKey::Delete:
+            if (readOnly_) return true;
+            if (start == end) {
+                if (key == VirtualKey::Back && start > 0) SetCaret(start - 1, start);
+                else if (key == VirtualKey::Delete && end < n) SetCaret(start, end + 1);
+                else return true;
+            }
+            ReplaceSelection(L"");
+            return true;
+        default: break;
+    }
+    if (!ctrl) return false;
+    switch (key) {
+        case VirtualKey::A: SelectAll(); return true;
+        case VirtualKey::C:
+            if (start != end) Clipboard::SetText(SelectedText());
+            return true;
+        case VirtualKey::X:
+            if (start == end) return true;
+            Clipboard::SetText(SelectedText());
+            if (!readOnly_) ReplaceSelection(L"");
+            return true;
+        case VirtualKey::V:
+            if (auto pasted = Clipboard::GetText()) TypeText(*pasted);
+            return true;
+        default: return false;
+    }
+}
+
+double TextBox::OffsetOf(int32_t index) const {
+    const double x0 = std::max(6.0, Padding().Left);
+    index = std::clamp(index, 0, static_cast<int32_t>(text_.size()));
+    if (index == 0) return x0;
+    TextFormat f = Format();
+    f.Text = text_.substr(0, static_cast<std::size_t>(index));
+    f.TextAlignment = ui::TextAlignment::Left;
+    return x0 + MeasureText(f, kInfinity).Width;
+}
+
+int32_t TextBox::IndexAt(Point local) const {
+    // The boundary whose offset lies nearest; offsets grow with the index.
+    const auto n = static_cast<int32_t>(text_.size());
+    int32_t best = 0;
+    double prev = OffsetOf(0);
+    for (int32_t i = 1; i <= n; ++i) {
+        const double x = OffsetOf(i);
+        if (local.X < (prev + x) / 2) break;
+        best = i;
+        prev = x;
+    }
+    return best;
+}
+
+void TextBox::OnPointerPressed(PointerRoutedEventArgs& e) {
+    e.Handled = true;
+    if (!IsEffectivelyEnabled()) return;
+    const int32_t at = IndexAt(e.GetCurrentPoint(SharedThis()).Position);
+    const bool shift = HasModifier(e.KeyModifiers, VirtualKeyModifiers::Shift);
+    SetCaret(shift ? anchor_ : at, at);
+    selecting_ = true;
+    CapturePointer(e.Pointer);
+}
+
+void TextBox::OnPointerMoved(PointerRoutedEventArgs& e) {
+    if (!selecting_) return;
+    e.Handled = true;
+    SetCaret(anchor_, IndexAt(e.GetCurrentPoint(SharedThis()).Position));
+}
+
+void TextBox::OnPointerReleased(PointerRoutedEventArgs& e) {
+    if (!selecting_) return;
+    e.Handled = true;
+    selecting_ = false;
+    ReleasePointerCapture(e.Pointer);
+}
 
 void TextBox::OnGotFocus() {
     if (FocusState() == ui::FocusState::Programmatic || readOnly_) return;

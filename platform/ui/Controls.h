@@ -4,6 +4,7 @@
 // only when the value really changes.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,9 +117,15 @@ public:
     TypedEvent<RoutedEventArgs> Checked, Unchecked, Indeterminate;
     void OnClick() override;
 
+    // Check boxes and radio buttons draw their glyph in this much room at
+    // their left and show their content after it.
+    static constexpr double kGlyphRoom = 28;
+
 protected:
     virtual void OnToggle();
     virtual void OnChecked() {}
+    Size MeasureBesideGlyph(Size available);
+    Size ArrangeBesideGlyph(Size finalSize);
 
 private:
     std::optional<bool> checked_ = false;
@@ -129,7 +136,18 @@ class CheckBox : public ToggleButton {
 public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
+
+protected:
+    Size MeasureOverride(Size available) override { return MeasureBesideGlyph(available); }
+    Size ArrangeOverride(Size finalSize) override { return ArrangeBesideGlyph(finalSize); }
 };
+
+// Bar buttons' sizes: the icon over the label, 48 high and at least 56 wide;
+// a label wider than kAppBarLabelWidth wraps or ends in an ellipsis.
+inline constexpr double kAppBarButtonHeight = 48, kAppBarButtonMinWidth = 56, kAppBarLabelWidth = 76;
+inline constexpr double kAppBarIconSize = 24, kAppBarLabelSize = 12;
+// The size a bar button with the label asks for.
+Size AppBarButtonSize(const std::wstring& label, const Control& button);
 
 // A bar button: an icon of the generated set (by name, see
 // tools/assetgen/icons.txt) over a short label.
@@ -138,9 +156,12 @@ public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
     std::wstring Label() const { return label_; }
-    void SetLabel(const std::wstring& l) { label_ = l; }
+    void SetLabel(const std::wstring& l) { SetField(label_, l, "Label"); }
     std::wstring Icon() const { return icon_; }
-    void SetIcon(const std::wstring& i) { icon_ = i; }
+    void SetIcon(const std::wstring& i) { SetField(icon_, i, "Icon"); }
+
+protected:
+    Size MeasureOverride(Size available) override;
 
 private:
     std::wstring label_, icon_;
@@ -151,9 +172,12 @@ public:
     static const TypeInfo& StaticType();
     const TypeInfo& Type() const override { return StaticType(); }
     std::wstring Label() const { return label_; }
-    void SetLabel(const std::wstring& l) { label_ = l; }
+    void SetLabel(const std::wstring& l) { SetField(label_, l, "Label"); }
     std::wstring Icon() const { return icon_; }
-    void SetIcon(const std::wstring& i) { icon_ = i; }
+    void SetIcon(const std::wstring& i) { SetField(icon_, i, "Icon"); }
+
+protected:
+    Size MeasureOverride(Size available) override;
 
 private:
     std::wstring label_, icon_;
@@ -172,6 +196,8 @@ public:
 protected:
     void OnToggle() override;
     void OnChecked() override;
+    Size MeasureOverride(Size available) override { return MeasureBesideGlyph(available); }
+    Size ArrangeOverride(Size finalSize) override { return ArrangeBesideGlyph(finalSize); }
 
 private:
     std::string group_;
@@ -219,9 +245,15 @@ public:
     void SetOrientation(ui::Orientation o) { SetField(orientation_, o, "Orientation"); }
     bool IsDirectionReversed() const { return reversed_; }
     void SetIsDirectionReversed(bool v) { SetField(reversed_, v, "IsDirectionReversed"); }
-    // The caption shown with the slider.
+    // The caption shown with the slider, in a row of kHeaderHeight above its track.
     const std::wstring& Header() const { return header_; }
     void SetHeader(const std::wstring& h) { SetField(header_, h, "Header"); }
+    static constexpr double kHeaderHeight = 20, kThumbRadius = 9;
+    // The part of the slider's box below its header where the track lies;
+    // the track runs between the thumb's centres at its two ends.
+    Rect TrackArea();
+    // A press on the slider is being dragged (the value shows in a tip).
+    bool IsDragging() const { return dragging_; }
     // A user's choice of value: snapped to the step, then clamped.
     void SetValueByUser(double v);
     double Snap(double v) const;
@@ -262,14 +294,41 @@ public:
     void SetPlaceholderText(const std::wstring& p) { SetField(placeholder_, p, "PlaceholderText"); }
     std::string InputScope() const { return inputScope_; }
     void SetInputScope(const std::string& s) { inputScope_ = s; }
-    int32_t SelectionStart() const { return selectionStart_; }
-    void SetSelectionStart(int32_t s) { SetField(selectionStart_, s, "SelectionStart"); }
+    // The selection: its start and length; with no length it is the caret.
+    int32_t SelectionStart() const { return std::min(anchor_, caret_); }
+    void SetSelectionStart(int32_t s) { Select(s, 0); }
+    int32_t SelectionLength() const { return std::max(anchor_, caret_) - SelectionStart(); }
+    void SetSelectionLength(int32_t n) { Select(SelectionStart(), n); }
+    std::wstring SelectedText() const;
+    // Selects from start for length characters, clamped to the text.
+    void Select(int32_t start, int32_t length);
+    void SelectAll();
+    // Where the caret is: the end of the selection the user moves.
+    int32_t CaretIndex() const { return caret_; }
+    // What a user types or pastes: replaces the selection; a box for numbers
+    // takes only digits; cut to MaxLength. Nothing in a read-only box.
+    void TypeText(const std::wstring& t);
+    // A key pressed in the focused box: moving and selecting (arrows, Home,
+    // End, with Shift), deleting, Ctrl+A, Ctrl+C, Ctrl+X and Ctrl+V. True
+    // when the box used the key.
+    bool HandleKey(VirtualKey key, VirtualKeyModifiers modifiers);
+    // The character boundary nearest to a point of the box, and the distance
+    // from the box's left edge of a boundary, as the text is drawn.
+    int32_t IndexAt(Point local) const;
+    double OffsetOf(int32_t index) const;
     ui::TextAlignment TextAlignment() const { return alignment_; }
     void SetTextAlignment(ui::TextAlignment a) { SetField(alignment_, a, "TextAlignment"); }
     // The box's text (or, when empty, its placeholder) and font as the text measurer takes them.
     TextFormat Format() const;
     TypedEvent<TextChangedEventArgs> TextChanged;
+    // A press places the caret (Shift: extends the selection); dragging selects.
     void OnPointerPressed(PointerRoutedEventArgs& e) override;
+    void OnPointerMoved(PointerRoutedEventArgs& e) override;
+    void OnPointerReleased(PointerRoutedEventArgs& e) override;
+    // Taps stay unhandled: pages open editors from a tap on a read-only box.
+    void OnKeyDown(KeyRoutedEventArgs& e) override {
+        if (HandleKey(e.Key, e.Modifiers)) e.Handled = true;
+    }
     // A box the user focuses brings the on-screen keyboard up (the input
     // pane's Showing, over the lower 40 % of the window); leaving it takes the
     // keyboard down. Focus from code does not.
@@ -284,7 +343,10 @@ private:
     std::string inputScope_;
     int32_t maxLength_ = 0;
     bool readOnly_ = false;
-    int32_t selectionStart_ = 0;
+    void SetCaret(int32_t anchor, int32_t caret);
+    void ReplaceSelection(const std::wstring& with);
+    int32_t anchor_ = 0, caret_ = 0;
+    bool selecting_ = false;  // a press in the box is held
     ui::TextAlignment alignment_ = ui::TextAlignment::Left;
     bool keyboardShown_ = false;
 };

@@ -78,6 +78,13 @@ const Names<TextWrapping>& EnumNames<TextWrapping>::Get() {
     return v;
 }
 
+const Names<TextTrimming>& EnumNames<TextTrimming>::Get() {
+    static const Names<TextTrimming> v = {{TextTrimming::None, "None"},
+                                          {TextTrimming::CharacterEllipsis, "CharacterEllipsis"},
+                                          {TextTrimming::WordEllipsis, "WordEllipsis"}};
+    return v;
+}
+
 const Names<TextAlignment>& EnumNames<TextAlignment>::Get() {
     static const Names<TextAlignment> v = {{TextAlignment::Left, "Left"},
                                            {TextAlignment::Center, "Center"},

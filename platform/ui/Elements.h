@@ -109,9 +109,19 @@ struct Pointer {
     PointerDeviceType DeviceType = PointerDeviceType::Touch;
 };
 
+// Keys held with a key press or a pointer event (flags).
+enum class VirtualKeyModifiers : int32_t { None = 0, Control = 1, Menu = 2, Shift = 4 };
+inline VirtualKeyModifiers operator|(VirtualKeyModifiers a, VirtualKeyModifiers b) {
+    return static_cast<VirtualKeyModifiers>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
+}
+inline bool HasModifier(VirtualKeyModifiers set, VirtualKeyModifiers m) {
+    return (static_cast<int32_t>(set) & static_cast<int32_t>(m)) != 0;
+}
+
 struct PointerRoutedEventArgs : RoutedEventArgs {
     ui::Pointer Pointer;
     Point WindowPosition;
+    VirtualKeyModifiers KeyModifiers = VirtualKeyModifiers::None;
     // The position in relativeTo's coordinates (null: the window's).
     PointerPoint GetCurrentPoint(const UIElementPtr& relativeTo) const;
 };
@@ -156,7 +166,11 @@ enum class VirtualKey : int32_t {
     Tab = 9,
     Enter = 13,
     Escape = 27,
+    Shift = 16,
+    Control = 17,
     Space = 32,
+    End = 35,
+    Home = 36,
     Left = 37,
     Up = 38,
     Right = 39,
@@ -164,10 +178,20 @@ enum class VirtualKey : int32_t {
     Delete = 46,
     Number0 = 48,
     Number9 = 57,
+    A = 65,
+    C = 67,
+    V = 86,
+    X = 88,
 };
 
 struct KeyRoutedEventArgs : RoutedEventArgs {
     VirtualKey Key = VirtualKey::None;
+    VirtualKeyModifiers Modifiers = VirtualKeyModifiers::None;
+};
+
+// The back button (Escape on this desktop) was pressed.
+struct BackRequestedEventArgs {
+    bool Handled = false;
 };
 
 // What a drag carries besides its items: properties the app sets when the
@@ -449,6 +473,10 @@ public:
     virtual void OnPointerMoved(PointerRoutedEventArgs&) {}
     virtual void OnPointerReleased(PointerRoutedEventArgs&) {}
     virtual void OnTapped(TappedRoutedEventArgs&) {}
+    virtual void OnKeyDown(KeyRoutedEventArgs&) {}
+    // The window's content answers the back button here (a frame hands it to
+    // its page); set Handled when it did something.
+    virtual void OnBackPressed(BackRequestedEventArgs&) {}
     virtual void OnGotFocus() {}
     virtual void OnLostFocus() {}
 
@@ -875,6 +903,9 @@ enum class TextWrapping { NoWrap, Wrap, WrapWholeWords };
 template <> struct EnumNames<TextWrapping> { static const std::vector<std::pair<TextWrapping, std::string>>& Get(); };
 enum class TextAlignment { Left, Center, Right, Justify };
 template <> struct EnumNames<TextAlignment> { static const std::vector<std::pair<TextAlignment, std::string>>& Get(); };
+// How a line that does not fit its box ends: cut at the box, or in an ellipsis.
+enum class TextTrimming { None, CharacterEllipsis, WordEllipsis };
+template <> struct EnumNames<TextTrimming> { static const std::vector<std::pair<TextTrimming, std::string>>& Get(); };
 enum class FontWeight { Thin, Light, Normal, SemiBold, Bold, Black };
 template <> struct EnumNames<FontWeight> { static const std::vector<std::pair<FontWeight, std::string>>& Get(); };
 enum class FontStyle { Normal, Oblique, Italic };
@@ -917,6 +948,8 @@ public:
     void SetTextWrapping(ui::TextWrapping w) { SetField(wrapping_, w, "TextWrapping"); }
     ui::TextAlignment TextAlignment() const { return alignment_; }
     void SetTextAlignment(ui::TextAlignment a) { SetField(alignment_, a, "TextAlignment"); }
+    ui::TextTrimming TextTrimming() const { return trimming_; }
+    void SetTextTrimming(ui::TextTrimming t) { SetField(trimming_, t, "TextTrimming"); }
     ui::FontWeight FontWeight() const { return weight_; }
     void SetFontWeight(ui::FontWeight w) { SetField(weight_, w, "FontWeight"); }
     ui::FontStyle FontStyle() const { return style_; }
@@ -938,6 +971,7 @@ private:
     BrushPtr foreground_;
     ui::TextWrapping wrapping_ = ui::TextWrapping::NoWrap;
     ui::TextAlignment alignment_ = ui::TextAlignment::Left;
+    ui::TextTrimming trimming_ = ui::TextTrimming::None;
     ui::FontWeight weight_ = ui::FontWeight::Normal;
     ui::FontStyle style_ = ui::FontStyle::Normal;
     ui::FontStretch stretch_ = ui::FontStretch::Normal;

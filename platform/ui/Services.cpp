@@ -10,6 +10,7 @@
 
 #include "platform/Text.h"
 #include "platform/ui/App.h"
+#include "platform/ui/Clipboard.h"
 
 namespace ui {
 
@@ -410,8 +411,11 @@ void SetLauncher(std::shared_ptr<ILauncherService> s) { Hold(&ServiceSlots::laun
 ICameraService& Camera() { return *Held(&ServiceSlots::camera); }
 void SetCamera(std::shared_ptr<ICameraService> s) { Hold(&ServiceSlots::camera, std::move(s)); }
 void Reset() {
-    std::lock_guard<std::mutex> lock(Set().mutex);
-    Set().slots = ServiceSlots{};
+    {
+        std::lock_guard<std::mutex> lock(Set().mutex);
+        Set().slots = ServiceSlots{};
+    }
+    Clipboard::SetBackend(std::make_shared<MemoryClipboard>());
 }
 }  // namespace Services
 

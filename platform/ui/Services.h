@@ -115,8 +115,10 @@ private:
 // ---- sharing ----
 
 struct DataPackagePropertySet {
+    std::wstring ApplicationName;
     std::wstring Title;
     std::wstring Description;
+    std::vector<std::wstring> FileTypes;  // extensions with their dot
 };
 
 class DataProviderDeferral {
@@ -152,9 +154,18 @@ namespace StandardDataFormats {
 inline const std::string StorageItems = "StorageItems";
 }
 
+// How a share ended: the target that took the data ("Save a copy", "Copy path").
+struct ShareCompletedEventArgs {
+    std::wstring Target;
+};
+
 class DataPackage : public Object {
 public:
     DataPackagePropertySet Properties;
+    // Raised once when the person finished the share with a target, or
+    // cancelled it (ShareCanceled: nothing was done with the data).
+    TypedEvent<ShareCompletedEventArgs> ShareCompleted;
+    TypedEvent<EventArgs> ShareCanceled;
     void SetStorageItems(std::vector<StorageFilePtr> items) { items_ = std::move(items); }
     // The items are made when a share target asks for them.
     void SetDataProvider(const std::string& format, std::function<void(DataProviderRequest&)> provider);
@@ -254,6 +265,10 @@ public:
     DisplayOrientations CurrentOrientation() const { return current_; }
     DisplayOrientations NativeOrientation() const { return DisplayOrientations::Portrait; }
     void SetCurrentOrientation(DisplayOrientations o);
+    // A window wider than tall shows landscape, else portrait.
+    void FollowWindowSize(double width, double height) {
+        SetCurrentOrientation(width > height ? DisplayOrientations::Landscape : DisplayOrientations::Portrait);
+    }
     TypedEvent<EventArgs> OrientationChanged;
 
 private:
@@ -341,7 +356,7 @@ private:
 };
 
 // The services in use (defaults: command-line pickers, recording share and
-// launcher, no camera).
+// launcher, no camera; the clipboard in memory).
 namespace Services {
 IPickerService& Pickers();
 void SetPickers(std::shared_ptr<IPickerService> s);

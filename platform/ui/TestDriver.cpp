@@ -136,13 +136,21 @@ bool TestDriver::SetText(const std::string& name, const std::wstring& text) {
     return true;
 }
 
-bool TestDriver::PressKey(const std::string& name, VirtualKey key) {
+bool TestDriver::TypeText(const std::string& name, const std::wstring& text) {
+    auto t = Find<TextBox>(name);
+    if (!Reachable(t) || t->IsReadOnly()) return false;
+    if (window_->FocusedElement() != t) t->Focus(FocusState::Keyboard);
+    t->TypeText(text);
+    return true;
+}
+
+bool TestDriver::PressKey(const std::string& name, VirtualKey key, VirtualKeyModifiers modifiers) {
     auto e = Find(name);
     if (!Reachable(e)) return false;
     if (e->IsFocusable()) e->Focus(FocusState::Keyboard);
     if (window_->FocusedElement() != e) return false;
-    window_->KeyDown(key);
-    window_->KeyUp(key);
+    window_->KeyDown(key, modifiers);
+    window_->KeyUp(key, modifiers);
     return true;
 }
 
@@ -212,7 +220,10 @@ void TestDriver::Manipulate(Point at, Point translation) {
     window_->Manipulate(at, d);
 }
 
-void TestDriver::Resize(double width, double height) { window_->SetBounds({0, 0, width, height}); }
+void TestDriver::Resize(double width, double height) {
+    DisplayInformation::GetForCurrentView()->FollowWindowSize(width, height);
+    window_->SetBounds({0, 0, width, height});
+}
 
 std::shared_ptr<SuspendingOperation> TestDriver::Suspend() {
     if (!app_) throw std::logic_error("no application");

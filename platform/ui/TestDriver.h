@@ -71,8 +71,13 @@ public:
     bool SetSlider(const std::string& name, double value);
     // Focuses the box (GotFocus) and types the text (TextChanged).
     bool SetText(const std::string& name, const std::wstring& text);
+    // Focuses the box (unless it has the focus) and types at its caret, as
+    // keys do: the text replaces the selection.
+    bool TypeText(const std::string& name, const std::wstring& text);
     // Focuses the element and presses and releases the key on it.
-    bool PressKey(const std::string& name, VirtualKey key);
+    bool PressKey(const std::string& name, VirtualKey key, VirtualKeyModifiers modifiers = VirtualKeyModifiers::None);
+    // The back button, as Escape presses it; true when the page handled it.
+    bool PressBack() { return window_->RequestBack(); }
     // Moves the focus to the element (false when it cannot take focus), or
     // away from every element for an empty name (LostFocus).
     bool Focus(const std::string& name);

@@ -16,6 +16,7 @@ const TypeInfo& TextBlock::StaticType() {
         AddProperty(t, "Foreground", &TextBlock::Foreground, &TextBlock::SetForeground, PropertyFlags::AffectsRender);
         AddProperty(t, "TextWrapping", &TextBlock::TextWrapping, &TextBlock::SetTextWrapping, PropertyFlags::AffectsMeasure);
         AddProperty(t, "TextAlignment", &TextBlock::TextAlignment, &TextBlock::SetTextAlignment, PropertyFlags::AffectsRender);
+        AddProperty(t, "TextTrimming", &TextBlock::TextTrimming, &TextBlock::SetTextTrimming, PropertyFlags::AffectsRender);
         AddProperty(t, "FontWeight", &TextBlock::FontWeight, &TextBlock::SetFontWeight, PropertyFlags::AffectsMeasure);
         AddProperty(t, "FontStyle", &TextBlock::FontStyle, &TextBlock::SetFontStyle, PropertyFlags::AffectsMeasure);
         AddProperty(t, "FontStretch", &TextBlock::FontStretch, &TextBlock::SetFontStretch, PropertyFlags::AffectsMeasure);

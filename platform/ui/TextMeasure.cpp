@@ -1,5 +1,7 @@
 // Text measuring through Pango over the system's fontconfig fonts, the
 // fonts the renderer draws with.
+#include <fontconfig/fontconfig.h>
+#include <pango/pangofc-fontmap.h>
 #include <pango/pangoft2.h>
 
 #include <algorithm>
@@ -54,6 +56,7 @@ struct Measurer {
     std::mutex mutex;
     PangoFontMap* map = nullptr;
     PangoContext* context = nullptr;
+    int appFonts = 0;
     Measurer() {
         map = pango_ft2_font_map_new();
         if (map) {
@@ -81,7 +84,10 @@ Size FixedAdvance(const TextFormat& f, double maxWidth) {
 
 PangoFontDescription* NewFontDescription(const TextFormat& f) {
     PangoFontDescription* desc = pango_font_description_new();
-    const std::string family = f.FontFamily.empty() ? std::string(kDefaultFontFamily) : platform::ToUtf8(f.FontFamily);
+    // A family given with its file ("<file uri>#<family>") is looked up by its family.
+    const std::size_t hash = f.FontFamily.rfind(L'#');
+    const std::wstring named = hash == std::wstring::npos ? f.FontFamily : f.FontFamily.substr(hash + 1);
+    const std::string family = named.empty() ? std::string(kDefaultFontFamily) : platform::ToUtf8(named);
     pango_font_description_set_family(desc, family.c_str());
     pango_font_description_set_absolute_size(desc, std::max(1.0, f.FontSize) * PANGO_SCALE);
     pango_font_description_set_weight(desc, WeightOf(f.FontWeight));
@@ -94,6 +100,11 @@ Size MeasureText(const TextFormat& f, double maxWidth) {
     auto& m = TheMeasurer();
     if (!m.context || !(f.FontSize > 0)) return FixedAdvance(f, maxWidth);
     std::lock_guard<std::mutex> lock(m.mutex);
+    // Font files the process registered since the last measure are looked up too.
+    if (FcFontSet* app = FcConfigGetFonts(nullptr, FcSetApplication); (app ? app->nfont : 0) != m.appFonts) {
+        m.appFonts = app ? app->nfont : 0;
+        pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(m.map));
+    }
     PangoFontDescription* desc = NewFontDescription(f);
     PangoLayout* layout = pango_layout_new(m.context);
     pango_layout_set_font_description(layout, desc);

@@ -152,8 +152,10 @@ void Raise(const std::vector<UIElementPtr>& route, RoutedEvent<Args> UIElement::
     }
 }
 
-PointerRoutedEventArgs PointerArgs(const UIElementPtr& source, Point p, uint32_t id, bool inContact) {
+PointerRoutedEventArgs PointerArgs(const UIElementPtr& source, Point p, uint32_t id, bool inContact,
+                                   VirtualKeyModifiers modifiers) {
     PointerRoutedEventArgs a;
+    a.KeyModifiers = modifiers;
     a.OriginalSource = source;
     a.WindowPosition = p;
     a.Pointer = {id, inContact, PointerDeviceType::Touch};
@@ -190,12 +192,12 @@ void Window::UpdateHover(PointerState& s, const UIElementPtr& target, Point p, u
     };
     for (auto& e : before) {
         if (contains(now, e)) continue;
-        auto a = PointerArgs(e, p, id, s.inContact);
+        auto a = PointerArgs(e, p, id, s.inContact, modifiers_);
         e->PointerExited.Invoke(e, a);
     }
     for (auto it = now.rbegin(); it != now.rend(); ++it) {
         if (contains(before, *it)) continue;
-        auto a = PointerArgs(*it, p, id, s.inContact);
+        auto a = PointerArgs(*it, p, id, s.inContact, modifiers_);
         (*it)->PointerEntered.Invoke(*it, a);
     }
     s.hover.clear();
@@ -242,7 +244,7 @@ void Window::PointerPressedOn(const UIElementPtr& target, Point p, uint32_t id) 
             break;
         }
     }
-    auto a = PointerArgs(target, p, id, true);
+    auto a = PointerArgs(target, p, id, true, modifiers_);
     Raise(route, &UIElement::PointerPressed, &UIElement::OnPointerPressed, a);
 }
 
@@ -254,7 +256,7 @@ void Window::PointerMoved(Point p, uint32_t id) {
     auto target = Target(p, id);
     UpdateHover(s, target, p, id);
     if (target) {
-        auto a = PointerArgs(target, p, id, s.inContact);
+        auto a = PointerArgs(target, p, id, s.inContact, modifiers_);
         Raise(EventRoute(target), &UIElement::PointerMoved, &UIElement::OnPointerMoved, a);
     }
     if (s.inContact) {
@@ -323,12 +325,12 @@ void Window::PointerReleased(Point p, uint32_t id) {
     auto target = Target(p, id);
     s.inContact = false;
     if (target) {
-        auto a = PointerArgs(target, p, id, false);
+        auto a = PointerArgs(target, p, id, false, modifiers_);
         Raise(EventRoute(target), &UIElement::PointerReleased, &UIElement::OnPointerReleased, a);
     }
     if (auto c = s.captor.lock()) {
         s.captor.reset();
-        auto a = PointerArgs(c, p, id, false);
+        auto a = PointerArgs(c, p, id, false, modifiers_);
         c->PointerCaptureLost.Invoke(c, a);
     }
     if (s.manipulating) {
@@ -393,24 +395,37 @@ void Window::Manipulate(Point at, const ManipulationDelta& delta) {
 
 namespace {
 
-void RaiseKey(const UIElementPtr& source, VirtualKey key, RoutedEvent<KeyRoutedEventArgs> UIElement::*ev) {
-    if (!source) return;
+KeyRoutedEventArgs RaiseKey(const UIElementPtr& source, VirtualKey key, VirtualKeyModifiers modifiers,
+                            RoutedEvent<KeyRoutedEventArgs> UIElement::*ev, void (UIElement::*cls)(KeyRoutedEventArgs&)) {
     KeyRoutedEventArgs a;
+    if (!source) return a;
     a.OriginalSource = source;
     a.Key = key;
-    Raise(EventRoute(source), ev, a);
+    a.Modifiers = modifiers;
+    Raise(EventRoute(source), ev, cls, a);
+    return a;
 }
 
 }  // namespace
 
-void Window::KeyDown(VirtualKey key) {
+void Window::KeyDown(VirtualKey key, VirtualKeyModifiers modifiers) {
+    modifiers_ = modifiers;
     const auto focused = focused_.lock();
-    RaiseKey(focused ? focused : content_, key, &UIElement::KeyDown);
+    const auto a = RaiseKey(focused ? focused : content_, key, modifiers, &UIElement::KeyDown, &UIElement::OnKeyDown);
+    if (key == VirtualKey::Escape && !a.Handled) RequestBack();
 }
 
-void Window::KeyUp(VirtualKey key) {
+bool Window::RequestBack() {
+    BackRequestedEventArgs e;
+    BackRequested(weak_from_this().lock(), e);
+    if (!e.Handled && content_) content_->OnBackPressed(e);
+    return e.Handled;
+}
+
+void Window::KeyUp(VirtualKey key, VirtualKeyModifiers modifiers) {
+    modifiers_ = modifiers;
     const auto focused = focused_.lock();
-    RaiseKey(focused ? focused : content_, key, &UIElement::KeyUp);
+    RaiseKey(focused ? focused : content_, key, modifiers, &UIElement::KeyUp, nullptr);
 }
 
 bool Window::ManipulateElement(const UIElementPtr& element, const ManipulationDelta& delta) {

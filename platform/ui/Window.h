@@ -84,8 +84,17 @@ public:
 
     // A key press and release, routed from the focused element (else the
     // content) to the root.
-    void KeyDown(VirtualKey key);
-    void KeyUp(VirtualKey key);
+    void KeyDown(VirtualKey key, VirtualKeyModifiers modifiers = VirtualKeyModifiers::None);
+    void KeyUp(VirtualKey key, VirtualKeyModifiers modifiers = VirtualKeyModifiers::None);
+    // The back button: raises BackRequested, then, unless a handler took it,
+    // asks the content (the shown page). True when someone handled it;
+    // otherwise nothing happens. An Escape no element uses presses it.
+    bool RequestBack();
+    TypedEvent<BackRequestedEventArgs> BackRequested;
+    // The keys held, as the last key event or the host reported them; pointer
+    // events carry them.
+    VirtualKeyModifiers KeyModifiers() const { return modifiers_; }
+    void SetKeyModifiers(VirtualKeyModifiers m) { modifiers_ = m; }
 
     // Lays out the content and the open popups, as each frame does before it
     // is drawn (the test driver does it whenever it runs the dispatcher).
@@ -120,6 +129,7 @@ private:
     std::weak_ptr<UIElement> focused_;
     std::map<uint32_t, PointerState> pointers_;
     uint64_t visualSerial_ = 1;
+    VirtualKeyModifiers modifiers_ = VirtualKeyModifiers::None;
 };
 using WindowPtr = std::shared_ptr<Window>;
 

@@ -202,7 +202,7 @@ int CountOpaque(const ui::WriteableBitmapPtr& b) {
     return n;
 }
 
-TEST(StickerStylePreviews, RenderOnceAndAgainAfterInvalidation) {
+TEST(StickerStylePreviews, RenderOnceAndAgainOnlyWhenWhatTheyShowChanges) {
     Loaded l;
     auto style = l.source->FindStyleItem(L"100003");
     ASSERT_TRUE(style);
@@ -221,16 +221,31 @@ TEST(StickerStylePreviews, RenderOnceAndAgainAfterInvalidation) {
     EXPECT_GT(CountOpaque(preview), 1000);
     EXPECT_EQ(style->Image(), preview);
 
-    // Renderings pending at an invalidation are dropped.
+    // A tap that changes neither the shape nor the flips keeps the preview.
     l.source->InvalidatePreviews();
-    EXPECT_EQ(style->Image(), nullptr);
-    l.source->InvalidatePreviews();
+    EXPECT_EQ(style->Image(), preview);
     l.dispatcher->RunUntilIdle(std::chrono::seconds(30));
-    EXPECT_EQ(imageRaised, 1);
-    EXPECT_EQ(style->Image(), nullptr);
+    EXPECT_EQ(imageRaised, 1) << "nothing drawn again";
+
+    // Another shape draws again; the old preview shows until the new one is in.
+    l.source->SetShapeData(L"M0,0 L100,0 L0,100 Z");
+    l.source->InvalidatePreviews();
+    EXPECT_EQ(style->Image(), preview);
     l.dispatcher->RunUntilIdle(std::chrono::seconds(30));
     EXPECT_EQ(imageRaised, 2);
-    EXPECT_TRUE(style->Image());
+    auto triangle = style->Image();
+    ASSERT_TRUE(triangle);
+    EXPECT_NE(triangle->CopyPixels(), preview->CopyPixels());
+    // A flip is a change too; two quick changes show the last one.
+    l.source->SetStickerScaleX(-1);
+    EXPECT_EQ(style->Image(), triangle);
+    l.source->SetShapeData(L"M0,0 L100,0 L100,100 L0,100 Z");
+    EXPECT_EQ(style->Image(), triangle);
+    l.dispatcher->RunUntilIdle(std::chrono::seconds(30));
+    auto square = style->Image();
+    ASSERT_TRUE(square);
+    EXPECT_GT(CountOpaque(square), CountOpaque(triangle));
+    l.source->SetStickerScaleX(1);
 }
 
 TEST(StickerStylePreviews, StickersShowTheirOwnShape) {

@@ -128,7 +128,7 @@ TEST_F(Activation, ResumeReopensTheStoredPage) {
     for (const Case& c : std::vector<Case>{{0, "Velmora_.StartPage"},
                                            {1, "Velmora_.StartPage"},  // no temporary image, no recent work
                                            {2, "Velmora_.RecentsPage"},
-                                           {3, "Velmora_.PicFramesPage"},
+                                           {3, "Velmora_.StartPage"},  // no composition stored
                                            {7, "Velmora_.StartPage"}}) {
         SCOPED_TRACE(c.page);
         Relaunch();

@@ -16,9 +16,10 @@ TEST(SizeClasses, LevelsAndSizes) {
         std::vector<std::pair<int32_t, int32_t>> results;  // offered classes, smallest first
         std::vector<std::pair<int32_t, int32_t>> sources;
     };
-    morvex::OperationHistory none, halfCrop, resize;
+    morvex::OperationHistory none, halfCrop, resize, oddResize;
     halfCrop.Add(morvex::CCrop::Create({3000, 2000, 0, 0, 1500, 2000}));
     resize.Add(morvex::CScale::Create(0.5f));
+    oddResize.Add(morvex::CScale::Create(0.5f));
     const std::vector<Case> cases = {
         {"3000 x 2000 over 750 x 500", 3000, 2000, 750, 500, none, 4,
          {{750, 500}, {1500, 1000}, {2250, 1500}, {3000, 2000}},
@@ -34,6 +35,8 @@ TEST(SizeClasses, LevelsAndSizes) {
         {"a resize record: one entry at full size", 3000, 2000, 750, 500, resize, 2, {{1500, 1000}},
          {{3000, 2000}}},
         {"level below 2", 3000, 2000, 2100, 1400, none, 1, {{3000, 2000}}, {{3000, 2000}}},
+        {"a resize of an odd width lists the width it writes", 3059, 4001, 330, 431, oddResize, 5, {{1529, 2000}},
+         {{3059, 4001}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,6 +152,40 @@ TEST_F(FinalPageTest, LevelThreeHidesLargeAndAResizeRecordSavesAtOnce) {
     ASSERT_EQ(sizes->Items().size(), 1u);
     auto only = std::dynamic_pointer_cast<ui::ComboBoxItem>(sizes->Items()[0]);
     EXPECT_EQ(ui::Unbox<std::wstring>(only->Content()).value_or(L""), L"450 x 300");
+}
+
+TEST_F(FinalPageTest, EverySizeListedIsTheSizeWritten) {
+    // A resize whose products fall between pixels, and a plain work of every class.
+    morvex::OperationHistory resized;
+    resized.Add(morvex::CScale::Create(0.4999f));
+    struct Case {
+        int32_t w, h, renderedWidth;
+        morvex::OperationHistory history;
+    };
+    const Case cases[] = {{611, 401, 80, resized}, {1001, 667, 101, ThreeRecords()}};
+    for (const auto& c : cases) {
+        OpenWork(c.w, c.h, c.history, c.renderedWidth);
+        OpenSavePage();
+        ASSERT_TRUE(driver->Check("saveAsButton", true));
+        const size_t count = driver->Find<ui::ComboBox>("newFileSizeCombo")->Items().size();
+        for (size_t i = 0; i < count; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(driver->Check("saveAsButton", true));
+            auto item = std::dynamic_pointer_cast<ui::ComboBoxItem>(
+                driver->Find<ui::ComboBox>("newFileSizeCombo")->Items()[i]);
+            const std::wstring label = ui::Unbox<std::wstring>(item->Content()).value_or(L"");
+            ASSERT_TRUE(driver->Select("newFileSizeCombo", int(i)));
+            const std::wstring name = L"size" + std::to_wstring(c.w) + L"_" + std::to_wstring(i);
+            ASSERT_TRUE(driver->SetText("newFileNameEditCtrl", name));
+            ASSERT_TRUE(driver->Select("newFileFormatCombo", 1));
+            ASSERT_TRUE(driver->Click("saveAsOkButton"));
+            ASSERT_TRUE(driver->RunUntilIdle());
+            const PixelBuffer out = Decode(OutputDir() / (name + L".png"));
+            const std::wstring written = std::to_wstring(out.width) + L" x " + std::to_wstring(out.height);
+            EXPECT_NE(label.find(written), std::wstring::npos) << platform::ToUtf8(label) << " vs "
+                                                               << platform::ToUtf8(written);
+        }
+    }
 }
 
 TEST_F(FinalPageTest, SaveAsNameCheckPrefillAndBmp) {

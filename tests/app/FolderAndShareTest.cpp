@@ -249,6 +249,8 @@ TEST_F(ShareTest, AWorkNeverSavedReplaysTheHistoryAtFullSize) {
     auto request = driver->Shares().Shared().back();
     EXPECT_EQ(request->Data->Properties.Title, L"photo.jpg");
     EXPECT_EQ(request->Data->Properties.Description, L"Image has been edited in Velmora+");
+    EXPECT_EQ(request->Data->Properties.ApplicationName, L"Velmora+");
+    EXPECT_EQ(request->Data->Properties.FileTypes, std::vector<std::wstring>{L".png"});
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0]->FsPath(), TempDir() / "photo.png");
     EXPECT_TRUE(SamePixels(Decode(items[0]->FsPath()), Replayed(AppState::Instance().sourceImage, history)));

@@ -8,6 +8,7 @@
 
 #include "Data/EffectsPageDataSource.h"
 #include "Data/OperationMgrDataSource.h"
+#include "app/FinalPage.h"
 #include "app/MainPage.h"
 #include "bridge/Codecs.h"
 #include "bridge/ImageLoading.h"
@@ -225,6 +226,10 @@ TEST_F(HubTest, CompositionCellsHideHomeAndStorePageThree) {
         EXPECT_EQ(Visible("TransformTools"), c.transform);
         EXPECT_EQ(AppSettings::Instance().Page(), c.page);
         EXPECT_EQ(S().isChanged, c.changed);
+        if (!c.home) {
+            EXPECT_FALSE(driver->PressBack()) << "a cell has no way home";
+            EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+        }
         // Back from a tool page the hub is page 1 in every mode.
         ReturnFromTool();
         EXPECT_EQ(AppSettings::Instance().Page(), 1);
@@ -964,7 +969,7 @@ TEST_F(HubListTest, ActionSetsKeepOnlyReusableRecordsAndNeverOverwrite) {
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0]->GetType(), morvex::kOpBrightness);
     EXPECT_EQ(kept[1]->GetType(), morvex::kOpFilter);
-    // A second save takes a new name; both sets are in the group.
+    // A second save takes a new name and the usual title; both sets are in the group.
     Hub()->OnSaveActionSetClick();
     ASSERT_TRUE(driver->RunUntilIdle());
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
@@ -973,8 +978,8 @@ TEST_F(HubListTest, ActionSetsKeepOnlyReusableRecordsAndNeverOverwrite) {
     ASSERT_EQ(group->Items()->Size(), 2u);
     EXPECT_EQ(group->Items()->GetAt(0)->Title(), L"Warm");
     EXPECT_TRUE(group->Items()->GetAt(0)->IsTitleVisible());
-    EXPECT_EQ(group->Items()->GetAt(1)->Title(), L"");
-    EXPECT_FALSE(group->Items()->GetAt(1)->IsTitleVisible());
+    EXPECT_EQ(group->Items()->GetAt(1)->Title(), L"test000");
+    EXPECT_TRUE(group->Items()->GetAt(1)->IsTitleVisible());
     EXPECT_NE(group->Items()->GetAt(1)->Path(), L"actionSet.xml");
     EXPECT_FALSE(model->IsBusy());
     // Only geometry and drawing records: no file at all.
@@ -1014,14 +1019,17 @@ TEST_F(HubListTest, LeavingAChangedWorkAsksFirstExceptForExamples) {
     struct Case {
         const char* name;
         bool sample, changed, asks;
+        bool back = false;  // the back button (Escape) instead of home
     };
     for (const Case c : {Case{"changed photo", false, true, true}, Case{"changed example", true, true, false},
-                         Case{"saved photo", false, false, false}}) {
+                         Case{"saved photo", false, false, false}, Case{"changed photo, back", false, true, true, true},
+                         Case{"saved photo, back", false, false, false, true}}) {
         SCOPED_TRACE(c.name);
         Work(Three(), 2);
         S().isSample = c.sample;
         S().isChanged = c.changed;
-        ASSERT_TRUE(driver->Click("homeButton"));
+        if (c.back) driver->Window()->KeyDown(ui::VirtualKey::Escape);
+        else ASSERT_TRUE(driver->Click("homeButton"));
         ASSERT_TRUE(driver->RunUntilIdle());
         EXPECT_EQ(driver->IsPopupOpen("messageSave"), c.asks);
         if (c.asks) {
@@ -1247,6 +1255,106 @@ TEST_F(HubNeighbourTest, ChangedWorkIsAskedAboutBeforeTheNeighbourOpens) {
     ASSERT_TRUE(driver->RunUntilIdle());
     EXPECT_EQ(Open(), Listed(2));
     EXPECT_FALSE(AppState::Instance().isChanged);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HubNeighbourTest, ASavedSetJoinsTheSetsAtOnceWithItsTitleAndAThumbnailOfItsEffect) {
+    auto package = std::make_shared<FileOpenPackage>();
+    package->File = Start()->AllFiles()[0];
+    Velmora_::NavigateTo(Velmora_::PageNames::MainPage, package);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto& s = AppState::Instance();
+    s.history.Add(morvex::CBrightness::Create(30.0f));
+    s.history.Add(morvex::CContrast::Create(-20.0f));
+    auto back = std::make_shared<FileOpenPackage>();
+    back->ReturnFromTool = true;
+    Velmora_::NavigateTo(Velmora_::PageNames::MainPage, back);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto model = ::Data::EffectsPageDataSource::GetInstance();
+    const size_t before = model->GetActionSetGroup(true)->Items()->Size();
+
+    // The list, an entry, its panel's save button.
+    ASSERT_TRUE(driver->IsPopupOpen("opListPopup"));
+    driver->Find<ui::ListViewBase>("operationListView")->ActivateItem(2);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_TRUE(driver->IsPopupOpen("currentOpFlyout"));
+    Press("saveActionSetButton");
+    auto group = model->GetActionSetGroup(false);
+    ASSERT_EQ(group->Items()->Size(), before + 1);
+    auto item = group->Items()->GetAt(before);
+    EXPECT_EQ(item->Title(), L"test000");
+    EXPECT_TRUE(item->IsTitleVisible());
+    EXPECT_EQ(item->Path(), L"actionSet.xml");
+    ASSERT_FALSE(item->Xml().empty());
+    EXPECT_TRUE(fs::exists(fs::path(item->UniqueId())));
+
+    // Its tile shows the set applied to the picture the sets are shown on.
+    PixelBuffer picture = Gradient(36, 24);
+    model->SetCurrentPixels(new PixelBuffer(picture), 0);
+    item->Image();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto thumbnail = item->Image();
+    ASSERT_TRUE(thumbnail);
+    Velmora_::RunOperationSync(nullptr, &picture, morvex::CActionSet::Create(item->Xml()), nullptr);
+    EXPECT_EQ(thumbnail->CopyPixels(), std::vector<uint32_t>(picture.pixels, picture.pixels + 36 * 24));
+
+    // Reading the saved sets again does not list it twice.
+    model->LoadSavedActionSets(group);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(group->Items()->Size(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HubNeighbourTest, ASmallSaveAfterReEditingAListWritesThePictureTheHubShows) {
+    Velmora_::RegisterPage(Velmora_::PageNames::FinalPage, [] { return std::make_shared<Velmora_::FinalPage>(); });
+    AppSettings::Instance().SetFormat(1);  // PNG keeps the pixels
+    AppSettings::Instance().Save();
+    PixelBuffer pixels = Gradient(1600, 1200);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(Velmora_::codecs::EncodeJpeg(pixels.pixels, 1600, 1200, {}, bytes));
+    auto package = std::make_shared<FileOpenPackage>();
+    package->File = Photo("large.jpg", std::string(bytes.begin(), bytes.end()));
+    Velmora_::NavigateTo(Velmora_::PageNames::MainPage, package);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto& s = AppState::Instance();
+    s.history.Add(morvex::CBrightness::Create(30.0f));
+    s.history.Add(morvex::COpArray::Create({morvex::CContrast::Create(25.0f)}));
+    auto back = std::make_shared<FileOpenPackage>();
+    back->ReturnFromTool = true;
+    Velmora_::NavigateTo(Velmora_::PageNames::MainPage, back);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto model = ::Data::EffectsPageDataSource::GetInstance();
+    const auto shown = model->SelectedImage1()->CopyPixels();
+    const int32_t shownWidth = model->SelectedImage1()->PixelWidth();
+
+    // Edit on the list: no page edits a list, the hub stays as it was.
+    driver->Find<ui::ListViewBase>("operationListView")->ActivateItem(2);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    Press("editCurOpButton");
+    ASSERT_EQ(driver->CurrentPageType(), Velmora_::PageNames::MainPage);
+    EXPECT_EQ(model->SelectedImage1()->CopyPixels(), shown);
+
+    Press("okButton");
+    ASSERT_EQ(driver->CurrentPageType(), Velmora_::PageNames::FinalPage);
+    ASSERT_TRUE(driver->Check("saveButton", true));
+    ASSERT_TRUE(driver->RunUntilIdle());
+    auto tag = ui::Unbox<std::wstring>(driver->Find("smallMenuItem")->Tag());
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(*tag, L" (440 x 330)");
+    Press("smallMenuItem");
+    const fs::path written = home.Home() / "Pictures" / "Velmora+" / "large.png";
+    ASSERT_TRUE(fs::exists(written));
+    PixelBuffer saved;
+    ASSERT_TRUE(Velmora_::LoadImageFile(std::make_shared<platform::StorageFile>(written, written.parent_path(), true),
+                                        saved, nullptr, nullptr));
+    EXPECT_EQ(saved.width, shownWidth);
+    EXPECT_EQ(std::vector<uint32_t>(saved.pixels, saved.pixels + size_t(saved.width) * saved.height), shown);
 }
 
 }  // namespace

@@ -346,7 +346,8 @@ TEST(RecordRunner, PostedRecordThatThrowsReleasesTheWorkerAndFailsThere) {
     bool threw = false;
     WithServedUi([&](const DispatcherPtr& page) {
         try {
-            RunOperationSync(page, &image, CFreeRotate::Create(std::numeric_limits<float>::quiet_NaN()), nullptr);
+            // A turn that is no whole quarter is drawn by the renderer.
+            RunOperationSync(page, &image, CRotate::Create(0.5f, 0.5f, -0.5f, 0.5f, 0, 0, false), nullptr);
         } catch (const std::exception&) {
             threw = true;
         }

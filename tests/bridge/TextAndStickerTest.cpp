@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "PackTestSupport.h"
 #include "RendererFixtures.h"
 #include "TempHome.h"
 #include "bridge/DXImageSource.h"
@@ -360,3 +361,36 @@ TEST(RendererText, OddArgumentsDrawNothingOrStayInTheBox) {
         }
     }
 }
+
+namespace {
+
+// A pack font registered for the process is found by its family name alone,
+// the way the page's text box names it, in the face its file draws; the
+// system font list stays the system's.
+TEST(RendererText, ARegisteredPackFontIsFoundByItsFamilyInTheFaceOfItsFile) {
+    const fs::path build = packtest::BuildDir("addonsIcons");
+    const fs::path file = build / "content" / "Addons" / "fonts3" / "Fathom.ttf";
+    if (!fs::is_regular_file(file)) GTEST_SKIP() << "no generated font packs";
+    auto draw = [](const std::wstring& fontFile) {
+        DXImageSource r(240, 60, false, false);
+        r.BeginDrawWhole();
+        r.DrawText(L"Fathom face", fontFile, L"Fathom", {0, 0, 240, 60}, 0, 1, 30, 0xFF000000u, 0, 0, false, false,
+                   false, false, false);
+        r.EndDraw();
+        return std::vector<int32_t>(r.pixels.pixels, r.pixels.pixels + r.pixels.width * r.pixels.height);
+    };
+    const auto fromFile = draw(file.wstring());
+    const auto fallback = draw(L"");
+    ASSERT_NE(fromFile, fallback) << "unregistered, the family is not the system's";
+    std::vector<std::wstring> before;
+    GetSystemFontNames(before);
+    EXPECT_TRUE(RegisterProcessFont(file));
+    EXPECT_TRUE(RegisterProcessFont(file)) << "once is enough";
+    EXPECT_FALSE(RegisterProcessFont(build / "no such font.ttf"));
+    EXPECT_EQ(draw(L""), fromFile);
+    std::vector<std::wstring> after;
+    GetSystemFontNames(after);
+    EXPECT_EQ(after, before);
+}
+
+}  // namespace

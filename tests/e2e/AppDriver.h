@@ -191,6 +191,16 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
+    pid_t Pid() const { return pid_; }
+    // The most memory the app has held at once, in bytes (0 when unknown).
+    uint64_t PeakMemory() const {
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+        std::string key;
+        uint64_t kib = 0;
+        for (std::string line; std::getline(in, line);)
+            if (std::istringstream(line) >> key >> kib && key == "VmHWM:") return kib * 1024;
+        return 0;
+    }
     bool Running() {
         if (pid_ <= 0) return false;
         int status = 0;

@@ -25,6 +25,7 @@ using e2e::App;
 using e2e::DataRoot;
 using e2e::Element;
 using e2e::Scene;
+using e2e::OpenPickerFolder;
 using Velmora_::PixelBuffer;
 
 // ---- files ----
@@ -115,24 +116,6 @@ bool ClickStartTile(App& app, const std::string& title, int index) {
     if (!header) return false;
     app.Click(header->x + 100 * index + 50, header->y + header->h + 50);
     return true;
-}
-
-// In the picker: into the folder of that name.
-bool OpenPickerFolder(App& app, const std::string& folder) {
-    const std::string label = "\u25B8 " + folder;
-    const Scene s = app.WaitFor(
-        [&](const Scene& sc) {
-            for (const Element* e : sc.All("folderEntry"))
-                if (e->value == label) return true;
-            return false;
-        },
-        10s, "the folder " + folder);
-    for (const Element* e : s.All("folderEntry"))
-        if (e->value == label) {
-            app.Click(*e);
-            return true;
-        }
-    return false;
 }
 
 // The items of a list shown inside its bounds, in tree order.

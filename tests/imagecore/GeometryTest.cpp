@@ -535,3 +535,31 @@ TEST(GeometryHelpers, FitInsideAndFitCover) {
     EXPECT_EQ(morvex::RoundHalfAwayToInt(1e12), INT32_MAX);
     EXPECT_EQ(morvex::RoundHalfAwayToInt(-1e12), INT32_MIN);
 }
+
+// Turning in place draws what turning into a second buffer draws, for turns
+// small and large, zooms and shifts; a map whose waiting rows would not fit
+// is refused with the image untouched.
+TEST(BilinearAffineInPlace, DrawsTheCopyingTurnsWords) {
+    const int32_t w = 157, h = 311;
+    std::vector<int32_t> src(size_t(w) * h);
+    uint32_t seed = 5;
+    for (int32_t& p : src) {
+        seed = seed * 1664525u + 1013904223u;
+        p = int32_t(seed);
+    }
+    for (double degrees : {0.0, 7.0, -7.0, 30.0, 95.0, 180.0})
+        for (double k : {1.0, 1.3, 0.8}) {
+            SCOPED_TRACE(testing::Message() << degrees << " degrees, zoom " << k);
+            const double a = degrees * M_PI / 180.0, c = std::cos(a) / k, s = std::sin(a) / k;
+            const double cx = w / 2.0, cy = h / 2.0;
+            const double m[6] = {c, -s, s, c, cx - c * cx - s * cy + 3.5, cy + s * cx - c * cy - 2.25};
+            std::vector<int32_t> copied(src.size()), inPlace = src;
+            morvex::BilinearAffine(src.data(), w, h, m, copied.data(), w, h, 0);
+            ASSERT_TRUE(morvex::BilinearAffineInPlace(inPlace.data(), w, h, m, src.size() * 8, 0));
+            EXPECT_EQ(inPlace, copied);
+        }
+    const double flip[6] = {1, 0, 0, -1, 0, double(h)};
+    std::vector<int32_t> kept = src;
+    EXPECT_FALSE(morvex::BilinearAffineInPlace(kept.data(), w, h, flip, size_t(w) * 4 * 8, 0));
+    EXPECT_EQ(kept, src);
+}

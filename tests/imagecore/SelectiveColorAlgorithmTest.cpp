@@ -386,3 +386,29 @@ TEST(SelectiveColor, FittedCurvesAreOneSigned) {
         EXPECT_GT(raised + lowered, 100) << "row " << curve;
     }
 }
+
+// A large picture gives each pixel what it gets alone, whether its colours
+// repeat (results remembered by colour) or hardly ever do (passes run
+// directly), alpha and all.
+TEST(SelectiveColor, LargePicturesGiveEachPixelItsOwnResult) {
+    Adjustments all;
+    for (int range = 0; range < 9; ++range)
+        for (int slider = 0; slider < 4; ++slider) all.Set(range, slider, ((range * 4 + slider) % 7 - 3) * 30);
+    const int32_t count = 256 * 170;
+    struct Case {
+        const char* name;
+        uint32_t colours;  // distinct colours drawn from
+    } cases[] = {{"repeating", 300}, {"noise", 1u << 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int32_t> px(static_cast<size_t>(count));
+        uint32_t seed = 9;
+        for (int32_t& p : px) {
+            seed = seed * 1664525u + 1013904223u;
+            const uint32_t colour = (seed >> 8) % c.colours;
+            p = int32_t((seed & 0xFF000000u) | (colour * 2654435761u & 0xFFFFFFu));
+        }
+        const std::vector<int32_t> whole = RunPass(all, px);
+        for (size_t i = 0; i < px.size(); i += 97) ASSERT_EQ(whole[i], RunPass(all, {px[i]})[0]) << "pixel " << i;
+    }
+}

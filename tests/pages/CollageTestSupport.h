@@ -86,12 +86,15 @@ protected:
         // loaders must not build it behind their back.
         Velmora_::CatalogStartup startup = Velmora_::DataSourceStartup();
         startup.loadCatalogs = [](const std::shared_ptr<platform::CoreDispatcher>&, const ui::WindowPtr&) {};
+        // Nor do the app-wide data sources and their pack listeners, which
+        // would outlive the test.
+        startup.createDataSources = nullptr;
         Velmora_::SetCatalogStartup(startup);
         app = std::make_shared<Velmora_::App>();
         driver = std::make_unique<ui::TestDriver>(app);
         templates = std::make_shared<Velmora_::Data::PicFramesPageDataSource>();
         app->Resources()["PicFramesPageDataSource"] = templates;
-        driver->Resize(480, 640);  // a work area of 440 x 600
+        driver->Resize(480, 688);  // a work area of 440 x 600 above the 48-pixel app bar
         driver->Launch();
         ASSERT_TRUE(driver->RunUntilIdle());
     }

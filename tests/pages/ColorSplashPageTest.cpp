@@ -1,6 +1,9 @@
 // The colour splash page, driven through the app's frame: the grey layer,
 // colour and grey strokes, undo and redo, brush size, pan mode and re-editing.
+#include <algorithm>
+
 #include "PagesTestSupport.h"
+#include "app/UiAccessors.h"
 #include "bridge/OperationImages.h"
 #include "operations/Operation.h"
 #include "pages/ColorSplashPage.h"
@@ -130,6 +133,35 @@ TEST_F(ColorSplashPageTest, UndoRedoAndANewStrokeAfterUndo) {
     EXPECT_FALSE(AppState::Instance().isChanged) << "nothing in effect is no change";
 }
 
+TEST_F(ColorSplashPageTest, TheBrushToolsPanelSitsOverItsButtonAboveTheBarInBothOrientations) {
+    auto page = OpenSplash();
+    for (const auto& [w, h] : {std::pair{480.0, 800.0}, std::pair{800.0, 480.0}}) {
+        driver->Resize(w, h);
+        Settle();
+        OpenBrushTools();
+        auto popup = page->FindName<ui::Popup>("brushToolsFlyout");
+        ASSERT_TRUE(popup->IsOpen());
+        const ui::Rect panel = Velmora_::GetElementBounds(page->FindName("brushToolsPanel"));
+        const ui::Rect button = Velmora_::GetElementBounds(page->FindName("BrushTools"));
+        EXPECT_GT(panel.Width, 0);
+        EXPECT_GT(panel.Height, 0);
+        EXPECT_GE(panel.X, 0);
+        EXPECT_LE(panel.X + panel.Width, w + 0.5);
+        const ui::Rect bar = Velmora_::GetElementBounds(page->FindName("colorSplashControls"));
+        EXPECT_NEAR(bar.Y + bar.Height, h, 0.5) << "the tool bar along the window's bottom";
+        EXPECT_NEAR(panel.Y + panel.Height, bar.Y, 0.5) << "the panel's bottom on the bar's top";
+        EXPECT_NEAR(panel.X + panel.Width / 2, std::clamp(button.X + button.Width / 2, panel.Width / 2, w - panel.Width / 2),
+                    0.5);
+        // Every control of the panel can be reached and the size slider works.
+        ASSERT_TRUE(driver->SetSlider("brushSize", 40));
+        EXPECT_FLOAT_EQ(page->CurrentStroke().brushRadius, 20.0f);
+        const ui::Rect slider = Velmora_::GetElementBounds(page->FindName("brushSize"));
+        EXPECT_GE(slider.Y, panel.Y);
+        EXPECT_LE(slider.Y + slider.Height, panel.Y + panel.Height + 0.5);
+        driver->Check("BrushTools", false);
+    }
+}
+
 TEST_F(ColorSplashPageTest, BrushSizePanModeAndHome) {
     auto page = OpenSplash();
     OpenBrushTools();
@@ -165,12 +197,12 @@ TEST_F(ColorSplashPageTest, BrushSizePanModeAndHome) {
 
 TEST_F(ColorSplashPageTest, BackLeavesAtOnceUntilAStrokeThenAsksToSave) {
     auto page = OpenSplash();
-    page->OnBackRequested();
+    driver->Window()->KeyDown(ui::VirtualKey::Escape);
     Settle();
     EXPECT_TRUE(OnEditor());
     page = OpenSplash();
     Stroke({{60, 60}});
-    page->OnBackRequested();
+    driver->Window()->KeyDown(ui::VirtualKey::Escape);
     Settle();
     EXPECT_FALSE(OnEditor());
     EXPECT_TRUE(page->FindName<ui::Popup>("messageSave")->IsOpen());

@@ -63,6 +63,30 @@ TEST_F(CropPageTest, ALargePictureIsShownFittedAndTheRecordIsInItsPixels) {
     EXPECT_EQ(page->Box().width, 330);
 }
 
+TEST_F(CropPageTest, TheUndimmedWindowLiesOnTheBoxWhereverTheBoxGoes) {
+    auto page = OpenCrop(400, 300);
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        auto boxImage = driver->Find("cropBoxImage");
+        auto black = driver->Find("cropBoxBlack");
+        ASSERT_TRUE(boxImage->Clip());
+        const ui::Rect clip = boxImage->Clip()->rect;
+        // The clip is in the undimmed image's coordinates; on the page it
+        // must cover the outline exactly.
+        EXPECT_EQ(clip.X + boxImage->Margin().Left, black->Margin().Left);
+        EXPECT_EQ(clip.Y + boxImage->Margin().Top, black->Margin().Top);
+        EXPECT_EQ(clip.Width, black->Width());
+        EXPECT_EQ(clip.Height, black->Height());
+        EXPECT_EQ(clip.X, page->Box().left);
+        EXPECT_EQ(clip.Y, page->Box().top);
+    };
+    check("on entry");
+    DragOnSurface(HandleCentre("cropBoxLeftTop"), {17 + 120, 10 + 90});
+    check("after a corner drag");
+    DragOnSurface({250, 200}, {220, 180});
+    check("after moving the box");
+}
+
 TEST_F(CropPageTest, DraggingTheLeftTopHandlePastTheOppositeCornerLeavesTheMinimumBox) {
     auto page = OpenCrop(400, 300);
     DragOnSurface(HandleCentre("cropBoxLeftTop"), {600, 600});

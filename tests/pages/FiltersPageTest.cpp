@@ -6,6 +6,7 @@
 #include "effects/EffectsCatalog.h"
 #include "platform/Runtime.h"
 #include "platform/ui/Controls.h"
+#include "pages/CatalogTitles.h"
 #include "pages/FiltersPage.h"
 #include "platform/ui/Items.h"
 
@@ -52,6 +53,8 @@ protected:
         Settle();
     }
 };
+
+Data::EffectsPageDataGroupPtr MissingPackGroup(const Data::EffectsGroupVector& groups);
 
 struct KindCase {
     int32_t tool;
@@ -109,6 +112,9 @@ TEST_F(FiltersPageTest, TheSketchToolStoresWhatTheCatalogSaysTheIdIs) {
     auto group = effects->SelectedGroup();
     ASSERT_TRUE(group);
     EXPECT_EQ(group, effects->GetSketchGroup());
+    // The sketches are listed alone: no strip of the filter groups.
+    for (const char* name : {"filterGroupsGridViewP", "filterGroupsGridViewL"})
+        EXPECT_EQ(driver->Find(name)->Visibility(), ui::Visibility::Collapsed) << name;
     for (uint32_t i = 0; i < group->Items()->Size(); ++i) {
         const int32_t id = std::stoi(group->Items()->GetAt(i)->EffectId());
         ASSERT_TRUE(driver->ClickItem(Grid("filtersGridView"), i));
@@ -196,6 +202,126 @@ TEST_F(FiltersPageTest, ReEditingRestoresTheRecordsValuesAndReplacesIt) {
     }
 }
 
+TEST_F(FiltersPageTest, EveryCellShowsItsThumbnailAndItsTitleAndThePickIsMarked) {
+    struct Size {
+        double w, h;
+    };
+    for (const Size size : {Size{480, 800}, Size{800, 480}}) {
+        SCOPED_TRACE(size.w);
+        AppState::Instance().history.Clear();
+        driver->Resize(size.w, size.h);
+        auto page = OpenTool(9);
+        ASSERT_TRUE(page);
+        auto list = driver->Find<ui::ListViewBase>(Grid("filtersGridView"));
+        auto groups = driver->Find<ui::ListViewBase>(Grid("filterGroupsGridView"));
+        const ui::Rect listBox = list->BoundsInWindow();
+        EXPECT_EQ(groups->SelectedItem(), ui::Inspectable(effects->SelectedGroup())) << "the chosen group is marked";
+        ASSERT_GT(list->RealizedCount(), 1u);
+        for (std::size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            auto cell = list->ContainerFromIndex(i);
+            ASSERT_TRUE(cell);
+            auto image = std::dynamic_pointer_cast<ui::Image>(cell->FindName("thumbImage"));
+            auto title = std::dynamic_pointer_cast<ui::TextBlock>(cell->FindName("thumbTitle"));
+            ASSERT_TRUE(image && title);
+            EXPECT_TRUE(image->Source()) << "the thumbnail is rendered once the cell is in view";
+            EXPECT_FALSE(title->Text().empty()) << "an item without a catalogue name is still titled";
+            EXPECT_LE(ui::MeasureText(title->Format(), 1e6).Width, title->Width()) << "the title fits its cell";
+            const ui::Rect box = cell->BoundsInWindow();
+            EXPECT_GE(box.X, listBox.X);
+            EXPECT_LE(box.X + box.Width, listBox.X + listBox.Width + 0.5);
+            EXPECT_LE(box.Y + box.Height, size.h + 0.5) << "the cell lies inside the window";
+        }
+        ASSERT_TRUE(driver->ClickItem(Grid("filtersGridView"), 1));
+        Settle();
+        EXPECT_EQ(list->SelectedItem(), ui::Inspectable(effects->SelectedGroup()->Items()->GetAt(1)))
+            << "the picked item is marked";
+        Press("homeButton");
+    }
+}
+
+TEST_F(FiltersPageTest, ASavedSetIsListedWithItsTitleAndThumbnailAndATapAppliesIt) {
+    auto local = platform::ApplicationData::Current().LocalFolder();
+    fs::create_directories(local->FsPath() / "Action Set");
+    fs::copy_file(SourceDir() / "examples" / "actionSet.xml", local->FsPath() / "Action Set" / "warm.xml",
+                  fs::copy_options::overwrite_existing);
+    auto page = OpenTool(13);
+    ASSERT_TRUE(page);
+    auto list = driver->Find<ui::ListViewBase>(Grid("filtersGridView"));
+    ASSERT_EQ(list->ShownItems().size(), 1u) << "the saved set is listed";
+    auto cell = list->ContainerFromIndex(0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::TextBlock>(cell->FindName("thumbTitle"))->Text(), L"Warm and crisp");
+    EXPECT_TRUE(std::dynamic_pointer_cast<ui::Image>(cell->FindName("thumbImage"))->Source());
+    ASSERT_TRUE(driver->ClickItem(Grid("filtersGridView"), 0));
+    Settle();
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(Records()[0]->GetType(), morvex::kOpActionSet);
+    EXPECT_EQ(driver->Find("deleteButton")->Visibility(), ui::Visibility::Visible);
+    Press("okButton");
+    EXPECT_TRUE(OnEditor());
+    EXPECT_EQ(Preview(), Replayed());
+}
+
+TEST(CatalogTitles, ALongTitleEndsInAnEllipsisWithinItsWidth) {
+    const std::wstring longTitle = L"Impressions Effects of a Long Summer Evening";
+    const std::wstring fitted = Velmora_::FitTitle(longTitle, 100, 12);
+    ASSERT_FALSE(fitted.empty());
+    EXPECT_EQ(fitted.back(), L'\u2026');
+    EXPECT_LT(fitted.size(), longTitle.size());
+    ui::TextFormat f;
+    f.Text = fitted;
+    f.FontSize = 12;
+    EXPECT_LE(ui::MeasureText(f, 1e6).Width, 100);
+    EXPECT_EQ(Velmora_::FitTitle(L"Sepia", 100, 12), L"Sepia") << "a title that fits stays whole";
+    EXPECT_EQ(Velmora_::FitTitle(L"", 100, 12), L"");
+}
+
+TEST_F(FiltersPageTest, TheLevelSliderSpansTheLevelsEachToolReads) {
+    struct Range {
+        int32_t tool;
+        double limit;
+    };
+    for (const Range r : {Range{9, 50}, Range{10, 100}, Range{11, 50}}) {
+        SCOPED_TRACE(r.tool);
+        AppState::Instance().history.Clear();
+        auto page = OpenTool(r.tool);
+        ASSERT_TRUE(page);
+        auto slider = driver->Find<ui::Slider>("filterLevelSlider");
+        EXPECT_EQ(slider->Minimum(), -r.limit);
+        EXPECT_EQ(slider->Maximum(), r.limit);
+        ASSERT_TRUE(driver->ClickItem(Grid("filtersGridView"), 0));
+        Settle();
+        ASSERT_TRUE(driver->SetSlider("filterLevelSlider", 1000));
+        Settle();
+        EXPECT_EQ(page->Level(), r.limit) << "the far end of the slider is the strongest level";
+        Press("homeButton");
+    }
+}
+
+TEST_F(FiltersPageTest, TheInternetMessageFollowsTheWindowSize) {
+    app->Resources()["AddonsPageDataSource"] = std::make_shared<Data::AddonsPageDataSource>();
+    driver->Resize(480, 800);
+    auto page = OpenTool(9);
+    ASSERT_TRUE(page);
+    const int found = effects->AllEffects()->IndexOf(MissingPackGroup(*effects->AllEffects()));
+    ASSERT_GE(found, 0);
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::None);
+    ASSERT_TRUE(driver->ClickItem(Grid("filterGroupsGridView"), static_cast<std::size_t>(found)));
+    Settle();
+    platform::NetworkInformation::SetConnectivityLevel(platform::NetworkConnectivityLevel::InternetAccess);
+    ASSERT_TRUE(driver->IsPopupOpen("messageCheckInternetAccess"));
+    auto message = driver->Find("messageCheckInternetAccessWindow")->FindName("rootPanel");
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->Width(), 480);
+    EXPECT_EQ(message->Height(), 800);
+    driver->Resize(800, 480);
+    Settle();
+    EXPECT_EQ(message->Width(), 800);
+    EXPECT_EQ(message->Height(), 480);
+    driver->Find<ui::Popup>("messageCheckInternetAccess")->SetIsOpen(false);
+}
+
 TEST_F(FiltersPageTest, TurningTheDeviceMovesTheStripAndKeepsTheChoice) {
     driver->Resize(480, 800);
     auto page = OpenTool(10);
@@ -266,6 +392,7 @@ Data::EffectsPageDataGroupPtr MissingPackGroup(const Data::EffectsGroupVector& g
 
 TEST_F(FiltersPageTest, APackGroupOffersItsDownloadAndAFailureOffersItAgain) {
     app->Resources()["AddonsPageDataSource"] = std::make_shared<Data::AddonsPageDataSource>();
+    const std::size_t listenersBefore = Data::PackGroupListeners(morvex::kAddonEffects).size();
     auto page = OpenTool(9);
     ASSERT_TRUE(page);
     auto group = MissingPackGroup(*effects->AllEffects());
@@ -304,7 +431,8 @@ TEST_F(FiltersPageTest, APackGroupOffersItsDownloadAndAFailureOffersItAgain) {
     EXPECT_EQ(Records().size(), 1u);
     Press("homeButton");
     EXPECT_TRUE(OnEditor());
-    EXPECT_TRUE(Data::PackGroupListeners(morvex::kAddonEffects).empty()) << "the page stops listening when left";
+    EXPECT_EQ(Data::PackGroupListeners(morvex::kAddonEffects).size(), listenersBefore)
+        << "the page stops listening when left";
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ TEST_F(LensBoostPageTest, ArrivalCentresTheLensAndPushesOnce) {
     auto page = OpenLens(600, 400);
     ASSERT_TRUE(page);
     EXPECT_FLOAT_EQ(page->CenterX(), 400);
-    EXPECT_FLOAT_EQ(page->CenterY(), 640);
+    // The centre of the room over the blur slider and the Home and OK row.
+    EXPECT_FLOAT_EQ(page->CenterY(), 20 + (1240 - (56 + 72 - 20)) * 0.5f);
     EXPECT_NEAR(page->InternalRadius(), 400.0f / 6, 1e-4);
     EXPECT_FLOAT_EQ(page->ExternalRadius(), 150);
     ASSERT_EQ(Records().size(), 1u);
@@ -43,6 +44,13 @@ TEST_F(LensBoostPageTest, ArrivalCentresTheLensAndPushesOnce) {
     EXPECT_EQ(p.blurRadius, 0);
     EXPECT_FALSE(effects->IsBusy());
     EXPECT_EQ(driver->Find("lensCenter")->Margin().Left, 390);
+    for (const char* name : {"lensExternalCircleB", "lensExternalCircleW", "lensInternalCircleB",
+                             "lensInternalCircleW", "lensCenter", "selectedImage1"})
+        EXPECT_EQ(driver->Find(name)->Visibility(), ui::Visibility::Visible) << name;
+    page->PushLensBoostOperation();
+    Settle();
+    ASSERT_EQ(Records().size(), 1u) << "a push replaces the page's record";
+    EXPECT_EQ(Lens().imageWidth, 600);
 }
 
 TEST_F(LensBoostPageTest, SmallPicturesGiveNoNegativeRadii) {
@@ -180,6 +188,13 @@ TEST_F(TiltShiftPageTest, ArrivalLaysTheBandsFlatAndPushesOnce) {
     EXPECT_EQ(p.imageWidth, 600);
     EXPECT_GT(driver->Find("lensInternalRectW")->Width(), 2 * std::hypot(800.0, 1280.0) - 1);
     EXPECT_FALSE(effects->IsBusy());
+    for (const char* name : {"lensExternalRectB", "lensExternalRectW", "lensInternalRectB", "lensInternalRectW",
+                             "lensCenter", "selectedImage1"})
+        EXPECT_EQ(driver->Find(name)->Visibility(), ui::Visibility::Visible) << name;
+    page->CommitTiltShift();
+    Settle();
+    ASSERT_EQ(Records().size(), 1u) << "a push replaces the page's record";
+    EXPECT_EQ(Bands().flag, 1);
 }
 
 TEST_F(TiltShiftPageTest, PressesPickTheBandUnderTheFingerThroughItsRotation) {

@@ -50,7 +50,10 @@ TEST_F(ResizePageTest, TypingAWidthFollowsWithTheHeightAndRecordsTheFactor) {
     EXPECT_EQ(Text("resizeHeight"), L"800");
     ASSERT_EQ(Records().size(), 1u);
     EXPECT_FLOAT_EQ(morvex::PayloadIf<morvex::CScale>(*Records()[0])->value, 0.4f);
-    EXPECT_EQ(driver->Find("resizeWidth")->Background(), enteredBrush);
+    auto width = driver->Find<ui::TextBox>("resizeWidth");
+    EXPECT_EQ(width->Foreground(), enteredBrush) << "light text on the dark field";
+    EXPECT_FALSE(width->Background()) << "the field keeps its own colour";
+    EXPECT_FALSE(width->BorderBrush());
     ASSERT_TRUE(driver->Click("applyButton"));
     Settle();
     EXPECT_TRUE(OnEditor());
@@ -70,16 +73,42 @@ TEST_F(ResizePageTest, SizesOutsideTheRangeOrNotDigitsAreRefused) {
     for (const wchar_t* bad : {L"3001", L"9", L"", L"12.5", L"-100", L" 100"}) {
         SCOPED_TRACE(std::wstring(bad).size());
         ASSERT_TRUE(driver->SetText("resizeWidth", bad));
-        EXPECT_EQ(driver->Find("resizeWidth")->Background(), errorBrush);
+        EXPECT_EQ(driver->Find<ui::TextBox>("resizeWidth")->BorderBrush(), errorBrush) << "the edge says it is refused";
+        EXPECT_FALSE(driver->Find("resizeWidth")->Background());
         EXPECT_FALSE(driver->Find("applyButton")->IsEnabled());
         ASSERT_EQ(Records().size(), 1u);
         EXPECT_FLOAT_EQ(morvex::PayloadIf<morvex::CScale>(*Records()[0])->value, 1.0f) << "nothing pushed";
     }
     // A width whose height would drop below 10: kept style, no apply.
     ASSERT_TRUE(driver->SetText("resizeWidth", L"14"));
-    EXPECT_EQ(driver->Find("resizeWidth")->Background(), enteredBrush);
+    EXPECT_FALSE(driver->Find<ui::TextBox>("resizeWidth")->BorderBrush());
     EXPECT_FALSE(driver->Find("applyButton")->IsEnabled());
     EXPECT_FLOAT_EQ(morvex::PayloadIf<morvex::CScale>(*Records()[0])->value, 1.0f);
+}
+
+TEST_F(ResizePageTest, TheSliderFollowsATypedSize) {
+    OpenResize(3000, 2000);
+    auto slider = driver->Find<ui::Slider>("scaleSlider");
+    struct Typed {
+        const char* box;
+        const wchar_t* text;
+        double step;
+        const wchar_t* other;
+    };
+    const Typed typed[] = {{"resizeWidth", L"1500", 4, L"1000"}, {"resizeWidth", L"1234", 0, L"823"},
+                           {"resizeHeight", L"500", 2, L"750"},  {"resizeHeight", L"2000", 5, L"3000"},
+                           {"resizeWidth", L"500", 1, L"333"}};
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(std::string(t.box) + " " + std::to_string(t.step));
+        ASSERT_TRUE(driver->Focus(t.box));
+        ASSERT_TRUE(driver->SetText(t.box, t.text));
+        Settle();
+        EXPECT_EQ(slider->Value(), t.step);
+        EXPECT_EQ(Text(t.box), t.text) << "the typed size stays";
+        EXPECT_EQ(Text(std::string(t.box) == "resizeWidth" ? "resizeHeight" : "resizeWidth"), t.other);
+        ASSERT_EQ(Records().size(), 1u);
+    }
+    EXPECT_FLOAT_EQ(morvex::PayloadIf<morvex::CScale>(*Records()[0])->value, 500.0f / 3000);
 }
 
 TEST_F(ResizePageTest, ReEditShowsTheStepOfTheRecordOrItsSize) {
@@ -144,7 +173,8 @@ TEST_F(RotationPageTest, ANewRotationOpensBusyThenRotatesAndRecordsTheAngle) {
     EXPECT_FALSE(effects->IsBusy());
     EXPECT_EQ(driver->Find("scrollViewer")->Width(), 400);
     EXPECT_EQ(driver->Find("scrollViewer")->CanvasLeft(), 40);
-    EXPECT_EQ(driver->Find("scrollViewer")->CanvasTop(), 380 - 150);
+    // Centred in the room over the slider and the Home and OK row.
+    EXPECT_EQ(driver->Find("scrollViewer")->CanvasTop(), (760 - (56 + 72 - 20)) / 2 - 150);
     EXPECT_EQ(Transform()->CenterX, 200);
     ASSERT_TRUE(driver->SetSlider("freeRotateSlider", 20));
     EXPECT_NEAR(Transform()->Rotation, 20, 1e-9);

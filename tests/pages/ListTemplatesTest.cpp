@@ -1,6 +1,7 @@
 // The catalogue lists of the tool pages, as a user sees them once a panel is
 // open: every shown item is drawn by its template (a title, a thumbnail or a
 // colour swatch), never as the name of its data type, and fits its list.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -97,8 +98,14 @@ protected:
                 case Shows::Title: {
                     auto entry = std::dynamic_pointer_cast<::Data::TitledEntry>(item);
                     ASSERT_TRUE(entry);
-                    EXPECT_NE(std::find(texts.begin(), texts.end(), entry->Title()), texts.end())
-                        << "the title is shown";
+                    // Whole, or cut short with an ellipsis; an untitled entry still shows a name.
+                    const std::wstring& title = entry->Title();
+                    const bool shown = std::any_of(texts.begin(), texts.end(), [&](const std::wstring& t) {
+                        if (t == title) return true;
+                        if (title.empty()) return !t.empty();
+                        return t.size() > 1 && t.back() == L'\u2026' && title.rfind(t.substr(0, t.size() - 1), 0) == 0;
+                    });
+                    EXPECT_TRUE(shown) << "the title is shown";
                     break;
                 }
                 case Shows::Thumbnail:

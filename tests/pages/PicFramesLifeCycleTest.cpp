@@ -285,8 +285,15 @@ TEST_F(CollageLifeCycle, AWindowSizeChangeLaysTheCanvasOutAgain) {
     Open(nullptr);
     driver->Resize(480, 800);
     ASSERT_TRUE(driver->RunUntilIdle());
-    EXPECT_EQ(Page()->AvailableHeight(), 760);
-    EXPECT_EQ(Box("mainPicframeImage"), (Velmora_::PixelRect{20, 180, 440, 440}));
+    EXPECT_EQ(Page()->AvailableHeight(), 712);  // above the app bar
+    EXPECT_EQ(Box("mainPicframeImage"), (Velmora_::PixelRect{20, 156, 440, 440}));
+    // Turned on its side, the canvas still ends above the bar.
+    driver->Resize(800, 480);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    const auto canvas = Box("mainPicframeImage");
+    const ui::Rect bar = Velmora_::GetElementBounds(driver->Find("appBar"));
+    EXPECT_EQ(canvas.h, 392);
+    EXPECT_LE(canvas.y + canvas.h, bar.Y);
 }
 
 TEST_F(CollageLifeCycle, APanelNearTheRightEdgeEndsAtTheWindowEdge) {

@@ -38,7 +38,7 @@ TEST_F(CollageOutput, TheLongerSideIs2500Pixels) {
     for (const Case& c : {Case{440, "ratio11RadioButton", 400, 400, 2500, 2500},
                           Case{340, "ratio34RadioButton", 300, 400, 1875, 2500}}) {
         SCOPED_TRACE(c.ratio);
-        driver->Resize(c.windowWidth, 640);
+        driver->Resize(c.windowWidth, 688);
         BuildCatalogue({Velmora_::Data::kTemplate1Xml});
         Open(PackageWith({Photo("a.png", 60, 80, kRed)}));
         ASSERT_TRUE(driver->Click("Ratio"));
@@ -113,7 +113,7 @@ class CollageOutputPixels : public CollageOutput {
 protected:
     void SetUp() override {
         CollageOutput::SetUp();
-        driver->Resize(440, 640);
+        driver->Resize(440, 688);
     }
 };
 

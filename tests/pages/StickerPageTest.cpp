@@ -638,10 +638,11 @@ TEST_F(StickerPageTest, AFlipMirrorsTheShownStickerAtOnceAndReachesTheRecordAtTh
     EXPECT_EQ(stickers->StickerScaleX(), -1);
     EXPECT_LE(MirrorDifference(*fill, *Shown("ShapeFill"), true, false), kEdgeTolerance);
     EXPECT_LE(MirrorDifference(*shadow, *Shown("ShapeShadow"), true, false), kEdgeTolerance);
-    EXPECT_FALSE(style->Image()) << "the style thumbnails are drawn again";
+    style->Image();
     Settle();
     auto flippedThumbnail = std::dynamic_pointer_cast<ui::WriteableBitmap>(style->Image());
     ASSERT_TRUE(flippedThumbnail);
+    EXPECT_NE(flippedThumbnail, thumbnail) << "the style thumbnails are drawn again";
     EXPECT_LE(MirrorDifference(*thumbnail, *flippedThumbnail, true, false), kEdgeTolerance);
     EXPECT_FALSE(LastSticker().flipH) << "the record follows at the next commit";
     EXPECT_EQ(LastSticker().left, before.left);
@@ -981,6 +982,85 @@ TEST_F(StickerPageTest, APointerOnACornerHandleScalesTheBox) {
     driver->Release({p.X + 20, p.Y + 20});
     Settle();
     EXPECT_GT(box->Width(), width) << "the handle, not the sticker under it, takes the pointer";
+}
+
+}  // namespace
+
+namespace {
+
+// While placed, the sticker and its shadow show inside the picture only, as
+// the record draws them, whatever the box's place and turn.
+TEST_F(StickerPageTest, TheShownStickerAndShadowAreCutToThePicture) {
+    auto page = OpenSticker(400, 300);
+    page->ToggleShadow();
+    page->SetStickerAngle(30);
+    ASSERT_TRUE(driver->ManipulateElement("ShapeFill", {{-170, -90}, 1, 0, 0}));
+    Settle();
+    auto canvas = page->FindName("canvas"), image = page->FindName("selectedImage1");
+    const ui::Point at = image->TransformToVisual(canvas).TransformPoint({0, 0});
+    const ui::Rect picture{at.X, at.Y, image->Width(), image->Height()};
+    for (const char* name : {"ShapeFill", "ShapeShadow"}) {
+        SCOPED_TRACE(name);
+        auto e = page->FindName(name);
+        auto clip = e->Clip();
+        ASSERT_TRUE(clip);
+        // The shape fills its box; the shadow has a size of its own.
+        auto sized = std::string(name) == "ShapeFill" ? page->FindName("shapeTool") : e;
+        int inside = 0, outside = 0;
+        for (double y = 1; y < sized->Height(); y += 7)
+            for (double x = 1; x < sized->Width(); x += 7) {
+                const ui::Point onCanvas = e->TransformToVisual(canvas).TransformPoint({x, y});
+                // Points on the picture's edge may go either way.
+                const bool in = picture.Contains(onCanvas);
+                const bool nearEdge = std::abs(onCanvas.X - picture.X) < 1 || std::abs(onCanvas.Y - picture.Y) < 1 ||
+                                      std::abs(onCanvas.X - picture.X - picture.Width) < 1 ||
+                                      std::abs(onCanvas.Y - picture.Y - picture.Height) < 1;
+                if (nearEdge) continue;
+                EXPECT_EQ(clip->Contains({x, y}), in) << x << "," << y;
+                (in ? inside : outside)++;
+            }
+        EXPECT_GT(inside, 0);
+        EXPECT_GT(outside, 0) << "the box reaches out of the picture";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A tap that leaves the shape and the flips as they are keeps every style
+// thumbnail; another shape draws them again.
+TEST_F(StickerPageTest, StyleThumbnailsAreKeptWhileTheShapeAndFlipsStay) {
+    auto page = OpenSticker();
+    page->OpenStylesPanel();
+    Settle();
+    auto groups = stickers->AllStickers();
+    ASSERT_GT(groups->Size(), 0u);
+    auto items = groups->GetAt(0)->Items();
+    ASSERT_GT(items->Size(), 1u);
+    items->GetAt(0)->SetShapeData(L"M0,0 L100,0 L100,100 L0,100 Z");
+    items->GetAt(1)->SetShapeData(L"M0,0 L100,0 L0,100 Z");
+    page->OnStickerPicked(items->GetAt(0));
+    auto style = stickers->FindStyleItem(L"100000");
+    ASSERT_TRUE(style);
+    style->Image();
+    Settle();
+    const auto thumbnail = style->Image();
+    ASSERT_TRUE(thumbnail);
+    int redrawn = 0;
+    style->PropertyChanged += [&](const ui::Inspectable&, ui::PropertyChangedEventArgs& e) {
+        redrawn += e.PropertyName == "Image";
+    };
+    page->OnStickerPicked(items->GetAt(0));
+    page->OnColorPicked(3);
+    Settle();
+    EXPECT_EQ(style->Image(), thumbnail);
+    EXPECT_EQ(redrawn, 0);
+    page->OnStickerPicked(items->GetAt(1));
+    style->Image();
+    Settle();
+    EXPECT_NE(style->Image(), thumbnail);
+    EXPECT_EQ(redrawn, 1);
 }
 
 }  // namespace

@@ -415,10 +415,14 @@ TEST_F(TextPageTest, PanelsAreSizedFromTheWindowAndPlacedOverTheirButtons) {
     ASSERT_TRUE(driver->Check("Fonts", true));
     auto fonts = driver->Find("fontsFlyout");
     EXPECT_TRUE(driver->IsPopupOpen("fontsFlyout"));
-    EXPECT_EQ(fonts->Width(), 339);
-    EXPECT_EQ(fonts->Height(), 800 - 180);
-    EXPECT_EQ(driver->Find("fontGridView")->Height(), 800 - 180 - 4);
+    // A band as wide as the window over the tool bar, clear of the text.
+    EXPECT_EQ(fonts->Width(), 480);
+    EXPECT_EQ(fonts->Height(), 220);
+    EXPECT_EQ(driver->Find("fontGridView")->Height(), 220 - 4);
     EXPECT_EQ(LeftOf(fonts), 0);
+    EXPECT_EQ(TopOf(fonts), TopOf(driver->Find("textControls")) - 220);
+    const ui::Rect text = Velmora_::GetElementBounds(driver->Find("textTool"));
+    EXPECT_LE(text.Y + text.Height, TopOf(fonts)) << "a font change can be seen";
 
     ASSERT_TRUE(driver->Click("fillColorButton"));
     EXPECT_TRUE(driver->IsPopupOpen("colorsFlyout"));
@@ -595,8 +599,8 @@ TEST_F(TextPageTest, EachPanelOpensOverItsButtonAndSlidesOrFadesIn) {
         double left, top;
     };
     const Case cases[] = {
-        {"fonts", [&] { return driver->Check("Fonts", true); }, "fontsFlyout", 339, H - 180, "animOpenFont",
-         "animOpenFontFrom", -W / 2, "fontsPanel", 0, top("Fonts") - (H - 180)},
+        {"fonts", [&] { return driver->Check("Fonts", true); }, "fontsFlyout", W, 220, "animOpenFont",
+         "animOpenFontFrom", -W / 2, "fontsPanel", 0, (H - 160) - 220},
         {"text attributes", [&] { return driver->Check("TextAttr", true); }, "textAttrFlyout", 480, 120,
          "animOpenTextAttr", nullptr, 0, "textAttrPanel", 0, top("TextAttr") - 120},
         {"style", [&] { return driver->Check("Style", true); }, "styleToolsFlyout", 480, 50, nullptr, nullptr, 0,
@@ -653,7 +657,8 @@ TEST_F(TextPageTest, EachPanelOpensOverItsButtonAndSlidesOrFadesIn) {
         EXPECT_EQ(SlidValue(target, c.slide), c.slide ? 0 : 1);
         EXPECT_TRUE(driver->IsPopupOpen(c.popup)) << "the panel stays open once in";
     }
-    EXPECT_EQ(driver->Find("fontGroupsGridView")->Height(), H - 180 - 4);
+    EXPECT_EQ(driver->Find("fontGroupsGridView")->Height(), 220 - 4);
+    EXPECT_EQ(driver->Find("fontGridView")->Width(), W - 139);
     EXPECT_EQ(driver->Find("colorsGridView")->Width(), W - 4);
 
     // Leaving the page closes an open panel.
@@ -786,6 +791,24 @@ TEST_F(TextPagePackTest, AMissingFontPackDownloadsOnAClickAndItsFontsDrawTheText
     EXPECT_EQ(group->InstallStatusVisibility(), ui::Visibility::Visible);
     EXPECT_TRUE(group->ProgressVisible());
     EXPECT_TRUE(driver->Find<ui::GridView>("fontGridView")->ShownItems().empty());
+    // The group's item in the list says so, like the other pages' pack groups.
+    auto shownTexts = [&] {
+        std::vector<std::wstring> texts;
+        std::function<void(const ui::UIElementPtr&)> walk = [&](const ui::UIElementPtr& e) {
+            if (!e || e->Visibility() == ui::Visibility::Collapsed) return;
+            if (auto t = std::dynamic_pointer_cast<ui::TextBlock>(e)) texts.push_back(t->Text());
+            for (const auto& child : e->Children()) walk(child);
+        };
+        walk(driver->Find("fontGroupsGridView"));
+        return texts;
+    };
+    auto shows = [&](const std::wstring& what) {
+        const auto texts = shownTexts();
+        return std::find(texts.begin(), texts.end(), what) != texts.end();
+    };
+    EXPECT_TRUE(shows(L"Downloading..."));
+    group->SetProgressText(L"40%");
+    EXPECT_TRUE(shows(L"40%")) << "the progress shows in the group";
     // A second click while the pack is on its way starts nothing.
     group->SetDescription(L"on its way");
     ASSERT_TRUE(driver->ClickItem("fontGroupsGridView", index));
@@ -817,6 +840,15 @@ TEST_F(TextPagePackTest, AMissingFontPackDownloadsOnAClickAndItsFontsDrawTheText
     EXPECT_EQ(t.fontName, font->FontName());
     EXPECT_FALSE(t.fontName.empty());
     EXPECT_EQ(t.fontFamilyName, font->FontFamilyName());
+    // The text box names the pack's face by its file and family; it is found by the family, as the renderer finds it.
+    auto measured = [&](const std::wstring& family) {
+        ui::TextFormat f;
+        f.Text = L"Some words in a face";
+        f.FontFamily = family;
+        f.FontSize = 30;
+        return ui::MeasureText(f, ui::kInfinity).Width;
+    };
+    EXPECT_EQ(measured(font->FontFamilyName()), measured(font->FontName()));
     ASSERT_TRUE(driver->Click("okButton"));
     Settle();
     ASSERT_EQ(Records().size(), 1u);
@@ -1128,6 +1160,91 @@ TEST_F(TextPageTest, APointerOnAHandleStretchesTheBox) {
     Settle();
     EXPECT_GT(box->Width(), width + 20) << "the handle, not the box under it, takes the pointer";
     EXPECT_FLOAT_EQ(LastText().width, float(box->Width()));
+}
+
+}  // namespace
+
+namespace {
+
+// A tall picture on an upright window is seen and reached to its bottom: the
+// picture's viewer covers the fit area, as on the sticker page.
+TEST_F(TextPageTest, ThePictureViewerCoversTheFitAreaSoATallPictureIsSeenWhole) {
+    for (const auto& [w, h] : {std::pair{480.0, 800.0}, std::pair{800.0, 480.0}}) {
+        driver->Resize(w, h);
+        auto page = OpenText(300, 900);
+        const ui::Rect viewer = Velmora_::GetElementBounds(page->FindName("scrollViewer"));
+        const ui::Rect picture = Velmora_::GetElementBounds(page->FindName("selectedImage1"));
+        EXPECT_NEAR(viewer.X, 3, 0.5);
+        EXPECT_NEAR(viewer.Y, 0, 0.5);
+        EXPECT_NEAR(viewer.Width, w - 40 + 34, 0.5);
+        EXPECT_NEAR(viewer.Height, h - 40 + 40, 0.5);
+        EXPECT_GT(picture.Height, 0);
+        EXPECT_LE(picture.Y + picture.Height, viewer.Y + viewer.Height + 0.5) << "the picture's bottom is in view";
+        const ui::Rect box = Velmora_::GetElementBounds(page->FindName("textTool"));
+        EXPECT_NEAR(box.X + box.Width / 2, picture.X + picture.Width / 2, 1) << "a new text sits on the picture";
+        EXPECT_NEAR(box.Y + box.Height / 2, picture.Y + picture.Height / 2, 1);
+        ASSERT_TRUE(driver->Click("homeButton"));
+        Settle();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The box shows its whole text: a new text and a typed one grow the box
+// about its centre; the record keeps the box as shown.
+TEST_F(TextPageTest, TheBoxGrowsToItsWholeTextAboutItsCentre) {
+    auto page = OpenText();
+    auto fits = [&] {
+        auto shown = page->FindName("TextBox");
+        shown->Measure({ui::kInfinity, ui::kInfinity});
+        const Velmora_::PlacedBox box = page->TextBox();
+        return shown->DesiredSize().Width <= box.width + 0.5 && shown->DesiredSize().Height <= box.height + 0.5;
+    };
+    EXPECT_TRUE(fits()) << "the new text shows whole";
+    const Velmora_::PlacedBox before = page->TextBox();
+    ASSERT_TRUE(driver->TapElement("TextBox"));
+    ASSERT_TRUE(driver->SetText("userText", L"Hello beautiful evening by the sea"));
+    Settle();
+    const Velmora_::PlacedBox after = page->TextBox();
+    EXPECT_TRUE(fits()) << "typed text shows whole";
+    EXPECT_GT(after.width, before.width);
+    EXPECT_NEAR(after.left + after.width / 2, before.left + before.width / 2, 1) << "about its centre";
+    EXPECT_NEAR(after.top + after.height / 2, before.top + before.height / 2, 1);
+    const auto all = Records();
+    ASSERT_EQ(all.size(), 1u);
+    const auto* text = morvex::PayloadIf<morvex::CTextInfo>(*all[0]);
+    ASSERT_TRUE(text && !text->items.empty());
+    EXPECT_NEAR(text->items[0].width, after.width, 0.5);
+    // A larger size grows it again; a short text leaves the box as it is.
+    ASSERT_TRUE(driver->SetText("userText", L"Hi"));
+    Settle();
+    EXPECT_EQ(page->TextBox(), after) << "the box never shrinks by itself";
+}
+
+}  // namespace
+
+namespace {
+
+// Upright and lying, the tool bar and the home and OK buttons lie along the
+// window's bottom and take a user's clicks.
+TEST_F(TextPageTest, TheBarsAreAlongTheWindowsBottomInBothOrientations) {
+    for (const auto& [w, h] : {std::pair{480.0, 800.0}, std::pair{800.0, 480.0}, std::pair{1280.0, 800.0}}) {
+        driver->Resize(w, h);
+        auto page = OpenText();
+        for (const char* name : {"textControls", "homeButton", "okButton"}) {
+            const ui::Rect r = Velmora_::GetElementBounds(page->FindName(name));
+            EXPECT_GE(r.X, 0) << name;
+            EXPECT_LE(r.X + r.Width, w + 0.5) << name;
+            EXPECT_LE(r.Y + r.Height, h + 0.5) << name;
+            EXPECT_GE(r.Y, h - 170) << name;
+        }
+        ASSERT_TRUE(driver->Check("Fonts", true)) << w;
+        ASSERT_TRUE(driver->Click("okButton")) << w;
+        Settle();
+        EXPECT_TRUE(OnEditor());
+    }
 }
 
 }  // namespace

@@ -231,16 +231,18 @@ TEST_F(TunePage, WindowSizeFitsThePictureAndRefitsOpenPopups) {
     const auto& fit = page->GetFitArea();
     EXPECT_EQ(fit.left, 20);
     EXPECT_EQ(fit.top, 20);
-    EXPECT_EQ(fit.width, 1240);
-    EXPECT_EQ(fit.height, 760);
+    // On a wide window the slider stands in a column right of the picture,
+    // and the Home and OK row keeps its room under it.
+    EXPECT_EQ(fit.width, 1240 - 320);
+    EXPECT_EQ(fit.height, 760 - (72 - 20));
     auto image = driver->Find("selectedImage1");
     EXPECT_EQ(image->Width(), 600);
     EXPECT_EQ(image->Height(), 400);
     EXPECT_EQ(image->Margin().Left, 17);
     EXPECT_EQ(driver->Find("selectedImageRightShadow")->Margin().Left, 617);
     EXPECT_EQ(driver->Find("selectedImageBottomShadow")->Margin().Top, 410);
-    EXPECT_EQ(driver->Find("scrollViewer")->Width(), 1274);
-    EXPECT_EQ(driver->Find("scrollViewer")->Height(), 800);
+    EXPECT_EQ(driver->Find("scrollViewer")->Width(), fit.width + 34);
+    EXPECT_EQ(driver->Find("scrollViewer")->Height(), fit.height + 40);
 
     driver->Find<ui::Popup>("messageSave")->SetIsOpen(true);
     driver->Resize(300, 500);
@@ -285,6 +287,64 @@ TEST_F(TunePage, AParameterThatIsNotToolArgumentsOpensANewEdit) {
     ASSERT_TRUE(driver->Click("homeButton"));
     Settle();
     EXPECT_TRUE(OnEditor());
+}
+
+}  // namespace
+
+namespace {
+
+bool Apart(const ui::Rect& a, const ui::Rect& b) {
+    return a.X + a.Width <= b.X || b.X + b.Width <= a.X || a.Y + a.Height <= b.Y || b.Y + b.Height <= a.Y;
+}
+
+// Every slider of the tools with several lies clear of the others, of Home
+// and OK and of the picture, inside the window, either way up; each has a caption.
+TEST_F(TunePage, SlidersKeepClearOfEachOtherTheButtonsAndThePicture) {
+    struct Case {
+        int32_t tool;
+        bool directional;
+        std::vector<const char*> sliders;
+    };
+    const Case cases[] = {
+        {morvex::kOpLight, false, {"highlightsSlider", "midtonesSlider", "shadowsSlider"}},
+        {morvex::kOpColor, false, {"channelRedSlider", "channelGreenSlider", "channelBlueSlider"}},
+        {morvex::kOpBlur, true, {"blurSlider", "blurAngleSlider"}},
+        {morvex::kOpBrightness, false, {"brightnessSlider"}},
+    };
+    for (const auto& size : {std::pair<double, double>{480, 800}, std::pair<double, double>{800, 480}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.tool) + (size.first < size.second ? " upright" : " on its side"));
+            Velmora_::AppState::Instance().history.Clear();
+            driver->Resize(size.first, size.second);
+            auto page = OpenTool(c.tool);
+            ASSERT_TRUE(page);
+            if (c.directional) {
+                ASSERT_TRUE(driver->Check("BlurDir", true));
+                Settle();
+            }
+            std::vector<std::pair<std::string, ui::Rect>> boxes;
+            for (const char* name : c.sliders) {
+                auto slider = driver->Find<ui::Slider>(name);
+                EXPECT_EQ(slider->Visibility(), ui::Visibility::Visible) << name;
+                EXPECT_FALSE(slider->Header().empty()) << name << " has a caption";
+                boxes.emplace_back(name, slider->BoundsInWindow());
+            }
+            for (const char* name : {"homeButton", "okButton", "selectedImage1"})
+                boxes.emplace_back(name, driver->Find(name)->BoundsInWindow());
+            if (c.directional) boxes.emplace_back("BlurDir", driver->Find("BlurDir")->BoundsInWindow());
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                const ui::Rect& r = boxes[i].second;
+                EXPECT_GE(r.X, 0) << boxes[i].first;
+                EXPECT_GE(r.Y, 0) << boxes[i].first;
+                EXPECT_LE(r.X + r.Width, size.first + 0.5) << boxes[i].first;
+                EXPECT_LE(r.Y + r.Height, size.second + 0.5) << boxes[i].first;
+                for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                    EXPECT_TRUE(Apart(r, boxes[j].second)) << boxes[i].first << " over " << boxes[j].first;
+            }
+            ASSERT_TRUE(driver->Click("homeButton"));
+            Settle();
+        }
+    }
 }
 
 }  // namespace

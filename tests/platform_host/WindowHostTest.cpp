@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -104,6 +105,56 @@ TEST_F(WindowHostTest, TypedTextReachesTheFocusedBox) {
     ASSERT_TRUE(PumpUntil([&] { return box->Text() == L"axbc"; })) << platform::ToUtf8(box->Text());
 }
 
+TEST_F(WindowHostTest, ABoxEditsWithTheMouseTheKeysAndTheSystemClipboard) {
+    auto box = root->FindName<TextBox>("box");
+    box->SetText(L"1030");
+    host->PumpUntilIdle();
+    // The screen point of a boundary of the box's text.
+    auto at = [&](int32_t index) {
+        const Point p = box->TransformToVisual(nullptr).TransformPoint({box->OffsetOf(index), 20});
+        return std::to_string(static_cast<int>(std::lround(p.X))) + " " + std::to_string(static_cast<int>(p.Y));
+    };
+    ASSERT_TRUE(Xdotool("mousemove --sync " + at(2) + " click 1"));
+    ASSERT_TRUE(PumpUntil([&] { return box->FocusState() != FocusState::Unfocused && box->CaretIndex() == 2; }))
+        << box->CaretIndex();
+    ASSERT_TRUE(Xdotool("type 5"));
+    ASSERT_TRUE(PumpUntil([&] { return box->Text() == L"10530"; })) << platform::ToUtf8(box->Text());
+    // Select all and type over it.
+    ASSERT_TRUE(Xdotool("key ctrl+a"));
+    ASSERT_TRUE(PumpUntil([&] { return box->SelectionLength() == 5; }));
+    ASSERT_TRUE(Xdotool("type 2000"));
+    ASSERT_TRUE(PumpUntil([&] { return box->Text() == L"2000"; })) << platform::ToUtf8(box->Text());
+    // Shift with the arrows selects; the copy reaches the system's clipboard.
+    ASSERT_TRUE(Xdotool("key shift+Left shift+Left ctrl+c End ctrl+v"));
+    ASSERT_TRUE(PumpUntil([&] { return box->Text() == L"200000"; })) << platform::ToUtf8(box->Text());
+    char* clip = SDL_GetClipboardText();
+    EXPECT_STREQ(clip, "00");
+    SDL_free(clip);
+    ASSERT_TRUE(Xdotool("key Home Delete BackSpace End BackSpace"));
+    ASSERT_TRUE(PumpUntil([&] { return box->Text() == L"0000"; })) << platform::ToUtf8(box->Text());
+
+    // Dragging selects; the selection is drawn in the accent behind the text.
+    ASSERT_TRUE(Xdotool("mousemove --sync " + at(1) + " mousedown 1 mousemove --sync " + at(3) + " mouseup 1"));
+    ASSERT_TRUE(PumpUntil([&] { return box->SelectionStart() == 1 && box->SelectionLength() == 2; }))
+        << box->SelectionStart() << "+" << box->SelectionLength();
+    host->PumpUntilIdle();
+    host->SaveScreenshot(::testing::TempDir() + "text-box-selection.png");
+    const Point origin = box->TransformToVisual(nullptr).TransformPoint({0, 0});
+    const int y = static_cast<int>(origin.Y + 10);  // in the selection band, above the digits
+    auto blueOverRed = [](uint32_t px) { return static_cast<int>(px & 0xFF) - static_cast<int>((px >> 16) & 0xFF); };
+    const int inside = static_cast<int>((box->OffsetOf(1) + box->OffsetOf(3)) / 2 + origin.X);
+    const int outside = static_cast<int>(box->OffsetOf(4) + 20 + origin.X);
+    EXPECT_GT(blueOverRed(host->PixelAt(inside, y)), 40) << std::hex << host->PixelAt(inside, y);
+    EXPECT_LT(blueOverRed(host->PixelAt(outside, y)), 10) << std::hex << host->PixelAt(outside, y);
+}
+
+TEST_F(WindowHostTest, EscapePressesTheBackButton) {
+    int backs = 0;
+    driver.Window()->BackRequested += [&](const Inspectable&, BackRequestedEventArgs&) { ++backs; };
+    ASSERT_TRUE(Xdotool("mousemove --sync 300 700 key Escape"));
+    ASSERT_TRUE(PumpUntil([&] { return backs == 1; }));
+}
+
 TEST_F(WindowHostTest, TwoFingersPinchTheManipulatedElement) {
     auto sticker = root->FindName<Border>("sticker");
     auto transform = root->FindObject("stickerTransform");
@@ -147,12 +198,27 @@ TEST_F(WindowHostTest, TheWheelScrollsAListThatShowsOnlySomeOfItsItems) {
 
 TEST_F(WindowHostTest, ResizingRaisesSizeChangedAndLaysOutAgain) {
     int changes = 0;
-    driver.Window()->SizeChanged += [&](const Inspectable&, WindowSizeChangedEventArgs&) { ++changes; };
-    SDL_SetWindowSize(host->NativeWindow(), 600, 700);
-    ASSERT_TRUE(PumpUntil([&] { return driver.Window()->Bounds().Width == 600; }));
-    EXPECT_GE(changes, 1);
-    EXPECT_EQ(root->ActualWidth(), 600);
-    EXPECT_EQ(root->ActualHeight(), 700);
+    DisplayOrientations seen = DisplayOrientations::None;
+    driver.Window()->SizeChanged += [&](const Inspectable&, WindowSizeChangedEventArgs&) {
+        ++changes;
+        seen = DisplayInformation::GetForCurrentView()->CurrentOrientation();
+    };
+    struct Case {
+        int w, h;
+        DisplayOrientations orientation;
+    } cases[] = {{800, 480, DisplayOrientations::Landscape}, {600, 700, DisplayOrientations::Portrait}};
+    for (const auto& c : cases) {
+        changes = 0;
+        SDL_SetWindowSize(host->NativeWindow(), c.w, c.h);
+        ASSERT_TRUE(PumpUntil([&] { return driver.Window()->Bounds().Width == c.w; }));
+        EXPECT_GE(changes, 1);
+        EXPECT_EQ(root->ActualWidth(), c.w);
+        EXPECT_EQ(root->ActualHeight(), c.h);
+        // Handlers of the size change see the orientation of the new size; the screen shows it.
+        EXPECT_EQ(seen, c.orientation);
+        host->PumpUntilIdle();
+        EXPECT_NE(host->PixelAt(c.w - 1, c.h - 1), 0u);
+    }
 }
 
 TEST_F(WindowHostTest, IdleWindowDoesNotRepaint) {

@@ -161,6 +161,8 @@ TEST(AppModel, ChromeRequestsAreRecorded) {
     driver.Resize(800, 480);
     driver.Resize(800, 480);
     EXPECT_EQ(sizes, 1);
+    // The display's orientation follows the window's shape.
+    EXPECT_EQ(DisplayInformation::GetForCurrentView()->CurrentOrientation(), DisplayOrientations::Landscape);
     driver.Window()->Activate();
     EXPECT_EQ(driver.Window()->ActivationCount(), 1);
 }
@@ -302,4 +304,64 @@ TEST(AppModel, WorkPostedByATickRunsBeforeTheNextTick) {
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(Clock::Current().Now(), TimeSpan::FromSeconds(10).Duration);
     timer->Stop();
+}
+
+namespace {
+
+// Answers the back button by going to the other page, as a page that leaves does.
+class BackPage : public LoggingPage {
+public:
+    BackPage() : LoggingPage("Back") {
+        auto box = std::make_shared<TextBox>();
+        box->SetName("field");
+        SetContent(box);
+    }
+    void OnBackPressed(BackRequestedEventArgs& e) override {
+        Log().push_back("Back:back");
+        e.Handled = true;
+        NavigateTo("Velmora_.APage");
+    }
+};
+
+}  // namespace
+
+TEST_F(NavigationTest, EscapeIsTheBackButtonOfTheShownPage) {
+    TestDriver driver;
+    PageRegistry::Register("Velmora_.BackPage", [] { return std::make_shared<BackPage>(); });
+    auto frame = std::make_shared<Frame>();
+    driver.Window()->SetContent(frame);
+    // A page without back handling: nothing happens.
+    ASSERT_TRUE(NavigateTo("Velmora_.APage"));
+    Log().clear();
+    driver.Window()->KeyDown(VirtualKey::Escape);
+    EXPECT_FALSE(driver.PressBack());
+    EXPECT_EQ(driver.CurrentPageType(), "Velmora_.APage");
+    EXPECT_TRUE(Log().empty());
+
+    ASSERT_TRUE(NavigateTo("Velmora_.BackPage"));
+    // An element that uses Escape itself keeps it from the page.
+    auto field = std::dynamic_pointer_cast<TextBox>(driver.CurrentPage()->FindName("field"));
+    ASSERT_TRUE(field);
+    auto token = field->KeyDown += [](const Inspectable&, KeyRoutedEventArgs& e) {
+        if (e.Key == VirtualKey::Escape) e.Handled = true;
+    };
+    ASSERT_TRUE(driver.PressKey("field", VirtualKey::Escape));
+    EXPECT_EQ(driver.CurrentPageType(), "Velmora_.BackPage");
+    field->KeyDown -= token;
+    // A handler of the window's back request goes first and can take it.
+    int asked = 0;
+    bool take = true;
+    driver.Window()->BackRequested += [&](const Inspectable&, BackRequestedEventArgs& e) {
+        ++asked;
+        e.Handled = take;
+    };
+    ASSERT_TRUE(driver.PressKey("field", VirtualKey::Escape));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(driver.CurrentPageType(), "Velmora_.BackPage");
+    take = false;
+    Log().clear();
+    ASSERT_TRUE(driver.PressKey("field", VirtualKey::Escape));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(driver.CurrentPageType(), "Velmora_.APage");
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Back:back", "A:ctor", "Back:from->Velmora_.APage", "A:to"}));
 }

@@ -2,7 +2,7 @@ cmake_minimum_required(VERSION 3.16)
 # Fails when a file of the UI folder includes a UI header of a layer above
 # its own. Layers, lowest first; a file's layer is its header's (the files
 # of the element tree share the Elements layer).
-set(layers Core Media Binding InputPane Elements Controls Items Animation Window App Markup Services TestDriver)
+set(layers Core Media Binding InputPane Clipboard Elements Controls Items Animation Window App Markup Services TestDriver)
 set(elementFiles Layout Panels Scrolling Popup Image TextElements Shapes TextMeasure FontDescription BindingExpression LayoutUtil)
 file(GLOB files "${UI_DIR}/*.h" "${UI_DIR}/*.cpp")
 set(failures "")
