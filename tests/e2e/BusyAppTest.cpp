@@ -44,7 +44,7 @@ TEST(BusyApp, ASyncDuringAFolderRunAnswersAtOnceAndShowsTheProgressBoxAndItsCanc
     app.WaitForPage("Velmora_.FinalPage");
 
     ASSERT_TRUE(app.Click("applyFolderButton"));
-    ASSERT_TRUE(OpenPickerFolder(app, "batch"));
+    ASSERT_TRUE(e2e::OpenPickerFolder(app, "batch"));
     app.WaitFor([](const Scene& sc) { return sc.Find("openButton") && sc.Find("openButton")->value == "Use this folder"; },
                 10s, "the folder picker");
     ASSERT_TRUE(app.Click("openButton"));

@@ -196,7 +196,7 @@ TEST(CollageAndFolder, ACollageOfThreePhotosIsReshapedZoomedAndSaved) {
 
     // The collage tile asks for several photos.
     ASSERT_TRUE(ClickStartTile(app, "Collage", 0));
-    ASSERT_TRUE(OpenPickerFolder(app, "Camera Roll"));
+    ASSERT_TRUE(e2e::OpenPickerFolder(app, "Camera Roll"));
     Scene s = app.WaitFor([](const Scene& sc) { return sc.All("fileEntry").size() == 3; }, 10s, "three photos");
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(app.Click("fileEntry", i));
     s = app.Sync();
@@ -314,7 +314,7 @@ TEST(CollageAndFolder, AMirrorOfOnePhotoIsStackedAndSaved) {
 
     // The third collage tile makes a mirror of one photo.
     ASSERT_TRUE(ClickStartTile(app, "Collage", 2));
-    ASSERT_TRUE(OpenPickerFolder(app, "Camera Roll"));
+    ASSERT_TRUE(e2e::OpenPickerFolder(app, "Camera Roll"));
     ASSERT_TRUE(app.Click("fileEntry"));
     Scene s = app.WaitFor([](const Scene& sc) { return sc.page == "Velmora_.MirrorPage" && sc.Has("imageBorder1"); },
                           20s, "the mirror page");
@@ -397,7 +397,7 @@ TEST(CollageAndFolder, TheSavePageEditsAFolderOfFivePhotosInTheirOwnFormats) {
 
     // The folder road: the folder picker's "Use this folder" starts the run.
     ASSERT_TRUE(app.Click("applyFolderButton"));
-    ASSERT_TRUE(OpenPickerFolder(app, "batch"));
+    ASSERT_TRUE(e2e::OpenPickerFolder(app, "batch"));
     s = app.WaitFor(
         [](const Scene& sc) {
             const Element* open = sc.Find("openButton");

@@ -45,7 +45,7 @@ TEST(CompositionRecovery, AKilledCollageComesBackWithItsCellsAndRatio) {
         App app(root);
         app.WaitForPage("Velmora_.StartPage");
         ASSERT_TRUE(ClickStartTile(app, "Collage", 0));
-        ASSERT_TRUE(OpenPickerFolder(app, "Camera Roll"));
+        ASSERT_TRUE(e2e::OpenPickerFolder(app, "Camera Roll"));
         app.WaitFor([](const Scene& sc) { return sc.All("fileEntry").size() == 2; }, 10s, "two photos");
         for (int i = 0; i < 2; ++i) ASSERT_TRUE(app.Click("fileEntry", i));
         ASSERT_TRUE(app.Click("openButton"));
@@ -80,7 +80,7 @@ TEST(CompositionRecovery, AKilledMirrorComesBackStacked) {
         App app(root);
         app.WaitForPage("Velmora_.StartPage");
         ASSERT_TRUE(ClickStartTile(app, "Collage", 2));
-        ASSERT_TRUE(OpenPickerFolder(app, "Camera Roll"));
+        ASSERT_TRUE(e2e::OpenPickerFolder(app, "Camera Roll"));
         ASSERT_TRUE(app.Click("fileEntry"));
         app.WaitFor([](const Scene& sc) { return sc.page == "Velmora_.MirrorPage" && sc.Has("imageBorder1"); }, 20s,
                     "the mirror page");

@@ -50,15 +50,6 @@ void CameraRollOf(const DataRoot& root, const std::vector<std::string>& newestFi
     }
 }
 
-// The start page tile at index of the group whose header shows title.
-bool ClickStartTile(App& app, const std::string& title, int index) {
-    const Scene s = app.WaitFor([&](const Scene& sc) { return sc.WithValue(title) != nullptr; }, 20s, title);
-    const Element* header = s.WithValue(title);
-    if (!header) return false;
-    app.Click(header->x + 100 * index + 50, header->y + header->h + 50);
-    return true;
-}
-
 // Every file below dir, with the size of each.
 std::vector<std::pair<fs::path, uintmax_t>> FilesBelow(const fs::path& dir) {
     std::vector<std::pair<fs::path, uintmax_t>> out;
@@ -88,7 +79,7 @@ TEST(HubJourneys, NextAndPreviousStepThroughTheCameraRoll) {
     App app(root);
     app.WaitForPage("Velmora_.StartPage");
     // After the browse and camera tiles: newest, middle.
-    ASSERT_TRUE(ClickStartTile(app, "Camera Roll", 3));
+    ASSERT_TRUE(e2e::TapStartTile(app, "Camera Roll", 3));
     app.WaitForPage("Velmora_.MainPage");
     WaitForPhoto(app, root, "middle.jpg");
     ASSERT_TRUE(app.Click("nextImageButton"));

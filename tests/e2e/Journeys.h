@@ -117,6 +117,17 @@ inline bool OpenPickerFolder(App& app, const std::string& folder) {
     return false;
 }
 
+// The start page tile at index of the group whose header shows title
+// (tiles are 100 pixels apart under their header).
+inline bool TapStartTile(App& app, const std::string& title, int index) {
+    const Scene s = app.WaitFor([&](const Scene& sc) { return sc.WithValue(title) != nullptr; },
+                                std::chrono::seconds(20), title);
+    const Element* header = s.WithValue(title);
+    if (!header) return false;
+    app.Click(header->x + 100 * index + 50, header->y + header->h + 50);
+    return true;
+}
+
 // Start page -> the camera roll's first tile (it browses) -> the picker, into
 // "Camera Roll" -> the photo of that name -> the hub. The hub's scene.
 inline Scene OpenFromCameraRoll(App& app, const std::string& file) {
