@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -187,13 +188,18 @@ void EditedOnTheSavePage(App& app, const std::string& photo) {
 void StartFolderRun(App& app, const std::string& folder) {
     ASSERT_TRUE(app.Click("applyFolderButton"));
     const std::string label = "\u25B8 " + folder;
-    Scene s = app.WaitFor(
-        [&](const Scene& sc) {
-            for (const Element* e : sc.All("folderEntry"))
-                if (e->value == label) return true;
-            return false;
-        },
-        10s, "the folder " + folder);
+    auto listed = [&](const Scene& sc) {
+        for (const Element* e : sc.All("folderEntry"))
+            if (e->value == label) return true;
+        return false;
+    };
+    // The picker opens where the last pick was, else in the camera roll:
+    // the folder is in Pictures, a level up.
+    Scene s = app.WaitFor([](const Scene& sc) { return sc.Has("upButton"); }, 10s, "the folder picker");
+    if (!listed(s)) {
+        ASSERT_TRUE(app.Click("upButton"));
+        s = app.WaitFor(listed, 10s, "the folder " + folder);
+    }
     for (const Element* e : s.All("folderEntry"))
         if (e->value == label) {
             app.Click(*e);
@@ -224,9 +230,17 @@ TEST(HubJourneys, ACancelledFolderRunOfFortyPhotosStopsAtOnceAndStaysInMemory) {
     StartFolderRun(app, "batch");
     const fs::path results = root.Home() / "Pictures" / "Velmora+" / "batch";
     auto written = [&] { return FilesBelow(results).size(); };
-    const Scene running = app.WaitFor([&](const Scene&) { return written() >= 4; }, 120s, "the first results");
-    if (!running.Has("cancelButton")) GTEST_SKIP() << "the scene does not list the folder busy page's Cancel";
-    ASSERT_TRUE(app.Click("cancelButton"));
+    // The scene as it is while the run goes on (a sync of the idle app would wait for its end).
+    std::optional<Element> cancel;
+    const auto until = std::chrono::steady_clock::now() + 120s;
+    while (std::chrono::steady_clock::now() < until && !cancel && written() < 40) {
+        auto scene = app.SyncOnce(5s);
+        if (scene && written() >= 4 && scene->Has("cancelButton")) cancel = *scene->Find("cancelButton");
+        std::this_thread::sleep_for(50ms);
+    }
+    if (!cancel)
+        GTEST_SKIP() << "no scene of the running folder run listed its Cancel (" << written() << " written)";
+    app.Click(*cancel);
     const size_t atCancel = written();
     app.WaitFor([](const Scene& sc) { return !sc.Has("folderInProgPageWindow"); }, 20s, "the busy page to close");
     // The photos already running finish; none starts after the cancel.
