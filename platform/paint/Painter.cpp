@@ -234,6 +234,9 @@ void Painter::DrawPass(cairo_t* cr, Window& window) {
         cairo_save(cr);
         ApplyMatrix(cr, child->LocalToRoot());
         const Rect r = child->LayoutRect();
+        // A popup's content shows within its box.
+        cairo_rectangle(cr, 0, 0, r.Width, r.Height);
+        cairo_clip(cr);
         DrawElement(cr, *child, r.Width, r.Height);
         cairo_restore(cr);
     }

@@ -438,8 +438,8 @@ void Slider::OnPointerReleased(PointerRoutedEventArgs& e) {
 }
 
 Size Slider::MeasureOverride(Size) {
-    const double header = header_.empty() ? 0 : kHeaderHeight;
-    return orientation_ == ui::Orientation::Horizontal ? Size{100, 40 + header} : Size{40, 100 + header};
+    // The caption takes the upper part of the same room.
+    return orientation_ == ui::Orientation::Horizontal ? Size{100, 40} : Size{40, 100};
 }
 
 const TypeInfo& TextBox::StaticType() {

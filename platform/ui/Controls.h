@@ -245,7 +245,8 @@ public:
     void SetOrientation(ui::Orientation o) { SetField(orientation_, o, "Orientation"); }
     bool IsDirectionReversed() const { return reversed_; }
     void SetIsDirectionReversed(bool v) { SetField(reversed_, v, "IsDirectionReversed"); }
-    // The caption shown with the slider, in a row of kHeaderHeight above its track.
+    // The caption shown with the slider, in a row of kHeaderHeight above its
+    // track (within the slider's height).
     const std::wstring& Header() const { return header_; }
     void SetHeader(const std::wstring& h) { SetField(header_, h, "Header"); }
     static constexpr double kHeaderHeight = 20, kThumbRadius = 9;

@@ -26,6 +26,7 @@ using e2e::App;
 using e2e::DataRoot;
 using e2e::Element;
 using e2e::Scene;
+using e2e::OpenPickerFolder;
 using Velmora_::PixelBuffer;
 
 // The photo the hub has open, as its kept work in progress names it.
@@ -187,24 +188,7 @@ void EditedOnTheSavePage(App& app, const std::string& photo) {
 // Save page -> the folder picker -> "Pictures/<folder>" -> use it.
 void StartFolderRun(App& app, const std::string& folder) {
     ASSERT_TRUE(app.Click("applyFolderButton"));
-    const std::string label = "\u25B8 " + folder;
-    auto listed = [&](const Scene& sc) {
-        for (const Element* e : sc.All("folderEntry"))
-            if (e->value == label) return true;
-        return false;
-    };
-    // The picker opens where the last pick was, else in the camera roll:
-    // the folder is in Pictures, a level up.
-    Scene s = app.WaitFor([](const Scene& sc) { return sc.Has("upButton"); }, 10s, "the folder picker");
-    if (!listed(s)) {
-        ASSERT_TRUE(app.Click("upButton"));
-        s = app.WaitFor(listed, 10s, "the folder " + folder);
-    }
-    for (const Element* e : s.All("folderEntry"))
-        if (e->value == label) {
-            app.Click(*e);
-            break;
-        }
+    ASSERT_TRUE(OpenPickerFolder(app, folder));
     app.WaitFor(
         [](const Scene& sc) {
             const Element* open = sc.Find("openButton");

@@ -182,6 +182,11 @@ TEST_F(FiltersPageTest, ReEditingRestoresTheRecordsValuesAndReplacesIt) {
         }
         if (c.tool != 11) {
             EXPECT_EQ(effects->SelectedGroup(), effects->FindGroupOfEffect(std::to_wstring(page->EffectId())));
+            // The edited item is marked in its group.
+            auto marked = std::dynamic_pointer_cast<Data::EffectsPageDataItem>(
+                driver->Find<ui::ListViewBase>(Grid("filtersGridView"))->SelectedItem());
+            ASSERT_TRUE(marked);
+            EXPECT_EQ(std::stoi(marked->EffectId()), page->EffectId());
         }
         ASSERT_TRUE(driver->SetSlider("filterLevelSlider", 7));
         Settle();

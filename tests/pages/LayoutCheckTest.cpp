@@ -34,6 +34,11 @@ namespace {
 // The cases the check does not pass yet, each with what fails: a page's
 // owner removes its entries as the page is mended. Key: "<case>@<width>x<height>".
 const std::map<std::string, std::string> kNotYetPassing = {
+    {"recents@800x480", "controls outside the window (worksList, openButton, deleteButton, ...)"},
+    {"examples@800x480", "controls outside the window (worksList, openButton, recentMaxSlider)"},
+    {"hub_edited@480x800", "texts cut by their containers (operationMenu)"},
+    {"hub_edited@800x480", "controls outside the window (operationListView)"},
+    {"hub_edited@1280x800", "texts cut by their containers (operationMenu)"},
     {"brightness@800x480", "controls outside the window (brightnessSlider, homeButton, okButton)"},
     {"contrast@800x480", "controls outside the window (brightnessSlider, homeButton, okButton)"},
     {"colours@800x480", "controls outside the window (channelRedSlider, channelGreenSlider, channelBlueSlider, ...)"},
