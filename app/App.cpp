@@ -12,6 +12,7 @@
 #include "app/ContinuationManager.h"
 #include "app/DataSourceStartup.h"
 #include "app/Navigation.h"
+#include "bridge/Codecs.h"
 #include "bridge/RecentsStore.h"
 #include "bridge/StorageLocations.h"
 #include "effects/EffectsCatalog.h"
@@ -39,6 +40,16 @@ CatalogStartup& Startup() {
 CatalogStartup CurrentStartup() {
     std::lock_guard<std::mutex> g(StartupMutex());
     return Startup();
+}
+
+// Whether the file begins as a photo of a format the app reads (a RAW file
+// by its extension): the recovered work's picture is checked before the
+// editor is shown with it.
+bool LooksLikeAPhoto(const std::shared_ptr<platform::StorageFile>& file) {
+    uint8_t head[64] = {};
+    const auto stream = file->OpenRead();
+    const std::size_t n = stream->ReadAt(0, head, sizeof head);
+    return codecs::DetectFormat(head, n, file->FileType()) != codecs::ImageFormat::Unknown;
 }
 
 }  // namespace
@@ -255,6 +266,11 @@ void App::OpenActivatedFile(std::shared_ptr<platform::CoreDispatcher> dispatcher
                     package->File = latest.localImageFile;
                     problem.clear();
                 }
+            }
+            if (package->File && !LooksLikeAPhoto(package->File)) {
+                problem = "its picture " + platform::ToUtf8(package->File->Name()) + " is no photo";
+                package->File = nullptr;
+                package->ResumeTempImage = package->IsRecent = false;
             }
         } catch (const std::exception& e) {
             package->File = nullptr;

@@ -53,6 +53,8 @@ const char* const kSaveItems[] = {"smallMenuItem", "normalMenuItem", "largeMenuI
 const char* const kShareItems[] = {"shareSmallMenuItem", "shareNormalMenuItem", "shareLargeMenuItem",
                                    "shareOriginalMenuItem"};
 const wchar_t* const kClassLabels[] = {L"Small", L"Normal", L"Large", L"Original"};
+// The height of the bar row of the page's markup.
+constexpr double kBarHeight = 80;
 
 }  // namespace
 
@@ -549,7 +551,8 @@ void FinalPage::LayoutPreview() {
     if (!window_) return;
     const auto bounds = window_->Bounds();
     previewWidth_ = bounds.Width - 40;
-    previewHeight_ = bounds.Height - 40;
+    // The picture stays above the bar, whole.
+    previewHeight_ = std::max(0.0, bounds.Height - 40 - kBarHeight);
     auto& rendered = AppState::Instance().renderedImage;
     int32_t w = 0, h = 0;
     FitSize(rendered.width, rendered.height, static_cast<int32_t>(previewWidth_), static_cast<int32_t>(previewHeight_),

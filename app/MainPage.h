@@ -78,6 +78,8 @@ public:
 
     // Leaving the work: asks first when it holds unsaved changes.
     void OnHomeClick();
+    // The back button leaves the work as home does (a collage cell has no way home).
+    void OnBackPressed(ui::BackRequestedEventArgs& e) override;
     void OnBrowseClick();
     void OnMessageSaveClosed();
     void OpenPicker();

@@ -47,6 +47,12 @@ void MainPage::OnHomeClick() {
     GoHome();
 }
 
+void MainPage::OnBackPressed(ui::BackRequestedEventArgs& e) {
+    if (FindName("homeButton")->Visibility() != ui::Visibility::Visible) return;
+    e.Handled = true;
+    OnHomeClick();
+}
+
 void MainPage::OnBrowseClick() {
     ClosePanelsExcept(nullptr);
     pendingAction = 1;

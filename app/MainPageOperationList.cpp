@@ -117,6 +117,11 @@ void MainPage::OnOperationListChecked() {
     auto popup = FindName<ui::Popup>("opListPopup");
     popup->SetWidth(225);
     popup->SetHeight(height);
+    // The panel inside follows, so the list sits in the popup, not past it.
+    if (auto panel = FindName("opListPanel")) {
+        panel->SetWidth(225);
+        panel->SetHeight(height);
+    }
     auto list = FindName("operationListView");
     list->SetWidth(221);
     list->SetHeight(height - 4);

@@ -1,5 +1,6 @@
 #include "app/ShareSupportPage.h"
 
+#include <filesystem>
 #include "platform/Diagnostics.h"
 
 #include "Data/EffectsPageDataSource.h"
@@ -159,7 +160,9 @@ void ShareSupportPage::ProvideSharedImage(ui::DataProviderRequest& request) {
     try {
         // Replaced whole once the shared picture is written.
         file = FileToWrite(*platform::ApplicationData::Current().TemporaryFolder(), name);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // Reported to the share request below as nothing shared.
+        platform::LogDiagnostic(std::string("no file to share into: ") + e.what());
         file.reset();
     }
     auto handler = std::make_shared<OnCompleteShareImage>(weak, &request, deferral, file, dispatcher);
@@ -177,13 +180,15 @@ void ShareSupportPage::ProvideSharedImage(ui::DataProviderRequest& request) {
         ThreadPoolRunAsync([job, handler, dispatcher] {
             try {
                 ReplayRenderJob(dispatcher, *job);
-            } catch (...) {
+            } catch (const std::exception& e) {
+                platform::LogDiagnostic(std::string("shared picture not rendered: ") + e.what());
                 handler->SetSucceeded(false);
             }
             handler->image = std::move(job->image);
             handler->OnComplete();
         });
-    } catch (...) {
+    } catch (const std::exception& e) {
+        platform::LogDiagnostic(std::string("shared picture not started: ") + e.what());
         handler->SetSucceeded(false);
         handler->OnComplete();
     }

@@ -5,6 +5,7 @@
 
 #include "bridge/Codecs.h"
 #include "bridge/ImageLoading.h"
+#include "platform/Diagnostics.h"
 #include "platform/Errors.h"
 
 namespace Velmora_ {
@@ -32,7 +33,9 @@ bool SaveNow(const std::shared_ptr<platform::StorageFile>& target, std::unique_p
         format.photoDpiX = settings.dpiX;
         format.photoDpiY = settings.dpiY;
         return SavePicture(*buffer, *target, format, copyProperties ? settings.localImageFile : nullptr);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // The handler hears of the failure; the log says why.
+        platform::LogDiagnostic(std::string("save failed: ") + e.what());
         return false;
     }
 }
@@ -85,6 +88,7 @@ bool EncodeToFile(platform::StorageFile& target, const platform::Guid& encoder, 
         why.failure = ImageFailure::OutOfMemory;
         return false;
     } catch (...) {
+        // Anything else the write throws is still this save's failure, told to the caller.
         why.failure = ImageFailure::WriteFailed;
         return false;
     }
@@ -117,7 +121,8 @@ platform::AsyncAction SaveImageToFileAsync(std::shared_ptr<platform::StorageFile
             const bool ok = SaveNow(target, std::move(*shared), copyProperties);
             Report(handler, ok);
         });
-    } catch (...) {
+    } catch (const std::exception& e) {
+        platform::LogDiagnostic(std::string("save not started: ") + e.what());
         shared->reset();
         Report(handler, false);
         return {};
@@ -138,7 +143,8 @@ std::shared_ptr<platform::BitmapPropertySet> CopyImageProperties(const std::shar
         auto set = std::make_shared<platform::BitmapPropertySet>(codecs::ReadPhotoProperties(bytes.data(), bytes.size()));
         if (set->empty()) return nullptr;
         return set;
-    } catch (...) {
+    } catch (const std::exception&) {
+        // A photo whose properties cannot be read is saved without them.
         return nullptr;
     }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "app/Common/FileNaming.h"
 #include "pages/MirrorPage.h"
 #include "pages/PicFramesPage.h"
 #include "pages/ToolPage.h"
@@ -12,6 +13,7 @@
 #include "platform/host/Automation.h"
 #include "platform/host/LastSession.h"
 #include "platform/host/PickerPage.h"
+#include "platform/host/SharePane.h"
 #include "platform/host/WindowHost.h"
 #include "platform/ui/Animation.h"
 
@@ -46,7 +48,14 @@ int main(int argc, char** argv) {
     // A run that was killed or crashed left its marker: this launch recovers its work.
     ui::host::LastSession session(platform::DataRoot());
 
-    ui::Services::SetPickers(std::make_shared<ui::host::ScreenPickerService>(window));
+    auto pickers = std::make_shared<ui::host::ScreenPickerService>(window);
+    // Until the person picks somewhere, pickers open in the app's input folder.
+    pickers->SetDefaultFolder([] {
+        auto folder = Velmora_::GetInputFolder();
+        return folder ? folder->FsPath() : std::filesystem::path();
+    });
+    ui::Services::SetPickers(pickers);
+    ui::Services::SetShare(std::make_shared<ui::host::ScreenShareService>(window));
     auto app = std::make_shared<Velmora_::App>();
     ui::Application::Start(app);
     // The pages above the app library join its page table.

@@ -8,3 +8,8 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
            "leak:libdbus-1.so\n";
 }
+
+// SDL loads D-Bus and the display's libraries at run time and unloads them
+// at its end, before the leak check: their frames would then have no module
+// to be matched by. Here nothing is unloaded; the process ends right after.
+extern "C" int dlclose(void*) { return 0; }

@@ -19,6 +19,14 @@ namespace morvex {
 
 namespace {
 
+// Eight bytes from any address (two pixels need not be 8-byte aligned).
+inline long long Load64(const void* p) {
+    long long v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+
 // Coverage of destination pixels by source pixels along one axis, in units
 // where a source pixel is dstLen / g long and a destination pixel srcLen / g.
 struct Taps {
@@ -341,12 +349,12 @@ MORVEX_AVX2 void BilinearRowWide(const uint32_t* row0, const uint32_t* row1, flo
     int32_t i = from;
     for (; i + 2 <= to && x1[i + 1] == x0[i + 1] + 1; i += 2) {
         const __m128i a = _mm_shuffle_epi8(
-            _mm_set_epi64x(*reinterpret_cast<const long long*>(row0 + x0[i + 1]),
-                           *reinterpret_cast<const long long*>(row0 + x0[i])),
+            _mm_set_epi64x(Load64(row0 + x0[i + 1]),
+                           Load64(row0 + x0[i])),
             order);
         const __m128i b = _mm_shuffle_epi8(
-            _mm_set_epi64x(*reinterpret_cast<const long long*>(row1 + x0[i + 1]),
-                           *reinterpret_cast<const long long*>(row1 + x0[i])),
+            _mm_set_epi64x(Load64(row1 + x0[i + 1]),
+                           Load64(row1 + x0[i])),
             order);
         const __m256 c00 = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(a));
         const __m256 c10 = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(a, 8)));

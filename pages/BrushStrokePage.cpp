@@ -40,6 +40,14 @@ BrushStrokePage::BrushStrokePage(const std::string& markupPath) : ToolPage(marku
     renderer_->pixels = workImage_;
 }
 
+BrushStroke BrushStrokePage::GreyFilterBrush() {
+    BrushStroke s;
+    s.brushType = morvex::kBrushFilter;
+    s.effectId = 1;
+    s.level = 0;
+    return s;
+}
+
 void BrushStrokePage::AddStroke(const BrushStroke& s) {
     const int32_t count = static_cast<int32_t>(strokes_.size());
     if (lastVisible_ >= 0 && lastVisible_ < count - 1) strokes_.resize(size_t(lastVisible_) + 1);

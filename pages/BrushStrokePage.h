@@ -21,6 +21,8 @@ public:
 
     const std::vector<morvex::BrushStroke>& Strokes() const { return strokes_; }
     const PixelBuffer& ShownImage() const { return renderer_->pixels; }
+    // A brush of filter 1 at level 0: the grey copy of the photo.
+    static morvex::BrushStroke GreyFilterBrush();
     // The magnifier moves out from under the finger at point (window coordinates).
     void PlaceLens(ui::Point point);
 

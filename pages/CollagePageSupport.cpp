@@ -116,6 +116,19 @@ void AdoptCellElement(morvex::CollageSlot& slot, const std::shared_ptr<ui::Borde
     cell->SetVisibility(old->Visibility());
 }
 
+void WireSavePrompt(ui::Page& page, ui::EventSubscriptions& subs) {
+    auto* p = &page;
+    subs += page.FindName<ui::Popup>("messageSave")->Closed.Subscribe([p](const ui::Inspectable&, ui::EventArgs&) {
+        if (!p->FindName<MessageSave>("messageSaveWindow")->GetResult()) ReturnToStartPage();
+    });
+}
+
+void ShowBorderSettings(ui::Page& page, const CollageState& c) {
+    const double values[] = {static_cast<double>(c.innerBorder), static_cast<double>(c.outerBorder),
+                             static_cast<double>(c.cornerRadius)};
+    for (int32_t k = 0; k < 3; ++k) page.FindName<ui::Slider>(kBorderSliders[k])->SetValue(values[k]);
+}
+
 void FitOpenMessageBoxes(ui::Page& page) {
     for (const char* name : {"inProgPage", "messageSave", "messageCheckInternetAccess"}) {
         auto popup = page.FindName<ui::Popup>(name);

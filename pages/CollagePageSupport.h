@@ -62,6 +62,15 @@ template <class PageT, std::size_t P, std::size_t C, std::size_t I>
 void WireCollageControls(PageT& page, ui::EventSubscriptions& subs, const PanelButton (&panels)[P],
                          const ClickHandler<PageT> (&clicks)[C], const ItemHandler<PageT> (&items)[I],
                          void (PageT::*open)(const std::string& panel, const std::string& anchor));
+// The panels' sliders (border, then texture ids), the closing of each
+// listed panel, OK, and the save prompt whose other answer leaves.
+template <class PageT, std::size_t N>
+void WireCollagePanels(PageT& page, ui::EventSubscriptions& subs, const char* const (&panels)[N],
+                       void (PageT::*border)(int32_t, double), void (PageT::*texture)(int32_t, double),
+                       void (PageT::*closed)(const std::string&), void (PageT::*ok)());
+void WireSavePrompt(ui::Page& page, ui::EventSubscriptions& subs);
+// The border sliders show the composition's settings.
+void ShowBorderSettings(ui::Page& page, const CollageState& c);
 // The panels' opening storyboards, and the app bar toggle each panel's
 // closing releases.
 const char* PanelStoryboard(const std::string& panel);
@@ -209,6 +218,25 @@ void WireCollageControls(PageT& page, ui::EventSubscriptions& subs, const PanelB
     for (const auto& l : items)
         subs += page.template FindName<ui::GridView>(l.list)->ItemClick.Subscribe(
             [p, l](const ui::Inspectable&, ui::ItemClickEventArgs& a) { (p->*l.handler)(a.ClickedItem); });
+}
+
+template <class PageT, std::size_t N>
+void WireCollagePanels(PageT& page, ui::EventSubscriptions& subs, const char* const (&panels)[N],
+                       void (PageT::*border)(int32_t, double), void (PageT::*texture)(int32_t, double),
+                       void (PageT::*closed)(const std::string&), void (PageT::*ok)()) {
+    PageT* p = &page;
+    auto slider = [&](const char* name, int32_t k, void (PageT::*handler)(int32_t, double)) {
+        subs += page.template FindName<ui::Slider>(name)->ValueChanged.Subscribe(
+            [p, k, handler](const ui::Inspectable&, ui::RangeBaseValueChangedEventArgs& a) { (p->*handler)(k, a.NewValue); });
+    };
+    for (int32_t k = 0; k < 3; ++k) slider(kBorderSliders[k], k, border);
+    for (int32_t k = 0; k < 4; ++k) slider(kTextureSliders[k], k, texture);
+    for (const char* name : panels)
+        subs += page.template FindName<ui::Popup>(name)->Closed.Subscribe(
+            [p, closed, n = std::string(name)](const ui::Inspectable&, ui::EventArgs&) { (p->*closed)(n); });
+    subs += page.template FindName<ui::ToggleButton>("okButton")->Checked.Subscribe(
+        [p, ok](const ui::Inspectable&, ui::RoutedEventArgs&) { (p->*ok)(); });
+    WireSavePrompt(page, subs);
 }
 
 }  // namespace Velmora_

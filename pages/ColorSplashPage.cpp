@@ -16,18 +16,6 @@ namespace Velmora_ {
 
 using morvex::BrushStroke;
 
-namespace {
-
-BrushStroke GreyBrush() {
-    BrushStroke s;
-    s.brushType = morvex::kBrushFilter;
-    s.effectId = 1;
-    s.level = 0;
-    return s;
-}
-
-}  // namespace
-
 ColorSplashPage::ColorSplashPage() : BrushStrokePage("pages/ColorSplashPage.xaml") {
     colourLayer_ = workImage_;
     auto lens = Named("lensFlyout");
@@ -85,7 +73,7 @@ void ColorSplashPage::OnArrived() {
     std::weak_ptr<ToolPage> weak = Self();
     ThreadPoolRunAsync([colour, window, weak] {
         auto grey = std::make_shared<PixelBuffer>();
-        if (!DXImageSource::BuildBrushLayer(GreyBrush(), *colour, *grey)) *grey = *colour;
+        if (!DXImageSource::BuildBrushLayer(GreyFilterBrush(), *colour, *grey)) *grey = *colour;
         auto dispatcher = window ? window->Dispatcher() : nullptr;
         if (!dispatcher) return;
         dispatcher->RunAsync(platform::CoreDispatcherPriority::Normal, [weak, grey] {
@@ -132,7 +120,7 @@ void ColorSplashPage::RebuildAfterResize(PixelBuffer colour) {
     colourLayer_ = std::move(colour);
     workImage_ = colourLayer_;
     PixelBuffer grey;
-    if (!DXImageSource::BuildBrushLayer(GreyBrush(), colourLayer_, grey)) grey = colourLayer_;
+    if (!DXImageSource::BuildBrushLayer(GreyFilterBrush(), colourLayer_, grey)) grey = colourLayer_;
     greyLayer_ = std::move(grey);
     renderer_ = DXImageSource::Create(colourLayer_.width, colourLayer_.height, true, false);
     renderer_->pixels = lastVisible_ >= 0 ? DrawStrokesInEffect() : greyLayer_;

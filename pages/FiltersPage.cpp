@@ -245,7 +245,7 @@ void FiltersPage::MarkChoice() {
     for (const char* name : {"filterGroupsGridViewP", "filterGroupsGridViewL"})
         Named<ui::ListViewBase>(name)->SetSelectedItem(group);
     Data::EffectsPageDataItemPtr chosen;
-    if (group && !itemUniqueId_.empty())
+    if (group && (!itemUniqueId_.empty() || effectId_ != 0))
         for (const auto& item : group->Items()->Items())
             if (item->UniqueId() == itemUniqueId_ ||
                 (effectId_ != 0 && std::wcstol(item->EffectId().c_str(), nullptr, 10) == effectId_))

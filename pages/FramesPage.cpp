@@ -310,6 +310,9 @@ void FramesPage::ShowDesign() {
 void FramesPage::PickDesign(const ui::Inspectable& clicked) {
     auto item = std::dynamic_pointer_cast<Data::EffectsPageDataCommon>(clicked);
     if (!item) return;
+    // The picked design is the lists' selection (the accent-framed cell).
+    for (const char* list : {"framesGridViewL", "framesGridViewP"})
+        Named<ui::ListViewBase>(list)->SetSelectedItem(clicked);
     if (frameId_ == 0) {
         auto picture = Named("selectedImage1");
         auto shape = Named("shapeTool");

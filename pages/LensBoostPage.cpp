@@ -32,6 +32,8 @@ morvex::OperationHistory RecordsBeforeTool(const morvex::OperationHistory& snaps
 FocusPage::FocusPage(const std::string& markupPath, const char* sliderName)
     : ToolPage(markupPath), sliderName_(sliderName), resizeTimer_(ui::DispatcherTimer::Create()) {
     resizeTimer_->SetInterval(ui::TimeSpan::FromSeconds(0.5));
+    // The picture keeps clear of the blur slider and the Home and OK row under it.
+    ReserveBottom(56 + 72 - 20);
     Named<ui::Slider>(sliderName_)->PointerReleased.Add(
         [this](const ui::Inspectable&, ui::PointerRoutedEventArgs&) { OnBlurSliderReleased(); }, true);
     Named<ui::Button>("okButton")->Click += [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnOkClick(); };

@@ -99,26 +99,14 @@ MirrorPage::MirrorPage() {
     placeholder_ = MakePlaceholderBrush();
 
     WireCollageControls(*this, Subscriptions(), kPanelButtons, kClicks, kItemClicks, &MirrorPage::OpenPanelAt);
-    Subscriptions() += FindName<ui::ToggleButton>("okButton")->Checked.Subscribe(
-        [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnOkClick(); });
     for (const auto& [name, sideBySide] : {std::pair{"hTemplateRadioButton", true}, std::pair{"vTemplateRadioButton", false}})
         Subscriptions() += FindName<ui::RadioButton>(name)->Checked.Subscribe(
             [this, side = sideBySide](const ui::Inspectable&, ui::RoutedEventArgs&) { SwitchTemplate(side); });
     for (const auto& [name, index] : kRatioButtons)
         Subscriptions() += FindName<ui::RadioButton>(name)->Checked.Subscribe(
             [this, idx = index](const ui::Inspectable&, ui::RoutedEventArgs&) { SetRatio(idx); });
-    for (int32_t k = 0; k < 3; ++k)
-        Subscriptions() += FindName<ui::Slider>(kBorderSliders[k])->ValueChanged.Subscribe(
-            [this, k](const ui::Inspectable&, ui::RangeBaseValueChangedEventArgs& a) { OnBorderSlider(k, a.NewValue); });
-    for (int32_t k = 0; k < 4; ++k)
-        Subscriptions() += FindName<ui::Slider>(kTextureSliders[k])->ValueChanged.Subscribe(
-            [this, k](const ui::Inspectable&, ui::RangeBaseValueChangedEventArgs& a) { OnTextureSlider(k, a.NewValue); });
-    for (const char* name : kMirrorPanels)
-        Subscriptions() += PopupNamed(name)->Closed.Subscribe(
-            [this, n = std::string(name)](const ui::Inspectable&, ui::EventArgs&) { OnPopupClosed(n); });
-    Subscriptions() += PopupNamed("messageSave")->Closed.Subscribe([this](const ui::Inspectable&, ui::EventArgs&) {
-        if (!FindName<MessageSave>("messageSaveWindow")->GetResult()) ReturnToStartPage();
-    });
+    WireCollagePanels(*this, Subscriptions(), kMirrorPanels, &MirrorPage::OnBorderSlider, &MirrorPage::OnTextureSlider,
+                      &MirrorPage::OnPopupClosed, &MirrorPage::OnOkClick);
     for (int32_t i = 0; i < 2; ++i) {
         auto cell = FindName<ui::Border>("imageBorder" + std::to_string(i));
         cell->SetManipulationMode(ui::ManipulationModes::All);
@@ -247,9 +235,7 @@ void MirrorPage::ResumeStoredComposition() {
                 FindName<ui::AppBarToggleButton>("Ratio")->SetLabel(ui::ValueTraits<std::wstring>::FromObject(tag));
     const bool sideBySide = IsSideBySide();
     FindName<ui::RadioButton>(sideBySide ? "hTemplateRadioButton" : "vTemplateRadioButton")->SetIsChecked(true);
-    for (int32_t k = 0; k < 3; ++k)
-        FindName<ui::Slider>(kBorderSliders[k])
-            ->SetValue(k == 0 ? c.innerBorder : k == 1 ? c.outerBorder : static_cast<double>(c.cornerRadius));
+    ShowBorderSettings(*this, c);
     SetBusy(true);
     auto page = std::weak_ptr<MirrorPage>(std::static_pointer_cast<MirrorPage>(SharedThis()));
     auto dispatcher = platform::CoreDispatcher::Main();

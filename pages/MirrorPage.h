@@ -67,6 +67,7 @@ public:
     // Handlers of the page's controls.
     void OnHomeClick();
     void OpenPanelAt(const std::string& panel, const std::string& anchor);
+    void OnPopupClosed(const std::string& name);
     void OnFillColorClick();
     void OnBorderColorClick();
     void OnBackgroundFileClick();
@@ -106,7 +107,6 @@ private:
     }
     void SetBusy(bool busy) { SetCollageBusy(*this, busy); }
     void OnWindowSizeChanged();
-    void OnPopupClosed(const std::string& name);
     void BindBrushLists();
     void LoadBackgroundFile(const std::shared_ptr<platform::StorageFile>& file);
     void OnWriteFailed();

@@ -22,10 +22,7 @@ namespace {
 
 // The brush of a new page.
 BrushStroke FirstBrush() {
-    BrushStroke b;
-    b.brushType = morvex::kBrushFilter;
-    b.effectId = 1;
-    b.level = 0;
+    BrushStroke b = BrushStrokePage::GreyFilterBrush();
     b.color = 0;
     b.brushRadius = 25.0f;
     return b;

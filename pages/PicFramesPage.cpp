@@ -3,7 +3,6 @@
 
 #include "app/App.h"
 #include "app/Common/AppSettings.h"
-#include "app/MessageBoxes.h"
 #include "app/Navigation.h"
 #include "app/UiAccessors.h"
 #include "pages/CollageCellDrawing.h"
@@ -80,20 +79,8 @@ PicFramesPage::PicFramesPage() {
                 if (auto b = w.lock()) OnRatioChecked(b, idx);
             });
     }
-    for (int32_t k = 0; k < 3; ++k)
-        Subscriptions() += FindName<ui::Slider>(kBorderSliders[k])->ValueChanged.Subscribe(
-            [this, k](const ui::Inspectable&, ui::RangeBaseValueChangedEventArgs& a) { OnBorderChanged(k, a.NewValue); });
-    for (int32_t k = 0; k < 4; ++k)
-        Subscriptions() += FindName<ui::Slider>(kTextureSliders[k])->ValueChanged.Subscribe(
-            [this, k](const ui::Inspectable&, ui::RangeBaseValueChangedEventArgs& a) { OnTextureSlider(k, a.NewValue); });
-    for (const char* name : kCollagePanels)
-        Subscriptions() += PopupNamed(name)->Closed.Subscribe(
-            [this, n = std::string(name)](const ui::Inspectable&, ui::EventArgs&) { OnPopupClosed(n); });
-    Subscriptions() += PopupNamed("messageSave")->Closed.Subscribe([this](const ui::Inspectable&, ui::EventArgs&) {
-        if (!FindName<MessageSave>("messageSaveWindow")->GetResult()) ReturnToStartPage();
-    });
-    Subscriptions() += FindName<ui::ToggleButton>("okButton")->Checked.Subscribe(
-        [this](const ui::Inspectable&, ui::RoutedEventArgs&) { OnOkClick(); });
+    WireCollagePanels(*this, Subscriptions(), kCollagePanels, &PicFramesPage::OnBorderChanged, &PicFramesPage::OnTextureSlider,
+                      &PicFramesPage::OnPopupClosed, &PicFramesPage::OnOkClick);
     SubscribeEditing();
 }
 

@@ -119,6 +119,7 @@ public:
     void OnAddFromCameraClick();
     void OnHomeClick();
     void OpenPanelAt(const std::string& panel, const std::string& anchor);
+    void OnPopupClosed(const std::string& name);
 
     // Editing by touch.
     void OnCanvasTapped(ui::Point canvasPoint);
@@ -200,7 +201,6 @@ private:
     void EnterFreeCollage();
     void AfterTemplateGrew();
     void OnWindowSizeChanged();
-    void OnPopupClosed(const std::string& name);
     void SetBusy(bool busy) { SetCollageBusy(*this, busy); }
     void LoadBackgroundFile(const std::shared_ptr<platform::StorageFile>& file);
     void BindBrushLists();

@@ -222,9 +222,7 @@ void PicFramesPage::RestoreArrangement() {
     auto& c = Collage();
     // The controls show the composition's settings; showing them changes nothing.
     restoring_ = true;
-    for (int32_t k = 0; k < 3; ++k)
-        FindName<ui::Slider>(kBorderSliders[k])
-            ->SetValue(k == 0 ? c.innerBorder : k == 1 ? c.outerBorder : static_cast<double>(c.cornerRadius));
+    ShowBorderSettings(*this, c);
     for (const auto& [name, index] : kRatioButtons)
         if (index == c.ratioIndex) {
             auto button = FindName<ui::RadioButton>(name);

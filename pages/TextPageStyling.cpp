@@ -169,7 +169,7 @@ void TextPage::OpenTexturesPanel() {
 
 void TextPage::OpenFlyout(const std::string& name) {
     auto window = ui::Window::Peek();
-    const double W = window ? window->Bounds().Width : 0, H = window ? window->Bounds().Height : 0;
+    const double W = window ? window->Bounds().Width : 0;
     if (name == "fontsFlyout") {
         // The font groups and the chosen group's fonts in a band as wide as
         // the window, slid in from half its width; the text stays in view.

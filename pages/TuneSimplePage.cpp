@@ -17,7 +17,7 @@ int32_t Truncate(double v) { return static_cast<int32_t>(v); }
 // The Home and OK row and its margins under the sliders.
 constexpr int32_t kButtonRowRoom = 72;
 // The column of sliders beside the picture when the window is wide.
-constexpr int32_t kSideColumnWidth = 300;
+constexpr int32_t kSideColumnWidth = 240;
 
 }  // namespace
 

@@ -44,8 +44,9 @@ std::wstring Lower(std::wstring s) {
     return s;
 }
 
-// A thumbnail's pixels no larger than maxSide, straight alpha.
-std::shared_ptr<WriteableBitmap> Thumbnail(const fs::path& file, int maxSide) {
+}  // namespace
+
+std::shared_ptr<WriteableBitmap> ImageThumbnail(const fs::path& file, int maxSide) {
     cairo_surface_t* s = paint::DecodeImageFile(file.string(), maxSide * 2);
     if (!s) return nullptr;
     const int sw = cairo_image_surface_get_width(s), sh = cairo_image_surface_get_height(s);
@@ -76,6 +77,8 @@ std::shared_ptr<WriteableBitmap> Thumbnail(const fs::path& file, int maxSide) {
     return bitmap;
 }
 
+namespace {
+
 std::shared_ptr<TextBlock> Label(const std::wstring& text, double size) {
     auto t = std::make_shared<TextBlock>();
     t->SetText(text);
@@ -85,13 +88,18 @@ std::shared_ptr<TextBlock> Label(const std::wstring& text, double size) {
 
 }  // namespace
 
-PickerPage::PickerPage(PickRequest request, std::function<void(PickResult)> done)
+PickerPage::PickerPage(PickRequest request, std::function<void(PickResult)> done, const fs::path& startFolder)
     : request_(std::move(request)), done_(std::move(done)) {
     MarkupLoader::LoadComponentFromString(*this, kMarkup, "PickerPage");
     FindName<Button>("upButton")->Click += [this](const Inspectable&, RoutedEventArgs&) { Up(); };
     FindName<Button>("cancelButton")->Click += [this](const Inspectable&, RoutedEventArgs&) { Cancel(); };
     FindName<Button>("openButton")->Click += [this](const Inspectable&, RoutedEventArgs&) { Accept(); };
     if (request_.folder) FindName<Button>("openButton")->SetContent(Box(std::wstring(L"Use this folder")));
+    std::error_code ec;
+    if (!startFolder.empty() && fs::is_directory(startFolder, ec)) {
+        Browse(startFolder);
+        return;
+    }
     auto pictures = platform::KnownFolders::PicturesLibrary();
     Browse(pictures ? pictures->FsPath() : fs::current_path());
 }
@@ -192,7 +200,7 @@ void PickerPage::LoadThumbnail(const fs::path& file, const std::shared_ptr<Image
     std::weak_ptr<void> alive = AliveToken();
     const uint64_t generation = generation_;
     platform::ThreadPool::Instance().RunAsync([file, weakImage, alive, generation, dispatcher, this] {
-        auto bitmap = Thumbnail(file, static_cast<int>(kTileWidth));
+        auto bitmap = ImageThumbnail(file, static_cast<int>(kTileWidth));
         if (!bitmap) return;
         dispatcher->RunAsync(platform::CoreDispatcherPriority::Low, [bitmap, weakImage, alive, generation, this] {
             // Nothing when the page is gone or shows another folder now.
@@ -258,6 +266,16 @@ void PickerPage::Finish(PickResult result) {
     done(std::move(result));
 }
 
+fs::path ScreenPickerService::StartFolder() const {
+    std::error_code ec;
+    if (!lastFolder_->empty() && fs::is_directory(*lastFolder_, ec)) return *lastFolder_;
+    if (defaultFolder_) {
+        const fs::path d = defaultFolder_();
+        if (!d.empty() && fs::is_directory(d, ec)) return d;
+    }
+    return {};
+}
+
 void ScreenPickerService::PickAsync(const PickRequest& request, std::function<void(PickResult)> done) {
     auto window = window_.lock();
     if (!window) {
@@ -273,14 +291,18 @@ void ScreenPickerService::PickAsync(const PickRequest& request, std::function<vo
     // The popup owns the page; the page's completion lets it go.
     auto keep = std::make_shared<std::shared_ptr<Popup>>(popup);
     auto dispatcher = window->Dispatcher();
-    auto page = std::make_shared<PickerPage>(request, [done, keep, dispatcher](PickResult r) {
+    auto last = lastFolder_;
+    auto page = std::make_shared<PickerPage>(request, [done, keep, dispatcher, last](PickResult r) {
+        // The next picker opens where this one picked from.
+        if (r.folder) *last = r.folder->FsPath();
+        else if (!r.files.empty()) *last = r.files.front()->FsPath().parent_path();
         // Let go once the click that closed it has been handled.
         if (dispatcher)
             dispatcher->RunAsync(platform::CoreDispatcherPriority::Low, [keep] { keep->reset(); });
         else
             keep->reset();
         done(std::move(r));
-    });
+    }, StartFolder());
     const Rect b = window->Bounds();
     page->SetWidth(b.Width);
     page->SetHeight(b.Height);

@@ -9,14 +9,21 @@
 #include <set>
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/Media.h"
 #include "platform/ui/Services.h"
 #include "platform/ui/Window.h"
 
 namespace ui::host {
 
+// The pixels of an image file scaled to fit maxSide (straight alpha); null
+// when the file does not decode.
+std::shared_ptr<WriteableBitmap> ImageThumbnail(const std::filesystem::path& file, int maxSide);
+
 class PickerPage : public UserControl {
 public:
-    PickerPage(PickRequest request, std::function<void(PickResult)> done);
+    // Opens in startFolder when it is a folder, else in the pictures folder.
+    PickerPage(PickRequest request, std::function<void(PickResult)> done,
+               const std::filesystem::path& startFolder = {});
     // Shows the folder's subfolders and the files the request accepts.
     void Browse(const std::filesystem::path& folder);
     const std::filesystem::path& Folder() const { return folder_; }
@@ -49,6 +56,11 @@ private:
 class ScreenPickerService : public IPickerService {
 public:
     explicit ScreenPickerService(std::weak_ptr<ui::Window> window) : window_(std::move(window)) {}
+    // Where a picker opens before anything was picked (the app's input
+    // folder); after a pick it opens where the person last picked from.
+    void SetDefaultFolder(std::function<std::filesystem::path()> folder) { defaultFolder_ = std::move(folder); }
+    // The folder the next picker opens in.
+    std::filesystem::path StartFolder() const;
     // A blocking pick cannot be shown: it cancels.
     PickResult Pick(const PickRequest&) override { return {}; }
     void PickAsync(const PickRequest& request, std::function<void(PickResult)> done) override;
@@ -58,6 +70,8 @@ public:
 private:
     std::weak_ptr<ui::Window> window_;
     std::weak_ptr<PickerPage> current_;
+    std::function<std::filesystem::path()> defaultFolder_;
+    std::shared_ptr<std::filesystem::path> lastFolder_ = std::make_shared<std::filesystem::path>();
 };
 
 }  // namespace ui::host

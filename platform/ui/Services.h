@@ -154,9 +154,18 @@ namespace StandardDataFormats {
 inline const std::string StorageItems = "StorageItems";
 }
 
+// How a share ended: the target that took the data ("Save a copy", "Copy path").
+struct ShareCompletedEventArgs {
+    std::wstring Target;
+};
+
 class DataPackage : public Object {
 public:
     DataPackagePropertySet Properties;
+    // Raised once when the person finished the share with a target, or
+    // cancelled it (ShareCanceled: nothing was done with the data).
+    TypedEvent<ShareCompletedEventArgs> ShareCompleted;
+    TypedEvent<EventArgs> ShareCanceled;
     void SetStorageItems(std::vector<StorageFilePtr> items) { items_ = std::move(items); }
     // The items are made when a share target asks for them.
     void SetDataProvider(const std::string& format, std::function<void(DataProviderRequest&)> provider);

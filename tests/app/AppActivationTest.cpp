@@ -10,6 +10,10 @@ using namespace apptest;
 using Velmora_::AppSettings;
 using Velmora_::FileOpenPackage;
 
+// The first bytes of a JPEG file: enough for a work's picture to be taken
+// back (the stand-in pages never decode it).
+const std::string kJpegStart = "\xFF\xD8\xFF\xE0 photo";
+
 class Activation : public AppFixture {
 protected:
     std::shared_ptr<FileOpenPackage> Package() {
@@ -138,7 +142,7 @@ TEST_F(Activation, ResumeReopensTheStoredPage) {
 
 TEST_F(Activation, ResumeOfTheEditorTakesTheTemporaryImageElseTheNewestRecent) {
     StorePage(1);
-    auto photo = Photo("c.jpg");
+    auto photo = Photo("c.jpg", kJpegStart);
     Velmora_::RecentsStore::Instance().AddRecent(photo, photo->Path(), L"", L"", morvex::OperationHistory(), false);
     Relaunch();
     ResumeActivation();
@@ -149,7 +153,7 @@ TEST_F(Activation, ResumeOfTheEditorTakesTheTemporaryImageElseTheNewestRecent) {
     ASSERT_TRUE(Package()->File);
     EXPECT_EQ(Package()->File->FsPath().parent_path(), RecentsDir());
 
-    WriteText(TempDir() / "tempImage.jpg", "copy");
+    WriteText(TempDir() / "tempImage.jpg", kJpegStart);
     Velmora_::RecentsStore::SaveTempImage(L"c.jpg", L"", L"tempImage.jpg", morvex::OperationHistory());
     Relaunch();
     ResumeActivation();
@@ -162,7 +166,7 @@ TEST_F(Activation, ResumeOfTheEditorTakesTheTemporaryImageElseTheNewestRecent) {
 // A launch after a process that was killed brings back its work; after a
 // close, or the first time, a launch shows the start page.
 TEST_F(Activation, LaunchAfterTheProcessWasKilledResumesTheWorkInProgress) {
-    WriteText(TempDir() / "tempImage.jpg", "copy");
+    WriteText(TempDir() / "tempImage.jpg", kJpegStart);
     Velmora_::RecentsStore::SaveTempImage(L"c.jpg", L"", L"tempImage.jpg", morvex::OperationHistory());
     struct Case {
         ui::ApplicationExecutionState previous;
@@ -269,6 +273,11 @@ TEST_F(Activation, AWorkThatCannotBeBroughtBackLeavesTheStartPageWithANotice) {
         {"temporary picture is a link out of its folder",
          [](const fs::path& outside, const fs::path& temp, const fs::path&) {
              fs::create_symlink(outside, temp / "tempImage.jpg");
+             Velmora_::RecentsStore::SaveTempImage(L"c.jpg", L"", L"tempImage.jpg", morvex::OperationHistory());
+         }},
+        {"temporary picture is no photo",
+         [](const fs::path&, const fs::path& temp, const fs::path&) {
+             WriteText(temp / "tempImage.jpg", "no photo at all");
              Velmora_::RecentsStore::SaveTempImage(L"c.jpg", L"", L"tempImage.jpg", morvex::OperationHistory());
          }},
         {"newest recent work is a link out of its folder",

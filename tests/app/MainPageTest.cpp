@@ -226,6 +226,10 @@ TEST_F(HubTest, CompositionCellsHideHomeAndStorePageThree) {
         EXPECT_EQ(Visible("TransformTools"), c.transform);
         EXPECT_EQ(AppSettings::Instance().Page(), c.page);
         EXPECT_EQ(S().isChanged, c.changed);
+        if (!c.home) {
+            EXPECT_FALSE(driver->PressBack()) << "a cell has no way home";
+            EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
+        }
         // Back from a tool page the hub is page 1 in every mode.
         ReturnFromTool();
         EXPECT_EQ(AppSettings::Instance().Page(), 1);
@@ -1015,14 +1019,17 @@ TEST_F(HubListTest, LeavingAChangedWorkAsksFirstExceptForExamples) {
     struct Case {
         const char* name;
         bool sample, changed, asks;
+        bool back = false;  // the back button (Escape) instead of home
     };
     for (const Case c : {Case{"changed photo", false, true, true}, Case{"changed example", true, true, false},
-                         Case{"saved photo", false, false, false}}) {
+                         Case{"saved photo", false, false, false}, Case{"changed photo, back", false, true, true, true},
+                         Case{"saved photo, back", false, false, false, true}}) {
         SCOPED_TRACE(c.name);
         Work(Three(), 2);
         S().isSample = c.sample;
         S().isChanged = c.changed;
-        ASSERT_TRUE(driver->Click("homeButton"));
+        if (c.back) driver->Window()->KeyDown(ui::VirtualKey::Escape);
+        else ASSERT_TRUE(driver->Click("homeButton"));
         ASSERT_TRUE(driver->RunUntilIdle());
         EXPECT_EQ(driver->IsPopupOpen("messageSave"), c.asks);
         if (c.asks) {

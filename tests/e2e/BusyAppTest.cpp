@@ -19,24 +19,7 @@ using e2e::App;
 using e2e::DataRoot;
 using e2e::Element;
 using e2e::Scene;
-
-// In the picker: into the folder of that name.
-bool OpenPickerFolder(App& app, const std::string& folder) {
-    const std::string label = "\u25B8 " + folder;
-    const Scene s = app.WaitFor(
-        [&](const Scene& sc) {
-            for (const Element* e : sc.All("folderEntry"))
-                if (e->value == label) return true;
-            return false;
-        },
-        10s, "the folder " + folder);
-    for (const Element* e : s.All("folderEntry"))
-        if (e->value == label) {
-            app.Click(*e);
-            return true;
-        }
-    return false;
-}
+using e2e::OpenPickerFolder;
 
 TEST(BusyApp, ASyncDuringAFolderRunAnswersAtOnceAndShowsTheProgressBoxAndItsCancelButton) {
     DataRoot root;
@@ -61,7 +44,7 @@ TEST(BusyApp, ASyncDuringAFolderRunAnswersAtOnceAndShowsTheProgressBoxAndItsCanc
     app.WaitForPage("Velmora_.FinalPage");
 
     ASSERT_TRUE(app.Click("applyFolderButton"));
-    ASSERT_TRUE(OpenPickerFolder(app, "batch"));
+    ASSERT_TRUE(e2e::OpenPickerFolder(app, "batch"));
     app.WaitFor([](const Scene& sc) { return sc.Find("openButton") && sc.Find("openButton")->value == "Use this folder"; },
                 10s, "the folder picker");
     ASSERT_TRUE(app.Click("openButton"));

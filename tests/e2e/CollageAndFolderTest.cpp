@@ -25,6 +25,7 @@ using e2e::App;
 using e2e::DataRoot;
 using e2e::Element;
 using e2e::Scene;
+using e2e::OpenPickerFolder;
 using Velmora_::PixelBuffer;
 
 // ---- files ----
@@ -117,24 +118,6 @@ bool ClickStartTile(App& app, const std::string& title, int index) {
     return true;
 }
 
-// In the picker: into the folder of that name.
-bool OpenPickerFolder(App& app, const std::string& folder) {
-    const std::string label = "\u25B8 " + folder;
-    const Scene s = app.WaitFor(
-        [&](const Scene& sc) {
-            for (const Element* e : sc.All("folderEntry"))
-                if (e->value == label) return true;
-            return false;
-        },
-        10s, "the folder " + folder);
-    for (const Element* e : s.All("folderEntry"))
-        if (e->value == label) {
-            app.Click(*e);
-            return true;
-        }
-    return false;
-}
-
 // The items of a list shown inside its bounds, in tree order.
 std::vector<Element> ItemsInside(const Scene& s, const Element& list) {
     std::vector<Element> out;
@@ -213,7 +196,7 @@ TEST(CollageAndFolder, ACollageOfThreePhotosIsReshapedZoomedAndSaved) {
 
     // The collage tile asks for several photos.
     ASSERT_TRUE(ClickStartTile(app, "Collage", 0));
-    ASSERT_TRUE(OpenPickerFolder(app, "Camera Roll"));
+    ASSERT_TRUE(e2e::OpenPickerFolder(app, "Camera Roll"));
     Scene s = app.WaitFor([](const Scene& sc) { return sc.All("fileEntry").size() == 3; }, 10s, "three photos");
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(app.Click("fileEntry", i));
     s = app.Sync();
@@ -331,7 +314,7 @@ TEST(CollageAndFolder, AMirrorOfOnePhotoIsStackedAndSaved) {
 
     // The third collage tile makes a mirror of one photo.
     ASSERT_TRUE(ClickStartTile(app, "Collage", 2));
-    ASSERT_TRUE(OpenPickerFolder(app, "Camera Roll"));
+    ASSERT_TRUE(e2e::OpenPickerFolder(app, "Camera Roll"));
     ASSERT_TRUE(app.Click("fileEntry"));
     Scene s = app.WaitFor([](const Scene& sc) { return sc.page == "Velmora_.MirrorPage" && sc.Has("imageBorder1"); },
                           20s, "the mirror page");
@@ -414,7 +397,7 @@ TEST(CollageAndFolder, TheSavePageEditsAFolderOfFivePhotosInTheirOwnFormats) {
 
     // The folder road: the folder picker's "Use this folder" starts the run.
     ASSERT_TRUE(app.Click("applyFolderButton"));
-    ASSERT_TRUE(OpenPickerFolder(app, "batch"));
+    ASSERT_TRUE(e2e::OpenPickerFolder(app, "batch"));
     s = app.WaitFor(
         [](const Scene& sc) {
             const Element* open = sc.Find("openButton");

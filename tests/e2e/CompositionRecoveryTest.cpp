@@ -19,6 +19,7 @@ using e2e::App;
 using e2e::DataRoot;
 using e2e::Element;
 using e2e::Scene;
+using e2e::OpenPickerFolder;
 
 bool ClickStartTile(App& app, const std::string& title, int index) {
     const Scene s = app.WaitFor([&](const Scene& sc) { return sc.WithValue(title) != nullptr; }, 20s, title);
@@ -26,23 +27,6 @@ bool ClickStartTile(App& app, const std::string& title, int index) {
     if (!header) return false;
     app.Click(header->x + 100 * index + 50, header->y + header->h + 50);
     return true;
-}
-
-bool OpenPickerFolder(App& app, const std::string& folder) {
-    const std::string label = "\u25B8 " + folder;
-    const Scene s = app.WaitFor(
-        [&](const Scene& sc) {
-            for (const Element* e : sc.All("folderEntry"))
-                if (e->value == label) return true;
-            return false;
-        },
-        10s, "the folder " + folder);
-    for (const Element* e : s.All("folderEntry"))
-        if (e->value == label) {
-            app.Click(*e);
-            return true;
-        }
-    return false;
 }
 
 Element Cell(const Scene& s, int i) {
@@ -61,7 +45,7 @@ TEST(CompositionRecovery, AKilledCollageComesBackWithItsCellsAndRatio) {
         App app(root);
         app.WaitForPage("Velmora_.StartPage");
         ASSERT_TRUE(ClickStartTile(app, "Collage", 0));
-        ASSERT_TRUE(OpenPickerFolder(app, "Camera Roll"));
+        ASSERT_TRUE(e2e::OpenPickerFolder(app, "Camera Roll"));
         app.WaitFor([](const Scene& sc) { return sc.All("fileEntry").size() == 2; }, 10s, "two photos");
         for (int i = 0; i < 2; ++i) ASSERT_TRUE(app.Click("fileEntry", i));
         ASSERT_TRUE(app.Click("openButton"));
@@ -96,7 +80,7 @@ TEST(CompositionRecovery, AKilledMirrorComesBackStacked) {
         App app(root);
         app.WaitForPage("Velmora_.StartPage");
         ASSERT_TRUE(ClickStartTile(app, "Collage", 2));
-        ASSERT_TRUE(OpenPickerFolder(app, "Camera Roll"));
+        ASSERT_TRUE(e2e::OpenPickerFolder(app, "Camera Roll"));
         ASSERT_TRUE(app.Click("fileEntry"));
         app.WaitFor([](const Scene& sc) { return sc.page == "Velmora_.MirrorPage" && sc.Has("imageBorder1"); }, 20s,
                     "the mirror page");

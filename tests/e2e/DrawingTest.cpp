@@ -193,7 +193,9 @@ TEST(Drawing, ATextPlacedMovedStretchedAndStyledIsSavedAsDrawn) {
     EXPECT_NEAR(moved.y - before.y, -60, 6);
     EXPECT_EQ(moved.w, before.w);
     const Element corner = *s.Find("rightBottomCornerImage");
-    app.Drag(corner.CentreX(), corner.CentreY(), corner.CentreX() + 60, corner.CentreY() + 30, 10);
+    // Along the box's diagonal: the box is as wide as its text needs.
+    const int along = int(std::lround(60.0 * before.h / before.w));
+    app.Drag(corner.CentreX(), corner.CentreY(), corner.CentreX() + 60, corner.CentreY() + along, 10);
     s = app.Sync();
     const Element stretched = *s.Find("textTool");
     EXPECT_GT(stretched.w, before.w + 60) << "the corner scales the box";

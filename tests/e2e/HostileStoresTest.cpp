@@ -85,6 +85,11 @@ TEST(HostileStores, AWorkThatCannotBeBroughtBackLeavesTheStartPageAndANoticeNotA
              KilledInTheEditor(root, TempImageXml(""));
              fs::create_symlink(root.Root() / "outside.jpg", root.Home() / "TempState" / "tempImage.jpg");
          }},
+        {"temporary picture is no photo",
+         [](const DataRoot& root) {
+             KilledInTheEditor(root, TempImageXml(""));
+             Write(root.Home() / "TempState" / "tempImage.jpg", "not a photo at all");
+         }},
         {"history over the record limit",
          [&](const DataRoot& root) {
              KilledInTheEditor(root, TempImageXml(over));

@@ -62,6 +62,15 @@ inline std::vector<Item> GridItems(const Scene& s, const std::string& grid) {
     return items;
 }
 
+// Whether a shown text is the full text, whole or cut short with an ellipsis.
+inline bool ShowsText(const std::string& shown, const std::string& full) {
+    static const std::string kEllipsis = "\xE2\x80\xA6";
+    if (shown == full) return true;
+    if (shown.size() <= kEllipsis.size() || shown.compare(shown.size() - kEllipsis.size(), kEllipsis.size(), kEllipsis) != 0)
+        return false;
+    return full.rfind(shown.substr(0, shown.size() - kEllipsis.size()), 0) == 0;
+}
+
 // The first pack group offered in the group strip (its offer text shows).
 inline std::optional<Item> OfferedPack(const Scene& s) {
     for (const auto& item : GridItems(s, "filterGroupsGridViewP"))
@@ -75,6 +84,48 @@ inline std::optional<Item> GroupTitled(const Scene& s, const std::string& title)
     for (const auto& item : GridItems(s, "filterGroupsGridViewP"))
         if (item.element.value == title) return item;
     return std::nullopt;
+}
+
+// In the on-screen picker: into the folder of that name, in the folder shown
+// or in one above it (the picker opens where the person last picked, else in
+// the camera roll). True once the picker shows that folder.
+inline bool OpenPickerFolder(App& app, const std::string& folder) {
+    const std::string label = "\u25B8 " + folder;
+    auto shown = [](const Scene& sc) {
+        const Element* t = sc.Find("folderText");
+        return t ? t->value : std::string();
+    };
+    for (int climbs = 0; climbs < 4; ++climbs) {
+        const Scene s = app.WaitFor([&](const Scene& sc) { return !shown(sc).empty(); }, std::chrono::seconds(10),
+                                    "the picker's folder");
+        const std::string where = shown(s);
+        if (where.empty()) return false;
+        if (fs::path(where).filename() == folder) return true;
+        for (const Element* e : s.All("folderEntry"))
+            if (e->value == label) {
+                app.Click(*e);
+                app.WaitFor([&](const Scene& sc) { return fs::path(shown(sc)).filename() == folder; },
+                            std::chrono::seconds(10), "the folder " + folder);
+                return true;
+            }
+        if (!s.Has("upButton")) break;
+        app.Click("upButton");
+        app.WaitFor([&](const Scene& sc) { return !shown(sc).empty() && shown(sc) != where; }, std::chrono::seconds(10),
+                    "the folder above " + where);
+    }
+    ADD_FAILURE() << "no folder " << folder << " in the picker";
+    return false;
+}
+
+// The start page tile at index of the group whose header shows title
+// (tiles are 100 pixels apart under their header).
+inline bool TapStartTile(App& app, const std::string& title, int index) {
+    const Scene s = app.WaitFor([&](const Scene& sc) { return sc.WithValue(title) != nullptr; },
+                                std::chrono::seconds(20), title);
+    const Element* header = s.WithValue(title);
+    if (!header) return false;
+    app.Click(header->x + 100 * index + 50, header->y + header->h + 50);
+    return true;
 }
 
 // Start page -> the camera roll's first tile (it browses) -> the picker, into

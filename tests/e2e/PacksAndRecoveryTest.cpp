@@ -105,14 +105,14 @@ TEST(PacksAndRecovery, APackInstallsFromTheEffectsStripAfterAFailedDownload) {
     ASSERT_TRUE(pack);
     const std::string title = pack->element.value;
     const std::string offer = pack->texts.at("packOffer");
-    EXPECT_NE(offer, kFailedText);
+    EXPECT_FALSE(e2e::ShowsText(offer, kFailedText));
 
     // The download fails: the group says so and is offered again.
     app.Click(pack->element);
     s = app.WaitFor(
         [&](const Scene& sc) {
             auto g = GroupTitled(sc, title);
-            return g && g->texts.count("packOffer") && g->texts.at("packOffer") == kFailedText;
+            return g && g->texts.count("packOffer") && e2e::ShowsText(g->texts.at("packOffer"), kFailedText);
         },
         20s, "the failure shown on the pack's group");
     EXPECT_FALSE(GroupTitled(s, title)->texts.count("packProgress")) << "no progress shows after the failure";

@@ -77,16 +77,24 @@ TEST(WindowSize, TheHubAndAToolPageAreLaidOutAgainAtTheNewSize) {
     ASSERT_TRUE(app.Click("Brightness"));
     s = app.WaitForElement("brightnessSlider");
     ASSERT_TRUE(ResizeWindow(800, 480));
-    // The tool page fits its picture to the window it has now.
+    // The tool page lays its picture, slider and bar out in the window it has now.
+    auto inside = [](const Scene& sc, const char* name) {
+        const Element* e = sc.Find(name);
+        return e && e->x >= 0 && e->y >= 0 && e->x + e->w <= sc.width && e->y + e->h <= sc.height;
+    };
     s = app.WaitFor(
-        [](const Scene& sc) {
-            const Element* p = sc.Find("selectedImage1");
-            return sc.width == 800 && sc.height == 480 && p && p->w > 480 && p->y + p->h <= sc.height;
+        [&](const Scene& sc) {
+            const Element* ok = sc.Find("okButton");
+            return sc.width == 800 && sc.height == 480 && ok && ok->x > 480 && inside(sc, "okButton") &&
+                   inside(sc, "selectedImage1") && inside(sc, "brightnessSlider");
         },
-        20s, "the tool's picture refitted");
-    const Element& picture = *s.Find("selectedImage1");
-    ExpectInside(s, picture);
-    EXPECT_NEAR(double(picture.w) / picture.h, 4.0 / 3.0, 0.03);
+        20s, "the tool page laid out again");
     ASSERT_TRUE(app.Screenshot(ShotPath(root, "tool-800x480.png")));
+    for (const char* name : {"okButton", "brightnessSlider", "selectedImage1"}) {
+        ASSERT_TRUE(s.Find(name)) << name;
+        ExpectInside(s, *s.Find(name));
+    }
+    const Element& picture = *s.Find("selectedImage1");
+    EXPECT_NEAR(double(picture.w) / picture.h, 4.0 / 3.0, 0.03);
     EXPECT_EQ(app.Close(), 0);
 }

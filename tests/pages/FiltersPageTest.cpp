@@ -182,6 +182,11 @@ TEST_F(FiltersPageTest, ReEditingRestoresTheRecordsValuesAndReplacesIt) {
         }
         if (c.tool != 11) {
             EXPECT_EQ(effects->SelectedGroup(), effects->FindGroupOfEffect(std::to_wstring(page->EffectId())));
+            // The edited item is marked in its group.
+            auto marked = std::dynamic_pointer_cast<Data::EffectsPageDataItem>(
+                driver->Find<ui::ListViewBase>(Grid("filtersGridView"))->SelectedItem());
+            ASSERT_TRUE(marked);
+            EXPECT_EQ(std::stoi(marked->EffectId()), page->EffectId());
         }
         ASSERT_TRUE(driver->SetSlider("filterLevelSlider", 7));
         Settle();
@@ -238,6 +243,29 @@ TEST_F(FiltersPageTest, EveryCellShowsItsThumbnailAndItsTitleAndThePickIsMarked)
             << "the picked item is marked";
         Press("homeButton");
     }
+}
+
+TEST_F(FiltersPageTest, ASavedSetIsListedWithItsTitleAndThumbnailAndATapAppliesIt) {
+    auto local = platform::ApplicationData::Current().LocalFolder();
+    fs::create_directories(local->FsPath() / "Action Set");
+    fs::copy_file(SourceDir() / "examples" / "actionSet.xml", local->FsPath() / "Action Set" / "warm.xml",
+                  fs::copy_options::overwrite_existing);
+    auto page = OpenTool(13);
+    ASSERT_TRUE(page);
+    auto list = driver->Find<ui::ListViewBase>(Grid("filtersGridView"));
+    ASSERT_EQ(list->ShownItems().size(), 1u) << "the saved set is listed";
+    auto cell = list->ContainerFromIndex(0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::TextBlock>(cell->FindName("thumbTitle"))->Text(), L"Warm and crisp");
+    EXPECT_TRUE(std::dynamic_pointer_cast<ui::Image>(cell->FindName("thumbImage"))->Source());
+    ASSERT_TRUE(driver->ClickItem(Grid("filtersGridView"), 0));
+    Settle();
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(Records()[0]->GetType(), morvex::kOpActionSet);
+    EXPECT_EQ(driver->Find("deleteButton")->Visibility(), ui::Visibility::Visible);
+    Press("okButton");
+    EXPECT_TRUE(OnEditor());
+    EXPECT_EQ(Preview(), Replayed());
 }
 
 TEST(CatalogTitles, ALongTitleEndsInAnEllipsisWithinItsWidth) {
@@ -369,6 +397,7 @@ Data::EffectsPageDataGroupPtr MissingPackGroup(const Data::EffectsGroupVector& g
 
 TEST_F(FiltersPageTest, APackGroupOffersItsDownloadAndAFailureOffersItAgain) {
     app->Resources()["AddonsPageDataSource"] = std::make_shared<Data::AddonsPageDataSource>();
+    const std::size_t listenersBefore = Data::PackGroupListeners(morvex::kAddonEffects).size();
     auto page = OpenTool(9);
     ASSERT_TRUE(page);
     auto group = MissingPackGroup(*effects->AllEffects());
@@ -407,7 +436,8 @@ TEST_F(FiltersPageTest, APackGroupOffersItsDownloadAndAFailureOffersItAgain) {
     EXPECT_EQ(Records().size(), 1u);
     Press("homeButton");
     EXPECT_TRUE(OnEditor());
-    EXPECT_TRUE(Data::PackGroupListeners(morvex::kAddonEffects).empty()) << "the page stops listening when left";
+    EXPECT_EQ(Data::PackGroupListeners(morvex::kAddonEffects).size(), listenersBefore)
+        << "the page stops listening when left";
 }
 
 }  // namespace

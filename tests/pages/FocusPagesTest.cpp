@@ -33,7 +33,8 @@ TEST_F(LensBoostPageTest, ArrivalCentresTheLensAndPushesOnce) {
     auto page = OpenLens(600, 400);
     ASSERT_TRUE(page);
     EXPECT_FLOAT_EQ(page->CenterX(), 400);
-    EXPECT_FLOAT_EQ(page->CenterY(), 640);
+    // The centre of the room over the blur slider and the Home and OK row.
+    EXPECT_FLOAT_EQ(page->CenterY(), 20 + (1240 - (56 + 72 - 20)) * 0.5f);
     EXPECT_NEAR(page->InternalRadius(), 400.0f / 6, 1e-4);
     EXPECT_FLOAT_EQ(page->ExternalRadius(), 150);
     ASSERT_EQ(Records().size(), 1u);

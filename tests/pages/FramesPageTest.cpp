@@ -103,6 +103,11 @@ TEST_F(FramesPageTest, PickingAFramePutsTheBoxOverThePicture) {
     EXPECT_GT(p.imageWidth, 0);
     EXPECT_EQ(driver->Find("shapeTool")->Visibility(), ui::Visibility::Visible);
     EXPECT_EQ(driver->Find("frameControls")->Visibility(), ui::Visibility::Visible);
+    auto frames = driver->Find<ui::ListViewBase>("framesGridViewL");
+    EXPECT_EQ(frames->SelectedItem(), frames->ShownItems().front()) << "the picked frame is marked";
+    EXPECT_EQ(driver->Find<ui::ListViewBase>("frameGroupsGridViewL")->SelectedItem(),
+              ui::Inspectable(effects->SelectedGroup()))
+        << "the chosen group is marked";
     // A second pick keeps the box.
     ASSERT_TRUE(driver->ManipulateElement("shapeTool", ui::ManipulationDelta{{15, 7}}));
     ASSERT_TRUE(driver->ClickItem("framesGridViewL", 1));
@@ -115,6 +120,41 @@ TEST_F(FramesPageTest, PickingAFramePutsTheBoxOverThePicture) {
     EXPECT_TRUE(page->MakeFrameOperation()->IsEqual(*Records().back()));
     page->PushFrameOperation();
     ASSERT_EQ(Records().size(), 1u);
+}
+
+TEST_F(FramesPageTest, HomeAndOkShareOneBarBesideTheCatalogueEitherWayUp) {
+    auto apart = [](const ui::Rect& a, const ui::Rect& b) {
+        return a.X + a.Width <= b.X || b.X + b.Width <= a.X || a.Y + a.Height <= b.Y || b.Y + b.Height <= a.Y;
+    };
+    for (const auto& size : {std::pair<double, double>{480, 800}, std::pair<double, double>{800, 480}}) {
+        const double w = size.first, h = size.second;
+        const bool upright = w < h;
+        SCOPED_TRACE(upright ? "upright" : "on its side");
+        Velmora_::AppState::Instance().history.Clear();
+        driver->Resize(w, h);
+        SetPicture(600, 400);
+        ASSERT_TRUE(Open<Velmora_::FramesPage>(Velmora_::PageNames::FramesPage, morvex::kOpFrame));
+        ASSERT_TRUE(driver->ClickItem(upright ? "framesGridViewP" : "framesGridViewL", 0));
+        Settle();
+        const ui::Rect home = driver->Find("homeButton")->BoundsInWindow();
+        const ui::Rect ok = driver->Find("okButton")->BoundsInWindow();
+        const ui::Rect strip = driver->Find(upright ? "framesStackPanelP" : "framesStackPanelL")->BoundsInWindow();
+        const ui::Rect picture = driver->Find("selectedImage1")->BoundsInWindow();
+        EXPECT_NEAR(home.Y + home.Height / 2, ok.Y + ok.Height / 2, 1) << "one row";
+        EXPECT_LT(home.X, ok.X) << "Home left of OK";
+        EXPECT_GT(ok.X + ok.Width, w - 80) << "OK at the right end of the bar";
+        for (const auto& [name, r] : {std::pair<const char*, ui::Rect>{"homeButton", home}, {"okButton", ok}}) {
+            EXPECT_GE(r.X, 0) << name;
+            EXPECT_GE(r.Y, 0) << name;
+            EXPECT_LE(r.X + r.Width, w + 0.5) << name;
+            EXPECT_LE(r.Y + r.Height, h + 0.5) << name;
+            EXPECT_TRUE(apart(r, strip)) << name << " over the catalogue";
+            EXPECT_TRUE(apart(r, picture)) << name << " over the picture";
+        }
+        EXPECT_TRUE(apart(picture, strip)) << "the picture beside the catalogue";
+        ASSERT_TRUE(driver->Click("homeButton"));
+        Settle();
+    }
 }
 
 TEST_F(FramesPageTest, APackGroupTapStartsItsDownloadOrOpensTheInternetMessage) {

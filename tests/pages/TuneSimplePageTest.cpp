@@ -233,7 +233,7 @@ TEST_F(TunePage, WindowSizeFitsThePictureAndRefitsOpenPopups) {
     EXPECT_EQ(fit.top, 20);
     // On a wide window the slider stands in a column right of the picture,
     // and the Home and OK row keeps its room under it.
-    EXPECT_EQ(fit.width, 1240 - 320);
+    EXPECT_EQ(fit.width, 1240 - 260);
     EXPECT_EQ(fit.height, 760 - (72 - 20));
     auto image = driver->Find("selectedImage1");
     EXPECT_EQ(image->Width(), 600);

@@ -125,4 +125,54 @@ TEST_F(PickerPageTest, SingleFileAndFolderPicks) {
     EXPECT_EQ(folder->FsPath(), pictures / "Trips");
 }
 
+TEST_F(PickerPageTest, APickerOpensWhereTheLastPickWasMadeElseInTheDefaultFolder) {
+    const fs::path roll = pictures / "Camera Roll";
+    fs::create_directories(roll);
+    WritePng(roll / "d.png", 1, 1, 0);
+    StorageFilePtr file;
+    FileOpenPicker picker;
+    // Without a default, the pictures folder.
+    picker.PickSingleFileAsync([&](StorageFilePtr f) { file = f; });
+    EXPECT_EQ(service->Current()->Folder(), pictures);
+    driver.Click("cancelButton");
+    ASSERT_TRUE(driver.RunUntilIdle());
+    // The app's default until something is picked; a cancelled pick changes nothing.
+    service->SetDefaultFolder([roll] { return roll; });
+    for (int i = 0; i < 2; ++i) {
+        picker.PickSingleFileAsync([&](StorageFilePtr f) { file = f; });
+        EXPECT_EQ(service->Current()->Folder(), roll);
+        driver.Click("cancelButton");
+        ASSERT_TRUE(driver.RunUntilIdle());
+    }
+    // A file picked in Trips: the next picker opens there.
+    picker.PickSingleFileAsync([&](StorageFilePtr f) { file = f; });
+    service->Current()->Browse(pictures / "Trips");
+    service->Current()->Choose(0);
+    ASSERT_TRUE(driver.RunUntilIdle());
+    ASSERT_TRUE(file);
+    picker.PickSingleFileAsync([&](StorageFilePtr f) { file = f; });
+    EXPECT_EQ(service->Current()->Folder(), pictures / "Trips");
+    driver.Click("cancelButton");
+    ASSERT_TRUE(driver.RunUntilIdle());
+    // A folder picked: the next picker (of files too) opens in it.
+    StorageFolderPtr folder;
+    FolderPicker folders;
+    folders.PickSingleFolderAsync([&](StorageFolderPtr f) { folder = f; });
+    service->Current()->Browse(roll);
+    EXPECT_TRUE(driver.Click("openButton"));
+    ASSERT_TRUE(driver.RunUntilIdle());
+    ASSERT_TRUE(folder);
+    picker.PickSingleFileAsync([&](StorageFilePtr f) { file = f; });
+    EXPECT_EQ(service->Current()->Folder(), roll);
+    driver.Click("cancelButton");
+    ASSERT_TRUE(driver.RunUntilIdle());
+    // A last folder that is gone gives the default again.
+    fs::remove_all(roll);
+    service->SetDefaultFolder([p = pictures] { return p / "Trips"; });
+    picker.PickSingleFileAsync([&](StorageFilePtr f) { file = f; });
+    EXPECT_EQ(service->Current()->Folder(), pictures / "Trips");
+    driver.Click("cancelButton");
+    ASSERT_TRUE(driver.RunUntilIdle());
+}
+
 }  // namespace
