@@ -32,6 +32,15 @@ const ToolShot kTools[] = {
     {"MagicTools", "Sharpen", "sharpen"},
 };
 
+// Home from a page that may ask whether to save: without saving.
+void GoHome(App& app) {
+    if (!app.Click("homeButton")) return;
+    const Scene s = app.WaitFor(
+        [](const Scene& sc) { return sc.page == "Velmora_.StartPage" || sc.Has("messageSaveWindow"); }, 20s,
+        "the way home");
+    if (s.Has("messageSaveWindow") && app.Click("secondButton")) app.WaitForPage("Velmora_.StartPage");
+}
+
 class Gallery {
 public:
     Gallery(App& app, fs::path folder, int w, int h) : app_(app), folder_(std::move(folder)), w_(w), h_(h) {}
@@ -95,7 +104,9 @@ TEST(Gallery, EveryPageAtThreeSizes) {
         ASSERT_TRUE(app.Click("okButton"));
         app.WaitForPage("Velmora_.FinalPage");
         gallery.Shot("save");
+        // Back to the hub, and from the hub's Home to the start page.
         ASSERT_TRUE(app.Click("homeButton"));
+        if (gallery.Left("Velmora_.FinalPage") && app.Sync().page == "Velmora_.MainPage") app.Click("homeButton");
         app.WaitForPage("Velmora_.StartPage");
 
         // The collage of two photos and the mirror of one, from the start page's tiles.
@@ -122,16 +133,14 @@ TEST(Gallery, EveryPageAtThreeSizes) {
             app.WaitFor([](const Scene& sc) { return sc.page == "Velmora_.PicFramesPage" && sc.Has("imageBorder1"); },
                         20s, "the collage");
             gallery.Shot("collage");
-            app.Click("homeButton");
-            app.WaitForPage("Velmora_.StartPage");
+            GoHome(app);
         }
         if (tile(2)) {
             app.Click("fileEntry", 0);
             app.WaitFor([](const Scene& sc) { return sc.page == "Velmora_.MirrorPage" && sc.Has("imageBorder1"); }, 20s,
                         "the mirror");
             gallery.Shot("mirror");
-            app.Click("homeButton");
-            app.WaitForPage("Velmora_.StartPage");
+            GoHome(app);
         }
         EXPECT_EQ(app.Close(), 0) << app.Log();
     }

@@ -37,55 +37,32 @@ const std::map<std::string, std::string> kNotYetPassing = {
     {"recents@800x480", "controls outside the window (worksList, openButton, deleteButton, ...)"},
     {"examples@800x480", "controls outside the window (worksList, openButton, recentMaxSlider)"},
     {"hub_edited@480x800", "texts cut by their containers (operationMenu)"},
-    {"hub_edited@800x480", "controls outside the window (operationListView)"},
+    {"hub_edited@800x480",
+     "texts cut by their containers (operationMenu); controls outside the window (operationListView)"},
     {"hub_edited@1280x800", "texts cut by their containers (operationMenu)"},
-    {"brightness@800x480", "controls outside the window (brightnessSlider, homeButton, okButton)"},
-    {"contrast@800x480", "controls outside the window (brightnessSlider, homeButton, okButton)"},
-    {"colours@800x480", "controls outside the window (channelRedSlider, channelGreenSlider, channelBlueSlider, ...)"},
-    {"hue@800x480", "controls outside the window (brightnessSlider, homeButton, okButton)"},
-    {"saturation@800x480", "controls outside the window (brightnessSlider, homeButton, okButton)"},
-    {"blur@800x480", "controls outside the window (BlurDir, blurSlider, homeButton, ...)"},
-    {"sharpen@800x480", "controls outside the window (sharpenSlider, homeButton, okButton)"},
-    {"temperature@800x480", "controls outside the window (brightnessSlider, homeButton, okButton)"},
-    {"light@800x480", "controls outside the window (highlightsSlider, midtonesSlider, shadowsSlider, ...)"},
-    {"orientation@800x480",
-     "controls outside the window (rotateLeftButton, rotateRightButton, flipHorizontalButton, ...)"},
-    {"crop@800x480", "controls outside the window (homeButton, okButton)"},
-    {"crop_ratio@800x480", "controls outside the window (homeButton, okButton)"},
-    {"crop_size@800x480", "controls outside the window (homeButton, okButton)"},
-    {"resize@800x480", "controls outside the window (scaleSlider, resizeWidth, resizeHeight, ...)"},
-    {"free_rotation@800x480", "controls outside the window (freeRotateSlider, homeButton, okButton)"},
-    {"effects@480x800",
-     "texts past their boxes (filterGroupsGridViewP, packOffer); texts cut by their containers (packOffer, "
-     "filterGroupsGridViewP); texts over each other (filterGroupsGridViewP, packOffer)"},
-    {"effects@800x480",
-     "texts past their boxes (filterGroupsGridViewL); texts cut by their containers (packOffer, "
-     "filterGroupsGridViewL)"},
-    {"effects@1280x800",
-     "texts past their boxes (filterGroupsGridViewL); texts cut by their containers (packOffer, "
-     "filterGroupsGridViewL)"},
-    {"sketch@480x800", "texts past their boxes (filtersGridViewP); texts over each other (filtersGridViewP)"},
-    {"sketch@800x480", "texts past their boxes (filtersGridViewL)"},
-    {"sketch@1280x800", "texts past their boxes (filtersGridViewL)"},
-    {"frames@480x800",
-     "texts past their boxes (frameGroupsGridViewP, packOffer); texts cut by their containers (packOffer, "
-     "frameGroupsGridViewP); texts over each other (frameGroupsGridViewP, packOffer)"},
-    {"frames@800x480",
-     "texts cut by their containers (frameGroupsGridViewL, packOffer); texts past their boxes "
-     "(frameGroupsGridViewL)"},
-    {"frames@1280x800",
-     "texts cut by their containers (frameGroupsGridViewL, packOffer); texts past their boxes "
-     "(frameGroupsGridViewL)"},
-    {"picture_in_picture@480x800",
-     "texts past their boxes (frameGroupsGridViewP, packOffer); texts cut by their containers (packOffer); "
-     "texts over each other (frameGroupsGridViewP, packOffer)"},
-    {"picture_in_picture@800x480",
-     "texts cut by their containers (frameGroupsGridViewL, packOffer); texts past their boxes "
-     "(frameGroupsGridViewL)"},
-    {"picture_in_picture@1280x800",
-     "texts cut by their containers (frameGroupsGridViewL, packOffer); texts past their boxes "
-     "(frameGroupsGridViewL)"},
-    {"auto_levels@800x480", "controls outside the window (homeButton, okButton)"},
+    {"sticker@480x800",
+     "texts past their boxes (stickerGroupsGridView); texts over each other (stickerGroupsGridView)"},
+    {"sticker@800x480",
+     "texts cut by their containers (stickerGroupsGridView); texts past their boxes "
+     "(stickerGroupsGridView); texts over each other (stickerGroupsGridView)"},
+    {"sticker@1280x800", "texts cut by their containers (stickerGroupsGridView)"},
+    {"paint_brush@480x800", "controls outside the window (brushSize, recentBrush3, recentBrush2, ...)"},
+    {"paint_brush@800x480", "controls outside the window (brushSize, recentBrush3, recentBrush2, ...)"},
+    {"paint_brush@1280x800", "controls outside the window (brushSize, recentBrush3, recentBrush2, ...)"},
+    {"paint_textures@480x800",
+     "texts past their boxes (textureGroupsGridView); texts over each other (textureGroupsGridView)"},
+    {"paint_textures@800x480",
+     "texts past their boxes (textureGroupsGridView); texts cut by their containers "
+     "(textureGroupsGridView); texts over each other (textureGroupsGridView)"},
+    {"paint_textures@1280x800",
+     "texts past their boxes (textureGroupsGridView); texts over each other (textureGroupsGridView)"},
+    {"paint_backgrounds@480x800",
+     "texts past their boxes (backgroundGroupsGridView); texts over each other (backgroundGroupsGridView)"},
+    {"paint_backgrounds@800x480",
+     "texts past their boxes (backgroundGroupsGridView); texts cut by their containers "
+     "(backgroundGroupsGridView); texts over each other (backgroundGroupsGridView)"},
+    {"paint_backgrounds@1280x800",
+     "texts past their boxes (backgroundGroupsGridView); texts over each other (backgroundGroupsGridView)"},
 };
 
 struct Size2 {
