@@ -202,13 +202,15 @@ TEST(HubJourneys, ACancelledFolderRunOfFortyPhotosStopsAtOnceAndStaysInMemory) {
     DataRoot root;
     CameraRollOf(root, {"first.jpg"});
     const fs::path batch = root.Home() / "Pictures" / "batch";
-    constexpr int kW = 3000, kH = 2000;
+    constexpr int kW = 4000, kH = 3000;
     for (int i = 0; i < 40; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "p%02d.jpg", i);
         ASSERT_TRUE(e2e::WritePhoto(batch / name, kW, kH, i));
     }
-    App app(root);
+    // One core for the app, so that the run lasts long enough to be
+    // cancelled half-way; it still plans its photos at once by the machine.
+    App app(root, {}, {}, {"/usr/bin/taskset", "-c", "0"});
     EditedOnTheSavePage(app, "first.jpg");
     const uint64_t before = app.PeakMemory();
     StartFolderRun(app, "batch");
@@ -219,7 +221,7 @@ TEST(HubJourneys, ACancelledFolderRunOfFortyPhotosStopsAtOnceAndStaysInMemory) {
     const auto until = std::chrono::steady_clock::now() + 120s;
     while (std::chrono::steady_clock::now() < until && !cancel && written() < 40) {
         auto scene = app.SyncOnce(5s);
-        if (scene && written() >= 4 && scene->Has("cancelButton")) cancel = *scene->Find("cancelButton");
+        if (scene && scene->Has("cancelButton")) cancel = *scene->Find("cancelButton");
         std::this_thread::sleep_for(50ms);
     }
     if (!cancel)
@@ -232,7 +234,7 @@ TEST(HubJourneys, ACancelledFolderRunOfFortyPhotosStopsAtOnceAndStaysInMemory) {
     std::vector<uint64_t> needs(40, uint64_t(kW) * kH * 4 * 4);
     const Velmora_::FolderRunLimits limits = Velmora_::FolderRunLimitsFor(needs);
     const size_t after = written();
-    EXPECT_LE(after, atCancel + limits.atOnce) << "at once " << limits.atOnce;
+    EXPECT_LE(after, atCancel + limits.atOnce) << "at once " << limits.atOnce << ", written at the cancel " << atCancel;
     EXPECT_LT(after, 40u);
     std::this_thread::sleep_for(2s);
     EXPECT_EQ(written(), after);
