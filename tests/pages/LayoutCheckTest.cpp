@@ -34,12 +34,6 @@ namespace {
 // The cases the check does not pass yet, each with what fails: a page's
 // owner removes its entries as the page is mended. Key: "<case>@<width>x<height>".
 const std::map<std::string, std::string> kNotYetPassing = {
-    {"recents@800x480", "controls outside the window (worksList, openButton, deleteButton, ...)"},
-    {"examples@800x480", "controls outside the window (worksList, openButton, recentMaxSlider)"},
-    {"hub_edited@480x800", "texts cut by their containers (operationMenu)"},
-    {"hub_edited@800x480",
-     "texts cut by their containers (operationMenu); controls outside the window (operationListView)"},
-    {"hub_edited@1280x800", "texts cut by their containers (operationMenu)"},
     {"sticker@480x800",
      "texts past their boxes (stickerGroupsGridView); texts over each other (stickerGroupsGridView)"},
     {"sticker@800x480",
