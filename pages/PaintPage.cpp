@@ -9,6 +9,7 @@
 #include "bridge/ComposingWrappers.h"
 #include "bridge/OperationImages.h"
 #include "operations/Operation.h"
+#include "pages/CatalogTitles.h"
 #include "pages/PackGroups.h"
 #include "pages/PageWiring.h"
 #include "platform/ui/Animation.h"
@@ -36,6 +37,11 @@ PaintPage::PaintPage() : BrushStrokePage("pages/PaintPage.xaml") {
     auto lens = Named("lensFlyout");
     lens->SetCanvasLeft(10);
     lens->SetCanvasTop(100);
+    // The built-in group has no catalogue title.
+    if (auto fit = std::dynamic_pointer_cast<TitleFitConverter>(FindResource("groupTitleFit"))) {
+        fit->SetWidth(1e6);
+        fit->SetFallback([](const ui::Inspectable&) { return std::wstring(L"Built-in"); });
+    }
     Wire();
     loaded_ = true;
 }
@@ -84,6 +90,11 @@ void PaintPage::OpenBrushTools() {
     ExitPanZoomMode();
     if (auto sb = std::dynamic_pointer_cast<ui::Storyboard>(FindObject("animOpenBrushTools"))) sb->Begin();
     auto popup = Named<ui::Popup>("brushToolsFlyout");
+    // The popup takes its panel's size, so that it can be placed over the bar.
+    if (auto panel = popup->Child()) {
+        popup->SetWidth(panel->Width());
+        popup->SetHeight(panel->Height());
+    }
     ShowLayerPanel(Named("BrushTools"), popup);
     popup->SetIsOpen(true);
 }

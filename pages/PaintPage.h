@@ -44,6 +44,7 @@ public:
     void ClosePanelsExcept(const std::shared_ptr<ui::Popup>& keep);
     void PushRecentBrush(const morvex::BrushStroke& brush);
     void RebuildRecentBrushes(const std::vector<morvex::BrushStroke>& strokes);
+    void EnableRecentBrushButtons();
 
     int32_t LastVisibleStroke() const { return lastVisible_; }
     const morvex::BrushStroke& CurrentBrush() const { return currentBrush_; }

@@ -183,6 +183,15 @@ void PaintPage::PushRecentBrush(const BrushStroke& brush) {
     recentBrushes_[0].points.clear();
     SetStackImage(0, thumbnail);
     if (visible >= 0) Named("imageStack" + std::to_string(visible + 1))->SetVisibility(ui::Visibility::Visible);
+    EnableRecentBrushButtons();
+}
+
+// A slot without a brush shows nothing and takes no clicks.
+void PaintPage::EnableRecentBrushButtons() {
+    for (int32_t i = 1; i <= 3; ++i) {
+        const bool held = Named("imageStack" + std::to_string(i))->Visibility() == ui::Visibility::Visible;
+        Named("recentBrush" + std::to_string(i))->SetIsEnabled(held);
+    }
 }
 
 void PaintPage::RebuildRecentBrushes(const std::vector<BrushStroke>& strokes) {
@@ -191,6 +200,7 @@ void PaintPage::RebuildRecentBrushes(const std::vector<BrushStroke>& strokes) {
         SetStackImage(i, nullptr);
         recentBrushes_[size_t(i)] = BrushStroke{};
     }
+    EnableRecentBrushButtons();
     std::vector<BrushStroke> collected;
     for (auto it = strokes.rbegin(); it != strokes.rend() && collected.size() < 3; ++it) {
         const bool same = it->brushType != morvex::kBrushCleaner &&

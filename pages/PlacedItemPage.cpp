@@ -72,6 +72,8 @@ std::shared_ptr<ui::SolidColorBrush> ColorBrushAt(int32_t index) {
 PlacedItemPage::PlacedItemPage(const std::string& markupPath, const char* box, const char* shadow,
                                std::vector<std::string> flyouts)
     : ToolPage(markupPath), boxName_(box), shadowName_(shadow), flyouts_(std::move(flyouts)) {
+    // The picture sits above the tool row and the home and OK row (PlaceBars).
+    ReserveBottom(kBarsRoom - 20);
     Named("rootGrid")->PointerPressed += [this](const ui::Inspectable&, ui::PointerRoutedEventArgs&) {
         CloseFlyoutsExcept({});
     };
@@ -295,7 +297,7 @@ void PlacedItemPage::PlaceBars(const char* controls) {
     // The tools over the home and OK row, both along the window's bottom.
     auto tools = Named(controls);
     SetLeft(tools, 0);
-    SetTop(tools, H - 160);
+    SetTop(tools, H - kBarsRoom);
     tools->SetWidth(W);
     auto home = Named("homeButton"), ok = Named("okButton");
     SetLeft(home, 20);

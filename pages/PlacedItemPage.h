@@ -42,6 +42,9 @@ std::shared_ptr<ui::SolidColorBrush> ColorBrushAt(int32_t index);
 
 }  // namespace placed
 
+// The room the tool row and the home and OK row take along the window's bottom.
+constexpr int32_t kBarsRoom = 160;
+
 class PlacedItemPage : public ToolPage {
 public:
     void PlaceHandles();

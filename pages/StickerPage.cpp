@@ -4,6 +4,7 @@
 #include "Data/EffectsPageDataSource.h"
 #include "Data/StickerPageDataSource.h"
 #include "app/Common/AppState.h"
+#include "pages/CatalogTitles.h"
 #include "pages/PageWiring.h"
 #include "platform/ui/Items.h"
 
@@ -33,6 +34,11 @@ StickerPage::StickerPage()
     auto openColors = [this] {
         OpenListPanel("colorsFlyout", {"colorsGridView"}, "animOpenColorFrom", "animOpenColor", Named("styleTools"));
     };
+    // The built-in group has no catalogue title.
+    if (auto fit = std::dynamic_pointer_cast<TitleFitConverter>(FindResource("groupTitleFit"))) {
+        fit->SetWidth(1e6);
+        fit->SetFallback([](const ui::Inspectable&) { return std::wstring(L"Built-in"); });
+    }
     wiring::Checks(*this, {
         {"Stickers", [this](bool) {
              OpenListPanel("stickersFlyout", {"stickerGroupsGridView", "stickerGridView"}, "animOpenStickerFrom",

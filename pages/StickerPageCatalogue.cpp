@@ -52,6 +52,7 @@ void StickerPage::OpenListPanel(const std::string& flyout, const std::vector<std
     auto window = ui::Window::Peek();
     const double w = window ? window->Bounds().Width : 0;
     Named(flyout)->SetWidth(w);
+    if (auto panel = Named<ui::Popup>(flyout)->Child()) panel->SetWidth(w);
     for (const auto& l : lists) Named(l)->SetWidth(w);
     if (flyout == "colorsFlyout")
         if (auto brushes = Brushes(); brushes && brushes->AllColors()->Size() > 0)

@@ -170,12 +170,14 @@ void TextPage::RestoreFromItem(const morvex::TextItem& t, double e, bool full, b
     ShowShadowState(text->ShadowIsEnabled());
     PlaceHandles();
     PlaceShadowFromLamp();
+    RenderTextPreview();
     RenderShadowPreview();
     ShowTextControls();
 }
 
 void TextPage::CommitText() {
     if (!FindName("textTool")) return;
+    RenderTextPreview();
     isChanged_ = true;
     auto text = Text();
     morvex::TextItem t;

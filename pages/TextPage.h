@@ -67,7 +67,11 @@ protected:
         PlaceBars("textControls");
     }
     void ReplaceFromNewest(int32_t shownWidth) override;
-    void OnBoxResized() override { RenderShadowPreview(); }
+    void OnBoxResized() override {
+        RenderTextPreview();
+        RenderShadowPreview();
+    }
+    void RenderTextPreview();
     void OnFlyoutsClosed(const std::string& keep) override;
 
 private:

@@ -1,8 +1,11 @@
-// The text's drop shadow: on and off, its tools, and its image drawn
-// through the renderer and blurred, cast away from the lamp.
+// The text as the renderer draws it into its box, and its drop shadow: on and
+// off, its tools, and its image drawn through the renderer and blurred, cast
+// away from the lamp.
 #include "Data/TextPageDataSource.h"
 #include "bridge/BridgeServices.h"
 #include "pages/TextPage.h"
+
+#include <cmath>
 
 namespace Velmora_ {
 
@@ -47,6 +50,41 @@ void TextPage::RenderShadowPreview() {
                     AlignmentCode(text->TextAlignment()), text->IsBold(), text->IsItalic(), text->TextScaleX() < 0,
                     text->TextScaleY() < 0, false);
     });
+}
+
+// The box shows the text drawn by the renderer, from the box's top-left in
+// the face the record names, so that the page shows what the saved file holds.
+void TextPage::RenderTextPreview() {
+    auto fill = FindName<ui::Image>("TextFill");
+    if (!fill || !FindName("textTool")) return;
+    const PlacedBox box = ItemBox();
+    if (!(box.width > 0) || !(box.height > 0)) return;
+    // The picture lies on whole pixels; the box may not. The image starts on
+    // the whole pixel before the box and the text keeps the box's fraction,
+    // so that its pixels are the renderer's.
+    const double fx = box.left - std::floor(box.left), fy = box.top - std::floor(box.top);
+    const int32_t w = static_cast<int32_t>(std::ceil(box.width + fx)), h = static_cast<int32_t>(std::ceil(box.height + fy));
+    auto text = Text();
+    const int32_t size = static_cast<int32_t>(text->FontSize());
+    PixelBuffer pixels;
+    {
+        auto dx = DXImageSource::Create(w, h, false, false);
+        dx->BeginDrawWhole();
+        dx->Clear(platform::Color{});
+        if (size >= 1)
+            dx->DrawText(text->TextString(), text->SelectedFontFileName(), text->SelectedFontName(),
+                         {float(fx), float(fy), float(box.width), float(box.height)}, 0,
+                         float(text->FillTransparency()), size,
+                         GetBridgeServices()->PaletteColor(text->SelectedFillColorIndex()), 0,
+                         AlignmentCode(text->TextAlignment()), text->IsBold(), text->IsItalic(),
+                         text->TextScaleX() < 0, text->TextScaleY() < 0, false);
+        dx->EndDraw();
+        pixels = dx->pixels;
+    }
+    fill->SetWidth(w);
+    fill->SetHeight(h);
+    fill->SetMargin({-fx, -fy, 0, 0});
+    if (pixels.pixels) fill->SetSource(ui::WriteableBitmap::Wrap(CreateWriteableBitmapFromPixels(pixels)));
 }
 
 }  // namespace Velmora_

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -213,9 +214,17 @@ TEST(HubJourneys, ACancelledFolderRunOfFortyPhotosStopsAtOnceAndStaysInMemory) {
     StartFolderRun(app, "batch");
     const fs::path results = root.Home() / "Pictures" / "Velmora+" / "batch";
     auto written = [&] { return FilesBelow(results).size(); };
-    const Scene running = app.WaitFor([&](const Scene&) { return written() >= 4; }, 120s, "the first results");
-    if (!running.Has("cancelButton")) GTEST_SKIP() << "the scene does not list the folder busy page's Cancel";
-    ASSERT_TRUE(app.Click("cancelButton"));
+    // The scene as it is while the run goes on (a sync of the idle app would wait for its end).
+    std::optional<Element> cancel;
+    const auto until = std::chrono::steady_clock::now() + 120s;
+    while (std::chrono::steady_clock::now() < until && !cancel && written() < 40) {
+        auto scene = app.SyncOnce(5s);
+        if (scene && written() >= 4 && scene->Has("cancelButton")) cancel = *scene->Find("cancelButton");
+        std::this_thread::sleep_for(50ms);
+    }
+    if (!cancel)
+        GTEST_SKIP() << "no scene of the running folder run listed its Cancel (" << written() << " written)";
+    app.Click(*cancel);
     const size_t atCancel = written();
     app.WaitFor([](const Scene& sc) { return !sc.Has("folderInProgPageWindow"); }, 20s, "the busy page to close");
     // The photos already running finish; none starts after the cancel.

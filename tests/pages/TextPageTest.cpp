@@ -1,5 +1,11 @@
 // The text page: its record, the lamp and shadow, the box by touch and the
 // styling controls, driven as a user does through the app's frame.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 #include "PackServer.h"
 #include "PagesTestSupport.h"
 #include "Data/AddonsPageDataSource.h"
@@ -7,10 +13,12 @@
 #include "Data/PackListeners.h"
 #include "Data/TextPageDataSource.h"
 #include "app/DataSourceStartup.h"
+#include "app/FinalPage.h"
 #include "app/UiAccessors.h"
 #include "bridge/BridgeServices.h"
 #include "content/AddonsMgr.h"
 #include "pages/TextPage.h"
+#include "platform/paint/Painter.h"
 
 using namespace pagestest;
 using Velmora_::AppState;
@@ -936,7 +944,12 @@ TEST_F(TextPageTest, TheTextBoxShowsTheTextAsItIsStyled) {
     TapPicture();
     ASSERT_TRUE(driver->Check("Fill", true));
     ASSERT_TRUE(driver->SetSlider("fillTransparencySlider", 40));
-    EXPECT_DOUBLE_EQ(box->Opacity(), 0.4);
+    // The box shows the text the renderer draws, at the fill's opacity.
+    auto drawn = std::dynamic_pointer_cast<ui::WriteableBitmap>(driver->Find<ui::Image>("TextFill")->Source());
+    ASSERT_TRUE(drawn);
+    uint32_t alpha = 0;
+    for (uint32_t px : drawn->CopyPixels()) alpha = std::max(alpha, px >> 24);
+    EXPECT_NEAR(alpha, 0.4 * 255, 2);
     ASSERT_TRUE(driver->Click("fillColorButton"));
     ASSERT_TRUE(driver->ClickItem("colorsGridView", 2));
     auto fill = std::dynamic_pointer_cast<ui::SolidColorBrush>(box->Foreground());
@@ -1167,7 +1180,8 @@ TEST_F(TextPageTest, APointerOnAHandleStretchesTheBox) {
 namespace {
 
 // A tall picture on an upright window is seen and reached to its bottom: the
-// picture's viewer covers the fit area, as on the sticker page.
+// picture's viewer covers the fit area, as on the sticker page, which ends
+// above the tool row and the home and OK row.
 TEST_F(TextPageTest, ThePictureViewerCoversTheFitAreaSoATallPictureIsSeenWhole) {
     for (const auto& [w, h] : {std::pair{480.0, 800.0}, std::pair{800.0, 480.0}}) {
         driver->Resize(w, h);
@@ -1177,9 +1191,11 @@ TEST_F(TextPageTest, ThePictureViewerCoversTheFitAreaSoATallPictureIsSeenWhole) 
         EXPECT_NEAR(viewer.X, 3, 0.5);
         EXPECT_NEAR(viewer.Y, 0, 0.5);
         EXPECT_NEAR(viewer.Width, w - 40 + 34, 0.5);
-        EXPECT_NEAR(viewer.Height, h - 40 + 40, 0.5);
+        EXPECT_NEAR(viewer.Height, h - 160 + 20, 0.5);
         EXPECT_GT(picture.Height, 0);
         EXPECT_LE(picture.Y + picture.Height, viewer.Y + viewer.Height + 0.5) << "the picture's bottom is in view";
+        const ui::Rect tools = Velmora_::GetElementBounds(page->FindName("textControls"));
+        EXPECT_LE(picture.Y + picture.Height, tools.Y + 0.5) << "the tools lie under the picture, not over it";
         const ui::Rect box = Velmora_::GetElementBounds(page->FindName("textTool"));
         EXPECT_NEAR(box.X + box.Width / 2, picture.X + picture.Width / 2, 1) << "a new text sits on the picture";
         EXPECT_NEAR(box.Y + box.Height / 2, picture.Y + picture.Height / 2, 1);
@@ -1245,6 +1261,112 @@ TEST_F(TextPageTest, TheBarsAreAlongTheWindowsBottomInBothOrientations) {
         Settle();
         EXPECT_TRUE(OnEditor());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The window as the painter puts it on screen, one ARGB value a pixel.
+std::vector<uint32_t> PaintedWindow(ui::Window& window, int32_t w, int32_t h) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    ui::paint::Painter painter;
+    painter.Paint(cr, window);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    std::vector<uint32_t> out(size_t(w) * h);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int32_t y = 0; y < h; ++y)
+        std::memcpy(&out[size_t(y) * w], data + size_t(y) * stride, size_t(w) * 4);
+    cairo_surface_destroy(surface);
+    return out;
+}
+
+ui::Rect OnWindow(ui::UIElement& e) {
+    const ui::Rect r = e.LayoutRect();
+    return ui::GeneralTransform(e.LocalToRoot()).TransformBounds({0, 0, r.Width, r.Height});
+}
+
+int ChannelGap(uint32_t a, uint32_t b) {
+    int worst = 0;
+    for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return worst;
+}
+
+// A typed text saved as PNG holds, pixel for pixel, the text the box showed:
+// the same face, the same place in the box.
+TEST_F(TextPageTest, TheSavedTextHasThePixelsTheBoxShowed) {
+    Velmora_::RegisterPage(Velmora_::PageNames::FinalPage, [] { return std::make_shared<Velmora_::FinalPage>(); });
+    Velmora_::AppSettings::Instance().SetFormat(1);  // PNG: no encoding noise
+    driver->Resize(480, 800);
+    text->SetFontSize(36);
+    auto page = OpenText(400, 300);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(driver->TapElement("TextBox"));
+    ASSERT_TRUE(driver->SetText("userText", L"Velmora 2027"));
+    Settle();
+    TapPicture();
+    Settle();
+
+    const std::vector<uint32_t> shown = PaintedWindow(*driver->Window(), 480, 800);
+    const ui::Rect box = OnWindow(*page->FindName("textTool"));
+    const ui::Rect picture = OnWindow(*page->FindName("selectedImage1"));
+    ASSERT_NEAR(picture.Width, 400, 0.5) << "the picture is shown at its own size";
+    // The handles and the lamp lie over the box's edges.
+    std::vector<ui::Rect> over;
+    for (const char* name : {"leftTopCornerImage", "rightTopCornerImage", "rightBottomCornerImage", "leftBottomCornerImage",
+                             "leftCornerImage", "rightCornerImage", "topCornerImage", "bottomCornerImage", "lamp"})
+        over.push_back(OnWindow(*page->FindName(name)));
+
+    // Saved from the save page at the size shown.
+    auto& state = AppState::Instance();
+    const fs::path dir = home.Root() / "photos";
+    fs::create_directories(dir);
+    testsupport::WritePng(dir / "photo.png", state.sourceImage);
+    state.localImageFile = std::make_shared<platform::StorageFile>(dir / "photo.png", dir, true);
+    state.origImagePath = state.localImageFile->Path();
+    state.imageName = L"photo.png";
+    const Velmora_::PixelBuffer original = state.sourceImage;
+    ASSERT_TRUE(driver->Click("okButton"));
+    Settle();
+    // The hub (a stand-in here) shows the history drawn over the picture.
+    state.renderedImage = original;
+    Velmora_::RunOperationsSync(nullptr, &state.renderedImage, state.history);
+    Velmora_::NavigateTo(Velmora_::PageNames::FinalPage);
+    Settle();
+    ASSERT_EQ(driver->CurrentPageType(), Velmora_::PageNames::FinalPage);
+    // A picture no larger than its shown size has one size: Save writes it at once.
+    ASSERT_TRUE(driver->Click("saveButton"));
+    Settle();
+    const fs::path file = home.Home() / "Pictures" / "Velmora+" / "photo.png";
+    ASSERT_TRUE(fs::exists(file));
+    Velmora_::PixelBuffer saved;
+    ASSERT_TRUE(Velmora_::LoadImageFile(std::make_shared<platform::StorageFile>(file, file.parent_path(), true), saved,
+                                        nullptr, nullptr));
+    ASSERT_EQ(saved.width, 400);
+    ASSERT_EQ(saved.height, 300);
+
+    // Every text pixel of the saved file inside the box, clear of the handles,
+    // against the same pixel of the window.
+    const auto* s = reinterpret_cast<const uint32_t*>(saved.pixels);
+    const auto* o = reinterpret_cast<const uint32_t*>(original.pixels);
+    size_t compared = 0;
+    int worst = 0;
+    for (int32_t y = int32_t(std::ceil(box.Y)); y < int32_t(box.Bottom()); ++y)
+        for (int32_t x = int32_t(std::ceil(box.X)); x < int32_t(box.Right()); ++x) {
+            const int32_t px = x - int32_t(std::lround(picture.X)), py = y - int32_t(std::lround(picture.Y));
+            if (px < 0 || py < 0 || px >= saved.width || py >= saved.height) continue;
+            const size_t i = size_t(py) * saved.width + px;
+            if (ChannelGap(s[i], o[i]) <= 3) continue;  // no text here
+            const ui::Point p{x + 0.5, y + 0.5};
+            if (std::any_of(over.begin(), over.end(), [&](const ui::Rect& r) { return r.Contains(p); })) continue;
+            ++compared;
+            worst = std::max(worst, ChannelGap(s[i], shown[size_t(y) * 480 + x]));
+        }
+    EXPECT_GT(compared, 300u) << "the text is drawn";
+    EXPECT_LE(worst, 3) << "over " << compared << " text pixels";
 }
 
 }  // namespace
