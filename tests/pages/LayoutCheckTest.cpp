@@ -34,29 +34,6 @@ namespace {
 // The cases the check does not pass yet, each with what fails: a page's
 // owner removes its entries as the page is mended. Key: "<case>@<width>x<height>".
 const std::map<std::string, std::string> kNotYetPassing = {
-    {"sticker@480x800",
-     "texts past their boxes (stickerGroupsGridView); texts over each other (stickerGroupsGridView)"},
-    {"sticker@800x480",
-     "texts cut by their containers (stickerGroupsGridView); texts past their boxes "
-     "(stickerGroupsGridView); texts over each other (stickerGroupsGridView)"},
-    {"sticker@1280x800", "texts cut by their containers (stickerGroupsGridView)"},
-    {"paint_brush@480x800", "controls outside the window (brushSize, recentBrush3, recentBrush2, ...)"},
-    {"paint_brush@800x480", "controls outside the window (brushSize, recentBrush3, recentBrush2, ...)"},
-    {"paint_brush@1280x800", "controls outside the window (brushSize, recentBrush3, recentBrush2, ...)"},
-    {"paint_textures@480x800",
-     "texts past their boxes (textureGroupsGridView); texts over each other (textureGroupsGridView)"},
-    {"paint_textures@800x480",
-     "texts past their boxes (textureGroupsGridView); texts cut by their containers "
-     "(textureGroupsGridView); texts over each other (textureGroupsGridView)"},
-    {"paint_textures@1280x800",
-     "texts past their boxes (textureGroupsGridView); texts over each other (textureGroupsGridView)"},
-    {"paint_backgrounds@480x800",
-     "texts past their boxes (backgroundGroupsGridView); texts over each other (backgroundGroupsGridView)"},
-    {"paint_backgrounds@800x480",
-     "texts past their boxes (backgroundGroupsGridView); texts cut by their containers "
-     "(backgroundGroupsGridView); texts over each other (backgroundGroupsGridView)"},
-    {"paint_backgrounds@1280x800",
-     "texts past their boxes (backgroundGroupsGridView); texts over each other (backgroundGroupsGridView)"},
 };
 
 struct Size2 {
