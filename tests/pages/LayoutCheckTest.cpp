@@ -33,8 +33,7 @@ namespace {
 
 // The cases the check does not pass yet, each with what fails: a page's
 // owner removes its entries as the page is mended. Key: "<case>@<width>x<height>".
-const std::map<std::string, std::string> kNotYetPassing = {
-};
+const std::map<std::string, std::string> kNotYetPassing = {};
 
 struct Size2 {
     int width, height;

@@ -47,6 +47,10 @@ protected:
         std::string error;
         ASSERT_TRUE(host->Open(&error)) << error;
         ASSERT_TRUE(host->PumpUntilIdle());
+        // Input reaches the window once the X server shows it (a busy machine
+        // can take a while to map it).
+        ASSERT_EQ(std::system("timeout 20 xdotool search --sync --onlyvisible --name Velmora >/dev/null 2>&1"), 0);
+        ASSERT_TRUE(host->PumpUntilIdle());
     }
     void TearDown() override { host.reset(); }
 
