@@ -1,6 +1,8 @@
 // The gallery of the app's pages (docs/pages/): with VELMORA_GALLERY_OUT
 // naming a folder, a journey through every page at 480 x 800, 800 x 480 and
-// 1280 x 800 writes each page's screen there as <page>-<width>x<height>.png.
+// 1280 x 800 writes each page's screen there as <page>-<width>x<height>.jpg
+// (JPEG keeps the folder small; the photos and thumbnails are most of it).
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,13 +45,28 @@ void GoHome(App& app) {
 
 class Gallery {
 public:
-    Gallery(App& app, fs::path folder, int w, int h) : app_(app), folder_(std::move(folder)), w_(w), h_(h) {}
+    Gallery(App& app, const DataRoot& root, fs::path folder, int w, int h)
+        : app_(app), root_(root), folder_(std::move(folder)), w_(w), h_(h) {}
 
-    // The screen as <name>-<w>x<h>.png, once the page has settled.
+    // The screen as <name>-<w>x<h>.jpg, once the page has settled.
     void Shot(const std::string& name) {
         app_.Sync();
-        const fs::path file = folder_ / (name + "-" + std::to_string(w_) + "x" + std::to_string(h_) + ".png");
-        EXPECT_TRUE(app_.Screenshot(file)) << file;
+        const fs::path png = root_.Root() / "screen.png";
+        const fs::path file = folder_ / (name + "-" + std::to_string(w_) + "x" + std::to_string(h_) + ".jpg");
+        ASSERT_TRUE(app_.Screenshot(png)) << png;
+        Velmora_::PixelBuffer screen;
+        ASSERT_TRUE(DecodeFile(png, screen)) << png;
+        Velmora_::codecs::EncodeOptions options;
+        options.quality = 0.85f;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(Velmora_::codecs::EncodeJpeg(screen.pixels, screen.width, screen.height, options, bytes));
+        const fs::path part = file.string() + ".part";
+        {
+            std::ofstream out(part, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            ASSERT_TRUE(out.good()) << part;
+        }
+        fs::rename(part, file);
     }
     // Waits for a page other than the one given; false when none came.
     bool Left(const std::string& page) {
@@ -60,6 +77,7 @@ public:
 
 private:
     App& app_;
+    const DataRoot& root_;
     fs::path folder_;
     int w_, h_;
 };
@@ -87,7 +105,7 @@ TEST(Gallery, EveryPageAtThreeSizes) {
         App app(root);
         app.WaitForPage("Velmora_.StartPage");
         ASSERT_TRUE(SizeWindow(app, w, h));
-        Gallery gallery(app, folder, w, h);
+        Gallery gallery(app, root, folder, w, h);
         gallery.Shot("start");
 
         // The hub, each tool page from its flyout, then the save page.
