@@ -148,7 +148,6 @@ void ColorSplashPage::SelectBrush(int32_t brushType, int32_t effectId) {
     if (auto toggle = FindName<ui::ToggleButton>("panModeButton")) toggle->SetIsChecked(false);
     SetPanZoom(false);
     Named("brushSize")->SetVisibility(ui::Visibility::Visible);
-    Named("brushSizeLabel")->SetVisibility(ui::Visibility::Visible);
     if (currentStroke_.brushType != brushType) renderer_->ReleaseDabBitmap();
     currentStroke_.brushType = brushType;
     currentStroke_.effectId = effectId;
@@ -158,7 +157,6 @@ void ColorSplashPage::OnPanModeChecked() {
     panMode_ = true;
     SetPanZoom(true);
     Named("brushSize")->SetVisibility(ui::Visibility::Collapsed);
-    Named("brushSizeLabel")->SetVisibility(ui::Visibility::Collapsed);
 }
 
 void ColorSplashPage::OnBrushSizeChanged(double value) {
