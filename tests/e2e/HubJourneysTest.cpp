@@ -225,7 +225,7 @@ TEST(HubJourneys, ACancelledFolderRunOfFortyPhotosStopsAtOnceAndStaysInMemory) {
         std::this_thread::sleep_for(50ms);
     }
     if (!cancel)
-        GTEST_SKIP() << "no scene of the running folder run listed its Cancel (" << written() << " written)";
+        FAIL() << "no scene of the running folder run listed its Cancel (" << written() << " written)";
     app.Click(*cancel);
     const size_t atCancel = written();
     app.WaitFor([](const Scene& sc) { return !sc.Has("folderInProgPageWindow"); }, 20s, "the busy page to close");
