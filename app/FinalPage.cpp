@@ -24,6 +24,7 @@
 #include "bridge/RecordRunner.h"
 #include "bridge/StorageLocations.h"
 #include "operations/FileNames.h"
+#include "platform/Diagnostics.h"
 #include "platform/Text.h"
 #include "platform/ui/Markup.h"
 
@@ -216,7 +217,9 @@ public:
         RecordWork(*request, path);
         try {
             UpdateLiveTileFromAppState();
-        } catch (...) {
+        } catch (const std::exception& e) {
+            // The photo is written; a tile that cannot be updated is only logged.
+            platform::LogDiagnostic(std::string("live tile not updated: ") + e.what());
         }
         Post(request, [path](FinalPage* page) { page->OnSaveCompleted(path); });
     }

@@ -5,6 +5,7 @@
 #include "app/Common/AppState.h"
 #include "bridge/ImageLoading.h"
 #include "bridge/RecentsStore.h"
+#include "platform/Diagnostics.h"
 #include "platform/Threading.h"
 #include "platform/ui/Items.h"
 
@@ -109,7 +110,9 @@ void ShareTargetPage::RefreshItems() {
         try {
             recentsFolder = GetRecentsFolder();
             RecentsStore::Instance().LoadRecents(recentsFolder, known, false);
-        } catch (...) {
+        } catch (const std::exception& e) {
+            // Without the list every shared photo counts as new; the share goes on.
+            platform::LogDiagnostic(std::string("share target: recent works not read: ") + e.what());
         }
         for (const auto& item : items) {
             if (!item || IsFolderItem(item)) continue;
