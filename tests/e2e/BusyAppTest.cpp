@@ -25,12 +25,12 @@ TEST(BusyApp, ASyncDuringAFolderRunAnswersAtOnceAndShowsTheProgressBoxAndItsCanc
     DataRoot root;
     ASSERT_TRUE(e2e::WritePhoto(root.CameraRoll() / "first.jpg", 800, 600, 1));
     const fs::path batch = root.Home() / "Pictures" / "batch";
-    // Enough large photos, and one core for the app, that the run takes seconds.
+    // Enough large photos, and three cores for the app, that the run takes seconds.
     constexpr int kPhotos = 40;
     for (int i = 0; i < kPhotos; ++i)
         ASSERT_TRUE(e2e::WritePhoto(batch / ("p" + std::to_string(i) + ".jpg"), 4000, 3000, i + 2));
 
-    App app(root, {}, {}, {"/usr/bin/taskset", "-c", "0"});
+    App app(root, {}, {}, {"/usr/bin/taskset", "-c", "0-2"});
     Scene s = e2e::OpenFromCameraRoll(app, "first.jpg");
     ASSERT_EQ(s.page, "Velmora_.MainPage");
     ASSERT_TRUE(app.Click("TuneTools"));
