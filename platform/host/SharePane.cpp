@@ -188,21 +188,27 @@ void ScreenShareService::Show(const std::shared_ptr<State>& state, const std::sh
         return;
     }
     auto popup = std::make_shared<Popup>();
-    auto keep = std::make_shared<std::shared_ptr<Popup>>(popup);
+    state->shown = popup;
+    std::weak_ptr<State> weakState = state;
+    std::weak_ptr<Popup> weakPopup = popup;
     auto dispatcher = window->Dispatcher();
     std::weak_ptr<Window> weakWindow = window;
     auto sizeToken = std::make_shared<EventToken>();
-    auto pane = std::make_shared<SharePane>(data->Properties, std::move(files),
-                                            [end, keep, dispatcher, weakWindow, sizeToken](const std::wstring& target) {
-                                                if (auto w = weakWindow.lock()) w->SizeChanged -= *sizeToken;
-                                                // Let go once the click that ended it has been handled.
-                                                if (dispatcher)
-                                                    dispatcher->RunAsync(platform::CoreDispatcherPriority::Low,
-                                                                         [keep] { keep->reset(); });
-                                                else
-                                                    keep->reset();
-                                                end(target);
-                                            });
+    auto pane = std::make_shared<SharePane>(
+        data->Properties, std::move(files),
+        [end, weakState, weakPopup, dispatcher, weakWindow, sizeToken](const std::wstring& target) {
+            if (auto w = weakWindow.lock()) w->SizeChanged -= *sizeToken;
+            // Let go once the click that ended it has been handled.
+            auto release = [weakState, weakPopup] {
+                auto s = weakState.lock();
+                if (s && s->shown == weakPopup.lock()) s->shown.reset();
+            };
+            if (dispatcher)
+                dispatcher->RunAsync(platform::CoreDispatcherPriority::Low, release);
+            else
+                release();
+            end(target);
+        });
     std::weak_ptr<SharePane> weakPane = pane;
     *sizeToken = window->SizeChanged += [weakPane](const Inspectable&, WindowSizeChangedEventArgs& e) {
         if (auto p = weakPane.lock()) p->Fit(e.NewSize);

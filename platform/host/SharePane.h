@@ -62,6 +62,9 @@ private:
     struct State {
         std::weak_ptr<ui::Window> window;
         std::weak_ptr<SharePane> current;
+        // The shown pane's popup, held until the pane ends (the pane holds
+        // this state only weakly, so nothing keeps itself alive).
+        std::shared_ptr<ui::Popup> shown;
     };
     static void Show(const std::shared_ptr<State>& state, const std::shared_ptr<DataRequest>& request,
                      std::vector<StorageFilePtr> files);
