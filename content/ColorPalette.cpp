@@ -51,8 +51,10 @@ uint32_t ParseByte(const char* s) {
 namespace morvex {
 
 const ColorPalette& ColorPalette::GetInstance() {
-    static const ColorPalette instance;
-    return instance;
+    // Never destroyed: work items still drawing while the process exits may
+    // read it after the other statics are gone.
+    static const ColorPalette* const instance = new ColorPalette;
+    return *instance;
 }
 
 ColorPalette::ColorPalette() {
