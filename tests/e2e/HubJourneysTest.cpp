@@ -208,10 +208,10 @@ TEST(HubJourneys, ACancelledFolderRunOfFortyPhotosStopsAtOnceAndStaysInMemory) {
         std::snprintf(name, sizeof name, "p%02d.jpg", i);
         ASSERT_TRUE(e2e::WritePhoto(batch / name, kW, kH, i));
     }
-    // Four cores for the app, so that the run lasts long enough to be
-    // cancelled half-way and the window still answers; it plans its photos
-    // at once by the machine all the same.
-    App app(root, {}, {}, {"/usr/bin/taskset", "-c", "0-3"});
+    // One core for the app, so that the run lasts long enough to be
+    // cancelled half-way; it plans its photos at once by the machine all the
+    // same, and its window answers slowly while they run.
+    App app(root, {}, {}, {"/usr/bin/taskset", "-c", "0"});
     EditedOnTheSavePage(app, "first.jpg");
     const uint64_t before = app.PeakMemory();
     StartFolderRun(app, "batch");
@@ -221,7 +221,6 @@ TEST(HubJourneys, ACancelledFolderRunOfFortyPhotosStopsAtOnceAndStaysInMemory) {
     std::optional<Element> cancel;
     const auto until = std::chrono::steady_clock::now() + 120s;
     while (std::chrono::steady_clock::now() < until && !cancel && written() < 40) {
-        // A slow (sanitizer) build can take a while to answer while it works.
         auto scene = app.SyncOnce(20s);
         if (scene && scene->Has("cancelButton")) cancel = *scene->Find("cancelButton");
         std::this_thread::sleep_for(50ms);
