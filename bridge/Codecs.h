@@ -49,15 +49,42 @@ struct FrameInfo {
     int32_t height = 0;
     double dpiX = 96.0;
     double dpiY = 96.0;
+    bool placed = false;  // the decoder placed the rows itself
 };
 
 // Given the frame size, sets the size to deliver (a side of 0: the frame's own).
 using SizeChooser = std::function<void(int32_t frameWidth, int32_t frameHeight, int32_t& width, int32_t& height)>;
 
+// A rectangle of the delivered frame, turned and mirrored on its way out:
+// the rectangle's pixel (x, y) goes to (y, x) when transposed, else to
+// (x, y), then mirrored across (u -> width - 1 - u) and down as flagged.
+struct Placement {
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    bool transpose = false, mirrorX = false, mirrorY = false;
+
+    int32_t OutWidth() const { return transpose ? height : width; }
+    int32_t OutHeight() const { return transpose ? width : height; }
+    // True when it lies inside a w x h frame and leaves it as it is.
+    bool IsIdentity(int32_t w, int32_t h) const {
+        return left == 0 && top == 0 && width == w && height == h && !transpose && !mirrorX && !mirrorY;
+    }
+};
+
+// The placement for a delivered frame of w x h; false to deliver it whole.
+using Placer = std::function<bool(int32_t w, int32_t h, Placement& placement)>;
+
+// Places rows first .. first + count - 1 of a frame (rows at stride words
+// apart, the first at rows) into out, which holds placement.OutWidth() x
+// OutHeight() words; rows outside the rectangle are skipped.
+void PlaceRows(const uint32_t* rows, std::size_t stride, int32_t first, int32_t count, const Placement& placement,
+               uint32_t* out);
+
 // Decodes frame 0 into out (BGRA words, straight alpha) at the chosen size;
 // shrinking averages. hresult receives the result code. False on any failure.
+// With a placer, out receives the placed rectangle of the delivered frame,
+// decoded straight into it where the decoder streams rows.
 bool DecodeImage(const uint8_t* data, std::size_t size, const std::wstring& extension, const SizeChooser& choose,
-                 PixelBuffer& out, FrameInfo& info, int32_t& hresult);
+                 PixelBuffer& out, FrameInfo& info, int32_t& hresult, const Placer& place = nullptr);
 
 // The stored frame size from the header alone (JPEG, PNG and BMP from their
 // first bytes, TIFF from the whole file). False when it cannot be told.

@@ -9,6 +9,7 @@
 
 #include "bridge/AlgorithmW.h"
 #include "bridge/Codecs.h"
+#include "bridge/LeadingGeometry.h"
 #include "platform/Errors.h"
 #include "bridge/Orientation.h"
 #include "bridge/WrapperParams.h"
@@ -85,15 +86,35 @@ void NoteOpenFailure(ImageOutcome& outcome) {
     }
 }
 
-// Decodes a photo bounded by bound (-1: no bound) and turns it upright.
+// Decodes a photo bounded by bound (-1: no bound), turned upright and with
+// the leading records that only cut, turn or mirror it (*applied says how
+// many) placed while it is decoded.
 bool DecodeOriented(const std::vector<uint8_t>& bytes, const std::wstring& ext, int32_t bound, PixelBuffer& out,
-                    ImageResolution* resolution, int32_t& hr, ImageOutcome& outcome) {
+                    ImageResolution* resolution, int32_t& hr, ImageOutcome& outcome,
+                    const morvex::OperationList* leading = nullptr, std::size_t* applied = nullptr) {
+    if (applied) *applied = 0;
     codecs::FrameInfo info;
     const auto choose = [bound](int32_t w, int32_t h, int32_t& tw, int32_t& th) {
         tw = th = 0;
         if (bound > 0 && (w > bound || h > bound)) FitSize(w, h, bound, bound, &tw, &th, true);
     };
-    if (!codecs::DecodeImage(bytes.data(), bytes.size(), ext, choose, out, info, hr)) {
+    int32_t orientation = 1;
+    if (codecs::EqualsNoCase(ext, L"jpg") || codecs::EqualsNoCase(ext, L"jpeg"))
+        orientation = codecs::ReadJpegOrientation(bytes.data(), bytes.size());
+    else if (codecs::EqualsNoCase(ext, L"tif") || codecs::EqualsNoCase(ext, L"tiff"))
+        orientation = codecs::ReadTiffOrientation(bytes.data(), bytes.size());
+    const morvex::OperationList none;
+    const morvex::OperationList& records = leading ? *leading : none;
+    codecs::Placer place;
+    if (orientation != 1 || !records.empty())
+        place = [&](int32_t w, int32_t h, codecs::Placement& p) {
+            const LeadingGeometry g = FoldLeadingGeometry(records, orientation, w, h);
+            p = g.placement;
+            if (applied) *applied = g.records;
+            return true;
+        };
+    if (!codecs::DecodeImage(bytes.data(), bytes.size(), ext, choose, out, info, hr, place)) {
+        if (applied) *applied = 0;
         NoteDecodeFailure(hr, info, outcome);
         return false;
     }
@@ -101,20 +122,6 @@ bool DecodeOriented(const std::vector<uint8_t>& bytes, const std::wstring& ext, 
     if (resolution) {
         resolution->dpiX = static_cast<int32_t>(info.dpiX);
         resolution->dpiY = static_cast<int32_t>(info.dpiY);
-    }
-    int32_t orientation = 1;
-    if (codecs::EqualsNoCase(ext, L"jpg") || codecs::EqualsNoCase(ext, L"jpeg"))
-        orientation = codecs::ReadJpegOrientation(bytes.data(), bytes.size());
-    else if (codecs::EqualsNoCase(ext, L"tif") || codecs::EqualsNoCase(ext, L"tiff"))
-        orientation = codecs::ReadTiffOrientation(bytes.data(), bytes.size());
-    if (orientation != 1) {
-        try {
-            ExifOrientationAlgorithm upright;
-            SetParam(upright, keys::kOrientation, orientation);
-            upright.Run(&out, 0, nullptr);
-        } catch (...) {
-            // The pixels stay as decoded.
-        }
     }
     return true;
 }
@@ -221,6 +228,14 @@ std::wstring FileExtensionOf(const std::wstring& name) {
 bool DecodeOrientedImageStream(const std::shared_ptr<platform::RandomAccessStream>& stream,
                                const std::wstring& extension, PixelBuffer& out, ImageResolution* resolution,
                                int32_t* hresult, ImageOutcome* outcome) {
+    return DecodeOrientedImageStream(stream, extension, out, resolution, hresult, outcome, nullptr, nullptr);
+}
+
+bool DecodeOrientedImageStream(const std::shared_ptr<platform::RandomAccessStream>& stream,
+                               const std::wstring& extension, PixelBuffer& out, ImageResolution* resolution,
+                               int32_t* hresult, ImageOutcome* outcome, const morvex::OperationList* leading,
+                               std::size_t* applied) {
+    if (applied) *applied = 0;
     ImageOutcome localOutcome;
     ImageOutcome& why = outcome ? *outcome : localOutcome;
     why = {};
@@ -233,7 +248,7 @@ bool DecodeOrientedImageStream(const std::shared_ptr<platform::RandomAccessStrea
     std::vector<uint8_t> bytes;
     try {
         if (!ReadWhole(stream, bytes, why)) return false;
-        return DecodeOriented(bytes, extension, GetMaxBitmapSize(), out, resolution, hr, why);
+        return DecodeOriented(bytes, extension, GetMaxBitmapSize(), out, resolution, hr, why, leading, applied);
     } catch (const std::bad_alloc&) {
         why.failure = ImageFailure::OutOfMemory;
         return false;
@@ -245,6 +260,14 @@ bool DecodeOrientedImageStream(const std::shared_ptr<platform::RandomAccessStrea
 
 bool LoadImageFile(const std::shared_ptr<platform::StorageFile>& file, PixelBuffer& out, ImageResolution* resolution,
                    int32_t* hresult, ImageOutcome* outcome) {
+    std::size_t applied = 0;
+    return LoadImageFileApplying(file, morvex::OperationList{}, applied, out, resolution, hresult, outcome);
+}
+
+bool LoadImageFileApplying(const std::shared_ptr<platform::StorageFile>& file, const morvex::OperationList& records,
+                           std::size_t& applied, PixelBuffer& out, ImageResolution* resolution, int32_t* hresult,
+                           ImageOutcome* outcome) {
+    applied = 0;
     if (outcome) *outcome = {};
     if (!file) {
         if (outcome) outcome->failure = ImageFailure::NotFound;
@@ -257,7 +280,8 @@ bool LoadImageFile(const std::shared_ptr<platform::StorageFile>& file, PixelBuff
         if (outcome) NoteOpenFailure(*outcome);
         return false;
     }
-    return DecodeOrientedImageStream(stream, FileExtensionOf(file->Name()), out, resolution, hresult, outcome);
+    return DecodeOrientedImageStream(stream, FileExtensionOf(file->Name()), out, resolution, hresult, outcome,
+                                     &records, &applied);
 }
 
 bool LoadOrientedImage(const std::shared_ptr<platform::StorageFile>& file, PixelBuffer& out, int32_t maxSide) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bridge/PixelBuffer.h"
+#include "operations/Operation.h"
 #include "platform/Storage.h"
 
 namespace Velmora_ {
@@ -54,10 +55,20 @@ struct ImageResolution {
 // A photo, upright and capped. A null file gives false.
 bool LoadImageFile(const std::shared_ptr<platform::StorageFile>& file, PixelBuffer& out, ImageResolution* resolution,
                    int32_t* hresult, ImageOutcome* outcome = nullptr);
+// As LoadImageFile, with the records at the head of `records` that only
+// cut, turn or mirror the photo applied while it is decoded, so no second
+// full copy is made; `applied` says how many (the caller runs the rest).
+bool LoadImageFileApplying(const std::shared_ptr<platform::StorageFile>& file, const morvex::OperationList& records,
+                           std::size_t& applied, PixelBuffer& out, ImageResolution* resolution, int32_t* hresult,
+                           ImageOutcome* outcome = nullptr);
 // The same over an open stream; extension decides the EXIF lookup.
 bool DecodeOrientedImageStream(const std::shared_ptr<platform::RandomAccessStream>& stream,
                                const std::wstring& extension, PixelBuffer& out, ImageResolution* resolution,
                                int32_t* hresult, ImageOutcome* outcome = nullptr);
+bool DecodeOrientedImageStream(const std::shared_ptr<platform::RandomAccessStream>& stream,
+                               const std::wstring& extension, PixelBuffer& out, ImageResolution* resolution,
+                               int32_t* hresult, ImageOutcome* outcome, const morvex::OperationList* leading,
+                               std::size_t* applied);
 // A photo, upright, bounded by maxSide (-1 or 0: no bound of the caller) and the cap.
 bool LoadOrientedImage(const std::shared_ptr<platform::StorageFile>& file, PixelBuffer& out, int32_t maxSide);
 // An asset scaled to *width x *height (see the stretch rules), no EXIF, no cap.

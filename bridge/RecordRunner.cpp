@@ -140,10 +140,7 @@ void Apply(Tag<morvex::CRotate>, const morvex::RotateParams& p, Replay& r) {
 }
 
 void Apply(Tag<morvex::CCrop>, const morvex::CropParams& c, Replay& r) {
-    RunWrapper<CropAlgorithmWrapper>(r, [&](AlgorithmW& w) {
-        const double rx = Ratio(r.width, c.imageWidth);
-        SetScaledRect(w, keys::kCrop, c, rx, rx);
-    });
+    RunWrapper<CropAlgorithmWrapper>(r, [&](AlgorithmW& w) { SetParam(w, keys::kCrop, CropRectFor(c, r.width)); });
 }
 
 void Apply(Tag<morvex::CScale>, const morvex::OneValue<float>& p, Replay& r) {
@@ -336,6 +333,11 @@ void Apply(Tag<morvex::CPip>, const morvex::PipParams& p, Replay& r) {
 }
 
 }  // namespace
+
+morvex::IntRect CropRectFor(const morvex::CropParams& c, int32_t width) {
+    const double rx = Ratio(width, c.imageWidth);
+    return {RoundScaled(rx, c.left), RoundScaled(rx, c.top), RoundScaled(rx, c.width), RoundScaled(rx, c.height)};
+}
 
 bool IsRendererDrawnType(int32_t type) {
     switch (type) {

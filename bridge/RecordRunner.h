@@ -25,6 +25,10 @@ void RunOperationSync(const DispatcherPtr& page, PixelBuffer* image, morvex::Ope
 // Applies clones of the history's records from its first to its current index.
 void RunOperationsSync(const DispatcherPtr& page, PixelBuffer* image, const morvex::OperationHistory& history);
 
+// The rectangle a crop record asks of an image `width` wide: the stored one
+// scaled from the width the record was made on.
+morvex::IntRect CropRectFor(const morvex::CropParams& crop, int32_t width);
+
 // Whether RunOperationSync with a page moves records of this type to the
 // page's dispatcher.
 bool IsRendererDrawnType(int32_t type);

@@ -150,19 +150,22 @@ void AutoLevelsAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, Pi
     a.ReportFinished(image->pixels, w, h);
 }
 
+bool ClampedCropRect(morvex::IntRect& c, int32_t w, int32_t h) {
+    if (c.left < 0) c.left = 0;
+    if (c.left >= w) return false;
+    if (c.top < 0) c.top = 0;
+    if (c.top >= h) return false;
+    if (int64_t(c.left) + c.width >= w) c.width = w - c.left;
+    if (c.width <= 0) return false;
+    if (int64_t(c.top) + c.height >= h) c.height = h - c.top;
+    return c.height > 0;
+}
+
 void CropAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
-    const morvex::IntRect c = RectParam(*this, keys::kCrop);
+    morvex::IntRect c = RectParam(*this, keys::kCrop);
     const int32_t w = image->width, h = image->height;
-    int32_t left = c.left, top = c.top, width = c.width, height = c.height;
-    if (left < 0) left = 0;
-    if (left >= w) return;
-    if (top < 0) top = 0;
-    if (top >= h) return;
-    if (int64_t(left) + width >= w) width = w - left;
-    if (width <= 0) return;
-    if (int64_t(top) + height >= h) height = h - top;
-    if (height <= 0) return;
-    morvex::CropAlgorithm a(listener, image->pixels, w, h, left, top, width, height);
+    if (!ClampedCropRect(c, w, h)) return;
+    morvex::CropAlgorithm a(listener, image->pixels, w, h, c.left, c.top, c.width, c.height);
     a.Run();
 }
 
@@ -202,9 +205,9 @@ void FreeRotateAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, Pi
 namespace {
 
 // The core's turns and mirrors for a matrix of whole quarter turns whose
-// offsets put the result exactly in its frame; false, with the image as it
-// was, for any other matrix.
-bool TurnExactly(PixelBuffer& image, const std::vector<float>& m, bool exchanged) {
+// offsets put the result exactly in its frame; false for any other matrix.
+bool TurnStepsOf(const std::vector<float>& m, bool exchanged, int32_t width, int32_t height,
+                 std::vector<int32_t>& steps) {
     auto unit = [](float v) { return v == 0.0f || v == 1.0f || v == -1.0f; };
     for (int i = 0; i < 4; ++i)
         if (!unit(m[size_t(i)])) return false;
@@ -214,14 +217,31 @@ bool TurnExactly(PixelBuffer& image, const std::vector<float>& m, bool exchanged
     // A turn clockwise first, then mirrors.
     const bool mirrorX = turns ? m[2] > 0.0f : m[0] < 0.0f;
     const bool mirrorY = turns ? m[1] < 0.0f : m[3] < 0.0f;
-    const float outW = float(turns ? image.height : image.width), outH = float(turns ? image.width : image.height);
+    const float outW = float(turns ? height : width), outH = float(turns ? width : height);
     // The clockwise turn itself takes x' = outW - y; mirrored across, x' = y.
     const float offsetX = turns ? (mirrorX ? 0.0f : outW) : (mirrorX ? outW : 0.0f);
     if (m[4] != offsetX || m[5] != (mirrorY ? outH : 0.0f)) return false;
-    std::vector<int32_t> steps;
+    steps.clear();
     if (turns) steps.push_back(1);
     if (mirrorX) steps.push_back(2);
     if (mirrorY) steps.push_back(3);
+    return true;
+}
+
+// The matrix as the wrapper takes it: an offset that leaves the far corner
+// outside the frame is moved in by the frame's side.
+void FitOffsets(std::vector<float>& m, bool exchanged, int32_t w, int32_t h) {
+    if (m.size() < 6) m = {1, 0, 0, 1, 0, 0};
+    const int32_t outW = exchanged ? h : w, outH = exchanged ? w : h;
+    const float farX = float(w) * m[0] + float(h) * m[2] + m[4];
+    const float farY = float(w) * m[1] + float(h) * m[3] + m[5];
+    if (farX < 0) m[4] += float(outW);
+    if (farY < 0) m[5] += float(outH);
+}
+
+bool TurnExactly(PixelBuffer& image, const std::vector<float>& m, bool exchanged) {
+    std::vector<int32_t> steps;
+    if (!TurnStepsOf(m, exchanged, image.width, image.height, steps)) return false;
     for (int32_t rop : steps) {
         RotateAlgorithm step;
         step.Param(L"rop") = morvex::CVariantInt::Create(rop);
@@ -232,17 +252,18 @@ bool TurnExactly(PixelBuffer& image, const std::vector<float>& m, bool exchanged
 
 }  // namespace
 
+bool ExactTurnSteps(std::vector<float> m, bool exchanged, int32_t w, int32_t h, std::vector<int32_t>& steps) {
+    FitOffsets(m, exchanged, w, h);
+    return TurnStepsOf(m, exchanged, w, h, steps);
+}
+
 void RotateAlgorithmWrapper::Process(AlgorithmDefaultListenter* listener, PixelBuffer* image) {
     if (!image->pixels || image->width < 1 || image->height < 1) return;
     const bool exchanged = BoolParam(*this, keys::kIsOrientationChanged);
     std::vector<float> m = FloatVectorParam(*this, keys::kMatrix);
-    if (m.size() < 6) m = {1, 0, 0, 1, 0, 0};
     const int32_t w = image->width, h = image->height;
     const int32_t outW = exchanged ? h : w, outH = exchanged ? w : h;
-    const float farX = float(w) * m[0] + float(h) * m[2] + m[4];
-    const float farY = float(w) * m[1] + float(h) * m[3] + m[5];
-    if (farX < 0) m[4] += float(outW);
-    if (farY < 0) m[5] += float(outH);
+    FitOffsets(m, exchanged, w, h);
     // Turned in place (the image takes the turned block).
     if (TurnExactly(*image, m, exchanged)) return;
     DXImageSource renderer(outW, outH, false, false);

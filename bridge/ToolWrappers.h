@@ -49,6 +49,16 @@ VELMORA_WRAPPER(EffectAlgorithmWrapper)
 
 #undef VELMORA_WRAPPER
 
+// The rectangle the crop wrapper cuts from a w x h image for the rectangle c,
+// kept inside it; false when the crop leaves the image as it is.
+bool ClampedCropRect(morvex::IntRect& c, int32_t w, int32_t h);
+
+// The turns and mirrors ("rop" steps of the quarter-turn algorithm) that the
+// rotation wrapper runs for the matrix m (six values) on a w x h image; false
+// when the matrix is not made of whole quarter turns and mirrors that keep
+// the result exactly in its frame (the renderer draws it then).
+bool ExactTurnSteps(std::vector<float> m, bool exchanged, int32_t w, int32_t h, std::vector<int32_t>& steps);
+
 // The effect wrapper followed by a level pass for the filters that take one.
 class FilterAlgorithmWrapper : public EffectAlgorithmWrapper {
 public:

@@ -282,8 +282,12 @@ const fs::path kUserRoot = "/";
 
 fs::path UserPath(const fs::path& p) { return fs::absolute(p); }
 
-// Opens a photo the user named; the reason it cannot be read, or empty.
-std::string OpenUserPhoto(const fs::path& input, PixelBuffer& image, Velmora_::ImageResolution& resolution) {
+// Opens a photo the user named, with the leading records of `records` that
+// only cut, turn or mirror it applied while decoding (`applied` of them);
+// the reason it cannot be read, or empty.
+std::string OpenUserPhoto(const fs::path& input, const morvex::OperationList& records, size_t& applied,
+                          PixelBuffer& image, Velmora_::ImageResolution& resolution) {
+    applied = 0;
     const fs::path in = UserPath(input);
     std::error_code ec;
     const fs::file_status st = fs::status(in, ec);
@@ -292,7 +296,8 @@ std::string OpenUserPhoto(const fs::path& input, PixelBuffer& image, Velmora_::I
     auto file = std::make_shared<platform::StorageFile>(in, kUserRoot, true);
     Velmora_::ImageOutcome outcome;
     int32_t hr = 0;
-    if (Velmora_::LoadImageFile(file, image, &resolution, &hr, &outcome) && image.pixels) return {};
+    if (Velmora_::LoadImageFileApplying(file, records, applied, image, &resolution, &hr, &outcome) && image.pixels)
+        return {};
     const std::string why = outcome.Describe();
     return why.empty() ? "not a photo" : why;
 }
@@ -309,11 +314,12 @@ std::string ProcessPhotoUnguarded(const Job& job, const fs::path& input, const f
                                   const Format& format) {
     PixelBuffer image;
     Velmora_::ImageResolution resolution;
-    const std::string unreadable = OpenUserPhoto(input, image, resolution);
+    size_t applied = 0;
+    const std::string unreadable = OpenUserPhoto(input, *job.records, applied, image, resolution);
     if (!unreadable.empty()) return "cannot read the photo " + input.string() + ": " + unreadable;
     try {
-        for (const morvex::OperationPtr& record : *job.records)
-            Velmora_::RunOperationSync(job.ui, &image, record->Clone(), nullptr);
+        for (size_t i = applied; i < job.records->size(); ++i)
+            Velmora_::RunOperationSync(job.ui, &image, (*job.records)[i]->Clone(), nullptr);
     } catch (const std::exception& e) {
         return "applying the edits to " + input.string() + " failed: " + e.what();
     } catch (...) {

@@ -28,13 +28,17 @@ bool DeliverScaled(PixelBuffer& full, int32_t tw, int32_t th, PixelBuffer& out);
 // a frame far smaller than the target, the whole frame).
 class RowSink {
 public:
-    // False (hr set) when the target cannot be allocated.
-    bool Begin(int32_t sw, int32_t sh, int32_t tw, int32_t th, PixelBuffer& out, int32_t& hr);
+    // False (hr set) when the target cannot be allocated. With a placer and
+    // the frame delivered at its own size, out receives the placed rectangle:
+    // rows gather in a band of a few and go out from there.
+    bool Begin(int32_t sw, int32_t sh, int32_t tw, int32_t th, PixelBuffer& out, int32_t& hr,
+               const Placer& place = nullptr);
     // Where source row y goes; Commit once it is filled.
     uint32_t* Row(int32_t y);
     void Commit();
     bool Done() const { return committed_ >= sh_; }
     bool Scaling() const { return scaling_; }
+    bool Placed() const { return placed_; }
 
 private:
     PixelBuffer* out_ = nullptr;
@@ -47,16 +51,22 @@ private:
     int32_t tw_ = 0, th_ = 0;
     std::vector<uint32_t> row_;
     platform::BgraRowScaler scaler_;
+    bool placed_ = false;
+    Placement placement_;
+    int32_t bandFirst_ = 0, bandRows_ = 0;
 };
 
+// Validates a placement of a w x h frame: inside it, of a size that may be held.
+bool PlacementFits(const Placement& p, int32_t w, int32_t h);
+
 bool DecodeJpeg(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
-                int32_t& hr);
+                int32_t& hr, const Placer& place = nullptr);
 bool DecodePng(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
-               int32_t& hr);
+               int32_t& hr, const Placer& place = nullptr);
 bool DecodeTiff(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
-                int32_t& hr);
+                int32_t& hr, const Placer& place = nullptr);
 bool DecodeBmp(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
-               int32_t& hr);
+               int32_t& hr, const Placer& place = nullptr);
 bool DecodeRaw(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
                int32_t& hr);
 

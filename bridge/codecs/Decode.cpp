@@ -59,15 +59,78 @@ bool DeliverScaled(PixelBuffer& full, int32_t tw, int32_t th, PixelBuffer& out) 
     return true;
 }
 
-bool RowSink::Begin(int32_t sw, int32_t sh, int32_t tw, int32_t th, PixelBuffer& out, int32_t& hr) {
+bool PlacementFits(const Placement& p, int32_t w, int32_t h) {
+    return p.left >= 0 && p.top >= 0 && p.width >= 1 && p.height >= 1 && int64_t(p.left) + p.width <= w &&
+           int64_t(p.top) + p.height <= h && FrameSizeAllowed(p.width, p.height);
+}
+
+void PlaceRows(const uint32_t* rows, std::size_t stride, int32_t first, int32_t count, const Placement& p,
+               uint32_t* out) {
+    const int32_t from = std::max(first, p.top), to = std::min(first + count, p.top + p.height);
+    if (from >= to) return;
+    const std::size_t outW = std::size_t(p.OutWidth());
+    const int32_t outH = p.OutHeight();
+    const auto source = [&](int32_t y) { return rows + std::size_t(y - first) * stride + std::size_t(p.left); };
+    if (!p.transpose) {
+        // Row y of the rectangle is a whole row of the result.
+        for (int32_t y = from; y < to; ++y) {
+            const int32_t ry = y - p.top;
+            uint32_t* dst = out + std::size_t(p.mirrorY ? outH - 1 - ry : ry) * outW;
+            const uint32_t* src = source(y);
+            if (p.mirrorX) std::reverse_copy(src, src + p.width, dst);
+            else std::memcpy(dst, src, std::size_t(p.width) * 4);
+        }
+        return;
+    }
+    // Row y of the rectangle is a column of the result: a band of rows at a
+    // time, so each result row takes a run of neighbouring words.
+    constexpr int32_t kBand = 16;
+    for (int32_t y0 = from; y0 < to; y0 += kBand) {
+        const int32_t y1 = std::min(y0 + kBand, to);
+        for (int32_t x = 0; x < p.width; ++x) {
+            uint32_t* dst = out + std::size_t(p.mirrorY ? outH - 1 - x : x) * outW;
+            for (int32_t y = y0; y < y1; ++y) {
+                const int32_t ry = y - p.top;
+                dst[p.mirrorX ? int32_t(outW) - 1 - ry : ry] = source(y)[x];
+            }
+        }
+    }
+}
+
+bool RowSink::Begin(int32_t sw, int32_t sh, int32_t tw, int32_t th, PixelBuffer& out, int32_t& hr,
+                    const Placer& place) {
     out_ = &out;
     sw_ = sw;
     sh_ = sh;
     committed_ = 0;
     scaling_ = tw != sw || th != sh;
+    placed_ = false;
     if (!FrameSizeAllowed(tw, th)) {
         hr = kCodecTooLarge;
         return false;
+    }
+    if (!scaling_ && place) {
+        Placement p;
+        if (place(sw, sh, p) && !p.IsIdentity(sw, sh)) {
+            if (!PlacementFits(p, sw, sh)) {
+                hr = platform::E_FAIL_CODE;
+                return false;
+            }
+            out.Allocate(p.OutWidth(), p.OutHeight());
+            if (!out.pixels) {
+                hr = platform::E_OUTOFMEMORY_CODE;
+                return false;
+            }
+            placed_ = true;
+            placement_ = p;
+            bandFirst_ = 0;
+            bandRows_ = p.transpose ? 16 : 1;
+            row_.assign(std::size_t(sw) * std::size_t(bandRows_), 0);
+            tw_ = tw;
+            th_ = th;
+            whole_ = false;
+            return true;
+        }
     }
     out.Allocate(tw, th);
     if (!out.pixels) {
@@ -90,12 +153,22 @@ bool RowSink::Begin(int32_t sw, int32_t sh, int32_t tw, int32_t th, PixelBuffer&
 }
 
 uint32_t* RowSink::Row(int32_t y) {
+    if (placed_) return row_.data() + std::size_t(committed_ - bandFirst_) * sw_;
     if (whole_) return row_.data() + size_t(std::min(committed_, sh_ - 1)) * sw_;
     if (scaling_) return row_.data();
     return reinterpret_cast<uint32_t*>(out_->pixels) + size_t(y) * sw_;
 }
 
 void RowSink::Commit() {
+    if (placed_) {
+        ++committed_;
+        if (committed_ - bandFirst_ == bandRows_ || committed_ >= sh_) {
+            PlaceRows(row_.data(), std::size_t(sw_), bandFirst_, committed_ - bandFirst_, placement_,
+                      reinterpret_cast<uint32_t*>(out_->pixels));
+            bandFirst_ = committed_;
+        }
+        return;
+    }
     if (whole_) {
         if (committed_ + 1 == sh_)
             platform::ScaleBgraRows(row_.data(), sw_, sh_, reinterpret_cast<uint32_t*>(out_->pixels), tw_, th_);
@@ -158,20 +231,50 @@ bool PeekFrameSize(const uint8_t* d, std::size_t n, const std::wstring& ext, int
     return w > 0 && h > 0;
 }
 
+namespace {
+
+// A frame its decoder delivered whole, placed afterwards.
+bool PlaceWhole(const Placer& place, PixelBuffer& out, int32_t& hr) {
+    Placement p;
+    if (!place(out.width, out.height, p) || p.IsIdentity(out.width, out.height)) return true;
+    if (!PlacementFits(p, out.width, out.height)) {
+        out.Free();
+        hr = platform::E_FAIL_CODE;
+        return false;
+    }
+    PixelBuffer placed;
+    placed.Allocate(p.OutWidth(), p.OutHeight());
+    if (!placed.pixels) {
+        out.Free();
+        hr = platform::E_OUTOFMEMORY_CODE;
+        return false;
+    }
+    PlaceRows(reinterpret_cast<const uint32_t*>(out.pixels), std::size_t(out.width), 0, out.height, p,
+              reinterpret_cast<uint32_t*>(placed.pixels));
+    out = std::move(placed);
+    return true;
+}
+
+}  // namespace
+
 bool DecodeImage(const uint8_t* data, std::size_t size, const std::wstring& ext, const SizeChooser& choose,
-                 PixelBuffer& out, FrameInfo& info, int32_t& hr) {
+                 PixelBuffer& out, FrameInfo& info, int32_t& hr, const Placer& place) {
     info = FrameInfo{};
     info.format = DetectFormat(data, size, ext);
     try {
-        switch (DetectFormat(data, size, ext)) {
-        case ImageFormat::Jpeg: return DecodeJpeg(data, size, choose, out, info, hr);
-        case ImageFormat::Png: return DecodePng(data, size, choose, out, info, hr);
-        case ImageFormat::Tiff: return DecodeTiff(data, size, choose, out, info, hr);
-        case ImageFormat::Bmp: return DecodeBmp(data, size, choose, out, info, hr);
-        case ImageFormat::Raw: return DecodeRaw(data, size, choose, out, info, hr);
-        case ImageFormat::Unknown: break;
+        bool ok = false;
+        switch (info.format) {
+        case ImageFormat::Jpeg: ok = DecodeJpeg(data, size, choose, out, info, hr, place); break;
+        case ImageFormat::Png: ok = DecodePng(data, size, choose, out, info, hr, place); break;
+        case ImageFormat::Tiff: ok = DecodeTiff(data, size, choose, out, info, hr, place); break;
+        case ImageFormat::Bmp: ok = DecodeBmp(data, size, choose, out, info, hr, place); break;
+        case ImageFormat::Raw: ok = DecodeRaw(data, size, choose, out, info, hr); break;
+        case ImageFormat::Unknown:
+            hr = size == 0 ? kCodecTruncated : kCodecUnknownFormat;
+            return false;
         }
-        hr = size == 0 ? kCodecTruncated : kCodecUnknownFormat;
+        if (ok && place && !info.placed) ok = PlaceWhole(place, out, hr);
+        return ok;
     } catch (const std::bad_alloc&) {
         hr = platform::E_OUTOFMEMORY_CODE;
     } catch (...) {

@@ -42,7 +42,7 @@ uint16_t Density(double dpi) {
 }  // namespace
 
 bool DecodeJpeg(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
-                int32_t& hr) {
+                int32_t& hr, const Placer& place) {
     jpeg_decompress_struct cinfo;
     JpegError err;
     cinfo.err = jpeg_std_error(&err.pub);
@@ -98,10 +98,11 @@ bool DecodeJpeg(const uint8_t* data, std::size_t size, const SizeChooser& choose
     }
     const int32_t ow = static_cast<int32_t>(cinfo.output_width);
     const int32_t oh = static_cast<int32_t>(cinfo.output_height);
-    if (!sink.Begin(ow, oh, tw, th, out, hr)) {
+    if (!sink.Begin(ow, oh, tw, th, out, hr, place)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    info.placed = sink.Placed();
     jpeg_start_decompress(&cinfo);
     if (cmyk) cmykRow.resize(size_t(ow) * 4);
     const bool inverted = cinfo.saw_Adobe_marker;
