@@ -23,6 +23,7 @@
 #include "bridge/RecentsStore.h"
 #include "bridge/RecordRunner.h"
 #include "bridge/StorageLocations.h"
+#include "imagecore/Parallel.h"
 #include "operations/FileNames.h"
 #include "platform/Text.h"
 #include "platform/ui/Markup.h"
@@ -221,6 +222,8 @@ void FinalPage::ProcessFolder(std::shared_ptr<FolderRun> run) {
         }
         const uint64_t need = needs[i];
         auto work = [&, photo, destination, handler, need] {
+            // Photos at once times the parts each splits its rows into stays at the core count.
+            const morvex::ScopedPartLimit share(limits.parts);
             std::wstring error = L"stopped";
             try {
                 error = ProcessFolderPhoto(photo, *destination, run->history, run->settings, run->dispatcher);

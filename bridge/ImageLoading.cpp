@@ -188,17 +188,25 @@ bool PeekPhotoSize(const std::shared_ptr<platform::StorageFile>& file, int32_t& 
     if (!file) return false;
     try {
         const auto stream = file->OpenRead();
-        constexpr std::size_t kHead = std::size_t(1) << 20;
-        std::vector<uint8_t> head(std::min<uint64_t>(stream->Size(), kHead));
-        std::size_t got = 0;
-        while (got < head.size()) {
-            const std::size_t n = stream->ReadAt(got, head.data() + got, head.size() - got);
-            if (n == 0) break;
-            got += n;
-        }
-        head.resize(got);
         const std::wstring ext = FileExtensionOf(file->Name());
-        bool known = codecs::PeekFrameSize(head.data(), head.size(), ext, width, height);
+        // Most headers lie in the first 64 KiB; a larger one (a big EXIF
+        // thumbnail or colour profile first) within the first MiB.
+        std::vector<uint8_t> head;
+        bool known = false;
+        for (const std::size_t size : {std::size_t(64) << 10, std::size_t(1) << 20}) {
+            const std::size_t want = std::min<uint64_t>(stream->Size(), size);
+            if (want <= head.size()) break;
+            std::size_t got = head.size();
+            head.resize(want);
+            while (got < head.size()) {
+                const std::size_t n = stream->ReadAt(got, head.data() + got, head.size() - got);
+                if (n == 0) break;
+                got += n;
+            }
+            head.resize(got);
+            known = codecs::PeekFrameSize(head.data(), head.size(), ext, width, height);
+            if (known || got < want) break;
+        }
         // A TIFF's directory may lie anywhere in the file.
         if (!known && codecs::DetectFormat(head.data(), head.size(), ext) == codecs::ImageFormat::Tiff &&
             stream->Size() > head.size() && stream->Size() <= kMaxImageFileBytes) {

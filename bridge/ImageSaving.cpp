@@ -55,28 +55,43 @@ platform::Guid ChooseEncoder(const SaveSettings& settings, const std::wstring& t
     return settings.encoderId;
 }
 
-bool EncodeToFile(platform::StorageFile& target, const platform::Guid& encoder, const int32_t* pixels, int32_t width,
-                  int32_t height, float quality, double dpiX, double dpiY,
-                  const platform::BitmapPropertySet* properties, ImageOutcome* outcome) {
-    ImageOutcome ignored;
-    ImageOutcome& why = outcome ? *outcome : ignored;
+namespace {
+
+bool Encode(const platform::Guid& encoder, const int32_t* pixels, int32_t width, int32_t height, float quality,
+            double dpiX, double dpiY, const platform::BitmapPropertySet* properties, std::vector<uint8_t>& bytes,
+            ImageOutcome& why) {
     why = {};
     codecs::EncodeOptions options;
     options.quality = quality;
     options.dpiX = dpiX;
     options.dpiY = dpiY;
     options.properties = properties;
-    std::vector<uint8_t> bytes;
     bool ok = false;
     using namespace platform::BitmapEncoder;
     if (encoder == JpegEncoderId) ok = codecs::EncodeJpeg(pixels, width, height, options, bytes);
     else if (encoder == PngEncoderId) ok = codecs::EncodePng(pixels, width, height, options, bytes);
     else if (encoder == TiffEncoderId) ok = codecs::EncodeTiff(pixels, width, height, options, bytes);
     else if (encoder == BmpEncoderId) ok = codecs::EncodeBmp(pixels, width, height, options, bytes);
-    if (!ok) {
-        why.failure = ImageFailure::WriteFailed;
-        return false;
-    }
+    if (!ok) why.failure = ImageFailure::WriteFailed;
+    return ok;
+}
+
+}  // namespace
+
+bool EncodeToFile(platform::StorageFile& target, const platform::Guid& encoder, const int32_t* pixels, int32_t width,
+                  int32_t height, float quality, double dpiX, double dpiY,
+                  const platform::BitmapPropertySet* properties, ImageOutcome* outcome) {
+    ImageOutcome ignored;
+    ImageOutcome& why = outcome ? *outcome : ignored;
+    std::vector<uint8_t> bytes;
+    if (!Encode(encoder, pixels, width, height, quality, dpiX, dpiY, properties, bytes, why)) return false;
+    return WriteEncoded(target, bytes, outcome);
+}
+
+bool WriteEncoded(platform::StorageFile& target, const std::vector<uint8_t>& bytes, ImageOutcome* outcome) {
+    ImageOutcome ignored;
+    ImageOutcome& why = outcome ? *outcome : ignored;
+    why = {};
     try {
         target.WriteAll(bytes);
     } catch (const platform::PlatformException& e) {
@@ -93,6 +108,24 @@ bool EncodeToFile(platform::StorageFile& target, const platform::Guid& encoder, 
         return false;
     }
     return true;
+}
+
+bool EncodePicture(const PixelBuffer& picture, const SaveFormat& format,
+                   const std::shared_ptr<platform::StorageFile>& propertiesFrom, std::vector<uint8_t>& bytes,
+                   ImageOutcome* outcome) {
+    ImageOutcome ignored;
+    ImageOutcome& why = outcome ? *outcome : ignored;
+    why = {};
+    bytes.clear();
+    std::shared_ptr<platform::BitmapPropertySet> properties;
+    if (propertiesFrom && (IsJpeg(format.encoder) || IsTiff(format.encoder)))
+        properties = CopyImageProperties(propertiesFrom);
+    if (!picture.pixels || picture.width < 1 || picture.height < 1) {
+        why.failure = ImageFailure::WriteFailed;
+        return false;
+    }
+    return Encode(format.encoder, picture.pixels, picture.width, picture.height, format.quality, format.DpiX(),
+                  format.DpiY(), properties.get(), bytes, why);
 }
 
 bool SavePicture(const PixelBuffer& picture, platform::StorageFile& destination, const SaveFormat& format,

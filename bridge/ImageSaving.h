@@ -51,6 +51,15 @@ struct SaveFormat {
 bool SavePicture(const PixelBuffer& picture, platform::StorageFile& destination, const SaveFormat& format,
                  const std::shared_ptr<platform::StorageFile>& propertiesFrom, ImageOutcome* outcome = nullptr);
 
+// The two halves of SavePicture: the picture encoded in memory, and those
+// bytes written whole into destination. Each true on success; outcome (may
+// be null) says why it failed.
+bool EncodePicture(const PixelBuffer& picture, const SaveFormat& format,
+                   const std::shared_ptr<platform::StorageFile>& propertiesFrom, std::vector<uint8_t>& bytes,
+                   ImageOutcome* outcome = nullptr);
+bool WriteEncoded(platform::StorageFile& destination, const std::vector<uint8_t>& bytes,
+                  ImageOutcome* outcome = nullptr);
+
 // Encodes pixels with encoder and writes them atomically into target;
 // outcome (may be null) says why it failed.
 bool EncodeToFile(platform::StorageFile& target, const platform::Guid& encoder, const int32_t* pixels, int32_t width,

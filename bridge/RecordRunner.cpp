@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "bridge/ComposingWrappers.h"
+#include "imagecore/Parallel.h"
 #include "operations/TextUtils.h"
 
 namespace Velmora_ {
@@ -377,13 +378,16 @@ void RunOperationSync(const DispatcherPtr& page, PixelBuffer* image, OperationPt
     };
     auto outcome = std::make_shared<Outcome>();
     std::weak_ptr<platform::CoreDispatcher> weakPage = page;
+    // The record splits its rows as this thread would.
+    const unsigned parts = morvex::ThreadPartLimit();
     platform::AsyncAction posted =
-        page->RunAsync(platform::CoreDispatcherPriority::Normal, [outcome, weakPage, record, image, handler] {
+        page->RunAsync(platform::CoreDispatcherPriority::Normal, [outcome, weakPage, record, image, handler, parts] {
             // The worker is released however the record ends.
             struct Release {
                 Outcome& o;
                 ~Release() { o.done.Set(); }
             } release{*outcome};
+            const morvex::ScopedPartLimit share(parts);
             outcome->ran = true;
             try {
                 RunOperation(weakPage.lock(), record, image, handler);

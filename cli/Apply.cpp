@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cctype>
+#include <deque>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -309,9 +311,15 @@ struct Job {
     int32_t dpi;
 };
 
-// Opens, edits and writes one photo; the error text, empty on success.
-std::string ProcessPhotoUnguarded(const Job& job, const fs::path& input, const fs::path& output,
-                                  const Format& format) {
+std::string CannotWrite(const fs::path& output, const Velmora_::ImageOutcome& outcome) {
+    const std::string why =
+        outcome.failure == Velmora_::ImageFailure::NotFound ? "no such folder" : outcome.Describe();
+    return "cannot write " + output.string() + (why.empty() ? "" : ": " + why);
+}
+
+// Opens, edits and encodes one photo into bytes; the error text, empty on success.
+std::string EditPhotoUnguarded(const Job& job, const fs::path& input, const fs::path& output, const Format& format,
+                               std::vector<uint8_t>& bytes) {
     PixelBuffer image;
     Velmora_::ImageResolution resolution;
     size_t applied = 0;
@@ -334,28 +342,117 @@ std::string ProcessPhotoUnguarded(const Job& job, const fs::path& input, const f
     save.photoDpiY = resolution.dpiY;
     Velmora_::ImageOutcome outcome;
     try {
-        // The encoder writes a temporary file beside the output and renames it over.
-        platform::StorageFile target(UserPath(output), kUserRoot, false);
-        if (Velmora_::SavePicture(image, target, save, nullptr, &outcome)) return {};
+        if (Velmora_::EncodePicture(image, save, nullptr, bytes, &outcome)) return {};
     } catch (...) {
         outcome.failure = Velmora_::ImageFailure::WriteFailed;
     }
-    const std::string why =
-        outcome.failure == Velmora_::ImageFailure::NotFound ? "no such folder" : outcome.Describe();
-    return "cannot write " + output.string() + (why.empty() ? "" : ": " + why);
+    return CannotWrite(output, outcome);
 }
 
-// As ProcessPhotoUnguarded; a failure of the file system (a path that cannot
-// be examined) is this photo's error, not the end of the process.
-std::string ProcessPhoto(const Job& job, const fs::path& input, const fs::path& output, const Format& format) {
+// Writes the encoded photo: a temporary file beside the output, flushed and
+// renamed over it. The error text, empty on success.
+std::string WritePhotoUnguarded(const fs::path& output, const std::vector<uint8_t>& bytes) {
+    Velmora_::ImageOutcome outcome;
     try {
-        return ProcessPhotoUnguarded(job, input, output, format);
+        platform::StorageFile target(UserPath(output), kUserRoot, false);
+        if (Velmora_::WriteEncoded(target, bytes, &outcome)) return {};
+    } catch (...) {
+        outcome.failure = Velmora_::ImageFailure::WriteFailed;
+    }
+    return CannotWrite(output, outcome);
+}
+
+// Runs step; a failure of the file system (a path that cannot be examined)
+// is this photo's error, not the end of the process.
+std::string Guarded(const fs::path& input, const std::function<std::string()>& step) {
+    try {
+        return step();
     } catch (const std::exception& e) {
         return "cannot process the photo " + input.string() + ": " + e.what();
     } catch (...) {
         return "cannot process the photo " + input.string();
     }
 }
+
+std::string EditPhoto(const Job& job, const fs::path& input, const fs::path& output, const Format& format,
+                      std::vector<uint8_t>& bytes) {
+    return Guarded(input, [&] { return EditPhotoUnguarded(job, input, output, format, bytes); });
+}
+
+std::string WritePhoto(const fs::path& input, const fs::path& output, const std::vector<uint8_t>& bytes) {
+    return Guarded(input, [&] { return WritePhotoUnguarded(output, bytes); });
+}
+
+// Opens, edits and writes one photo; the error text, empty on success.
+std::string ProcessPhoto(const Job& job, const fs::path& input, const fs::path& output, const Format& format) {
+    std::vector<uint8_t> bytes;
+    const std::string error = EditPhoto(job, input, output, format, bytes);
+    return error.empty() ? WritePhoto(input, output, bytes) : error;
+}
+
+// Writes finished photos on threads of their own, so that the workers go on
+// to the next photo while a result is flushed to the disk. At most `most`
+// results wait at once; a worker with more waits for room.
+class WriteBehind {
+public:
+    using Done = std::function<void(const std::string& error)>;
+    WriteBehind(size_t threads, size_t most) : most_(std::max<size_t>(most, 1)) {
+        try {
+            for (size_t t = 0; t < std::max<size_t>(threads, 1); ++t) threads_.emplace_back([this] { Serve(); });
+        } catch (const std::system_error&) {
+            // No room for another thread: the ones made write every result.
+        }
+    }
+    ~WriteBehind() { Finish(); }
+
+    void Add(fs::path input, fs::path output, std::vector<uint8_t> bytes, Done done) {
+        if (threads_.empty()) {
+            done(WritePhoto(input, output, bytes));
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [&] { return queue_.size() < most_; });
+        queue_.push_back({std::move(input), std::move(output), std::move(bytes), std::move(done)});
+        work_.notify_one();
+    }
+    // Returns once every result is written.
+    void Finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            closing_ = true;
+        }
+        work_.notify_all();
+        for (auto& t : threads_) t.join();
+        threads_.clear();
+    }
+
+private:
+    struct Item {
+        fs::path input, output;
+        std::vector<uint8_t> bytes;
+        Done done;
+    };
+    void Serve() {
+        for (;;) {
+            Item item;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                work_.wait(lock, [&] { return closing_ || !queue_.empty(); });
+                if (queue_.empty()) return;
+                item = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            room_.notify_one();
+            item.done(WritePhoto(item.input, item.output, item.bytes));
+        }
+    }
+    const size_t most_;
+    std::mutex mutex_;
+    std::condition_variable work_, room_;
+    std::deque<Item> queue_;
+    bool closing_ = false;
+    std::vector<std::thread> threads_;
+};
 
 // What one photo of the folder form takes while it is edited and written.
 uint64_t PhotoMemoryNeed(const fs::path& photo) {
@@ -492,35 +589,57 @@ int ApplyFolder(const Options& o, const morvex::OperationList& records, std::ost
 
     std::mutex report;
     std::atomic<size_t> next{0}, done{0}, failed{0};
-    std::vector<uint64_t> needs;
-    for (const fs::path& p : photos) needs.push_back(PhotoMemoryNeed(p));
+    // The headers are read on the worker pool: a folder of many photos does
+    // not wait for them one after another.
+    std::vector<uint64_t> needs(photos.size());
+    morvex::ForEachPart(int64_t(photos.size()), 4, 0, [&](int64_t begin, int64_t end) {
+        for (int64_t i = begin; i < end; ++i) needs[size_t(i)] = PhotoMemoryNeed(photos[size_t(i)]);
+    });
     // Photos side by side times the parts each splits its rows into stays at
     // the core count.
     const Velmora_::FolderRunLimits limits = Velmora_::FolderRunLimitsFor(needs);
+    // Photo-sized blocks come from the workers' heaps and stay there for the
+    // next photo: mapping and unmapping each one takes the process's memory
+    // map lock, for which the workers would wait on one another.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     const unsigned limitBefore = morvex::WorkerThreadLimit().exchange(limits.parts);
     struct RestoreLimit {
         unsigned value;
         ~RestoreLimit() { morvex::WorkerThreadLimit() = value; }
     } restoreLimit{limitBefore};
     Velmora_::MemoryAdmission admission(limits.budget);
-    RunWithOwnRenderers(limits.atOnce, [&](const Velmora_::DispatcherPtr& renderer) {
-        const Job job{&records, renderer, o.quality, o.dpi};
-        for (size_t i = next++; i < photos.size(); i = next++) {
-            const uint64_t need = needs[i];
-            admission.Acquire(need);
-            const std::string error = ProcessPhoto(job, photos[i], targets[i], format);
-            admission.Release(need);
-            std::lock_guard<std::mutex> lock(report);
-            const size_t k = ++done;
-            if (error.empty()) {
-                err << "velmora: [" << k << "/" << photos.size() << "] " << photos[i].filename().string() << " -> "
-                    << targets[i].string() << "\n";
-            } else {
-                ++failed;
-                err << "velmora: [" << k << "/" << photos.size() << "] " << error << "\n";
-            }
+    const auto tell = [&](size_t i, const std::string& error) {
+        std::lock_guard<std::mutex> lock(report);
+        const size_t k = ++done;
+        if (error.empty()) {
+            err << "velmora: [" << k << "/" << photos.size() << "] " << photos[i].filename().string() << " -> "
+                << targets[i].string() << "\n";
+        } else {
+            ++failed;
+            err << "velmora: [" << k << "/" << photos.size() << "] " << error << "\n";
         }
-    });
+    };
+    {
+        WriteBehind writer(limits.atOnce, 2 * limits.atOnce);
+        RunWithOwnRenderers(limits.atOnce, [&](const Velmora_::DispatcherPtr& renderer) {
+            const Job job{&records, renderer, o.quality, o.dpi};
+            const morvex::ScopedPartLimit share(limits.parts);
+            for (size_t i = next++; i < photos.size(); i = next++) {
+                const uint64_t need = needs[i];
+                admission.Acquire(need);
+                std::vector<uint8_t> bytes;
+                const std::string error = EditPhoto(job, photos[i], targets[i], format, bytes);
+                admission.Release(need);
+                if (!error.empty()) {
+                    tell(i, error);
+                    continue;
+                }
+                writer.Add(photos[i], targets[i], std::move(bytes), [&tell, i](const std::string& e) { tell(i, e); });
+            }
+        });
+        writer.Finish();
+    }
     const int status = failed == 0 ? 0 : 1;
     out << outDir.string() << "\n";
     if (failed) err << "velmora: " << failed << " of " << photos.size() << " photos failed\n";

@@ -27,10 +27,31 @@ inline unsigned HostThreads() {
     return host;
 }
 
+// The calling thread's own cap on the parts of its splits, in place of
+// WorkerThreadLimit while it is set (0: not set). A batch job running beside
+// others sets it to its share of the cores; see ScopedPartLimit.
+inline unsigned& ThreadPartLimit() {
+    thread_local unsigned limit = 0;
+    return limit;
+}
+
 inline unsigned WorkerThreads() {
-    const unsigned limit = WorkerThreadLimit().load(std::memory_order_relaxed);
+    const unsigned own = ThreadPartLimit();
+    const unsigned limit = own != 0 ? own : WorkerThreadLimit().load(std::memory_order_relaxed);
     return limit == 0 ? HostThreads() : std::min(limit, HostThreads());
 }
+
+// Sets the calling thread's part cap for its lifetime and puts back the one before.
+class ScopedPartLimit {
+public:
+    explicit ScopedPartLimit(unsigned parts) : before_(ThreadPartLimit()) { ThreadPartLimit() = parts; }
+    ~ScopedPartLimit() { ThreadPartLimit() = before_; }
+    ScopedPartLimit(const ScopedPartLimit&) = delete;
+    ScopedPartLimit& operator=(const ScopedPartLimit&) = delete;
+
+private:
+    unsigned before_;
+};
 
 // How a batch of independent jobs (photos of a folder) shares the cores:
 // `atOnce` jobs run side by side, each splitting its rows into `parts`, so
@@ -48,6 +69,14 @@ inline CoreShare DivideCores(size_t jobs, size_t fitting = 0, unsigned cores = 0
     if (fitting > 0) atOnce = std::min(atOnce, fitting);
     atOnce = std::max<size_t>(atOnce, 1);
     return {atOnce, std::max(1u, unsigned(cores / atOnce))};
+}
+
+// Hears the part count of every split before it runs (null: nobody); for
+// diagnostics and tests of how work is divided.
+using SplitListener = void (*)(int64_t parts);
+inline std::atomic<SplitListener>& SplitListenerHook() {
+    static std::atomic<SplitListener> listener{nullptr};
+    return listener;
 }
 
 namespace detail {
@@ -166,6 +195,7 @@ void ForEachPart(int64_t n, int64_t minPerPart, unsigned threads, Fn&& fn) {
     if (n <= 0) return;
     const int64_t limit = threads == 0 ? WorkerThreads() : std::min(threads, WorkerThreads());
     const int64_t parts = std::max<int64_t>(1, std::min<int64_t>(limit, n / std::max<int64_t>(1, minPerPart)));
+    if (const SplitListener listener = SplitListenerHook().load(std::memory_order_relaxed)) listener(parts);
     if (parts == 1) {
         fn(int64_t(0), n);
         return;

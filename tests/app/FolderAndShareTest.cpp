@@ -4,6 +4,8 @@
 #include "app/MessageBoxes.h"
 #include "app/OutputFlyout.h"
 #include "app/ShareSupportPage.h"
+#include "bridge/PhotoMemory.h"
+#include "imagecore/Parallel.h"
 
 namespace {
 
@@ -131,6 +133,41 @@ TEST_F(FolderRunTest, TheContinuationRoadRunsAndCancelStopsBeforeTheNextPhoto) {
     ASSERT_TRUE(driver->RunUntilIdle());
     ExpectIdle();
     EXPECT_TRUE(Names(OutputDir() / "trip (2)").empty());
+}
+
+// The most parts any split of rows ran in while the listener was on.
+std::atomic<int64_t> gMostParts{0};
+void NoteParts(int64_t parts) {
+    int64_t seen = gMostParts.load();
+    while (parts > seen && !gMostParts.compare_exchange_weak(seen, parts)) {
+    }
+}
+
+TEST_F(FolderRunTest, EachPhotoSplitsItsRowsIntoItsShareOfTheCores) {
+    // A Gaussian splits its rows as far as it may.
+    morvex::OperationHistory blur;
+    blur.Add(morvex::CBlur::Create({400, 300, 8.0f, false, 0.0f}));
+    OpenWork(400, 300, blur, 100);
+    const fs::path folder = home.Root() / "three";
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        WritePhoto(folder / name, platform::BitmapEncoder::JpegEncoderId, 400, 300);
+    OpenSavePage();
+    std::vector<uint64_t> needs;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        needs.push_back(Velmora_::PhotoMemoryNeed(
+            std::make_shared<platform::StorageFile>(folder / name, folder, true)));
+    const Velmora_::FolderRunLimits limits = Velmora_::FolderRunLimitsFor(needs);
+    gMostParts = 0;
+    morvex::SplitListenerHook() = NoteParts;
+    struct Off {
+        ~Off() { morvex::SplitListenerHook() = nullptr; }
+    } off;
+    RunOn(folder);
+    ExpectIdle();
+    EXPECT_EQ(Names(OutputDir() / "three").size(), 3u);
+    // Each photo in its share; the share itself when the cores leave more than one part.
+    EXPECT_LE(gMostParts.load(), int64_t(limits.parts)) << limits.atOnce << " at once";
+    if (limits.parts > 1) EXPECT_EQ(gMostParts.load(), int64_t(limits.parts)) << limits.atOnce << " at once";
 }
 
 class FlyoutTest : public SaveFixture {};
