@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,8 @@ struct FrameInfo {
     int32_t height = 0;
     double dpiX = 96.0;
     double dpiY = 96.0;
-    bool placed = false;  // the decoder placed the rows itself
+    bool placed = false;    // the decoder placed the rows itself
+    bool streamed = false;  // ... and handed them on one by one, never holding the frame
 };
 
 // Given the frame size, sets the size to deliver (a side of 0: the frame's own).
@@ -79,12 +81,26 @@ using Placer = std::function<bool(int32_t w, int32_t h, Placement& placement)>;
 void PlaceRows(const uint32_t* rows, std::size_t stride, int32_t first, int32_t count, const Placement& placement,
                uint32_t* out);
 
+// Takes the rows of a decoded (and placed) frame, top to bottom.
+class RowConsumer {
+public:
+    virtual ~RowConsumer() = default;
+    // Once, before the first row; false fails the decoding.
+    virtual bool Begin(int32_t width, int32_t height, const FrameInfo& info) = 0;
+    // Each row of width words; false fails the decoding.
+    virtual bool Row(const uint32_t* row) = 0;
+};
+
 // Decodes frame 0 into out (BGRA words, straight alpha) at the chosen size;
 // shrinking averages. hresult receives the result code. False on any failure.
 // With a placer, out receives the placed rectangle of the delivered frame,
-// decoded straight into it where the decoder streams rows.
+// decoded straight into it where the decoder streams rows. With a consumer,
+// the rows go to it instead of out: as they are decoded where the decoder
+// streams rows and the placement keeps their order (no transposing, no
+// mirroring top to bottom), else from the whole frame once decoded.
 bool DecodeImage(const uint8_t* data, std::size_t size, const std::wstring& extension, const SizeChooser& choose,
-                 PixelBuffer& out, FrameInfo& info, int32_t& hresult, const Placer& place = nullptr);
+                 PixelBuffer& out, FrameInfo& info, int32_t& hresult, const Placer& place = nullptr,
+                 RowConsumer* consumer = nullptr);
 
 // The stored frame size from the header alone (JPEG, PNG and BMP from their
 // first bytes, TIFF from the whole file). False when it cannot be told.
@@ -102,6 +118,24 @@ struct EncodeOptions {
     double dpiX = 96.0;
     double dpiY = 96.0;
     const platform::BitmapPropertySet* properties = nullptr;  // JPEG and TIFF
+};
+
+// A JPEG written row by row into memory: Begin, every row, Finish.
+class JpegRowWriter {
+public:
+    JpegRowWriter();
+    ~JpegRowWriter();
+    JpegRowWriter(const JpegRowWriter&) = delete;
+    JpegRowWriter& operator=(const JpegRowWriter&) = delete;
+    // options.properties need only last for the call.
+    bool Begin(int32_t width, int32_t height, const EncodeOptions& options);
+    bool Row(const uint32_t* row);
+    // The whole file once every row is in; false on any failure before.
+    bool Finish(std::vector<uint8_t>& bytes);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 // Each returns false on failure; bytes then hold nothing useful.

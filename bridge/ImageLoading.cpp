@@ -86,6 +86,23 @@ void NoteOpenFailure(ImageOutcome& outcome) {
     }
 }
 
+// Fits a frame under bound (-1 or 0: no bound).
+codecs::SizeChooser BoundChooser(int32_t bound) {
+    return [bound](int32_t w, int32_t h, int32_t& tw, int32_t& th) {
+        tw = th = 0;
+        if (bound > 0 && (w > bound || h > bound)) FitSize(w, h, bound, bound, &tw, &th, true);
+    };
+}
+
+// The EXIF orientation of a JPEG or TIFF by its extension; 1 for the others.
+int32_t OrientationOf(const std::vector<uint8_t>& bytes, const std::wstring& ext) {
+    if (codecs::EqualsNoCase(ext, L"jpg") || codecs::EqualsNoCase(ext, L"jpeg"))
+        return codecs::ReadJpegOrientation(bytes.data(), bytes.size());
+    if (codecs::EqualsNoCase(ext, L"tif") || codecs::EqualsNoCase(ext, L"tiff"))
+        return codecs::ReadTiffOrientation(bytes.data(), bytes.size());
+    return 1;
+}
+
 // Decodes a photo bounded by bound (-1: no bound), turned upright and with
 // the leading records that only cut, turn or mirror it (*applied says how
 // many) placed while it is decoded.
@@ -94,15 +111,8 @@ bool DecodeOriented(const std::vector<uint8_t>& bytes, const std::wstring& ext, 
                     const morvex::OperationList* leading = nullptr, std::size_t* applied = nullptr) {
     if (applied) *applied = 0;
     codecs::FrameInfo info;
-    const auto choose = [bound](int32_t w, int32_t h, int32_t& tw, int32_t& th) {
-        tw = th = 0;
-        if (bound > 0 && (w > bound || h > bound)) FitSize(w, h, bound, bound, &tw, &th, true);
-    };
-    int32_t orientation = 1;
-    if (codecs::EqualsNoCase(ext, L"jpg") || codecs::EqualsNoCase(ext, L"jpeg"))
-        orientation = codecs::ReadJpegOrientation(bytes.data(), bytes.size());
-    else if (codecs::EqualsNoCase(ext, L"tif") || codecs::EqualsNoCase(ext, L"tiff"))
-        orientation = codecs::ReadTiffOrientation(bytes.data(), bytes.size());
+    const codecs::SizeChooser choose = BoundChooser(bound);
+    const int32_t orientation = OrientationOf(bytes, ext);
     const morvex::OperationList none;
     const morvex::OperationList& records = leading ? *leading : none;
     codecs::Placer place;
@@ -290,6 +300,83 @@ bool LoadImageFileApplying(const std::shared_ptr<platform::StorageFile>& file, c
     }
     return DecodeOrientedImageStream(stream, FileExtensionOf(file->Name()), out, resolution, hresult, outcome,
                                      &records, &applied);
+}
+
+bool StreamImageFileApplying(const std::shared_ptr<platform::StorageFile>& file, const morvex::OperationList& records,
+                             codecs::RowConsumer& consumer, bool& all, ImageResolution* resolution, int32_t* hresult,
+                             ImageOutcome* outcome) {
+    all = false;
+    ImageOutcome localOutcome;
+    ImageOutcome& why = outcome ? *outcome : localOutcome;
+    why = {};
+    int32_t localCode = 0;
+    int32_t& hr = hresult ? *hresult : localCode;
+    if (!file) {
+        why.failure = ImageFailure::NotFound;
+        return false;
+    }
+    std::shared_ptr<platform::RandomAccessStream> stream;
+    try {
+        stream = file->OpenRead();
+    } catch (...) {
+        NoteOpenFailure(why);
+        return false;
+    }
+    try {
+        std::vector<uint8_t> bytes;
+        if (!ReadWhole(stream, bytes, why)) return false;
+        const std::wstring ext = FileExtensionOf(file->Name());
+        const int32_t orientation = OrientationOf(bytes, ext);
+        const int32_t bound = GetMaxBitmapSize();
+        const codecs::SizeChooser choose = BoundChooser(bound);
+        // Whether every record applies while decoding, from the header.
+        int32_t w = 0, h = 0;
+        if (!codecs::PeekFrameSize(bytes.data(), bytes.size(), ext, w, h)) return false;
+        int32_t tw = 0, th = 0;
+        choose(w, h, tw, th);
+        if (tw > 0 && th > 0) w = tw, h = th;
+        if (FoldLeadingGeometry(records, orientation, w, h).records != records.size()) return false;
+        all = true;
+        // The frame as decoded decides; one that leaves records over is not consumed.
+        bool remains = false;
+        const codecs::Placer place = [&](int32_t fw, int32_t fh, codecs::Placement& p) {
+            const LeadingGeometry g = FoldLeadingGeometry(records, orientation, fw, fh);
+            p = g.placement;
+            remains = g.records != records.size();
+            return true;
+        };
+        struct Unless final : codecs::RowConsumer {
+            codecs::RowConsumer& inner;
+            const bool& remains;
+            Unless(codecs::RowConsumer& inner, const bool& remains) : inner(inner), remains(remains) {}
+            bool Begin(int32_t bw, int32_t bh, const codecs::FrameInfo& info) override {
+                return !remains && inner.Begin(bw, bh, info);
+            }
+            bool Row(const uint32_t* row) override { return inner.Row(row); }
+        } unless(consumer, remains);
+        codecs::FrameInfo info;
+        PixelBuffer unused;
+        if (!codecs::DecodeImage(bytes.data(), bytes.size(), ext, choose, unused, info, hr, place, &unless)) {
+            if (remains) {
+                all = false;
+                return false;
+            }
+            NoteDecodeFailure(hr, info, why);
+            return false;
+        }
+        why.format = FormatName(info.format);
+        if (resolution) {
+            resolution->dpiX = static_cast<int32_t>(info.dpiX);
+            resolution->dpiY = static_cast<int32_t>(info.dpiY);
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        why.failure = ImageFailure::OutOfMemory;
+        return false;
+    } catch (...) {
+        why.failure = ImageFailure::Corrupt;
+        return false;
+    }
 }
 
 bool LoadOrientedImage(const std::shared_ptr<platform::StorageFile>& file, PixelBuffer& out, int32_t maxSide) {

@@ -11,6 +11,10 @@
 
 namespace Velmora_ {
 
+namespace codecs {
+class RowConsumer;
+}
+
 // Largest bitmap side of the renderer, unless $VELMORA_MAX_BITMAP_SIZE says
 // otherwise (a positive number; anything else counts as a failed probe: -1).
 constexpr int32_t kRendererMaxBitmapSize = 16384;
@@ -61,6 +65,14 @@ bool LoadImageFile(const std::shared_ptr<platform::StorageFile>& file, PixelBuff
 bool LoadImageFileApplying(const std::shared_ptr<platform::StorageFile>& file, const morvex::OperationList& records,
                            std::size_t& applied, PixelBuffer& out, ImageResolution* resolution, int32_t* hresult,
                            ImageOutcome* outcome = nullptr);
+// As LoadImageFileApplying for an edit list whose records all apply while
+// decoding: the rows go to consumer (see codecs::DecodeImage), as they are
+// decoded where the decoder and the placement allow, so the photo is never
+// held whole. When some record would remain, false with `all` false and
+// nothing consumed: the caller loads, edits and saves as usual.
+bool StreamImageFileApplying(const std::shared_ptr<platform::StorageFile>& file, const morvex::OperationList& records,
+                             codecs::RowConsumer& consumer, bool& all, ImageResolution* resolution, int32_t* hresult,
+                             ImageOutcome* outcome = nullptr);
 // The same over an open stream; extension decides the EXIF lookup.
 bool DecodeOrientedImageStream(const std::shared_ptr<platform::RandomAccessStream>& stream,
                                const std::wstring& extension, PixelBuffer& out, ImageResolution* resolution,

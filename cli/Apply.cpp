@@ -27,6 +27,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bridge/Codecs.h"
 #include "bridge/ImageLoading.h"
 #include "content/EffectsListing.h"
 #include "content/PipTemplates.h"
@@ -284,18 +285,24 @@ const fs::path kUserRoot = "/";
 
 fs::path UserPath(const fs::path& p) { return fs::absolute(p); }
 
+// Why a path the user named is no photo file, or empty.
+std::string CheckUserPhoto(const fs::path& input) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(UserPath(input), ec);
+    if (!fs::exists(st)) return ec && ec != std::errc::no_such_file_or_directory ? ec.message() : "no such file";
+    if (!fs::is_regular_file(st)) return fs::is_directory(st) ? "a folder" : "not a regular file";
+    return {};
+}
+
 // Opens a photo the user named, with the leading records of `records` that
 // only cut, turn or mirror it applied while decoding (`applied` of them);
 // the reason it cannot be read, or empty.
 std::string OpenUserPhoto(const fs::path& input, const morvex::OperationList& records, size_t& applied,
                           PixelBuffer& image, Velmora_::ImageResolution& resolution) {
     applied = 0;
-    const fs::path in = UserPath(input);
-    std::error_code ec;
-    const fs::file_status st = fs::status(in, ec);
-    if (!fs::exists(st)) return ec && ec != std::errc::no_such_file_or_directory ? ec.message() : "no such file";
-    if (!fs::is_regular_file(st)) return fs::is_directory(st) ? "a folder" : "not a regular file";
-    auto file = std::make_shared<platform::StorageFile>(in, kUserRoot, true);
+    const std::string unfit = CheckUserPhoto(input);
+    if (!unfit.empty()) return unfit;
+    auto file = std::make_shared<platform::StorageFile>(UserPath(input), kUserRoot, true);
     Velmora_::ImageOutcome outcome;
     int32_t hr = 0;
     if (Velmora_::LoadImageFileApplying(file, records, applied, image, &resolution, &hr, &outcome) && image.pixels)
@@ -318,8 +325,74 @@ std::string CannotWrite(const fs::path& output, const Velmora_::ImageOutcome& ou
 }
 
 // Opens, edits and encodes one photo into bytes; the error text, empty on success.
+Velmora_::SaveFormat SaveFormatFor(const Job& job, const Format& format, const Velmora_::ImageResolution& resolution) {
+    Velmora_::SaveFormat save;
+    save.encoder = format.encoder;
+    save.quality = job.quality;
+    save.dpi = job.dpi < 0 ? -1 : job.dpi;
+    save.photoDpiX = resolution.dpiX;
+    save.photoDpiY = resolution.dpiY;
+    return save;
+}
+
+// Encodes the rows of the photo into a JPEG as they are decoded.
+class EncodeWhileDecoding final : public Velmora_::codecs::RowConsumer {
+public:
+    EncodeWhileDecoding(const Job& job, const Format& format) : job_(job), format_(format) {}
+    bool Begin(int32_t width, int32_t height, const Velmora_::codecs::FrameInfo& info) override {
+        Velmora_::ImageResolution resolution;
+        resolution.dpiX = static_cast<int32_t>(info.dpiX);
+        resolution.dpiY = static_cast<int32_t>(info.dpiY);
+        const Velmora_::SaveFormat save = SaveFormatFor(job_, format_, resolution);
+        Velmora_::codecs::EncodeOptions options;
+        options.quality = save.quality;
+        options.dpiX = save.DpiX();
+        options.dpiY = save.DpiY();
+        failed_ = !writer_.Begin(width, height, options);
+        return !failed_;
+    }
+    bool Row(const uint32_t* row) override {
+        failed_ = failed_ || !writer_.Row(row);
+        return !failed_;
+    }
+    bool Failed() const { return failed_; }
+    bool Finish(std::vector<uint8_t>& bytes) { return !failed_ && writer_.Finish(bytes); }
+
+private:
+    const Job& job_;
+    const Format& format_;
+    Velmora_::codecs::JpegRowWriter writer_;
+    bool failed_ = false;
+};
+
+// A JPEG result of an edit list that only cuts, turns or mirrors the photo,
+// encoded while the photo is decoded (never held whole where the rows keep
+// their order). False, with nothing done, for any other edit list or format.
+bool EditWhileDecoding(const Job& job, const fs::path& input, const fs::path& output, const Format& format,
+                       std::vector<uint8_t>& bytes, std::string& error) {
+    if (format.encoder != platform::BitmapEncoder::JpegEncoderId || !CheckUserPhoto(input).empty()) return false;
+    auto file = std::make_shared<platform::StorageFile>(UserPath(input), kUserRoot, true);
+    EncodeWhileDecoding encoder(job, format);
+    bool all = false;
+    Velmora_::ImageOutcome outcome;
+    int32_t hr = 0;
+    const bool decoded = Velmora_::StreamImageFileApplying(file, *job.records, encoder, all, nullptr, &hr, &outcome);
+    if (!all) return false;
+    if (encoder.Failed() || (decoded && !encoder.Finish(bytes))) {
+        Velmora_::ImageOutcome failure;
+        failure.failure = Velmora_::ImageFailure::WriteFailed;
+        error = CannotWrite(output, failure);
+    } else if (!decoded) {
+        const std::string why = outcome.Describe();
+        error = "cannot read the photo " + input.string() + ": " + (why.empty() ? "not a photo" : why);
+    }
+    return true;
+}
+
 std::string EditPhotoUnguarded(const Job& job, const fs::path& input, const fs::path& output, const Format& format,
                                std::vector<uint8_t>& bytes) {
+    std::string streamed;
+    if (EditWhileDecoding(job, input, output, format, bytes, streamed)) return streamed;
     PixelBuffer image;
     Velmora_::ImageResolution resolution;
     size_t applied = 0;
@@ -334,12 +407,7 @@ std::string EditPhotoUnguarded(const Job& job, const fs::path& input, const fs::
         return "applying the edits to " + input.string() + " failed";
     }
     if (!image.pixels || image.width < 1 || image.height < 1) return "the edits left no image of " + input.string();
-    Velmora_::SaveFormat save;
-    save.encoder = format.encoder;
-    save.quality = job.quality;
-    save.dpi = job.dpi < 0 ? -1 : job.dpi;
-    save.photoDpiX = resolution.dpiX;
-    save.photoDpiY = resolution.dpiY;
+    const Velmora_::SaveFormat save = SaveFormatFor(job, format, resolution);
     Velmora_::ImageOutcome outcome;
     try {
         if (Velmora_::EncodePicture(image, save, nullptr, bytes, &outcome)) return {};

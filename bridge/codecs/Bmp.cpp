@@ -44,7 +44,7 @@ constexpr uint32_t kBiRgb = 0, kBiBitfields = 3, kBiAlphaBitfields = 6;
 }  // namespace
 
 bool DecodeBmp(const uint8_t* d, std::size_t n, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
-               int32_t& hr, const Placer& place) {
+               int32_t& hr, const RowTarget& target) {
     hr = kCodecBadImage;
     if (n < 14 + 12) return false;
     const uint32_t dataOffset = Le32(d + 10);
@@ -128,8 +128,9 @@ bool DecodeBmp(const uint8_t* d, std::size_t n, const SizeChooser& choose, Pixel
     int32_t tw, th;
     ChooseSize(choose, info.width, info.height, tw, th);
     RowSink sink;
-    if (!sink.Begin(info.width, info.height, tw, th, out, hr, place)) return false;
+    if (!sink.Begin(info.width, info.height, tw, th, out, hr, target)) return false;
     info.placed = sink.Placed();
+    info.streamed = sink.Streamed();
     const Channel cr(rMask), cg(gMask), cb(bMask), ca(aMask);
     for (int64_t y = 0; y < h; ++y) {
         const uint8_t* row = d + dataOffset + stride * std::size_t(topDown ? y : h - 1 - y);

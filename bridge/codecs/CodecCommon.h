@@ -23,6 +23,13 @@ void ChooseSize(const SizeChooser& choose, int32_t w, int32_t h, int32_t& tw, in
 // Moves or scales a decoded full frame into out at tw x th.
 bool DeliverScaled(PixelBuffer& full, int32_t tw, int32_t th, PixelBuffer& out);
 
+// Where a decoder's rows go besides out (see DecodeImage).
+struct RowTarget {
+    Placer place;
+    RowConsumer* consumer = nullptr;
+    const FrameInfo* info = nullptr;
+};
+
 // Rows of a sw x sh frame, top to bottom, into out at tw x th: directly when
 // the sizes match, else through a row scaler holding only a few rows (or, for
 // a frame far smaller than the target, the whole frame).
@@ -32,13 +39,16 @@ public:
     // the frame delivered at its own size, out receives the placed rectangle:
     // rows gather in a band of a few and go out from there.
     bool Begin(int32_t sw, int32_t sh, int32_t tw, int32_t th, PixelBuffer& out, int32_t& hr,
-               const Placer& place = nullptr);
+               const RowTarget& target = {});
     // Where source row y goes; Commit once it is filled.
     uint32_t* Row(int32_t y);
     void Commit();
     bool Done() const { return committed_ >= sh_; }
     bool Scaling() const { return scaling_; }
     bool Placed() const { return placed_; }
+    bool Streamed() const { return streamed_; }
+    // A consumer that refused a row.
+    bool ConsumerFailed() const { return consumerFailed_; }
 
 private:
     PixelBuffer* out_ = nullptr;
@@ -52,6 +62,10 @@ private:
     std::vector<uint32_t> row_;
     platform::BgraRowScaler scaler_;
     bool placed_ = false;
+    bool streamed_ = false;
+    bool consumerFailed_ = false;
+    RowConsumer* consumer_ = nullptr;
+    std::vector<uint32_t> mirrored_;
     Placement placement_;
     int32_t bandFirst_ = 0, bandRows_ = 0;
 };
@@ -60,13 +74,13 @@ private:
 bool PlacementFits(const Placement& p, int32_t w, int32_t h);
 
 bool DecodeJpeg(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
-                int32_t& hr, const Placer& place = nullptr);
+                int32_t& hr, const RowTarget& target = {});
 bool DecodePng(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
-               int32_t& hr, const Placer& place = nullptr);
+               int32_t& hr, const RowTarget& target = {});
 bool DecodeTiff(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
-                int32_t& hr, const Placer& place = nullptr);
+                int32_t& hr, const RowTarget& target = {});
 bool DecodeBmp(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
-               int32_t& hr, const Placer& place = nullptr);
+               int32_t& hr, const RowTarget& target = {});
 bool DecodeRaw(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
                int32_t& hr);
 

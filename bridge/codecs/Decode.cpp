@@ -98,16 +98,41 @@ void PlaceRows(const uint32_t* rows, std::size_t stride, int32_t first, int32_t 
 }
 
 bool RowSink::Begin(int32_t sw, int32_t sh, int32_t tw, int32_t th, PixelBuffer& out, int32_t& hr,
-                    const Placer& place) {
+                    const RowTarget& target) {
     out_ = &out;
     sw_ = sw;
     sh_ = sh;
     committed_ = 0;
     scaling_ = tw != sw || th != sh;
-    placed_ = false;
+    placed_ = streamed_ = consumerFailed_ = false;
+    consumer_ = nullptr;
     if (!FrameSizeAllowed(tw, th)) {
         hr = kCodecTooLarge;
         return false;
+    }
+    const Placer& place = target.place;
+    if (!scaling_ && target.consumer && target.info) {
+        // Rows in their own order go on as they come.
+        Placement p;
+        p.width = sw;
+        p.height = sh;
+        if (place && !place(sw, sh, p)) p = Placement{0, 0, sw, sh};
+        if (!p.transpose && !p.mirrorY) {
+            if (!PlacementFits(p, sw, sh)) {
+                hr = platform::E_FAIL_CODE;
+                return false;
+            }
+            if (!target.consumer->Begin(p.OutWidth(), p.OutHeight(), *target.info)) {
+                hr = platform::E_FAIL_CODE;
+                return false;
+            }
+            placed_ = streamed_ = true;
+            placement_ = p;
+            consumer_ = target.consumer;
+            row_.assign(std::size_t(sw), 0);
+            if (p.mirrorX) mirrored_.assign(std::size_t(p.width), 0);
+            return true;
+        }
     }
     if (!scaling_ && place) {
         Placement p;
@@ -153,6 +178,7 @@ bool RowSink::Begin(int32_t sw, int32_t sh, int32_t tw, int32_t th, PixelBuffer&
 }
 
 uint32_t* RowSink::Row(int32_t y) {
+    if (streamed_) return row_.data();
     if (placed_) return row_.data() + std::size_t(committed_ - bandFirst_) * sw_;
     if (whole_) return row_.data() + size_t(std::min(committed_, sh_ - 1)) * sw_;
     if (scaling_) return row_.data();
@@ -160,6 +186,19 @@ uint32_t* RowSink::Row(int32_t y) {
 }
 
 void RowSink::Commit() {
+    if (streamed_) {
+        const Placement& p = placement_;
+        if (committed_ >= p.top && committed_ < p.top + p.height && !consumerFailed_) {
+            const uint32_t* row = row_.data() + p.left;
+            if (p.mirrorX) {
+                std::reverse_copy(row, row + p.width, mirrored_.data());
+                row = mirrored_.data();
+            }
+            if (!consumer_->Row(row)) consumerFailed_ = true;
+        }
+        ++committed_;
+        return;
+    }
     if (placed_) {
         ++committed_;
         if (committed_ - bandFirst_ == bandRows_ || committed_ >= sh_) {
@@ -255,25 +294,55 @@ bool PlaceWhole(const Placer& place, PixelBuffer& out, int32_t& hr) {
     return true;
 }
 
+// A frame decoded whole handed to the consumer row by row.
+bool ConsumeWhole(const PixelBuffer& frame, const FrameInfo& info, RowConsumer& consumer, int32_t& hr) {
+    bool ok = consumer.Begin(frame.width, frame.height, info);
+    for (int32_t y = 0; ok && y < frame.height; ++y)
+        ok = consumer.Row(reinterpret_cast<const uint32_t*>(frame.pixels) + std::size_t(y) * frame.width);
+    if (!ok) hr = platform::E_FAIL_CODE;
+    return ok;
+}
+
 }  // namespace
 
 bool DecodeImage(const uint8_t* data, std::size_t size, const std::wstring& ext, const SizeChooser& choose,
-                 PixelBuffer& out, FrameInfo& info, int32_t& hr, const Placer& place) {
+                 PixelBuffer& out, FrameInfo& info, int32_t& hr, const Placer& place, RowConsumer* consumer) {
     info = FrameInfo{};
     info.format = DetectFormat(data, size, ext);
+    // Remembers a consumer's refusal, which fails the decoding.
+    struct Watch final : RowConsumer {
+        RowConsumer* inner = nullptr;
+        bool failed = false;
+        bool Begin(int32_t w, int32_t h, const FrameInfo& i) override { return Note(inner->Begin(w, h, i)); }
+        bool Row(const uint32_t* row) override { return Note(inner->Row(row)); }
+        bool Note(bool ok) {
+            failed = failed || !ok;
+            return ok;
+        }
+    } watch;
+    watch.inner = consumer;
+    const RowTarget target{place, consumer ? &watch : nullptr, &info};
     try {
         bool ok = false;
         switch (info.format) {
-        case ImageFormat::Jpeg: ok = DecodeJpeg(data, size, choose, out, info, hr, place); break;
-        case ImageFormat::Png: ok = DecodePng(data, size, choose, out, info, hr, place); break;
-        case ImageFormat::Tiff: ok = DecodeTiff(data, size, choose, out, info, hr, place); break;
-        case ImageFormat::Bmp: ok = DecodeBmp(data, size, choose, out, info, hr, place); break;
+        case ImageFormat::Jpeg: ok = DecodeJpeg(data, size, choose, out, info, hr, target); break;
+        case ImageFormat::Png: ok = DecodePng(data, size, choose, out, info, hr, target); break;
+        case ImageFormat::Tiff: ok = DecodeTiff(data, size, choose, out, info, hr, target); break;
+        case ImageFormat::Bmp: ok = DecodeBmp(data, size, choose, out, info, hr, target); break;
         case ImageFormat::Raw: ok = DecodeRaw(data, size, choose, out, info, hr); break;
         case ImageFormat::Unknown:
             hr = size == 0 ? kCodecTruncated : kCodecUnknownFormat;
             return false;
         }
         if (ok && place && !info.placed) ok = PlaceWhole(place, out, hr);
+        if (ok && consumer && !info.streamed) {
+            ok = ConsumeWhole(out, info, watch, hr);
+            out.Free();
+        }
+        if (ok && watch.failed) {
+            hr = platform::E_FAIL_CODE;
+            ok = false;
+        }
         return ok;
     } catch (const std::bad_alloc&) {
         hr = platform::E_OUTOFMEMORY_CODE;

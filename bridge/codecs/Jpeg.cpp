@@ -4,6 +4,8 @@
 #include <cstring>
 #include <cmath>
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -42,7 +44,7 @@ uint16_t Density(double dpi) {
 }  // namespace
 
 bool DecodeJpeg(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
-                int32_t& hr, const Placer& place) {
+                int32_t& hr, const RowTarget& target) {
     jpeg_decompress_struct cinfo;
     JpegError err;
     cinfo.err = jpeg_std_error(&err.pub);
@@ -98,11 +100,12 @@ bool DecodeJpeg(const uint8_t* data, std::size_t size, const SizeChooser& choose
     }
     const int32_t ow = static_cast<int32_t>(cinfo.output_width);
     const int32_t oh = static_cast<int32_t>(cinfo.output_height);
-    if (!sink.Begin(ow, oh, tw, th, out, hr, place)) {
+    if (!sink.Begin(ow, oh, tw, th, out, hr, target)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     info.placed = sink.Placed();
+    info.streamed = sink.Streamed();
     jpeg_start_decompress(&cinfo);
     if (cmyk) cmykRow.resize(size_t(ow) * 4);
     const bool inverted = cinfo.saw_Adobe_marker;
@@ -142,54 +145,104 @@ bool DecodeJpeg(const uint8_t* data, std::size_t size, const SizeChooser& choose
     return true;
 }
 
-bool EncodeJpeg(const int32_t* pixels, int32_t width, int32_t height, const EncodeOptions& options,
-                std::vector<uint8_t>& bytes) {
-    bytes.clear();
-    if (!pixels || width < 1 || height < 1 || width > 65500 || height > 65500) return false;
-    std::vector<uint8_t> exif;
-    if (!BuildExifBlock(options, exif)) exif.clear();
+struct JpegRowWriter::State {
     jpeg_compress_struct cinfo;
     JpegError err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = OnError;
-    err.pub.emit_message = OnMessage;
-    err.truncated = false;
     unsigned char* buffer = nullptr;
     unsigned long length = 0;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_compress(&cinfo);
+    bool started = false;  // cinfo made
+    bool failed = false;
+    int32_t rowsLeft = 0;
+    ~State() {
+        if (started) jpeg_destroy_compress(&cinfo);
         std::free(buffer);
+    }
+};
+
+JpegRowWriter::JpegRowWriter() : state_(std::make_unique<State>()) {}
+JpegRowWriter::~JpegRowWriter() = default;
+
+bool JpegRowWriter::Begin(int32_t width, int32_t height, const EncodeOptions& options) {
+    State& s = *state_;
+    if (s.started || s.failed) return false;
+    if (width < 1 || height < 1 || width > 65500 || height > 65500) {
+        s.failed = true;
         return false;
     }
-    jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &buffer, &length);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_BGRA;
-    jpeg_set_defaults(&cinfo);
+    std::vector<uint8_t> exif;
+    if (!BuildExifBlock(options, exif)) exif.clear();
+    s.cinfo.err = jpeg_std_error(&s.err.pub);
+    s.err.pub.error_exit = OnError;
+    s.err.pub.emit_message = OnMessage;
+    s.err.truncated = false;
+    if (setjmp(s.err.jump)) {
+        s.failed = true;
+        return false;
+    }
+    jpeg_create_compress(&s.cinfo);
+    s.started = true;
+    jpeg_mem_dest(&s.cinfo, &s.buffer, &s.length);
+    s.cinfo.image_width = static_cast<JDIMENSION>(width);
+    s.cinfo.image_height = static_cast<JDIMENSION>(height);
+    s.cinfo.input_components = 4;
+    s.cinfo.in_color_space = JCS_EXT_BGRA;
+    jpeg_set_defaults(&s.cinfo);
     float q = options.quality;
     if (!(q >= 0.0f)) q = 0.0f;
     if (q > 1.0f) q = 1.0f;
     int quality = static_cast<int>(std::lround(q * 100.0f));
     if (quality < 1) quality = 1;
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    cinfo.write_JFIF_header = TRUE;
-    cinfo.density_unit = 1;
-    cinfo.X_density = Density(options.dpiX);
-    cinfo.Y_density = Density(options.dpiY);
-    jpeg_start_compress(&cinfo, TRUE);
+    jpeg_set_quality(&s.cinfo, quality, TRUE);
+    s.cinfo.write_JFIF_header = TRUE;
+    s.cinfo.density_unit = 1;
+    s.cinfo.X_density = Density(options.dpiX);
+    s.cinfo.Y_density = Density(options.dpiY);
+    jpeg_start_compress(&s.cinfo, TRUE);
     if (!exif.empty() && exif.size() <= 65533)
-        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<int32_t*>(pixels) + size_t(cinfo.next_scanline) * width);
-        jpeg_write_scanlines(&cinfo, &row, 1);
+        jpeg_write_marker(&s.cinfo, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
+    s.rowsLeft = height;
+    return true;
+}
+
+bool JpegRowWriter::Row(const uint32_t* row) {
+    State& s = *state_;
+    if (!s.started || s.failed || s.rowsLeft <= 0) {
+        s.failed = true;
+        return false;
     }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    bytes.assign(buffer, buffer + length);
-    std::free(buffer);
+    if (setjmp(s.err.jump)) {
+        s.failed = true;
+        return false;
+    }
+    JSAMPROW line = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(row));
+    jpeg_write_scanlines(&s.cinfo, &line, 1);
+    --s.rowsLeft;
+    return true;
+}
+
+bool JpegRowWriter::Finish(std::vector<uint8_t>& bytes) {
+    State& s = *state_;
+    bytes.clear();
+    if (!s.started || s.failed || s.rowsLeft != 0) return false;
+    if (setjmp(s.err.jump)) {
+        s.failed = true;
+        return false;
+    }
+    jpeg_finish_compress(&s.cinfo);
+    bytes.assign(s.buffer, s.buffer + s.length);
     return !bytes.empty();
+}
+
+bool EncodeJpeg(const int32_t* pixels, int32_t width, int32_t height, const EncodeOptions& options,
+                std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    if (!pixels || width < 1 || height < 1 || width > 65500 || height > 65500) return false;
+    JpegRowWriter writer;
+    if (!writer.Begin(width, height, options)) return false;
+    const auto* words = reinterpret_cast<const uint32_t*>(pixels);
+    for (int32_t y = 0; y < height; ++y)
+        if (!writer.Row(words + size_t(y) * width)) return false;
+    return writer.Finish(bytes);
 }
 
 }  // namespace Velmora_::codecs

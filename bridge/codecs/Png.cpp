@@ -68,7 +68,7 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
 // chunk other than sRGB's brought to sRGB; interlaced files through libpng's
 // pass handling. Non-interlaced frames stream row by row into the target.
 bool ReadPng(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
-             int32_t& hr, const Placer& place) {
+             int32_t& hr, const RowTarget& target) {
     PngSource src{data, size, 0, false};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorExit, PngWarning);
     if (!png) {
@@ -195,11 +195,13 @@ bool ReadPng(const uint8_t* data, std::size_t size, const SizeChooser& choose, P
         rowsDone = true;
     } else {
         int32_t code = 0;
-        if (!sink->Begin(info.width, info.height, tw, th, out, code, place)) {
+        if (!sink->Begin(info.width, info.height, tw, th, out, code, target)) {
             failure = code;
             png_error(png, "no target");
         }
         info.placed = sink->Placed();
+        info.streamed = sink->Streamed();
+        info.streamed = sink->Streamed();
         for (png_uint_32 y = 0; y < h; ++y) {
             uint32_t* row = sink->Row(static_cast<int32_t>(y));
             if (wide) {
@@ -219,8 +221,8 @@ bool ReadPng(const uint8_t* data, std::size_t size, const SizeChooser& choose, P
 }  // namespace
 
 bool DecodePng(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
-               int32_t& hr, const Placer& place) {
-    return ReadPng(data, size, choose, out, info, hr, place);
+               int32_t& hr, const RowTarget& target) {
+    return ReadPng(data, size, choose, out, info, hr, target);
 }
 
 bool EncodePng(const int32_t* pixels, int32_t width, int32_t height, const EncodeOptions& options,

@@ -171,7 +171,7 @@ bool PeekTiffSize(const uint8_t* data, std::size_t size, int32_t& width, int32_t
 }
 
 bool DecodeTiff(const uint8_t* data, std::size_t size, const SizeChooser& choose, PixelBuffer& out, FrameInfo& info,
-                int32_t& hr, const Placer& place) {
+                int32_t& hr, const RowTarget& target) {
     MemoryFile f;
     f.data = data;
     f.size = size;
@@ -201,11 +201,12 @@ bool DecodeTiff(const uint8_t* data, std::size_t size, const SizeChooser& choose
     int32_t tw, th;
     ChooseSize(choose, info.width, info.height, tw, th);
     RowSink sink;
-    if (!sink.Begin(info.width, info.height, tw, th, out, hr, place)) {
+    if (!sink.Begin(info.width, info.height, tw, th, out, hr, target)) {
         TIFFClose(tif);
         return false;
     }
     info.placed = sink.Placed();
+    info.streamed = sink.Streamed();
     const bool simple = bps == 8 && planar == PLANARCONFIG_CONTIG && photometric == PHOTOMETRIC_RGB &&
                         (spp == 3 || (spp == 4 && extraCount == 1 && extra && extra[0] == EXTRASAMPLE_UNASSALPHA)) &&
                         !TIFFIsTiled(tif);

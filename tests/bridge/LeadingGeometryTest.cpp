@@ -220,3 +220,80 @@ TEST_F(LeadingGeometryTest, AFrameScaledUnderTheCapIsPlacedAfterScaling) {
         }
     }
 }
+
+namespace {
+
+// Rows as a consumer receives them, gathered into a picture.
+struct Gather final : codecs::RowConsumer {
+    PixelBuffer image;
+    int32_t rows = 0;
+    bool Begin(int32_t w, int32_t h, const codecs::FrameInfo&) override {
+        image.Allocate(w, h);
+        return image.pixels != nullptr;
+    }
+    bool Row(const uint32_t* row) override {
+        if (rows >= image.height) return false;
+        std::copy(row, row + image.width, reinterpret_cast<uint32_t*>(image.pixels) + size_t(rows++) * image.width);
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(LeadingGeometryTest, RowsHandedOnWhileDecodingEqualTheReplayedPhoto) {
+    const auto photos = WritePhotos();
+    for (const Photo& photo : photos) {
+        for (const Edits& edits : EditLists()) {
+            SCOPED_TRACE(testing::Message() << photo.label << " orientation " << photo.orientation << ", "
+                                            << edits.label);
+            Gather rows;
+            bool all = false;
+            const bool ok = StreamImageFileApplying(File(photo.name), edits.records, rows, all, nullptr, nullptr);
+            // Only an edit list that decoding takes whole is streamed; the others are left untouched.
+            EXPECT_EQ(all, edits.folded == edits.records.size());
+            if (!all) {
+                EXPECT_FALSE(ok);
+                EXPECT_EQ(rows.image.pixels, nullptr);
+                continue;
+            }
+            ASSERT_TRUE(ok);
+            EXPECT_EQ(rows.rows, rows.image.height);
+            EXPECT_TRUE(bridgetest::SamePixels(rows.image, Replayed(File(photo.name), edits)));
+        }
+    }
+}
+
+TEST_F(LeadingGeometryTest, RowsInTheirOwnOrderAreNeverHeldWhole) {
+    const auto photos = WritePhotos();
+    struct Case {
+        const char* label;
+        codecs::Placement placement;
+        bool streams;  // from a decoder that streams rows
+    };
+    const Case cases[] = {
+        {"whole", {0, 0, kW, kH}, true},
+        {"cut and mirrored across", {3, 4, 50, 40, false, true, false}, true},
+        {"mirrored down", {0, 0, kW, kH, false, false, true}, false},
+        {"turned", {0, 0, kW, kH, true, true, false}, false},
+    };
+    for (const Photo& photo : photos) {
+        const std::vector<uint8_t> bytes = ReadBytes(Local() / photo.name);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << photo.label << ", " << c.label);
+            const codecs::Placer place = [&](int32_t, int32_t, codecs::Placement& p) {
+                p = c.placement;
+                return true;
+            };
+            Gather rows;
+            PixelBuffer out;
+            codecs::FrameInfo info;
+            int32_t hr = 0;
+            ASSERT_TRUE(codecs::DecodeImage(bytes.data(), bytes.size(), FileExtensionOf(photo.name), nullptr, out,
+                                            info, hr, place, &rows));
+            EXPECT_EQ(info.streamed, c.streams && photo.streams);
+            EXPECT_EQ(out.pixels, nullptr);
+            EXPECT_EQ(rows.image.width, c.placement.OutWidth());
+            EXPECT_EQ(rows.rows, c.placement.OutHeight());
+        }
+    }
+}

@@ -505,3 +505,39 @@ TEST_F(CommandLine, FolderFormAdmitsPhotosByTheirSizeUnderAMemoryLimit) {
     EXPECT_EQ(Entries(out).size(), 8u);
 }
 #endif
+
+TEST_F(CommandLine, AJpegOfAPhotoOnlyCutAndTurnedEqualsTheEditedPictureEncoded) {
+    // Written while the photo decodes; the PNG form goes through the edited picture.
+    testsupport::WriteBytes(dir / "turned.jpg",
+                            testsupport::JpegWithOrientation(testsupport::BlockPattern(80, 48), 80, 48, 6));
+    const char* kCropTurn =
+        "<operation><type>crop</type><imageWidth>0</imageWidth><imageHeight>0</imageHeight><left>7</left><top>5</top>"
+        "<width>33</width><height>27</height></operation><operation><type>rotation</type>"
+        "<isOrientationChanged>1</isOrientationChanged><_11>0</_11><_12>1</_12><_21>-1</_21><_22>0</_22><_31>0</_31>"
+        "<_32>0</_32></operation>";
+    const char* kMirror =
+        "<operation><type>rotation</type><isOrientationChanged>0</isOrientationChanged><_11>-1</_11><_12>0</_12>"
+        "<_21>0</_21><_22>1</_22><_31>0</_31><_32>0</_32></operation>";
+    const std::pair<const char*, std::string> lists[] = {
+        {"nothing", ""}, {"crop and turn", kCropTurn}, {"mirror", kMirror}, {"crop, turn and mirror",
+                                                                            std::string(kCropTurn) + kMirror}};
+    for (const char* photo : {"photo.jpg", "turned.jpg"}) {
+        for (const auto& [label, records] : lists) {
+            SCOPED_TRACE(testing::Message() << photo << ", " << label);
+            WriteFile(dir / "geometry.xml", "<actionSet><title>g</title><operationList>" + records +
+                                                "</operationList></actionSet>");
+            const fs::path jpeg = dir / "g.jpg", png = dir / "g.png";
+            for (const fs::path& out : {jpeg, png})
+                ASSERT_EQ(Velmora({"apply", (dir / "geometry.xml").string(), (dir / photo).string(), out.string()},
+                                  dir)
+                              .status,
+                          0);
+            Velmora_::PixelBuffer edited;
+            ASSERT_TRUE(Decode(png, edited));
+            Velmora_::codecs::EncodeOptions options;  // quality 1.0 at the photo's 96 dpi
+            std::vector<uint8_t> expected;
+            ASSERT_TRUE(Velmora_::codecs::EncodeJpeg(edited.pixels, edited.width, edited.height, options, expected));
+            EXPECT_EQ(testsupport::ReadBytes(jpeg), expected);
+        }
+    }
+}
