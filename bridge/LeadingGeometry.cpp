@@ -1,5 +1,6 @@
 #include "bridge/LeadingGeometry.h"
 
+#include <type_traits>
 #include <utility>
 #include <vector>
 
