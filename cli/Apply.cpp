@@ -690,9 +690,21 @@ int ApplyFolder(const Options& o, const morvex::OperationList& records, std::ost
     };
     {
         WriteBehind writer(limits.atOnce, 2 * limits.atOnce);
+        // Photos at once times the parts each splits its rows into stays at
+        // the core count: a worker out of photos leaves its share to the
+        // photos still running.
+        std::atomic<size_t> working{limits.atOnce};
         RunWithOwnRenderers(limits.atOnce, [&](const Velmora_::DispatcherPtr& renderer) {
+            struct Leave {
+                std::atomic<size_t>& working;
+                unsigned parts;
+                ~Leave() {
+                    const size_t left = --working;
+                    if (left > 0)
+                        morvex::WorkerThreadLimit() = std::max(parts, unsigned(morvex::HostThreads() / left));
+                }
+            } leave{working, limits.parts};
             const Job job{&records, renderer, o.quality, o.dpi};
-            const morvex::ScopedPartLimit share(limits.parts);
             for (size_t i = next++; i < photos.size(); i = next++) {
                 const uint64_t need = needs[i];
                 admission.Acquire(need);
