@@ -167,7 +167,9 @@ TEST_F(FolderRunTest, EachPhotoSplitsItsRowsIntoItsShareOfTheCores) {
     EXPECT_EQ(Names(OutputDir() / "three").size(), 3u);
     // Each photo in its share; the share itself when the cores leave more than one part.
     EXPECT_LE(gMostParts.load(), int64_t(limits.parts)) << limits.atOnce << " at once";
-    if (limits.parts > 1) EXPECT_EQ(gMostParts.load(), int64_t(limits.parts)) << limits.atOnce << " at once";
+    if (limits.parts > 1) {
+        EXPECT_EQ(gMostParts.load(), int64_t(limits.parts)) << limits.atOnce << " at once";
+    }
 }
 
 class FlyoutTest : public SaveFixture {};
