@@ -699,9 +699,11 @@ int ApplyFolder(const Options& o, const morvex::OperationList& records, std::ost
                 std::atomic<size_t>& working;
                 unsigned parts;
                 ~Leave() {
+                    // Rounded up: a core left idle waits for the slowest photo.
                     const size_t left = --working;
                     if (left > 0)
-                        morvex::WorkerThreadLimit() = std::max(parts, unsigned(morvex::HostThreads() / left));
+                        morvex::WorkerThreadLimit() =
+                            std::max(parts, unsigned((morvex::HostThreads() + left - 1) / left));
                 }
             } leave{working, limits.parts};
             const Job job{&records, renderer, o.quality, o.dpi};
