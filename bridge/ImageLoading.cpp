@@ -311,6 +311,7 @@ bool StreamImageFileApplying(const std::shared_ptr<platform::StorageFile>& file,
     why = {};
     int32_t localCode = 0;
     int32_t& hr = hresult ? *hresult : localCode;
+    if (!OnlyCutsAndTurns(records)) return false;
     if (!file) {
         why.failure = ImageFailure::NotFound;
         return false;

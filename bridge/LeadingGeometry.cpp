@@ -52,6 +52,12 @@ void Cut(codecs::Placement& p, const morvex::IntRect& c) {
 
 }  // namespace
 
+bool OnlyCutsAndTurns(const morvex::OperationList& records) {
+    for (const morvex::OperationPtr& record : records)
+        if (!record || (record->GetType() != morvex::kOpCrop && record->GetType() != morvex::kOpRotate)) return false;
+    return true;
+}
+
 LeadingGeometry FoldLeadingGeometry(const morvex::OperationList& records, int32_t orientation, int32_t w, int32_t h) {
     LeadingGeometry g;
     g.placement.width = w;

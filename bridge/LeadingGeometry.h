@@ -23,4 +23,8 @@ struct LeadingGeometry {
 // as replaying them would. Folding stops at the first other record.
 LeadingGeometry FoldLeadingGeometry(const morvex::OperationList& records, int32_t orientation, int32_t w, int32_t h);
 
+// Whether every record is a crop or a turn, so that decoding may take them
+// all (it does unless a turn is not made of whole quarter turns).
+bool OnlyCutsAndTurns(const morvex::OperationList& records);
+
 }  // namespace Velmora_

@@ -29,6 +29,7 @@
 
 #include "bridge/Codecs.h"
 #include "bridge/ImageLoading.h"
+#include "bridge/LeadingGeometry.h"
 #include "content/EffectsListing.h"
 #include "content/PipTemplates.h"
 #include "effects/EffectsCatalog.h"
@@ -370,7 +371,9 @@ private:
 // their order). False, with nothing done, for any other edit list or format.
 bool EditWhileDecoding(const Job& job, const fs::path& input, const fs::path& output, const Format& format,
                        std::vector<uint8_t>& bytes, std::string& error) {
-    if (format.encoder != platform::BitmapEncoder::JpegEncoderId || !CheckUserPhoto(input).empty()) return false;
+    if (format.encoder != platform::BitmapEncoder::JpegEncoderId || !Velmora_::OnlyCutsAndTurns(*job.records) ||
+        !CheckUserPhoto(input).empty())
+        return false;
     auto file = std::make_shared<platform::StorageFile>(UserPath(input), kUserRoot, true);
     EncodeWhileDecoding encoder(job, format);
     bool all = false;
