@@ -479,8 +479,10 @@ MORVEX_AVX2 [[gnu::always_inline]] inline void StoreStrip(uint32_t* p, const VF8
 
 // Filters the strip in place; acc holds n + 2 pad positions of P pixels.
 // The samples go through a short block of floats, kChunk positions at a
-// time, and each block is filtered two vectors at a time, so that their
-// state stays in registers.
+// time, with the two positions before it (forwards) or after it
+// (backwards), so that the previous samples are read from the block; each
+// block is filtered two vectors at a time, so that their state stays in
+// registers.
 template <int P, bool Premultiplied>
 MORVEX_AVX2 void FilterStrip(const Recursive& f, const Strip<P>& s, VF8* acc) {
     constexpr int M = P / 2, G = 2;
@@ -491,7 +493,7 @@ MORVEX_AVX2 void FilterStrip(const Recursive& f, const Strip<P>& s, VF8* acc) {
     const float pc0 = f.s[0].c0, pc1 = f.s[0].c1, pa1 = f.s[0].a1, pa2 = f.s[0].a2, pd1 = f.s[0].d1, pd2 = f.s[0].d2;
     const float qc0 = f.s[1].c0, qc1 = f.s[1].c1, qa1 = f.s[1].a1, qa2 = f.s[1].a2, qd1 = f.s[1].d1, qd2 = f.s[1].d2;
     const float k = f.norm;
-    alignas(32) VF8 chunk[kChunk * M];
+    alignas(32) VF8 block[(kChunk + 2) * M], out[kChunk * M];
     VF8 first[M], last[M];
     LoadStrip<P>(s.At(0), first);
     LoadStrip<P>(s.At(N - 1), last);
@@ -504,78 +506,87 @@ MORVEX_AVX2 void FilterStrip(const Recursive& f, const Strip<P>& s, VF8* acc) {
         }
         for (int c = 0; c < M; ++c) first[c] = last[c] = first[c] / float(N);
     }
-    // Forward: x1, p1, p2, q1, q2 of every vector.
-    VF8 state[5][M];
+    // Forwards: p1, p2, q1, q2 of every vector; block position 1 + j holds
+    // sample c0 + j, position 0 the one before (first, before the line).
+    VF8 state[4][M];
     for (int c = 0; c < M; ++c) {
-        state[0][c] = first[c];
-        state[1][c] = state[2][c] = f.s[0].gc * first[c];
-        state[3][c] = state[4][c] = f.s[1].gc * first[c];
+        block[c] = first[c];
+        state[0][c] = state[1][c] = f.s[0].gc * first[c];
+        state[2][c] = state[3][c] = f.s[1].gc * first[c];
     }
     for (int64_t c0 = 0; c0 < N; c0 += kChunk) {
         const int64_t c1 = std::min(N, c0 + kChunk);
-        for (int64_t i = c0; i < c1; ++i) LoadStrip<P>(s.At(i), chunk + (i - c0) * M);
+        if (c0 > 0) std::memcpy(block, block + kChunk * M, sizeof(VF8) * M);
+        for (int64_t i = c0; i < c1; ++i) {
+            // Rows of a column strip are far apart: the next block's are fetched ahead.
+            if (s.stride > P && i + kChunk < N) _mm_prefetch(reinterpret_cast<const char*>(s.At(i + kChunk)), _MM_HINT_T0);
+            LoadStrip<P>(s.At(i), block + (i - c0 + 1) * M);
+        }
         for (int g = 0; g < M; g += G) {
-            VF8 px1[G], py1[G], py2[G], qy1[G], qy2[G];
+            VF8 py1[G], py2[G], qy1[G], qy2[G];
 #pragma GCC unroll 2
             for (int c = 0; c < G; ++c)
-                px1[c] = state[0][g + c], py1[c] = state[1][g + c], py2[c] = state[2][g + c],
-                qy1[c] = state[3][g + c], qy2[c] = state[4][g + c];
+                py1[c] = state[0][g + c], py2[c] = state[1][g + c], qy1[c] = state[2][g + c], qy2[c] = state[3][g + c];
             for (int64_t i = c0; i < c1; ++i) {
-                const VF8* x = chunk + (i - c0) * M + g;
+                const VF8* x = block + (i - c0 + 1) * M + g;
                 VF8* o = acc + i * M + g;
 #pragma GCC unroll 2
                 for (int c = 0; c < G; ++c) {
-                    const VF8 xc = x[c];
-                    const VF8 yp = pc0 * xc + pc1 * px1[c] - pd1 * py1[c] - pd2 * py2[c];
-                    const VF8 yq = qc0 * xc + qc1 * px1[c] - qd1 * qy1[c] - qd2 * qy2[c];
-                    py2[c] = py1[c], py1[c] = yp, qy2[c] = qy1[c], qy1[c] = yq, px1[c] = xc;
+                    const VF8 xc = x[c], x1 = x[c - M];
+                    const VF8 yp = pc0 * xc + pc1 * x1 - pd1 * py1[c] - pd2 * py2[c];
+                    const VF8 yq = qc0 * xc + qc1 * x1 - qd1 * qy1[c] - qd2 * qy2[c];
+                    py2[c] = py1[c], py1[c] = yp, qy2[c] = qy1[c], qy1[c] = yq;
                     o[c] = yp + yq;
                 }
             }
 #pragma GCC unroll 2
             for (int c = 0; c < G; ++c)
-                state[0][g + c] = px1[c], state[1][g + c] = py1[c], state[2][g + c] = py2[c],
-                state[3][g + c] = qy1[c], state[4][g + c] = qy2[c];
+                state[0][g + c] = py1[c], state[1][g + c] = py2[c], state[2][g + c] = qy1[c], state[3][g + c] = qy2[c];
         }
     }
-    // Backward: x1, x2, p1, p2, q1, q2.
-    VF8 back[6][M];
+    // Backwards: block position j holds sample c0 + j, and the two positions
+    // after the block's samples the next two (last, past the line).
     for (int c = 0; c < M; ++c) {
-        back[0][c] = back[1][c] = last[c];
-        back[2][c] = back[3][c] = f.s[0].ga * last[c];
-        back[4][c] = back[5][c] = f.s[1].ga * last[c];
+        state[0][c] = state[1][c] = f.s[0].ga * last[c];
+        state[2][c] = state[3][c] = f.s[1].ga * last[c];
     }
+    VF8 after[2 * M];
+    for (int c = 0; c < M; ++c) after[c] = after[M + c] = last[c];
     for (int64_t c1 = N; c1 > 0; c1 -= kChunk) {
-        const int64_t c0 = std::max<int64_t>(0, c1 - kChunk);
-        for (int64_t i = c0; i < c1; ++i) LoadStrip<P>(s.At(i), chunk + (i - c0) * M);
+        const int64_t c0 = std::max<int64_t>(0, c1 - kChunk), n = c1 - c0;
+        for (int64_t i = c0; i < c1; ++i) {
+            if (s.stride > P && i >= kChunk) _mm_prefetch(reinterpret_cast<const char*>(s.At(i - kChunk)), _MM_HINT_T0);
+            LoadStrip<P>(s.At(i), block + (i - c0) * M);
+        }
+        std::memcpy(block + n * M, after, sizeof after);
+        std::memcpy(after, block, sizeof after);
         for (int g = 0; g < M; g += G) {
-            VF8 x1[G], x2[G], py1[G], py2[G], qy1[G], qy2[G];
+            VF8 py1[G], py2[G], qy1[G], qy2[G];
 #pragma GCC unroll 2
             for (int c = 0; c < G; ++c)
-                x1[c] = back[0][g + c], x2[c] = back[1][g + c], py1[c] = back[2][g + c], py2[c] = back[3][g + c],
-                qy1[c] = back[4][g + c], qy2[c] = back[5][g + c];
+                py1[c] = state[0][g + c], py2[c] = state[1][g + c], qy1[c] = state[2][g + c], qy2[c] = state[3][g + c];
             for (int64_t i = c1 - 1; i >= c0; --i) {
-                VF8* x = chunk + (i - c0) * M + g;
+                const VF8* x = block + (i - c0) * M + g;
                 const VF8* o = acc + i * M + g;
+                VF8* y = out + (i - c0) * M + g;
 #pragma GCC unroll 2
                 for (int c = 0; c < G; ++c) {
-                    const VF8 xc = x[c];
-                    const VF8 yp = pa1 * x1[c] + pa2 * x2[c] - pd1 * py1[c] - pd2 * py2[c];
-                    const VF8 yq = qa1 * x1[c] + qa2 * x2[c] - qd1 * qy1[c] - qd2 * qy2[c];
-                    py2[c] = py1[c], py1[c] = yp, qy2[c] = qy1[c], qy1[c] = yq, x2[c] = x1[c], x1[c] = xc;
-                    x[c] = (o[c] + yp + yq) * k;
+                    const VF8 x1 = x[c + M], x2 = x[c + 2 * M];
+                    const VF8 yp = pa1 * x1 + pa2 * x2 - pd1 * py1[c] - pd2 * py2[c];
+                    const VF8 yq = qa1 * x1 + qa2 * x2 - qd1 * qy1[c] - qd2 * qy2[c];
+                    py2[c] = py1[c], py1[c] = yp, qy2[c] = qy1[c], qy1[c] = yq;
+                    y[c] = (o[c] + yp + yq) * k;
                 }
             }
 #pragma GCC unroll 2
             for (int c = 0; c < G; ++c)
-                back[0][g + c] = x1[c], back[1][g + c] = x2[c], back[2][g + c] = py1[c], back[3][g + c] = py2[c],
-                back[4][g + c] = qy1[c], back[5][g + c] = qy2[c];
+                state[0][g + c] = py1[c], state[1][g + c] = py2[c], state[2][g + c] = qy1[c], state[3][g + c] = qy2[c];
         }
         // Written once the block's samples are read: the line may be the
         // strip's own pixels.
         const int64_t b0 = std::max(c0, s.pad), b1 = std::min(c1, s.pad + s.n);
         for (int64_t i = b0; i < b1; ++i)
-            StoreStrip<P, Premultiplied>(s.base + (i - s.pad) * s.stride, chunk + (i - c0) * M);
+            StoreStrip<P, Premultiplied>(s.base + (i - s.pad) * s.stride, out + (i - c0) * M);
     }
 }
 
