@@ -419,8 +419,12 @@ MORVEX_AVX2 MORVEX_INLINE __m256i ByteOfWords(int byte) {
     return _mm256_setr_epi32(b, b + 4, b + 8, b + 12, b, b + 4, b + 8, b + 12);
 }
 
-template <bool Swap>
-MORVEX_AVX2 MORVEX_INLINE void SaturationBlockAvx2(uint32_t* p, const int32_t* table, __m256 satScale, __m256i posMax,
+// How s * scale is held to [0, 1]: not at all (a scale in [0, 1]), at 1 (a
+// larger one), or at both ends.
+enum class Clamp { None, Top, Both };
+
+template <bool Swap, Clamp C>
+MORVEX_AVX2 MORVEX_INLINE void SaturationBlockAvx2(uint32_t* p, const int32_t* table, __m256 satScale, __m256i keep,
                                                    __m256i posMin, __m256i posMid) {
     const __m256 zero = _mm256_setzero_ps();
     const __m256 one = _mm256_set1_ps(1.0f);
@@ -456,36 +460,40 @@ MORVEX_AVX2 MORVEX_INLINE void SaturationBlockAvx2(uint32_t* p, const int32_t* t
     __m256 s = _mm256_div_ps(_mm256_cvtepi32_ps(d), _mm256_max_ps(fmx, one));
     // Clamped with min and max: a -0 that the compare would keep only ever
     // meets 1 - s, where it is 0.
-    s = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(s, satScale), zero), one);
+    s = _mm256_mul_ps(s, satScale);
+    if constexpr (C == Clamp::Both) s = _mm256_max_ps(s, zero);
+    if constexpr (C != Clamp::None) s = _mm256_min_ps(s, one);
     const __m256i low =
         _mm256_cvttps_epi32(_mm256_add_ps(half, _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(one, s), v), k255)));
     const __m256 x = _mm256_sub_ps(one, _mm256_mul_ps(s, u));
     const __m256i mid = _mm256_cvttps_epi32(_mm256_add_ps(half, _mm256_mul_ps(_mm256_mul_ps(x, v), k255)));
 
-    __m256i out = _mm256_and_si256(w, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
-    out = _mm256_or_si256(out, _mm256_sllv_epi32(mx, _mm256_permutevar8x32_epi32(posMax, k)));
+    // The max channel keeps its level: int(0.5 + v * 255) is max again.
+    __m256i out = _mm256_and_si256(w, _mm256_permutevar8x32_epi32(keep, k));
     out = _mm256_or_si256(out, _mm256_sllv_epi32(low, _mm256_permutevar8x32_epi32(posMin, k)));
     out = _mm256_or_si256(out, _mm256_sllv_epi32(mid, _mm256_permutevar8x32_epi32(posMid, k)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
 }
 
-template <bool Swap>
+template <bool Swap, Clamp C>
 MORVEX_AVX2 void SaturationWordsAvx2(uint32_t* p, int64_t n, const uint32_t* table, float satScale) {
     constexpr int RS = Swap ? 16 : 0;
     constexpr int BS = Swap ? 0 : 16;
     // Bit positions of max, min and the computed channel by k + 1: sextant
     // 5, 0 (V, t, p), 1 (q, V, p), 2 (p, V, t), 3 (p, q, V), 4 (t, p, V), 5 (V, p, q).
-    const __m256i posMax = _mm256_setr_epi32(RS, RS, 8, 8, BS, BS, RS, 0);
+    // Alpha and the max channel's byte, kept.
+    auto kept = [](int shift) { return static_cast<int32_t>(0xFF000000u | 0xFFu << shift); };
+    const __m256i keep = _mm256_setr_epi32(kept(RS), kept(RS), kept(8), kept(8), kept(BS), kept(BS), kept(RS), 0);
     const __m256i posMin = _mm256_setr_epi32(8, BS, BS, RS, RS, 8, 8, 0);
     const __m256i posMid = _mm256_setr_epi32(BS, 8, RS, BS, 8, RS, BS, 0);
     const __m256 scale = _mm256_set1_ps(satScale);
     const int32_t* t = reinterpret_cast<const int32_t*>(table);
     int64_t i = 0;
-    for (; i + 8 <= n; i += 8) SaturationBlockAvx2<Swap>(p + i, t, scale, posMax, posMin, posMid);
+    for (; i + 8 <= n; i += 8) SaturationBlockAvx2<Swap, C>(p + i, t, scale, keep, posMin, posMid);
     if (i < n) {
         uint32_t tail[8] = {};
         std::memcpy(tail, p + i, (n - i) * 4);
-        SaturationBlockAvx2<Swap>(tail, t, scale, posMax, posMin, posMid);
+        SaturationBlockAvx2<Swap, C>(tail, t, scale, keep, posMin, posMid);
         std::memcpy(p + i, tail, (n - i) * 4);
     }
 }
@@ -493,8 +501,15 @@ MORVEX_AVX2 void SaturationWordsAvx2(uint32_t* p, int64_t n, const uint32_t* tab
 template <bool UseTable>
 void HsvAvx2(uint32_t* p, int64_t n, bool swap, bool shiftHue, float hueShift, float satScale) {
     if (UseTable && !shiftHue) {
-        if (swap) SaturationWordsAvx2<true>(p, n, SaturationTable(), satScale);
-        else SaturationWordsAvx2<false>(p, n, SaturationTable(), satScale);
+        // s is in [0, 1]: a scale in [0, 1] keeps it there.
+        const uint32_t* t = SaturationTable();
+        const Clamp c = satScale >= 0.0f && satScale <= 1.0f ? Clamp::None : satScale > 1.0f ? Clamp::Top : Clamp::Both;
+        if (c == Clamp::None) swap ? SaturationWordsAvx2<true, Clamp::None>(p, n, t, satScale)
+                                   : SaturationWordsAvx2<false, Clamp::None>(p, n, t, satScale);
+        else if (c == Clamp::Top) swap ? SaturationWordsAvx2<true, Clamp::Top>(p, n, t, satScale)
+                                       : SaturationWordsAvx2<false, Clamp::Top>(p, n, t, satScale);
+        else swap ? SaturationWordsAvx2<true, Clamp::Both>(p, n, t, satScale)
+                  : SaturationWordsAvx2<false, Clamp::Both>(p, n, t, satScale);
         return;
     }
     float* table = nullptr;
