@@ -1,5 +1,7 @@
 #include "imagecore/PixelKernels.h"
 
+#include "imagecore/CpuFeatures.h"
+
 #include <cstring>
 #include <memory>
 
@@ -96,7 +98,7 @@ bool DetectVbmi() {
 
 bool HasVectorMapBytes() {
     static const bool has = DetectVbmi();
-    return has;
+    return has && VectorLevel().load(std::memory_order_relaxed) >= 2;
 }
 
 void MapBytes(uint32_t* p, int64_t n, const uint8_t* lo, const uint8_t* mid, const uint8_t* hi, bool keepAlpha) {
@@ -558,7 +560,7 @@ void HueSaturationWords(uint32_t* p, int64_t n, bool swap, bool shiftHue, float 
 #ifdef MORVEX_X86
     if (path == Path::Best) {
         // The table pays for itself from a few hundred thousand pixels on.
-        path = !CanRun(Path::Avx2) ? Path::Portable : (n >= (1 << 18) ? Path::Avx2Table : Path::Avx2);
+        path = !CpuHasAvx2() ? Path::Portable : (n >= (1 << 18) ? Path::Avx2Table : Path::Avx2);
     }
     if (path == Path::Avx2Table && CanRun(path)) return HsvAvx2<true>(p, n, swap, shiftHue, hueShift, satScale);
     if (path == Path::Avx2 && CanRun(path)) return HsvAvx2<false>(p, n, swap, shiftHue, hueShift, satScale);
