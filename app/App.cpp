@@ -12,12 +12,12 @@
 #include "app/ContinuationManager.h"
 #include "app/DataSourceStartup.h"
 #include "app/Navigation.h"
+#include "app/OpenImageSession.h"
 #include "bridge/Codecs.h"
 #include "bridge/RecentsStore.h"
 #include "bridge/StorageLocations.h"
 #include "effects/EffectsCatalog.h"
 #include "platform/Diagnostics.h"
-#include "platform/Recovery.h"
 #include "platform/Text.h"
 #include "platform/ui/Services.h"
 
@@ -277,12 +277,10 @@ void App::OpenActivatedFile(std::shared_ptr<platform::CoreDispatcher> dispatcher
             problem = e.what();
         }
         if (!package->File && !problem.empty()) {
-            platform::LogDiagnostic("last work not brought back: " + problem);
-            platform::PostNotice(L"The work that was open when the app last stopped could not be brought back (" +
-                                 platform::FromUtf8(problem) + L").");
-            platform::ReportRecoveryFailed();
+            ReportRecoveryNotOpened(*package, problem);
             page = 0;
         }
+        package->Recovering = package->File != nullptr;
     }
     auto chosen = package->File;
     (void)window;

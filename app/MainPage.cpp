@@ -29,6 +29,7 @@
 #include "bridge/RecentsStore.h"
 #include "bridge/RecordRunner.h"
 #include "operations/OperationUtils.h"
+#include "platform/Text.h"
 #include "platform/ui/Markup.h"
 
 
@@ -346,6 +347,7 @@ void MainPage::StartOpen(const FileOpenPackagePtr& package, const ui::WindowPtr&
         };
         bool haveDecoded = false;
         bool ok = false;
+        std::string problem = "it could not be opened";
         try {
             ok = OpenImageSession(*package, [&](const std::shared_ptr<platform::StorageFile>& photo) {
                 haveDecoded = LoadImageFile(photo, *decoded, &resolution, &hresult);
@@ -355,16 +357,28 @@ void MainPage::StartOpen(const FileOpenPackagePtr& package, const ui::WindowPtr&
             if (ok && !haveDecoded) {
                 ok = LoadImageFile(s.localImageFile, *decoded, &resolution, &hresult);
                 if (ok) startFit();
+                else if (s.localImageFile)
+                    problem = "its picture " + platform::ToUtf8(s.localImageFile->Name()) + " cannot be decoded";
             }
+        } catch (const std::exception& e) {
+            ok = false;
+            problem = e.what();
         } catch (...) {
             ok = false;
         }
         if (fitting.Valid()) fitting.Wait();
         if (!ok) {
             snapshot->Restore(s);
-            PostToUI(dispatcher, [weak] {
+            // A work brought back at launch that cannot be opened: the start
+            // page says so, and the launch is no longer a recovery.
+            const bool recovering = package->Recovering;
+            if (recovering) ReportRecoveryNotOpened(*package, problem);
+            PostToUI(dispatcher, [weak, recovering] {
                 EndStep();
-                if (auto page = weak.lock()) page->OnOpenFailed();
+                auto page = weak.lock();
+                if (!page) return;
+                if (recovering) page->GoHome();
+                else page->OnOpenFailed();
             });
             return;
         }

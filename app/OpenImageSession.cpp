@@ -5,6 +5,7 @@
 #include "bridge/StorageLocations.h"
 #include "operations/FileNames.h"
 #include "platform/Diagnostics.h"
+#include "platform/Recovery.h"
 #include "platform/Text.h"
 
 namespace Velmora_ {
@@ -131,6 +132,16 @@ bool OpenImageSession(const FileOpenPackage& package, const PhotoDecoder& decode
     s.imageName = name;
     WriteTempImage(s);
     return true;
+}
+
+void ReportRecoveryNotOpened(const FileOpenPackage& package, const std::string& problem) {
+    platform::LogDiagnostic("last work not brought back: " + problem);
+    if (package.ResumeTempImage)
+        RecentsStore::ReportTempImageDropped(problem);
+    else
+        platform::PostNotice(L"The work that was open when the app last stopped could not be brought back (" +
+                             platform::FromUtf8(problem) + L").");
+    platform::ReportRecoveryFailed();
 }
 
 }  // namespace Velmora_

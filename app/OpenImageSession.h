@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/Common/NavigationArgs.h"
 
@@ -20,5 +21,9 @@ using PhotoDecoder = std::function<bool(const std::shared_ptr<platform::StorageF
 // be opened or the new photo did not decode (the work stays reset). Blocks;
 // storage failures are raised.
 bool OpenImageSession(const FileOpenPackage& package, const PhotoDecoder& decode = {});
+
+// The work a launch was bringing back cannot be opened: logs it, tells the
+// user (a resumed temporary work as dropped) and ends the recovery.
+void ReportRecoveryNotOpened(const FileOpenPackage& package, const std::string& problem);
 
 }  // namespace Velmora_

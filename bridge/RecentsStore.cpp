@@ -519,11 +519,15 @@ bool RecentsStore::LoadTempImage(RecentRecord& record, std::string* problem) {
     if (ok) return true;
     record.localImageFile = nullptr;
     record.history.Clear();
+    ReportTempImageDropped(why);
+    if (problem) *problem = why;
+    return false;
+}
+
+void RecentsStore::ReportTempImageDropped(const std::string& why) {
     if (platform::LogDiagnosticOnce("temp-image-dropped", "unsaved work dropped: " + why))
         platform::PostNotice(L"The unsaved work of the last session could not be read and was dropped (" +
                              platform::FromUtf8(why) + L").");
-    if (problem) *problem = why;
-    return false;
 }
 
 void RecentsStore::DeleteTempImage() {

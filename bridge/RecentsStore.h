@@ -88,6 +88,9 @@ public:
     // folder), with the reason in problem. A dropped work is logged and
     // posted as a notice once per process.
     static bool LoadTempImage(RecentRecord& record, std::string* problem = nullptr);
+    // Logs and posts, once per process, that the unsaved work was dropped
+    // for the reason why.
+    static void ReportTempImageDropped(const std::string& why);
     static void DeleteTempImage();
     // Deletes on the thread pool. Writes and deletions, whichever thread
     // runs them, take effect in the order they were asked for.

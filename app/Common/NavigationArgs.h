@@ -59,6 +59,9 @@ public:
     bool FromMirror = false;
     bool EditCell = false;
     bool ReturnFromTool = false;
+    // The work of a run that did not end cleanly, brought back at launch:
+    // one that cannot be opened goes home with a notice.
+    bool Recovering = false;
     int32_t CellIndex = -1;
 };
 using FileOpenPackagePtr = std::shared_ptr<FileOpenPackage>;

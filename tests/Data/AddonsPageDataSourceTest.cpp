@@ -458,6 +458,7 @@ TEST(AddonsStartUp, TheFirstCatalogueBuildReadsAddonsXmlAndClearsStaleStaging) {
                                                     "<isInstalled>true</isInstalled></addon></addonList>";
             const bool installed = morvex::CAddonsMgr::GetInstance().IsInstalled("fonts2");
             const bool cleared = !fs::exists(addons / ".fonts2.part");
+            testsupport::RemoveLiveFolders();  // _exit runs no destructors
             _exit(installed && cleared ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");

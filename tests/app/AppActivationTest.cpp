@@ -109,7 +109,7 @@ TEST_F(Activation, FileIntoAnEmptyWindowLoadsCatalogsOnceThenOpensTheEditor) {
     EXPECT_EQ(driver->CurrentPageType(), "Velmora_.MainPage");
     ASSERT_TRUE(Package());
     EXPECT_EQ(Package()->File, photo);
-    EXPECT_FALSE(Package()->ResumeTempImage || Package()->IsRecent);
+    EXPECT_FALSE(Package()->ResumeTempImage || Package()->IsRecent || Package()->Recovering);
     EXPECT_EQ(driver->Window()->ActivationCount(), 1);
     EXPECT_TRUE(Velmora_::App::CatalogsStarted());
 
@@ -150,6 +150,7 @@ TEST_F(Activation, ResumeOfTheEditorTakesTheTemporaryImageElseTheNewestRecent) {
     ASSERT_TRUE(Package());
     EXPECT_TRUE(Package()->IsRecent);
     EXPECT_FALSE(Package()->ResumeTempImage);
+    EXPECT_TRUE(Package()->Recovering);
     ASSERT_TRUE(Package()->File);
     EXPECT_EQ(Package()->File->FsPath().parent_path(), RecentsDir());
 
@@ -186,6 +187,7 @@ TEST_F(Activation, LaunchAfterTheProcessWasKilledResumesTheWorkInProgress) {
         if (std::string(c.expected) == "Velmora_.MainPage") {
             ASSERT_TRUE(Package());
             EXPECT_TRUE(Package()->ResumeTempImage);
+            EXPECT_TRUE(Package()->Recovering);
             EXPECT_EQ(Package()->File->FsPath(), TempDir() / "tempImage.jpg");
         }
     }

@@ -19,6 +19,7 @@
 #include "bridge/RecentsStore.h"
 #include "platform/ui/Markup.h"
 #include "platform/ui/TestDriver.h"
+#include "SourceDir.h"
 
 namespace apptest {
 
@@ -47,10 +48,7 @@ public:
     int calls = 0;
 };
 
-inline fs::path SourceDir() {
-    const char* d = std::getenv("VELMORA_SOURCE_DIR");
-    return d ? fs::path(d) : fs::path(".");
-}
+inline fs::path SourceDir() { return testsupport::SourceDir(); }
 
 class AppFixture : public ::testing::Test {
 protected:

@@ -19,6 +19,8 @@
 #include "operations/Operation.h"
 #include "operations/OperationUtils.h"
 #include "operations/OperationParams.h"
+#include "platform/Diagnostics.h"
+#include "platform/Recovery.h"
 
 namespace {
 
@@ -591,6 +593,55 @@ TEST_F(HubTest, ARecentWorkWhosePictureIsGoneKeepsTheOpenWorkRecorded) {
     Velmora_::RecentRecord temp;
     Velmora_::RecentsStore::LoadTempImage(temp);
     EXPECT_EQ(temp.origImagePath, keptPath);
+}
+
+// A work brought back at launch whose picture begins as a JPEG but cannot
+// be decoded: home with a notice, and the recovery is over.
+TEST_F(HubTest, ABroughtBackWorkThatDoesNotDecodeGoesHomeWithANotice) {
+    // A JPEG start, then a frame of no pixels: the decoder gives up.
+    static const char kBroken[] = "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
+                                  "\xFF\xC0\x00\x0B\x08\x00\x00\x00\x00\x01\x01\x11\x00garbage";
+    const std::string broken(kBroken, sizeof kBroken - 1);
+    struct Case {
+        const char* name;
+        bool temporary;
+        const wchar_t* said;
+    };
+    for (const Case& c : {Case{"resumed temporary work", true, L"was dropped"},
+                          Case{"newest recent work", false, L"could not be brought back"}}) {
+        SCOPED_TRACE(c.name);
+        platform::ResetDiagnosticsForTesting();
+        auto package = std::make_shared<FileOpenPackage>();
+        package->Recovering = true;
+        if (c.temporary) {
+            WriteText(TempDir() / "tempImage.jpg", broken);
+            Velmora_::RecentsStore::SaveTempImage(L"/photos/c.jpg", L"", L"tempImage.jpg", morvex::OperationHistory());
+            package->File = std::make_shared<platform::StorageFile>(TempDir() / "tempImage.jpg", TempDir(), false);
+            package->ResumeTempImage = true;
+        } else {
+            auto photo = JpegPhoto("recent.jpg", 64, 48);
+            Velmora_::RecentsStore::Instance().AddRecent(photo, photo->Path(), L"", L"", morvex::OperationHistory(),
+                                                         false);
+            fs::path stored;
+            for (const auto& entry : fs::directory_iterator(RecentsDir()))
+                if (entry.path().extension() == ".jpg") stored = entry.path();
+            ASSERT_FALSE(stored.empty());
+            WriteText(stored, broken);
+            package->File = std::make_shared<platform::StorageFile>(stored, RecentsDir(), false);
+            package->IsRecent = true;
+        }
+        int gaveUp = 0;
+        platform::SetRecoveryFailedHandler([&] { ++gaveUp; });
+        Open(package);
+        platform::SetRecoveryFailedHandler(nullptr);
+        EXPECT_EQ(driver->CurrentPageType(), "Velmora_.StartPage");
+        EXPECT_EQ(gaveUp, 1);
+        EXPECT_FALSE(model->IsBusy());
+        bool said = false;
+        for (const auto& n : platform::TakeNotices()) said |= n.find(c.said) != std::wstring::npos;
+        EXPECT_TRUE(said);
+    }
+    platform::ResetDiagnosticsForTesting();
 }
 
 TEST_F(HubTest, TemporaryImageStaysWhileAToolIsOpen) {

@@ -13,7 +13,7 @@ TEST(NavigationArgs, NewParametersHoldTheirDefaults) {
     EXPECT_FALSE(f.File);
     EXPECT_EQ(f.CellIndex, -1);
     EXPECT_FALSE(f.ResumeTempImage || f.IsRecent || f.IsSample || f.FromCollage || f.FromMirror || f.EditCell ||
-                 f.ReturnFromTool);
+                 f.ReturnFromTool || f.Recovering);
     CollageOpenPackage c;
     EXPECT_TRUE(c.Files().empty());
     EXPECT_TRUE(c.ImagePath.empty());

@@ -10,6 +10,7 @@
 
 #include "bridge/RecentsStore.h"
 #include "operations/TextUtils.h"
+#include "SourceDir.h"
 
 using namespace Velmora_;
 using namespace morvex;
@@ -18,8 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path GoldenFile() {
-    const char* source = std::getenv("VELMORA_SOURCE_DIR");
-    return fs::path(source ? source : ".") / "tests" / "bridge" / "golden" / "history.xml";
+    return testsupport::SourceDir() / "tests" / "bridge" / "golden" / "history.xml";
 }
 
 std::string ReadFile(const fs::path& path) {

@@ -16,6 +16,7 @@
 #include "platform/Errors.h"
 #include "platform/Storage.h"
 #include "platform/Text.h"
+#include "SourceDir.h"
 
 using namespace Velmora_;
 using namespace morvex;
@@ -307,9 +308,7 @@ TEST_F(RecentsFixture, ResumedExampleTakesThePictureOfThePackage) {
 }
 
 TEST(BundledExamples, ListedWithTheirPicturesAndHistories) {
-    const char* source = std::getenv("VELMORA_SOURCE_DIR");
-    ASSERT_TRUE(source);
-    const fs::path dir = fs::path(source) / "Assets" / "samples";
+    const fs::path dir = testsupport::SourceDir() / "Assets" / "samples";
     auto folder = std::make_shared<platform::StorageFolder>(dir, dir, true);
     std::vector<RecentRecord> list;
     RecentsStore::LoadSamples(folder, list);

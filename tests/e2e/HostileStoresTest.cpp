@@ -90,6 +90,14 @@ TEST(HostileStores, AWorkThatCannotBeBroughtBackLeavesTheStartPageAndANoticeNotA
              KilledInTheEditor(root, TempImageXml(""));
              Write(root.Home() / "TempState" / "tempImage.jpg", "not a photo at all");
          }},
+        {"temporary picture begins as a JPEG but does not decode",
+         [](const DataRoot& root) {
+             // A frame of no pixels after the start: the decoder gives up.
+             static const char kBroken[] = "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
+                                           "\xFF\xC0\x00\x0B\x08\x00\x00\x00\x00\x01\x01\x11\x00garbage";
+             KilledInTheEditor(root, TempImageXml(""));
+             Write(root.Home() / "TempState" / "tempImage.jpg", std::string(kBroken, sizeof kBroken - 1));
+         }},
         {"history over the record limit",
          [&](const DataRoot& root) {
              KilledInTheEditor(root, TempImageXml(over));

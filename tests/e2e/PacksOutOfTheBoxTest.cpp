@@ -8,6 +8,7 @@
 #include "Journeys.h"
 #include "Photos.h"
 #include "Xvfb.h"
+#include "SourceDir.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ using e2e::OfferedPack;
 using e2e::Scene;
 
 TEST(PacksOutOfTheBox, APackOfferedOnTheEffectsStripInstallsFromTheServedFolder) {
-    const char* source = std::getenv("VELMORA_SOURCE_DIR");
-    ASSERT_TRUE(source && *source);
+    const fs::path source = testsupport::SourceDir();
     // Nothing names a server: the launch starts its own.
     unsetenv("VELMORA_PACK_SERVER");
     unsetenv("VELMORA_PACK_CA_FILE");

@@ -13,6 +13,7 @@
 #include "LocaleGuard.h"
 #include "operations/ActionSet.h"
 #include "operations/TextUtils.h"
+#include "SourceDir.h"
 
 using namespace morvex;
 namespace fs = std::filesystem;
@@ -574,8 +575,7 @@ namespace {
 // Every record type with a value other than its default in every field,
 // written and compared byte for byte with the stored form in golden/.
 fs::path GoldenDir() {
-    const char* source = std::getenv("VELMORA_SOURCE_DIR");
-    return fs::path(source ? source : ".") / "tests" / "operations" / "golden";
+    return testsupport::SourceDir() / "tests" / "operations" / "golden";
 }
 
 std::string ReadFile(const fs::path& path) {

@@ -27,6 +27,7 @@
 #include "pages/PicFramesPage.h"
 #include "platform/ui/Markup.h"
 #include "platform/ui/TestDriver.h"
+#include "SourceDir.h"
 
 namespace collagetest {
 
@@ -39,10 +40,7 @@ public:
     ui::Inspectable parameter;
 };
 
-inline fs::path SourceDir() {
-    const char* d = std::getenv("VELMORA_SOURCE_DIR");
-    return d ? fs::path(d) : fs::path(".");
-}
+inline fs::path SourceDir() { return testsupport::SourceDir(); }
 
 // Two cells side by side, split by a vertical line at 50 %.
 inline const std::string kTwoCells = Velmora_::Data::kTemplate201Xml;

@@ -25,16 +25,17 @@ struct LiveFolders {
     std::set<std::filesystem::path> folders;
 };
 
+inline void RemoveLive(LiveFolders& live) {
+    std::lock_guard<std::mutex> g(live.mutex);
+    std::error_code ec;
+    for (const auto& f : live.folders) std::filesystem::remove_all(f, ec);
+    live.folders.clear();
+}
+
 inline LiveFolders& Live() {
     static LiveFolders* live = [] {
         auto* l = new LiveFolders();
-        std::atexit([] {
-            auto& folders = Live();
-            std::lock_guard<std::mutex> g(folders.mutex);
-            std::error_code ec;
-            for (const auto& f : folders.folders) std::filesystem::remove_all(f, ec);
-            folders.folders.clear();
-        });
+        std::atexit([] { RemoveLive(Live()); });
         return l;
     }();
     return *live;
@@ -64,6 +65,10 @@ inline const std::filesystem::path& ScratchHome() {
 }
 
 }  // namespace detail
+
+// Removes every folder made here that is still in use, as the exit of the
+// process would: for a child that leaves by _exit.
+inline void RemoveLiveFolders() { detail::RemoveLive(detail::Live()); }
 
 class TempHome {
 public:
