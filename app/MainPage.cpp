@@ -353,7 +353,7 @@ void MainPage::StartOpen(const FileOpenPackagePtr& package, const ui::WindowPtr&
                 haveDecoded = LoadImageFile(photo, *decoded, &resolution, &hresult);
                 if (haveDecoded) startFit();
                 return haveDecoded;
-            });
+            }, &problem);
             if (ok && !haveDecoded) {
                 ok = LoadImageFile(s.localImageFile, *decoded, &resolution, &hresult);
                 if (ok) startFit();

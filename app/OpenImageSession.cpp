@@ -40,7 +40,7 @@ std::wstring ExtensionOrName(const std::wstring& name) {
 
 }  // namespace
 
-bool OpenImageSession(const FileOpenPackage& package, const PhotoDecoder& decode) {
+bool OpenImageSession(const FileOpenPackage& package, const PhotoDecoder& decode, std::string* problem) {
     auto& s = AppState::Instance();
     ResetWork(s);
     const auto& file = package.File;
@@ -88,9 +88,12 @@ bool OpenImageSession(const FileOpenPackage& package, const PhotoDecoder& decode
         // The matched record's own picture and history, whichever way it matched.
         if (!record->localImageFile) {
             if (auto item = FindStorageItemByName(store, record->localImageFileName)) record->localImageFile = item->file;
-            std::string problem;
-            if (!RecentsStore::LoadHistory(store, record->localImageFileName, record->history, &problem)) {
-                platform::PostNotice(L"This work cannot be opened: " + platform::FromUtf8(problem) + L".");
+            std::string why;
+            if (!RecentsStore::LoadHistory(store, record->localImageFileName, record->history, &why)) {
+                if (problem) *problem = why;
+                // A recovery says it once, as one not brought back.
+                if (!package.Recovering)
+                    platform::PostNotice(L"This work cannot be opened: " + platform::FromUtf8(why) + L".");
                 return false;
             }
         }

@@ -18,9 +18,11 @@ using PhotoDecoder = std::function<bool(const std::shared_ptr<platform::StorageF
 // "tempImage.xml" (not for a resumed one). A new photo is handed to decode
 // first, when given: one that does not decode leaves the earlier temporary
 // copy and "tempImage.xml" as they were. False when no store folder could
-// be opened or the new photo did not decode (the work stays reset). Blocks;
-// storage failures are raised.
-bool OpenImageSession(const FileOpenPackage& package, const PhotoDecoder& decode = {});
+// be opened or the new photo did not decode (the work stays reset), with
+// the reason in *problem when one is known. Blocks; storage failures are
+// raised.
+bool OpenImageSession(const FileOpenPackage& package, const PhotoDecoder& decode = {},
+                      std::string* problem = nullptr);
 
 // The work a launch was bringing back cannot be opened: logs it, tells the
 // user (a resumed temporary work as dropped) and ends the recovery.

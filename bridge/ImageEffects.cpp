@@ -409,39 +409,290 @@ void BlurColumnsPortable(const Recursive& f, int32_t w, int32_t h, uint32_t* dst
                          float* acc) {
     BlurColumns<VF>(f, w, h, dst, py, x0, e, acc);
 }
-#if defined(MORVEX_HAVE_AVX2_PATHS)
-MORVEX_AVX2 void BlurRowsWide(const Recursive& f, const uint32_t* src, int32_t w, int32_t h, uint32_t* dst,
-                              int64_t px, int64_t y0, float* e, float* acc) {
-    BlurRows<VF8>(f, src, w, h, dst, px, y0, e, acc);
-}
-MORVEX_AVX2 void BlurColumnsWide(const Recursive& f, int32_t w, int32_t h, uint32_t* dst, int64_t py, int64_t x0,
-                                 float* e, float* acc) {
-    BlurColumns<VF8>(f, w, h, dst, py, x0, e, acc);
-}
-#endif
-
 // Rows from src into dst as whole levels, then strips of columns of dst in
 // place; src may be dst. No scratch beyond a few lines per thread.
-void RecursiveBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd) {
-    const Recursive f(sd);
+void RecursiveBlurPortable(const Recursive& f, const uint32_t* src, int32_t w, int32_t h, uint32_t* dst) {
     const int64_t px = std::min<int64_t>(f.pad, 4 * int64_t(w)), py = std::min<int64_t>(f.pad, 4 * int64_t(h));
-    auto rows = BlurRowsPortable;
-    auto columns = BlurColumnsPortable;
-#if defined(MORVEX_HAVE_AVX2_PATHS)
-    if (morvex::CpuHasAvx2()) rows = BlurRowsWide, columns = BlurColumnsWide;
-#endif
     // Each part holds two scratch blocks of its lines; the parts together
     // hold at most kBlurScratch, so that a photo's blur stays near its size.
     const size_t rowFloats = size_t(w + 2 * px) * kBlurRows * 4, columnFloats = size_t(h + 2 * py) * kBlurColumns * 4;
     auto parts = [](size_t floats) { return unsigned(std::max<size_t>(1, kBlurScratch / (2 * 4 * floats))); };
     morvex::ForEachPart((h + kBlurRows - 1) / kBlurRows, 4, parts(rowFloats), [&](int64_t b0, int64_t b1) {
         Lines ext(rowFloats), acc(rowFloats);
-        for (int64_t b = b0; b < b1; ++b) rows(f, src, w, h, dst, px, b * kBlurRows, ext.get(), acc.get());
+        for (int64_t b = b0; b < b1; ++b) BlurRowsPortable(f, src, w, h, dst, px, b * kBlurRows, ext.get(), acc.get());
     });
     morvex::ForEachPart((w + kBlurColumns - 1) / kBlurColumns, 4, parts(columnFloats), [&](int64_t b0, int64_t b1) {
         Lines ext(columnFloats), acc(columnFloats);
-        for (int64_t b = b0; b < b1; ++b) columns(f, w, h, dst, py, b * kBlurColumns, ext.get(), acc.get());
+        for (int64_t b = b0; b < b1; ++b) BlurColumnsPortable(f, w, h, dst, py, b * kBlurColumns, ext.get(), acc.get());
     });
+}
+
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+// The wide path filters strips of P pixels side by side (P / 2 vectors of 8
+// floats at each position of a line). The samples are read as levels where
+// they lie and the results written back in the backward pass, so that only
+// the forward sums are kept as floats. Same arithmetic per float as
+// Recursive::Run.
+
+// A line of n positions of P words, position i at base + i * stride,
+// mirrored pad positions beyond each end. head holds positions [0, min(n,
+// pad)) as they were before the line was written, P words each.
+template <int P>
+struct Strip {
+    uint32_t* base;
+    int64_t stride, n, pad;
+    uint32_t* head;
+
+    // The words at extended position k (k - pad in the line).
+    const uint32_t* At(int64_t k) const {
+        const int64_t i = k - pad;
+        if (i >= 0 && i < n) return base + i * stride;
+        const int64_t r = Reflect(i, n);
+        return i < 0 ? head + r * P : base + r * stride;
+    }
+};
+
+template <int P>
+MORVEX_AVX2 [[gnu::always_inline]] inline void LoadStrip(const uint32_t* p, VF8* x) {
+    for (int j = 0; j < P / 2; ++j)
+        x[j] = VF8(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 2 * j)))));
+}
+
+// Rounded to 0..255 per channel, colours at most alpha when premultiplied.
+// The words are truncated before they are clamped: the packs saturate, and
+// clamping commutes with truncation and with the minimum.
+template <int P, bool Premultiplied>
+MORVEX_AVX2 [[gnu::always_inline]] inline void StoreStrip(uint32_t* p, const VF8* y) {
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    for (int j = 0; j < P / 2; j += 4) {
+        __m256i q[4];
+        for (int c = 0; c < 4; ++c) {
+            q[c] = _mm256_cvttps_epi32(_mm256_add_ps(__m256(y[j + c]), half));
+            if (Premultiplied) q[c] = _mm256_min_epi32(q[c], _mm256_shuffle_epi32(q[c], 0xFF));
+        }
+        const __m256i a = _mm256_packs_epi32(q[0], q[1]), b = _mm256_packs_epi32(q[2], q[3]);
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), order);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 2 * j), bytes);
+    }
+}
+
+// Filters the strip in place; acc holds n + 2 pad positions of P pixels.
+// The samples go through a short block of floats, kChunk positions at a
+// time, with the two positions before it (forwards) or after it
+// (backwards), so that the previous samples are read from the block; each
+// block is filtered two vectors at a time, so that their state stays in
+// registers.
+template <int P, bool Premultiplied>
+MORVEX_AVX2 void FilterStrip(const Recursive& f, const Strip<P>& s, VF8* acc) {
+    constexpr int M = P / 2, G = 2;
+    constexpr int64_t kChunk = 64;
+    const int64_t N = s.n + 2 * s.pad;
+    const bool meanStart = s.pad < f.pad;
+    for (int64_t i = 0; i < std::min(s.n, s.pad); ++i) std::memcpy(s.head + i * P, s.base + i * s.stride, P * 4);
+    const float pc0 = f.s[0].c0, pc1 = f.s[0].c1, pa1 = f.s[0].a1, pa2 = f.s[0].a2, pd1 = f.s[0].d1, pd2 = f.s[0].d2;
+    const float qc0 = f.s[1].c0, qc1 = f.s[1].c1, qa1 = f.s[1].a1, qa2 = f.s[1].a2, qd1 = f.s[1].d1, qd2 = f.s[1].d2;
+    const float k = f.norm;
+    alignas(32) VF8 block[(kChunk + 2) * M], out[kChunk * M];
+    VF8 first[M], last[M];
+    LoadStrip<P>(s.At(0), first);
+    LoadStrip<P>(s.At(N - 1), last);
+    if (meanStart) {
+        for (int c = 0; c < M; ++c) first[c] = VF8{} * 0.0f;
+        for (int64_t i = 0; i < N; ++i) {
+            VF8 x[M];
+            LoadStrip<P>(s.At(i), x);
+            for (int c = 0; c < M; ++c) first[c] += x[c];
+        }
+        for (int c = 0; c < M; ++c) first[c] = last[c] = first[c] / float(N);
+    }
+    // Forwards: p1, p2, q1, q2 of every vector; block position 1 + j holds
+    // sample c0 + j, position 0 the one before (first, before the line).
+    VF8 state[4][M];
+    for (int c = 0; c < M; ++c) {
+        block[c] = first[c];
+        state[0][c] = state[1][c] = f.s[0].gc * first[c];
+        state[2][c] = state[3][c] = f.s[1].gc * first[c];
+    }
+    for (int64_t c0 = 0; c0 < N; c0 += kChunk) {
+        const int64_t c1 = std::min(N, c0 + kChunk);
+        if (c0 > 0) std::memcpy(block, block + kChunk * M, sizeof(VF8) * M);
+        for (int64_t i = c0; i < c1; ++i) {
+            // Rows of a column strip are far apart: the next block's are fetched ahead.
+            if (s.stride > P && i + kChunk < N) _mm_prefetch(reinterpret_cast<const char*>(s.At(i + kChunk)), _MM_HINT_T0);
+            LoadStrip<P>(s.At(i), block + (i - c0 + 1) * M);
+        }
+        for (int g = 0; g < M; g += G) {
+            VF8 py1[G], py2[G], qy1[G], qy2[G];
+#pragma GCC unroll 2
+            for (int c = 0; c < G; ++c)
+                py1[c] = state[0][g + c], py2[c] = state[1][g + c], qy1[c] = state[2][g + c], qy2[c] = state[3][g + c];
+            for (int64_t i = c0; i < c1; ++i) {
+                const VF8* x = block + (i - c0 + 1) * M + g;
+                VF8* o = acc + i * M + g;
+#pragma GCC unroll 2
+                for (int c = 0; c < G; ++c) {
+                    const VF8 xc = x[c], x1 = x[c - M];
+                    const VF8 yp = pc0 * xc + pc1 * x1 - pd1 * py1[c] - pd2 * py2[c];
+                    const VF8 yq = qc0 * xc + qc1 * x1 - qd1 * qy1[c] - qd2 * qy2[c];
+                    py2[c] = py1[c], py1[c] = yp, qy2[c] = qy1[c], qy1[c] = yq;
+                    o[c] = yp + yq;
+                }
+            }
+#pragma GCC unroll 2
+            for (int c = 0; c < G; ++c)
+                state[0][g + c] = py1[c], state[1][g + c] = py2[c], state[2][g + c] = qy1[c], state[3][g + c] = qy2[c];
+        }
+    }
+    // Backwards: block position j holds sample c0 + j, and the two positions
+    // after the block's samples the next two (last, past the line).
+    for (int c = 0; c < M; ++c) {
+        state[0][c] = state[1][c] = f.s[0].ga * last[c];
+        state[2][c] = state[3][c] = f.s[1].ga * last[c];
+    }
+    VF8 after[2 * M];
+    for (int c = 0; c < M; ++c) after[c] = after[M + c] = last[c];
+    for (int64_t c1 = N; c1 > 0; c1 -= kChunk) {
+        const int64_t c0 = std::max<int64_t>(0, c1 - kChunk), n = c1 - c0;
+        for (int64_t i = c0; i < c1; ++i) {
+            if (s.stride > P && i >= kChunk) _mm_prefetch(reinterpret_cast<const char*>(s.At(i - kChunk)), _MM_HINT_T0);
+            LoadStrip<P>(s.At(i), block + (i - c0) * M);
+        }
+        std::memcpy(block + n * M, after, sizeof after);
+        std::memcpy(after, block, sizeof after);
+        for (int g = 0; g < M; g += G) {
+            VF8 py1[G], py2[G], qy1[G], qy2[G];
+#pragma GCC unroll 2
+            for (int c = 0; c < G; ++c)
+                py1[c] = state[0][g + c], py2[c] = state[1][g + c], qy1[c] = state[2][g + c], qy2[c] = state[3][g + c];
+            for (int64_t i = c1 - 1; i >= c0; --i) {
+                const VF8* x = block + (i - c0) * M + g;
+                const VF8* o = acc + i * M + g;
+                VF8* y = out + (i - c0) * M + g;
+#pragma GCC unroll 2
+                for (int c = 0; c < G; ++c) {
+                    const VF8 x1 = x[c + M], x2 = x[c + 2 * M];
+                    const VF8 yp = pa1 * x1 + pa2 * x2 - pd1 * py1[c] - pd2 * py2[c];
+                    const VF8 yq = qa1 * x1 + qa2 * x2 - qd1 * qy1[c] - qd2 * qy2[c];
+                    py2[c] = py1[c], py1[c] = yp, qy2[c] = qy1[c], qy1[c] = yq;
+                    y[c] = (o[c] + yp + yq) * k;
+                }
+            }
+#pragma GCC unroll 2
+            for (int c = 0; c < G; ++c)
+                state[0][g + c] = py1[c], state[1][g + c] = py2[c], state[2][g + c] = qy1[c], state[3][g + c] = qy2[c];
+        }
+        // Written once the block's samples are read: the line may be the
+        // strip's own pixels.
+        const int64_t b0 = std::max(c0, s.pad), b1 = std::min(c1, s.pad + s.n);
+        for (int64_t i = b0; i < b1; ++i)
+            StoreStrip<P, Premultiplied>(s.base + (i - s.pad) * s.stride, out + (i - c0) * M);
+    }
+}
+
+MORVEX_AVX2 [[gnu::always_inline]] inline __m256 LoadWords(const uint32_t* p) {
+    return _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+}
+MORVEX_AVX2 [[gnu::always_inline]] inline void StoreWords(uint32_t* p, __m256 v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_castps_si256(v));
+}
+
+// The 8 x 8 words at a (rows ra apart) into b (rows rb apart), transposed.
+MORVEX_AVX2 [[gnu::always_inline]] inline void Transpose8(const uint32_t* a, int64_t ra, uint32_t* b, int64_t rb) {
+    const __m256 r0 = LoadWords(a), r1 = LoadWords(a + ra), r2 = LoadWords(a + 2 * ra), r3 = LoadWords(a + 3 * ra),
+                 r4 = LoadWords(a + 4 * ra), r5 = LoadWords(a + 5 * ra), r6 = LoadWords(a + 6 * ra),
+                 r7 = LoadWords(a + 7 * ra);
+    const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1), t2 = _mm256_unpacklo_ps(r2, r3),
+                 t3 = _mm256_unpackhi_ps(r2, r3), t4 = _mm256_unpacklo_ps(r4, r5), t5 = _mm256_unpackhi_ps(r4, r5),
+                 t6 = _mm256_unpacklo_ps(r6, r7), t7 = _mm256_unpackhi_ps(r6, r7);
+    // u0..u3: columns {0, 4}, {1, 5}, {2, 6}, {3, 7} of rows 0-3; v0..v3 of rows 4-7.
+    const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE),
+                 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+    const __m256 v0 = _mm256_shuffle_ps(t4, t6, 0x44), v1 = _mm256_shuffle_ps(t4, t6, 0xEE),
+                 v2 = _mm256_shuffle_ps(t5, t7, 0x44), v3 = _mm256_shuffle_ps(t5, t7, 0xEE);
+    StoreWords(b, _mm256_permute2f128_ps(u0, v0, 0x20));
+    StoreWords(b + rb, _mm256_permute2f128_ps(u1, v1, 0x20));
+    StoreWords(b + 2 * rb, _mm256_permute2f128_ps(u2, v2, 0x20));
+    StoreWords(b + 3 * rb, _mm256_permute2f128_ps(u3, v3, 0x20));
+    StoreWords(b + 4 * rb, _mm256_permute2f128_ps(u0, v0, 0x31));
+    StoreWords(b + 5 * rb, _mm256_permute2f128_ps(u1, v1, 0x31));
+    StoreWords(b + 6 * rb, _mm256_permute2f128_ps(u2, v2, 0x31));
+    StoreWords(b + 7 * rb, _mm256_permute2f128_ps(u3, v3, 0x31));
+}
+
+// Rows [y0, y0 + R) of src into dst as whole levels, through t (w positions
+// of R words): row r of the block is lane r of t.
+template <int R>
+MORVEX_AVX2 void BlurRowStrip(const Recursive& f, const uint32_t* src, int32_t w, int32_t h, uint32_t* dst,
+                              int64_t px, int64_t y0, uint32_t* t, uint32_t* head, VF8* acc) {
+    const int64_t rows = std::min<int64_t>(R, h - y0), whole = rows == R ? w / 8 * 8 : 0;
+    const uint32_t* s = src + y0 * w;
+    for (int64_t x = 0; x < whole; x += 8)
+        for (int r = 0; r < R; r += 8) Transpose8(s + r * w + x, w, t + x * R + r, R);
+    for (int64_t r = 0; r < R; ++r)
+        for (int64_t x = whole; x < w; ++x) t[x * R + r] = r < rows ? s[r * w + x] : 0;
+    FilterStrip<R, false>(f, Strip<R>{t, R, w, px, head}, acc);
+    uint32_t* d = dst + y0 * w;
+    for (int64_t x = 0; x < whole; x += 8)
+        for (int r = 0; r < R; r += 8) Transpose8(t + x * R + r, R, d + r * w + x, w);
+    for (int64_t r = 0; r < rows; ++r)
+        for (int64_t x = whole; x < w; ++x) d[r * w + x] = t[x * R + r];
+}
+
+// Columns [x0, x0 + C) of dst in place; a strip cut by the right edge goes
+// through t (h positions of C words).
+template <int C>
+MORVEX_AVX2 void BlurColumnStrip(const Recursive& f, int32_t w, int32_t h, uint32_t* dst, int64_t py, int64_t x0,
+                                 uint32_t* t, uint32_t* head, VF8* acc) {
+    const int64_t cols = std::min<int64_t>(C, w - x0);
+    if (cols == C) {
+        FilterStrip<C, true>(f, Strip<C>{dst + x0, w, h, py, head}, acc);
+        return;
+    }
+    for (int64_t y = 0; y < h; ++y)
+        for (int64_t c = 0; c < C; ++c) t[y * C + c] = c < cols ? dst[y * w + x0 + c] : 0;
+    FilterStrip<C, true>(f, Strip<C>{t, C, h, py, head}, acc);
+    for (int64_t y = 0; y < h; ++y)
+        for (int64_t c = 0; c < cols; ++c) dst[y * w + x0 + c] = t[y * C + c];
+}
+
+// Rows filtered side by side (their forward sums stay within a core's
+// cache) and columns (a cache line of each row).
+constexpr int kRowStrip = 8;
+constexpr int kColumnStrip = 16;
+
+void RecursiveBlurWide(const Recursive& f, const uint32_t* src, int32_t w, int32_t h, uint32_t* dst) {
+    const int64_t px = std::min<int64_t>(f.pad, 4 * int64_t(w)), py = std::min<int64_t>(f.pad, 4 * int64_t(h));
+    // A part's scratch: the forward sums, one line of words and the head of
+    // the line; the parts together hold at most kBlurScratch.
+    auto run = [&](int64_t n, int64_t pad, int64_t width, int64_t strips, auto&& strip) {
+        const size_t accFloats = size_t(n + 2 * pad) * width * 4, words = size_t(n + std::min(n, pad)) * width;
+        const size_t bytes = (accFloats + words) * 4;
+        morvex::ForEachPart(strips, 4, unsigned(std::max<size_t>(1, kBlurScratch / bytes)), [&](int64_t b0, int64_t b1) {
+            Lines acc(accFloats), line(words);
+            uint32_t* t = reinterpret_cast<uint32_t*>(line.get());
+            for (int64_t b = b0; b < b1; ++b) strip(b * width, t, t + n * width, reinterpret_cast<VF8*>(acc.get()));
+        });
+    };
+    run(w, px, kRowStrip, (h + kRowStrip - 1) / kRowStrip, [&](int64_t y0, uint32_t* t, uint32_t* head, VF8* acc) {
+        BlurRowStrip<kRowStrip>(f, src, w, h, dst, px, y0, t, head, acc);
+    });
+    run(h, py, kColumnStrip, (w + kColumnStrip - 1) / kColumnStrip,
+        [&](int64_t x0, uint32_t* t, uint32_t* head, VF8* acc) {
+            BlurColumnStrip<kColumnStrip>(f, w, h, dst, py, x0, t, head, acc);
+        });
+}
+#endif
+
+void RecursiveBlur(const uint32_t* src, int32_t w, int32_t h, uint32_t* dst, float sd) {
+    const Recursive f(sd);
+#if defined(MORVEX_HAVE_AVX2_PATHS)
+    if (morvex::CpuHasAvx2()) {
+        RecursiveBlurWide(f, src, w, h, dst);
+        return;
+    }
+#endif
+    RecursiveBlurPortable(f, src, w, h, dst);
 }
 
 // Directional Gaussian along lines of slope m = ub / ua (|m| <= 1) in a

@@ -1,6 +1,9 @@
 #include "imagecore/PixelKernels.h"
 
+#include "imagecore/CpuFeatures.h"
+
 #include <cstring>
+#include <memory>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -95,7 +98,7 @@ bool DetectVbmi() {
 
 bool HasVectorMapBytes() {
     static const bool has = DetectVbmi();
-    return has;
+    return has && VectorLevel().load(std::memory_order_relaxed) >= 2;
 }
 
 void MapBytes(uint32_t* p, int64_t n, const uint8_t* lo, const uint8_t* mid, const uint8_t* hi, bool keepAlpha) {
@@ -380,8 +383,137 @@ MORVEX_AVX2 void HsvWordsAvx2(uint32_t* p, int64_t n, const float* table, float 
     }
 }
 
+// The saturation step with the table, in fewer steps. Each word of the
+// saturation table holds the float the middle channel is scaled by (f in
+// odd sextants, 1 - f in even ones; below 2, so its top two bits are clear)
+// and in those two bits the sextant k as k + 1 - 2 * sector (0 to 2; k + 1
+// is taken as 0 for sextant 5 of the red sector).
+MORVEX_AVX2 void BuildSaturationTable(uint32_t* table) {
+    std::unique_ptr<float[]> hh(new float[3 * kSectorSize + 8]);
+    BuildSextantTable(hh.get(), false, 0.0f);
+    for (int32_t c = 0; c < 3; ++c)
+        for (int32_t i = 0; i < kSectorSize; ++i) {
+            const float x = hh[c * kSectorSize + i];
+            int32_t k = static_cast<int32_t>(x);
+            const float f = x - static_cast<float>(k);
+            if (k > 5) k = 0;
+            const float u = (k & 1) ? f : 1.0f - f;
+            const int32_t next = c == 0 && k == 5 ? 0 : k + 1;
+            uint32_t bits;
+            std::memcpy(&bits, &u, 4);
+            table[c * kSectorSize + i] = (bits & 0x3FFFFFFFu) | (static_cast<uint32_t>(next - 2 * c) & 3u) << 30;
+        }
+}
+
+// The table of every call: it does not depend on the scale.
+const uint32_t* SaturationTable() {
+    static const std::unique_ptr<uint32_t[]> table = [] {
+        std::unique_ptr<uint32_t[]> t(new uint32_t[3 * kSectorSize]);
+        BuildSaturationTable(t.get());
+        return t;
+    }();
+    return table.get();
+}
+
+// Byte shuffle moving byte `byte` of every word to its low byte, the rest 0.
+MORVEX_AVX2 MORVEX_INLINE __m256i ByteOfWords(int byte) {
+    const int32_t b = int32_t(0xFFFFFF00u) | byte;
+    return _mm256_setr_epi32(b, b + 4, b + 8, b + 12, b, b + 4, b + 8, b + 12);
+}
+
+// How s * scale is held to [0, 1]: not at all (a scale in [0, 1]), at 1 (a
+// larger one), or at both ends.
+enum class Clamp { None, Top, Both };
+
+template <bool Swap, Clamp C>
+MORVEX_AVX2 MORVEX_INLINE void SaturationBlockAvx2(uint32_t* p, const int32_t* table, __m256 satScale, __m256i keep,
+                                                   __m256i posMin, __m256i posMid) {
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 k255 = _mm256_set1_ps(255.0f);
+    const __m256 half = _mm256_set1_ps(0.5f);
+    // Each channel's byte to the low byte of its word.
+    const __m256i toR = ByteOfWords(Swap ? 2 : 0), toG = ByteOfWords(1), toB = ByteOfWords(Swap ? 0 : 2);
+
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i r = _mm256_shuffle_epi8(w, toR);
+    const __m256i g = _mm256_shuffle_epi8(w, toG);
+    const __m256i b = _mm256_shuffle_epi8(w, toB);
+    const __m256i mx = _mm256_max_epi32(_mm256_max_epi32(r, g), b);
+    const __m256i mn = _mm256_min_epi32(_mm256_min_epi32(r, g), b);
+    const __m256i d = _mm256_sub_epi32(mx, mn);
+    const __m256i isR = _mm256_cmpeq_epi32(r, mx);
+    const __m256i isG = _mm256_andnot_si256(isR, _mm256_cmpeq_epi32(g, mx));
+    const __m256i num = _mm256_blendv_epi8(_mm256_blendv_epi8(_mm256_sub_epi32(r, g), _mm256_sub_epi32(b, r), isG),
+                                           _mm256_sub_epi32(g, b), isR);
+    // 2 * sector: 0 red, 2 green, 4 blue.
+    const __m256i sector2 =
+        _mm256_andnot_si256(isR, _mm256_blendv_epi8(_mm256_set1_epi32(4), _mm256_set1_epi32(2), isG));
+    // d * d + d in one multiply-add of the low halves (the high ones are 0).
+    const __m256i dd = _mm256_madd_epi16(d, _mm256_add_epi32(d, _mm256_set1_epi32(1)));
+    const __m256i idx = _mm256_add_epi32(_mm256_add_epi32(dd, num), _mm256_slli_epi32(sector2, 15));
+    const __m256i entry = _mm256_i32gather_epi32(table, idx, 4);
+    const __m256 u = _mm256_castsi256_ps(_mm256_and_si256(entry, _mm256_set1_epi32(0x3FFFFFFF)));
+    const __m256i k = _mm256_add_epi32(_mm256_srli_epi32(entry, 30), sector2);
+
+    const __m256 fmx = _mm256_cvtepi32_ps(mx);
+    const __m256 v = _mm256_div_ps(fmx, k255);
+    // d / max, 0 where max is 0 (d is 0 there too).
+    __m256 s = _mm256_div_ps(_mm256_cvtepi32_ps(d), _mm256_max_ps(fmx, one));
+    // Clamped with min and max: a -0 that the compare would keep only ever
+    // meets 1 - s, where it is 0.
+    s = _mm256_mul_ps(s, satScale);
+    if constexpr (C == Clamp::Both) s = _mm256_max_ps(s, zero);
+    if constexpr (C != Clamp::None) s = _mm256_min_ps(s, one);
+    const __m256i low =
+        _mm256_cvttps_epi32(_mm256_add_ps(half, _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(one, s), v), k255)));
+    const __m256 x = _mm256_sub_ps(one, _mm256_mul_ps(s, u));
+    const __m256i mid = _mm256_cvttps_epi32(_mm256_add_ps(half, _mm256_mul_ps(_mm256_mul_ps(x, v), k255)));
+
+    // The max channel keeps its level: int(0.5 + v * 255) is max again.
+    __m256i out = _mm256_and_si256(w, _mm256_permutevar8x32_epi32(keep, k));
+    out = _mm256_or_si256(out, _mm256_sllv_epi32(low, _mm256_permutevar8x32_epi32(posMin, k)));
+    out = _mm256_or_si256(out, _mm256_sllv_epi32(mid, _mm256_permutevar8x32_epi32(posMid, k)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
+}
+
+template <bool Swap, Clamp C>
+MORVEX_AVX2 void SaturationWordsAvx2(uint32_t* p, int64_t n, const uint32_t* table, float satScale) {
+    constexpr int RS = Swap ? 16 : 0;
+    constexpr int BS = Swap ? 0 : 16;
+    // Bit positions of max, min and the computed channel by k + 1: sextant
+    // 5, 0 (V, t, p), 1 (q, V, p), 2 (p, V, t), 3 (p, q, V), 4 (t, p, V), 5 (V, p, q).
+    // Alpha and the max channel's byte, kept.
+    auto kept = [](int shift) { return static_cast<int32_t>(0xFF000000u | 0xFFu << shift); };
+    const __m256i keep = _mm256_setr_epi32(kept(RS), kept(RS), kept(8), kept(8), kept(BS), kept(BS), kept(RS), 0);
+    const __m256i posMin = _mm256_setr_epi32(8, BS, BS, RS, RS, 8, 8, 0);
+    const __m256i posMid = _mm256_setr_epi32(BS, 8, RS, BS, 8, RS, BS, 0);
+    const __m256 scale = _mm256_set1_ps(satScale);
+    const int32_t* t = reinterpret_cast<const int32_t*>(table);
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) SaturationBlockAvx2<Swap, C>(p + i, t, scale, keep, posMin, posMid);
+    if (i < n) {
+        uint32_t tail[8] = {};
+        std::memcpy(tail, p + i, (n - i) * 4);
+        SaturationBlockAvx2<Swap, C>(tail, t, scale, keep, posMin, posMid);
+        std::memcpy(p + i, tail, (n - i) * 4);
+    }
+}
+
 template <bool UseTable>
 void HsvAvx2(uint32_t* p, int64_t n, bool swap, bool shiftHue, float hueShift, float satScale) {
+    if (UseTable && !shiftHue) {
+        // s is in [0, 1]: a scale in [0, 1] keeps it there.
+        const uint32_t* t = SaturationTable();
+        const Clamp c = satScale >= 0.0f && satScale <= 1.0f ? Clamp::None : satScale > 1.0f ? Clamp::Top : Clamp::Both;
+        if (c == Clamp::None) swap ? SaturationWordsAvx2<true, Clamp::None>(p, n, t, satScale)
+                                   : SaturationWordsAvx2<false, Clamp::None>(p, n, t, satScale);
+        else if (c == Clamp::Top) swap ? SaturationWordsAvx2<true, Clamp::Top>(p, n, t, satScale)
+                                       : SaturationWordsAvx2<false, Clamp::Top>(p, n, t, satScale);
+        else swap ? SaturationWordsAvx2<true, Clamp::Both>(p, n, t, satScale)
+                  : SaturationWordsAvx2<false, Clamp::Both>(p, n, t, satScale);
+        return;
+    }
     float* table = nullptr;
     if (UseTable) {
         table = new float[3 * kSectorSize + 8];
@@ -428,7 +560,7 @@ void HueSaturationWords(uint32_t* p, int64_t n, bool swap, bool shiftHue, float 
 #ifdef MORVEX_X86
     if (path == Path::Best) {
         // The table pays for itself from a few hundred thousand pixels on.
-        path = !CanRun(Path::Avx2) ? Path::Portable : (n >= (1 << 18) ? Path::Avx2Table : Path::Avx2);
+        path = !CpuHasAvx2() ? Path::Portable : (n >= (1 << 18) ? Path::Avx2Table : Path::Avx2);
     }
     if (path == Path::Avx2Table && CanRun(path)) return HsvAvx2<true>(p, n, swap, shiftHue, hueShift, satScale);
     if (path == Path::Avx2 && CanRun(path)) return HsvAvx2<false>(p, n, swap, shiftHue, hueShift, satScale);

@@ -21,6 +21,7 @@
 #include "operations/OperationParams.h"
 #include "platform/Diagnostics.h"
 #include "platform/Recovery.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -605,10 +606,12 @@ TEST_F(HubTest, ABroughtBackWorkThatDoesNotDecodeGoesHomeWithANotice) {
     struct Case {
         const char* name;
         bool temporary;
+        bool historyOverTheLimit;  // else the picture does not decode
         const wchar_t* said;
     };
-    for (const Case& c : {Case{"resumed temporary work", true, L"was dropped"},
-                          Case{"newest recent work", false, L"could not be brought back"}}) {
+    for (const Case& c : {Case{"resumed temporary work", true, false, L"was dropped"},
+                          Case{"newest recent work", false, false, L"could not be brought back"},
+                          Case{"recent work with too long a history", false, true, L"records, more than"}}) {
         SCOPED_TRACE(c.name);
         platform::ResetDiagnosticsForTesting();
         auto package = std::make_shared<FileOpenPackage>();
@@ -619,6 +622,7 @@ TEST_F(HubTest, ABroughtBackWorkThatDoesNotDecodeGoesHomeWithANotice) {
             package->File = std::make_shared<platform::StorageFile>(TempDir() / "tempImage.jpg", TempDir(), false);
             package->ResumeTempImage = true;
         } else {
+            Velmora_::RecentsStore::Instance().DeleteAllRecents();  // one stored photo to find
             auto photo = JpegPhoto("recent.jpg", 64, 48);
             Velmora_::RecentsStore::Instance().AddRecent(photo, photo->Path(), L"", L"", morvex::OperationHistory(),
                                                          false);
@@ -626,7 +630,17 @@ TEST_F(HubTest, ABroughtBackWorkThatDoesNotDecodeGoesHomeWithANotice) {
             for (const auto& entry : fs::directory_iterator(RecentsDir()))
                 if (entry.path().extension() == ".jpg") stored = entry.path();
             ASSERT_FALSE(stored.empty());
-            WriteText(stored, broken);
+            if (c.historyOverTheLimit) {
+                std::string ops;
+                for (size_t i = 0; i <= Velmora_::kMaxHistoryRecords; ++i)
+                    ops += "<operation><type>brightness</type><delta>2</delta></operation>";
+                WriteText(fs::path(stored) += ".xml",
+                          "<history><lastOperationIndex>0</lastOperationIndex><operationList>" + ops +
+                              "</operationList></history>");
+                Velmora_::RecentsStore::Instance().ResetForTesting();
+            } else {
+                WriteText(stored, broken);
+            }
             package->File = std::make_shared<platform::StorageFile>(stored, RecentsDir(), false);
             package->IsRecent = true;
         }
@@ -637,9 +651,10 @@ TEST_F(HubTest, ABroughtBackWorkThatDoesNotDecodeGoesHomeWithANotice) {
         EXPECT_EQ(driver->CurrentPageType(), "Velmora_.StartPage");
         EXPECT_EQ(gaveUp, 1);
         EXPECT_FALSE(model->IsBusy());
-        bool said = false;
-        for (const auto& n : platform::TakeNotices()) said |= n.find(c.said) != std::wstring::npos;
-        EXPECT_TRUE(said);
+        // One notice, the one that says the work was not brought back.
+        const auto notices = platform::TakeNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find(c.said), std::wstring::npos) << platform::ToUtf8(notices[0]);
     }
     platform::ResetDiagnosticsForTesting();
 }

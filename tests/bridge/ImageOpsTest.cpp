@@ -456,6 +456,35 @@ TEST(RendererEffects, DirectionalBlurPathsAgree) {
         }
 }
 
+// The Gaussian's wide path draws what the portable one does, on translucent
+// pixels: strips cut by the edges, lines shorter than the deviation, in
+// place or not.
+TEST(RendererEffects, GaussianBlurPathsAgree) {
+    const int32_t sizes[][2] = {{613, 419}, {37, 23}, {5, 300}, {300, 3}, {1, 1}};
+    for (const auto& size : sizes) {
+        const int32_t w = size[0], h = size[1];
+        std::vector<uint32_t> src(size_t(w) * h), portable(src.size()), wide(src.size());
+        uint32_t seed = 5;
+        for (uint32_t& p : src) {
+            seed = seed * 1664525u + 1013904223u;
+            const uint32_t a = (seed >> 24) | 0x40;
+            p = a << 24 | ((seed >> 16 & 0xFF) * a / 255) << 16 | ((seed >> 8 & 0xFF) * a / 255) << 8 |
+                (seed & 0xFF) * a / 255;
+        }
+        for (float sd : {3.0f, 10.0f, 40.0f, 250.0f}) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << " sd " << sd);
+            morvex::VectorLevel().store(0);
+            effects::GaussianBlur(src.data(), w, h, portable.data(), sd);
+            morvex::VectorLevel().store(2);
+            effects::GaussianBlur(src.data(), w, h, wide.data(), sd);
+            EXPECT_EQ(portable, wide);
+            std::vector<uint32_t> inPlace = src;
+            effects::GaussianBlur(inPlace.data(), w, h, inPlace.data(), sd);
+            EXPECT_EQ(portable, inPlace);
+        }
+    }
+}
+
 // The colour matrix's wide path gives the portable words, translucent
 // pixels and lengths that leave a tail included, in place or not.
 TEST(RendererEffects, ColorMatrixPathsAgree) {

@@ -336,7 +336,7 @@ TEST(HueSaturation, KernelsMatchScalarStepsOnAllColours) {
     } cases[] = {
         {50, 0, true, 1}, {-17, 0, true, 1}, {0, -50, true, 1}, {0, 50, true, 1},  {1, 0, false, 7},
         {-1, 0, true, 7}, {33, 0, true, 7},  {0, 1, false, 7},  {0, -1, true, 7}, {0, 23, true, 7},
-        {25, 0, true, 7}, {-50, 0, true, 7},
+        {25, 0, true, 7}, {-50, 0, true, 7}, {0, -70, false, 7},
     };
     HueSaturationAlgorithm ref(0, 0);
     for (const Case& c : cases) {
