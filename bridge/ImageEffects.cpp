@@ -14,7 +14,9 @@
 
 
 #include <algorithm>
+#include <atomic>
 #include <complex>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -23,6 +25,11 @@
 #include <vector>
 
 namespace Velmora_::effects {
+
+std::atomic<bool>& BlurScratchFromHeap() {
+    static std::atomic<bool> fromHeap{false};
+    return fromHeap;
+}
 
 namespace {
 
@@ -255,18 +262,31 @@ void RunFilter(const Recursive& f, float* ext, int64_t N, float* acc, bool meanS
 
 // Scratch lines of floats aligned for the widest vectors. Mapped for
 // themselves and unmapped when done, so that a blur's scratch leaves the
-// process with it instead of staying in the threads' heaps.
+// process with it instead of staying in the threads' heaps; from the heap
+// where the process keeps its blocks there (BlurScratchFromHeap).
 struct Lines {
-    explicit Lines(size_t floats) : bytes(std::max<size_t>(floats, 8) * sizeof(float)) {
-        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) throw std::bad_alloc();
+    explicit Lines(size_t floats)
+        : bytes(std::max<size_t>(floats, 8) * sizeof(float)), heap(BlurScratchFromHeap().load()) {
+        void* p = nullptr;
+        if (heap) {
+            p = std::aligned_alloc(kPage, (bytes + kPage - 1) / kPage * kPage);
+            if (!p) throw std::bad_alloc();
+        } else {
+            p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED) throw std::bad_alloc();
+        }
         data = static_cast<float*>(p);
     }
-    ~Lines() { munmap(data, bytes); }
+    ~Lines() {
+        if (heap) std::free(data);
+        else munmap(data, bytes);
+    }
+    static constexpr size_t kPage = 4096;
     Lines(const Lines&) = delete;
     Lines& operator=(const Lines&) = delete;
     float* get() { return data; }
     size_t bytes;
+    bool heap;
     float* data = nullptr;
 };
 

@@ -3,9 +3,16 @@
 // unless a function says otherwise.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace Velmora_::effects {
+
+// Whether the blurs take their scratch lines from the heap (false: each is
+// mapped for itself and unmapped when done). A process that keeps its
+// blocks in the threads' heaps (the command line's folder form) sets it:
+// mapping and unmapping takes the memory map lock the photos wait on.
+std::atomic<bool>& BlurScratchFromHeap();
 
 // Deviations above this (the built-in effects' own limit) are taken as it.
 constexpr float kMaxStandardDeviation = 250.0f;

@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include "bridge/Codecs.h"
+#include "bridge/ImageEffects.h"
 #include "bridge/ImageLoading.h"
 #include "bridge/LeadingGeometry.h"
 #include "content/EffectsListing.h"
@@ -674,6 +675,7 @@ int ApplyFolder(const Options& o, const morvex::OperationList& records, std::ost
     // map lock, for which the workers would wait on one another.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    Velmora_::effects::BlurScratchFromHeap() = true;
     const unsigned limitBefore = morvex::WorkerThreadLimit().exchange(limits.parts);
     struct RestoreLimit {
         unsigned value;
