@@ -195,7 +195,11 @@ void OperationMgrDataSource::RenumberItems() {
 }
 
 OperationMgrDataItemPtr OperationMgrDataSource::FindItemByIndex(int32_t n) const {
-    for (const auto& item : allOperations_->Items())
+    // Record n sits after the original photo unless the list was reordered.
+    const auto& items = allOperations_->Items();
+    if (n >= -1 && static_cast<std::size_t>(n + 1) < items.size() && items[std::size_t(n + 1)]->opIndex() == n)
+        return items[std::size_t(n + 1)];
+    for (const auto& item : items)
         if (item->opIndex() == n) return item;
     return nullptr;
 }

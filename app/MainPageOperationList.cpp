@@ -72,10 +72,12 @@ bool IsPinned(const morvex::OperationList& records, int32_t index) {
 void WalkThumbnails(const std::shared_ptr<platform::CoreDispatcher>& dispatcher, PixelBuffer running,
                     const morvex::OperationList& records, bool geometry,
                     const std::function<void(int32_t, std::shared_ptr<PixelBuffer>)>& each) {
+    // One callback shared by every post (it may hold the whole list).
+    auto shared = std::make_shared<const std::function<void(int32_t, std::shared_ptr<PixelBuffer>)>>(each);
     for (size_t i = 0; i < records.size(); ++i) {
         RunOperationSync(dispatcher, &running, records[i], nullptr);
         auto picture = std::make_shared<PixelBuffer>(geometry ? FitThumbnail(running) : running);
-        PostToUI(dispatcher, [each, i, picture] { each(static_cast<int32_t>(i), picture); });
+        PostToUI(dispatcher, [shared, i, picture] { (*shared)(static_cast<int32_t>(i), picture); });
     }
 }
 

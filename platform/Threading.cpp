@@ -353,6 +353,20 @@ std::size_t CoreDispatcher::ProcessEvents() {
     return count;
 }
 
+std::size_t CoreDispatcher::ProcessEventsFor(std::chrono::steady_clock::duration budget) {
+    if (!HasThreadAccess()) return 0;
+    const auto end = std::chrono::steady_clock::now() + budget;
+    std::size_t count = 0;
+    Item item;
+    while (PopNext(item)) {
+        RunItem(item);
+        item = Item{};
+        ++count;
+        if (std::chrono::steady_clock::now() >= end) break;
+    }
+    return count;
+}
+
 void CoreDispatcher::Run() {
     if (!HasThreadAccess()) return;
     for (;;) {

@@ -127,6 +127,9 @@ public:
     // Runs every queued item on the calling (UI) thread, including items
     // queued meanwhile; returns the number run. Does nothing off the UI thread.
     std::size_t ProcessEvents();
+    // As ProcessEvents, but returns once budget has passed with items still
+    // queued, so a worker that keeps posting cannot hold the thread.
+    std::size_t ProcessEventsFor(std::chrono::steady_clock::duration budget);
     // Serves the queue until Stop is called.
     void Run();
     void Stop();

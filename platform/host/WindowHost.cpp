@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#include <chrono>
 #include <thread>
 
 #include "platform/Text.h"
@@ -239,14 +240,19 @@ void WindowHost::Wheel(double dx, double dy) {
 
 bool WindowHost::PumpOnce(int timeoutMs) {
     if (!sdlWindow_) return false;
+    // Work left queued by the last slice runs without waiting for an event.
+    if (auto d = window_->Dispatcher(); d && d->Pending() > 0) timeoutMs = 0;
     SDL_Event e;
     bool got = timeoutMs > 0 ? SDL_WaitEventTimeout(&e, timeoutMs) : SDL_PollEvent(&e);
     while (got) {
         HandleEvent(e);
         got = SDL_PollEvent(&e);
     }
+    // Queued work in slices, so input, painting and the automation channel
+    // are served between them however fast workers post.
+    constexpr auto kSlice = std::chrono::milliseconds(12);
     if (auto d = window_->Dispatcher())
-        if (d->ProcessEvents() > 0) dirty_ = true;
+        if (d->ProcessEventsFor(kSlice) > 0) dirty_ = true;
     // Timers and storyboards follow the real clock.
     auto& clock = Clock::Current();
     const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count() / 100;
@@ -255,7 +261,7 @@ bool WindowHost::PumpOnce(int timeoutMs) {
         const auto due = clock.NextDue();
         if (animating || (due && *due <= now)) dirty_ = true;
         clock.AdvanceTo(now);
-        if (auto d = window_->Dispatcher()) d->ProcessEvents();
+        if (auto d = window_->Dispatcher()) d->ProcessEventsFor(kSlice);
     }
     // Scroll bars fade out after the view stops.
     if (NowMs() > painter_.FrameExpiresAtMs()) dirty_ = true;

@@ -153,7 +153,8 @@ void ListViewBase::Subscribe() {
     Unsubscribe();
     auto watch = [this](const Inspectable& o) {
         if (auto v = std::dynamic_pointer_cast<IObservableVectorBase>(o)) {
-            auto token = v->VectorChanged.Add([this](IObservableVectorBase&, const VectorChangedEventArgs&) {
+            auto token = v->VectorChanged.Add([this](IObservableVectorBase& changed, const VectorChangedEventArgs& e) {
+                if (AppendedAtEnd(changed, e)) return;
                 Subscribe();  // groups may have come or gone
                 Rebuild();
             });
@@ -171,6 +172,17 @@ void ListViewBase::Subscribe() {
     } else {
         watch(source_);
     }
+}
+
+// An item appended to a plain list: its container is made when layout
+// needs it, nothing else moves, so the list is not built again (a list
+// filled one item at a time stays linear).
+bool ListViewBase::AppendedAtEnd(const IObservableVectorBase& changed, const VectorChangedEventArgs& e) {
+    if (e.Change != CollectionChange::ItemInserted || source_.get() != static_cast<const Object*>(&changed)) return false;
+    if (e.Index != containers_.size() || changed.Size() != containers_.size() + 1) return false;
+    containers_.push_back(nullptr);
+    InvalidateMeasure();
+    return true;
 }
 
 void ListViewBase::SetItemsSource(const Inspectable& s) {

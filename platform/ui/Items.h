@@ -213,6 +213,7 @@ protected:
 
 private:
     void Rebuild();
+    bool AppendedAtEnd(const IObservableVectorBase& changed, const VectorChangedEventArgs& e);
     void DropContainers();
     std::shared_ptr<ListViewItem> Realize(std::size_t index, const Inspectable& item);
     void Recycle(std::size_t index);

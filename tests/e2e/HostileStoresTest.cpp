@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "AppDriver.h"
 #include "Journeys.h"
@@ -185,8 +186,17 @@ TEST(HostileStores, AHistoryAtTheRecordLimitComesBackInTheEditorSoon) {
         const auto start = std::chrono::steady_clock::now();
         App app(root);
         Scene s = app.WaitForPage("Velmora_.MainPage", 60s);
-        s = app.WaitFor([](const Scene& sc) { return sc.Find("undoButton") && sc.Find("undoButton")->enabled; }, 60s,
-                        "the history back");
+        // While the records come back, the app answers each sync at once.
+        bool back = false;
+        while (!back && std::chrono::steady_clock::now() - start < 60s) {
+            const auto asked = std::chrono::steady_clock::now();
+            auto scene = app.SyncOnce(5s);
+            ASSERT_TRUE(scene);
+            EXPECT_LT(std::chrono::steady_clock::now() - asked, 1500ms);
+            back = scene->idle && scene->Find("undoButton") && scene->Find("undoButton")->enabled;
+            if (!back) std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_TRUE(back) << "the history back";
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_LT(took, 20s);
         EXPECT_EQ(app.Close(), 0) << app.Log();

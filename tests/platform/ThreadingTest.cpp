@@ -122,6 +122,26 @@ TEST(Dispatcher, ProcessEventsOffTheUiThreadRunsNothing) {
     EXPECT_EQ(d.ProcessEvents(), 1u);
 }
 
+TEST(Dispatcher, ASliceOfWorkEndsWhenItsTimeIsUpThoughItemsKeepComing) {
+    CoreDispatcher d;
+    // Each item queues the next, as a worker posting without pause would.
+    bool keepGoing = true;
+    std::function<void()> next = [&] {
+        std::this_thread::sleep_for(1ms);
+        if (keepGoing) d.RunAsync(CoreDispatcherPriority::Normal, next);
+    };
+    d.RunAsync(CoreDispatcherPriority::Normal, next);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_GE(d.ProcessEventsFor(20ms), 1u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_EQ(d.Pending(), 1u);
+    // Off the UI thread a slice runs nothing.
+    std::thread([&] { EXPECT_EQ(d.ProcessEventsFor(20ms), 0u); }).join();
+    keepGoing = false;
+    EXPECT_EQ(d.ProcessEventsFor(20ms), 1u);
+    EXPECT_EQ(d.Pending(), 0u);
+}
+
 TEST(Dispatcher, RunServesUntilStop) {
     auto d = std::make_shared<CoreDispatcher>();
     std::atomic<int> n{0};

@@ -118,6 +118,31 @@ TEST_F(ListFixture, ChangesOfTheSourceKeepTheMadeContainers) {
     EXPECT_EQ(list->RealizedCount(), 0u);
 }
 
+TEST_F(ListFixture, ItemsAppendedOneAtATimeShowInOrderAfterTheOthers) {
+    items->Clear();
+    window->UpdateLayout();
+    for (int i = 0; i < 3; ++i) items->Append(std::make_shared<Photo>(i));
+    window->UpdateLayout();
+    auto last = std::make_shared<Photo>(3);
+    items->Append(last);  // after layout made the others
+    items->Append(std::make_shared<Photo>(4));
+    window->UpdateLayout();
+    ASSERT_EQ(list->ShownItems().size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        auto container = list->ContainerFromIndex(i);
+        ASSERT_TRUE(container);
+        EXPECT_EQ(LabelOf(container), L"photo " + std::to_wstring(i));
+        EXPECT_DOUBLE_EQ(container->LayoutRect().Y, 40.0 * double(i));
+    }
+    EXPECT_EQ(list->ContainerFromItem(last), list->ContainerFromIndex(3));
+    // A change elsewhere still rebuilds around what was appended.
+    items->InsertAt(0, std::make_shared<Photo>(9));
+    window->UpdateLayout();
+    EXPECT_EQ(LabelOf(list->ContainerFromIndex(0)), L"photo 9");
+    EXPECT_EQ(list->ContainerFromItem(last), list->ContainerFromIndex(4));
+}
+
 TEST(Lists, AListThatShowsEveryItemScrollsTheViewerAroundIt) {
     auto window = std::make_shared<Window>();
     window->SetBounds({0, 0, 480, 800});
