@@ -473,7 +473,7 @@ struct Strip {
 };
 
 template <int P>
-MORVEX_AVX2 [[gnu::always_inline]] inline void LoadStrip(const uint32_t* p, VF8* x) {
+[[gnu::always_inline]] MORVEX_AVX2 inline void LoadStrip(const uint32_t* p, VF8* x) {
     for (int j = 0; j < P / 2; ++j)
         x[j] = VF8(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 2 * j)))));
 }
@@ -482,7 +482,7 @@ MORVEX_AVX2 [[gnu::always_inline]] inline void LoadStrip(const uint32_t* p, VF8*
 // The words are truncated before they are clamped: the packs saturate, and
 // clamping commutes with truncation and with the minimum.
 template <int P, bool Premultiplied>
-MORVEX_AVX2 [[gnu::always_inline]] inline void StoreStrip(uint32_t* p, const VF8* y) {
+[[gnu::always_inline]] MORVEX_AVX2 inline void StoreStrip(uint32_t* p, const VF8* y) {
     const __m256 half = _mm256_set1_ps(0.5f);
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     for (int j = 0; j < P / 2; j += 4) {
@@ -610,15 +610,15 @@ MORVEX_AVX2 void FilterStrip(const Recursive& f, const Strip<P>& s, VF8* acc) {
     }
 }
 
-MORVEX_AVX2 [[gnu::always_inline]] inline __m256 LoadWords(const uint32_t* p) {
+[[gnu::always_inline]] MORVEX_AVX2 inline __m256 LoadWords(const uint32_t* p) {
     return _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
 }
-MORVEX_AVX2 [[gnu::always_inline]] inline void StoreWords(uint32_t* p, __m256 v) {
+[[gnu::always_inline]] MORVEX_AVX2 inline void StoreWords(uint32_t* p, __m256 v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_castps_si256(v));
 }
 
 // The 8 x 8 words at a (rows ra apart) into b (rows rb apart), transposed.
-MORVEX_AVX2 [[gnu::always_inline]] inline void Transpose8(const uint32_t* a, int64_t ra, uint32_t* b, int64_t rb) {
+[[gnu::always_inline]] MORVEX_AVX2 inline void Transpose8(const uint32_t* a, int64_t ra, uint32_t* b, int64_t rb) {
     const __m256 r0 = LoadWords(a), r1 = LoadWords(a + ra), r2 = LoadWords(a + 2 * ra), r3 = LoadWords(a + 3 * ra),
                  r4 = LoadWords(a + 4 * ra), r5 = LoadWords(a + 5 * ra), r6 = LoadWords(a + 6 * ra),
                  r7 = LoadWords(a + 7 * ra);
