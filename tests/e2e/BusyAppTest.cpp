@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "AppDriver.h"
 #include "Journeys.h"
 #include "Photos.h"
 #include "Xvfb.h"
+#include "bridge/PhotoMemory.h"
 
 namespace {
 
@@ -67,16 +70,30 @@ TEST(BusyApp, ASyncDuringAFolderRunAnswersAtOnceAndShowsTheProgressBoxAndItsCanc
     EXPECT_TRUE(sawBusy) << "the run kept the app busy";
     ASSERT_TRUE(sawBox) << "the progress box and its Cancel button are in the scene";
 
-    // The Cancel button where the scene shows it ends the run.
+    // The Cancel button where the scene shows it ends the run: the box
+    // closes as the app takes it, and no photo starts after that.
+    auto written = [&] {
+        size_t n = 0;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(root.Home() / "Pictures" / "Velmora+" / "batch", ec)) {
+            (void)e;
+            ++n;
+        }
+        return n;
+    };
     app.Click(cancel);
-    s = app.WaitFor([](const Scene& sc) { return !sc.Has("folderInProgPageWindow"); }, 40s, "the run ended");
-    size_t written = 0;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(root.Home() / "Pictures" / "Velmora+" / "batch", ec)) {
-        (void)e;
-        ++written;
+    bool closed = false;
+    for (const auto end = std::chrono::steady_clock::now() + 40s; !closed && std::chrono::steady_clock::now() < end;) {
+        auto scene = app.SyncOnce(5s);
+        closed = scene && !scene->Has("folderInProgPageWindow");
+        if (!closed) std::this_thread::sleep_for(20ms);
     }
-    EXPECT_LT(written, size_t(kPhotos)) << "the run stopped before the end";
+    ASSERT_TRUE(closed) << "the box closes on the cancel";
+    const size_t atCancel = written();
+    s = app.Sync(40s);  // the photos already running end
+    const std::vector<uint64_t> needs(kPhotos, uint64_t(4000) * 3000 * 4 * 4);
+    const Velmora_::FolderRunLimits limits = Velmora_::FolderRunLimitsFor(needs);
+    EXPECT_LE(written(), atCancel + limits.atOnce) << "at once " << limits.atOnce << ", written at the cancel " << atCancel;
     EXPECT_EQ(app.Close(), 0) << app.Log();
 }
 
