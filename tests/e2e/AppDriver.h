@@ -268,6 +268,19 @@ public:
         ADD_FAILURE() << "waited in vain for " << what << " (page " << s.page << ")";
         return s;
     }
+    // As WaitFor, but on the scene as it stands while the app works (each
+    // sync answered at once, not waiting for the app to go idle).
+    std::optional<Scene> WaitWhileWorking(const std::function<bool(const Scene&)>& done,
+                                          std::chrono::milliseconds timeout = 40s,
+                                          std::chrono::milliseconds eachSync = 5s) {
+        for (const auto end = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < end;) {
+            auto s = SyncOnce(eachSync);
+            if (s && done(*s)) return s;
+            if (!Running()) break;
+            std::this_thread::sleep_for(20ms);
+        }
+        return std::nullopt;
+    }
     Scene WaitForPage(const std::string& page, std::chrono::milliseconds timeout = 20s) {
         return WaitFor([&](const Scene& s) { return s.page == page; }, timeout, "page " + page);
     }

@@ -82,13 +82,8 @@ TEST(BusyApp, ASyncDuringAFolderRunAnswersAtOnceAndShowsTheProgressBoxAndItsCanc
         return n;
     };
     app.Click(cancel);
-    bool closed = false;
-    for (const auto end = std::chrono::steady_clock::now() + 40s; !closed && std::chrono::steady_clock::now() < end;) {
-        auto scene = app.SyncOnce(5s);
-        closed = scene && !scene->Has("folderInProgPageWindow");
-        if (!closed) std::this_thread::sleep_for(20ms);
-    }
-    ASSERT_TRUE(closed) << "the box closes on the cancel";
+    ASSERT_TRUE(app.WaitWhileWorking([](const Scene& sc) { return !sc.Has("folderInProgPageWindow"); }))
+        << "the box closes on the cancel";
     const size_t atCancel = written();
     s = app.Sync(40s);  // the photos already running end
     const std::vector<uint64_t> needs(kPhotos, uint64_t(4000) * 3000 * 4 * 4);

@@ -230,13 +230,8 @@ TEST(HubJourneys, ACancelledFolderRunOfFortyPhotosStopsAtOnceAndStaysInMemory) {
     app.Click(*cancel);
     // The box closes as the app takes the cancel; photos that ended while
     // the click was on its way count as written before it.
-    bool closed = false;
-    for (const auto end = std::chrono::steady_clock::now() + 60s; !closed && std::chrono::steady_clock::now() < end;) {
-        auto scene = app.SyncOnce(20s);  // as the scene stands, not waiting for the run's end
-        closed = scene && !scene->Has("folderInProgPageWindow");
-        if (!closed) std::this_thread::sleep_for(20ms);
-    }
-    ASSERT_TRUE(closed) << "the busy page closes on the cancel";
+    ASSERT_TRUE(app.WaitWhileWorking([](const Scene& sc) { return !sc.Has("folderInProgPageWindow"); }, 60s, 20s))
+        << "the busy page closes on the cancel";
     const size_t atCancel = written();
     // The photos already running finish; none starts after the cancel.
     std::this_thread::sleep_for(3s);
