@@ -210,6 +210,7 @@ private:
     // something moves, which draws a whole frame again.
     std::unordered_map<const UIElement*, Rect> bounds_;
     struct ScrollSeen {
+        std::weak_ptr<const Object> viewer;  // an address may be reused by a later viewer
         double h = 0, v = 0, atMs = -1e9;
     };
     std::map<const void*, ScrollSeen> scrolls_;
