@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "content/PackFileTable.h"
 #include "effects/InstalledPacks.h"
@@ -227,12 +230,16 @@ bool Contains(const std::vector<std::string>& keys, const std::string& key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-// The generated rows of one pack, in order.
-std::vector<const PackFileRow*> RowsOf(const std::string& key) {
-    std::vector<const PackFileRow*> rows;
-    for (const PackFileRow* r = kPackFileRows; r->key; ++r)
-        if (key == r->key) rows.push_back(r);
-    return rows;
+// The generated rows of one pack, in order (the table is grouped once).
+const std::vector<const PackFileRow*>& RowsOf(const std::string& key) {
+    static const auto* const byPack = [] {
+        auto* rows = new std::unordered_map<std::string_view, std::vector<const PackFileRow*>>;
+        for (const PackFileRow* r = kPackFileRows; r->key; ++r) (*rows)[r->key].push_back(r);
+        return rows;
+    }();
+    static const std::vector<const PackFileRow*> kNone;
+    const auto it = byPack->find(key);
+    return it == byPack->end() ? kNone : it->second;
 }
 
 AddonsXmlReader& Reader() {
