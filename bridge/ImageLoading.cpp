@@ -72,6 +72,14 @@ void NoteDecodeFailure(int32_t hr, const codecs::FrameInfo& info, ImageOutcome& 
         outcome.failure = ImageFailure::Corrupt;
 }
 
+void NoteDecoded(const codecs::FrameInfo& info, ImageOutcome& outcome, ImageResolution* resolution) {
+    outcome.format = FormatName(info.format);
+    if (resolution) {
+        resolution->dpiX = static_cast<int32_t>(info.dpiX);
+        resolution->dpiY = static_cast<int32_t>(info.dpiY);
+    }
+}
+
 void NoteOpenFailure(ImageOutcome& outcome) {
     try {
         throw;
@@ -128,11 +136,7 @@ bool DecodeOriented(const std::vector<uint8_t>& bytes, const std::wstring& ext, 
         NoteDecodeFailure(hr, info, outcome);
         return false;
     }
-    outcome.format = FormatName(info.format);
-    if (resolution) {
-        resolution->dpiX = static_cast<int32_t>(info.dpiX);
-        resolution->dpiY = static_cast<int32_t>(info.dpiY);
-    }
+    NoteDecoded(info, outcome, resolution);
     return true;
 }
 
@@ -365,11 +369,7 @@ bool StreamImageFileApplying(const std::shared_ptr<platform::StorageFile>& file,
             NoteDecodeFailure(hr, info, why);
             return false;
         }
-        why.format = FormatName(info.format);
-        if (resolution) {
-            resolution->dpiX = static_cast<int32_t>(info.dpiX);
-            resolution->dpiY = static_cast<int32_t>(info.dpiY);
-        }
+        NoteDecoded(info, why, resolution);
         return true;
     } catch (const std::bad_alloc&) {
         why.failure = ImageFailure::OutOfMemory;

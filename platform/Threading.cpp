@@ -341,21 +341,14 @@ bool CoreDispatcher::AnyQueued() const {
 
 void CoreDispatcher::RunItem(Item& item) { RunAndComplete(item.fn, *item.state); }
 
-std::size_t CoreDispatcher::ProcessEvents() {
-    if (!HasThreadAccess()) return 0;
-    std::size_t count = 0;
-    Item item;
-    while (PopNext(item)) {
-        RunItem(item);
-        item = Item{};
-        ++count;
-    }
-    return count;
-}
+std::size_t CoreDispatcher::ProcessEvents() { return ProcessUntil(std::chrono::steady_clock::time_point::max()); }
 
 std::size_t CoreDispatcher::ProcessEventsFor(std::chrono::steady_clock::duration budget) {
+    return ProcessUntil(std::chrono::steady_clock::now() + budget);
+}
+
+std::size_t CoreDispatcher::ProcessUntil(std::chrono::steady_clock::time_point end) {
     if (!HasThreadAccess()) return 0;
-    const auto end = std::chrono::steady_clock::now() + budget;
     std::size_t count = 0;
     Item item;
     while (PopNext(item)) {

@@ -148,6 +148,8 @@ private:
         std::shared_ptr<AsyncAction::State> state;
     };
     bool PopNext(Item& out);
+    // Runs queued items until none is left or end has passed.
+    std::size_t ProcessUntil(std::chrono::steady_clock::time_point end);
     static void RunItem(Item& item);
     bool AnyQueued() const;  // with mutex_ held
 

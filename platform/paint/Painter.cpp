@@ -475,9 +475,7 @@ void Painter::DrawElement(cairo_t* cr, UIElement& e, double w, double h) {
 
 void Painter::DrawScrollBars(cairo_t* cr, ScrollViewer& sv, double w, double h) {
     auto& seen = scrolls_[&sv];
-    const std::weak_ptr<const Object> viewer = sv.weak_from_this();
-    if (seen.viewer.owner_before(viewer) || viewer.owner_before(seen.viewer) || seen.viewer.expired())
-        seen = ScrollSeen{viewer};
+    if (seen.viewer.lock().get() != &sv) seen = ScrollSeen{sv.weak_from_this()};
     const double hOff = sv.HorizontalOffset(), vOff = sv.VerticalOffset();
     if (hOff != seen.h || vOff != seen.v) {
         seen.h = hOff;
