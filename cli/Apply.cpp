@@ -463,39 +463,46 @@ std::string ProcessPhoto(const Job& job, const fs::path& input, const fs::path& 
 }
 
 // Writes finished photos on threads of their own, so that the workers go on
-// to the next photo while a result is flushed to the disk. At most `most`
-// results wait at once; a worker with more waits for room.
+// to the next photo while a result is flushed to the disk. A thread is
+// started when a result finds none free, up to `threads`; at most `most`
+// results wait at once, and a worker with more waits for room.
 class WriteBehind {
 public:
     using Done = std::function<void(const std::string& error)>;
-    WriteBehind(size_t threads, size_t most) : most_(std::max<size_t>(most, 1)) {
-        try {
-            for (size_t t = 0; t < std::max<size_t>(threads, 1); ++t) threads_.emplace_back([this] { Serve(); });
-        } catch (const std::system_error&) {
-            // No room for another thread: the ones made write every result.
-        }
-    }
+    WriteBehind(size_t threads, size_t most)
+        : mostThreads_(std::max<size_t>(threads, 1)), most_(std::max<size_t>(most, 1)) {}
     ~WriteBehind() { Finish(); }
 
     void Add(fs::path input, fs::path output, std::vector<uint8_t> bytes, Done done) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (free_ == 0 && threads_.size() < mostThreads_) {
+            try {
+                threads_.emplace_back([this] { Serve(); });
+                ++free_;
+            } catch (const std::system_error&) {
+                // No room for another thread: the ones made write every result.
+            }
+        }
         if (threads_.empty()) {
+            lock.unlock();
             done(WritePhoto(input, output, bytes));
             return;
         }
-        std::unique_lock<std::mutex> lock(mutex_);
         room_.wait(lock, [&] { return queue_.size() < most_; });
         queue_.push_back({std::move(input), std::move(output), std::move(bytes), std::move(done)});
+        if (free_ > 0) --free_;
         work_.notify_one();
     }
     // Returns once every result is written.
     void Finish() {
+        std::vector<std::thread> threads;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             closing_ = true;
+            threads.swap(threads_);
         }
         work_.notify_all();
-        for (auto& t : threads_) t.join();
-        threads_.clear();
+        for (auto& t : threads) t.join();
     }
 
 private:
@@ -516,12 +523,15 @@ private:
             }
             room_.notify_one();
             item.done(WritePhoto(item.input, item.output, item.bytes));
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++free_;
         }
     }
-    const size_t most_;
+    const size_t mostThreads_, most_;
     std::mutex mutex_;
     std::condition_variable work_, room_;
     std::deque<Item> queue_;
+    size_t free_ = 0;  // threads waiting for a result, less the results queued for them
     bool closing_ = false;
     std::vector<std::thread> threads_;
 };
@@ -696,21 +706,15 @@ int ApplyFolder(const Options& o, const morvex::OperationList& records, std::ost
     {
         WriteBehind writer(limits.atOnce, 2 * limits.atOnce);
         // Photos at once times the parts each splits its rows into stays at
-        // the core count: a worker out of photos leaves its share to the
-        // photos still running.
-        std::atomic<size_t> working{limits.atOnce};
+        // the core count: a worker out of photos lends its share to the
+        // splits of the photos still running, those begun included.
+        morvex::CoreLoan loan;
         RunWithOwnRenderers(limits.atOnce, [&](const Velmora_::DispatcherPtr& renderer) {
             struct Leave {
-                std::atomic<size_t>& working;
+                morvex::CoreLoan& loan;
                 unsigned parts;
-                ~Leave() {
-                    // Rounded up: a core left idle waits for the slowest photo.
-                    const size_t left = --working;
-                    if (left > 0)
-                        morvex::WorkerThreadLimit() =
-                            std::max(parts, unsigned((morvex::HostThreads() + left - 1) / left));
-                }
-            } leave{working, limits.parts};
+                ~Leave() { loan.Lend(parts); }
+            } leave{loan, limits.parts};
             const Job job{&records, renderer, o.quality, o.dpi};
             for (size_t i = next++; i < photos.size(); i = next++) {
                 const uint64_t need = needs[i];

@@ -81,22 +81,24 @@ inline std::atomic<SplitListener>& SplitListenerHook() {
 
 namespace detail {
 
-// One split loop handed to the pool: parts are claimed by index, by the
+// One split loop handed to the pool: its pieces are claimed by index, by the
 // pool's threads and by the caller alike.
 struct PoolJob {
-    void (*run)(void* fn, int64_t part) = nullptr;
+    void (*run)(void* fn, int64_t piece) = nullptr;
     void* fn = nullptr;
-    int64_t parts = 0;
-    std::atomic<int64_t> next{1};  // part 0 is the caller's
-    std::atomic<int64_t> left{0};  // parts not yet finished
-    std::mutex doneLock;
-    std::condition_variable done;
+    int64_t pieces = 0;
+    int64_t invited = 0;  // pool threads asked to help (the parts less the caller)
+    int64_t most = 0;     // threads on it at once, the caller included
+    int64_t helping = 0;  // pool threads on it now; under the pool's lock
+    bool waiting = false; // the caller waits for its helpers; under the pool's lock
+    std::atomic<int64_t> next{1};  // piece 0 is the caller's
+    std::mutex errorLock;
     std::exception_ptr error;
 
-    // Runs one claimed part; false when none was left to claim.
+    // Runs one claimed piece; false when none was left to claim.
     bool RunOne() {
         const int64_t p = next.fetch_add(1, std::memory_order_relaxed);
-        if (p >= parts) return false;
+        if (p >= pieces) return false;
         Finish(p);
         return true;
     }
@@ -104,12 +106,9 @@ struct PoolJob {
         try {
             run(fn, p);
         } catch (...) {
-            std::lock_guard<std::mutex> g(doneLock);
+            std::lock_guard<std::mutex> g(errorLock);
             if (!error) error = std::current_exception();
         }
-        // Under the lock: the caller may free the job as soon as it sees none left.
-        std::lock_guard<std::mutex> g(doneLock);
-        if (left.fetch_sub(1, std::memory_order_acq_rel) == 1) done.notify_all();
     }
 };
 
@@ -117,101 +116,100 @@ struct PoolJob {
 // Helpers are added as splits need them, up to the host's threads less one.
 class WorkerPool {
 public:
-    static WorkerPool& Instance() {
-        // Never destroyed: splits may run from other threads while the process exits.
-        static WorkerPool* pool = new WorkerPool;
-        return *pool;
-    }
+    static WorkerPool& Instance();
 
-    void Run(PoolJob& job) {
-        const int64_t helpers = job.parts - 1;
-        {
-            std::lock_guard<std::mutex> g(lock_);
-            queue_.push_back(&job);
-            const int64_t wanted = std::min<int64_t>(int64_t(HostThreads()) - 1, int64_t(idle_) >= helpers
-                                                                                        ? int64_t(threads_)
-                                                                                        : threads_ + helpers - idle_);
-            while (int64_t(threads_) < wanted) {
-                try {
-                    std::thread(&WorkerPool::Serve, this).detach();
-                } catch (const std::system_error&) {
-                    break;  // no room for another thread: the ones there and the caller share the parts
-                }
-                ++threads_;
-            }
-        }
-        wake_.notify_all();
-        job.Finish(0);
-        while (job.RunOne()) {
-        }
-        {
-            std::lock_guard<std::mutex> g(lock_);
-            auto it = std::find(queue_.begin(), queue_.end(), &job);
-            if (it != queue_.end()) queue_.erase(it);
-        }
-        std::unique_lock<std::mutex> g(job.doneLock);
-        job.done.wait(g, [&] { return job.left.load(std::memory_order_acquire) == 0; });
-    }
+    // Runs job's pieces with up to job.invited of the pool's threads (and
+    // any cores lent) beside the caller; returns once every piece is done.
+    void Run(PoolJob& job);
+    unsigned Threads();
 
-    unsigned Threads() {
-        std::lock_guard<std::mutex> g(lock_);
-        return threads_;
-    }
+    // Cores lent to the splits running (see CoreLoan).
+    void BeginLending();
+    void Lend(unsigned cores);
+    void EndLending(unsigned lent);
+    bool Lending() const { return lending_.load(std::memory_order_relaxed) > 0; }
 
 private:
-    void Serve() {
-        std::unique_lock<std::mutex> g(lock_);
-        for (;;) {
-            ++idle_;
-            wake_.wait(g, [&] { return !queue_.empty(); });
-            --idle_;
-            PoolJob* job = queue_.front();
-            // The last part claimed takes the job off the queue.
-            const int64_t p = job->next.fetch_add(1, std::memory_order_relaxed);
-            if (p + 1 >= job->parts) queue_.pop_front();
-            if (p >= job->parts) continue;
-            g.unlock();
-            job->Finish(p);
-            g.lock();
-        }
-    }
+    WorkerPool() = default;
+    void Serve();
+    // Under lock_: the pool wants `idle` threads free.
+    void WantIdle(int64_t idle);
+    // Under g (lock_): starts up to count of the threads wanted.
+    void StartThreads(std::unique_lock<std::mutex>& g, int count);
 
     std::mutex lock_;
-    std::condition_variable wake_;
+    std::condition_variable wake_, helpersGone_;
     std::deque<PoolJob*> queue_;
     unsigned threads_ = 0;
     unsigned idle_ = 0;
+    int64_t wanted_ = 0;    // threads the pool is to have
+    int64_t lent_ = 0;      // cores lent to the splits running
+    int64_t borrowed_ = 0;  // pool threads working on lent cores
+    std::atomic<int> lending_{0};
 };
 
 }  // namespace detail
 
+// While one lives, splits are cut into pieces fine enough that cores lent
+// later can join them: a batch of jobs side by side (photos of a folder) lends
+// the share of each job that finds no more work to the jobs still running.
+// Its loans end with it.
+class CoreLoan {
+public:
+    CoreLoan() { detail::WorkerPool::Instance().BeginLending(); }
+    ~CoreLoan() { detail::WorkerPool::Instance().EndLending(lent_.load()); }
+    CoreLoan(const CoreLoan&) = delete;
+    CoreLoan& operator=(const CoreLoan&) = delete;
+
+    void Lend(unsigned cores) {
+        lent_ += cores;
+        detail::WorkerPool::Instance().Lend(cores);
+    }
+
+private:
+    std::atomic<unsigned> lent_{0};
+};
+
+// Pieces a split of `parts` parts over n indexes (at least minPerPart each),
+// with at most `threads` on it at once, is cut into: one a part, or finer
+// while cores may be lent.
+inline int64_t SplitPieces(int64_t n, int64_t minPerPart, int64_t parts, int64_t threads) {
+    const int64_t most = std::max<int64_t>(1, n / std::max<int64_t>(1, minPerPart));
+    if (threads == 1 || !detail::WorkerPool::Instance().Lending()) return std::min(parts, most);
+    return std::min<int64_t>(most, std::max<int64_t>(parts, 2 * int64_t(HostThreads())));
+}
+
 // Runs fn(begin, end) over [0, n) in up to `threads` contiguous parts (0:
-// WorkerThreads()), each at least minPerPart long, on the process's worker
-// pool; the calling thread takes the first part and helps with the rest.
-// Every index is visited once, whatever the split; the first exception a part
-// throws reaches the caller once every part is done.
+// WorkerThreads()) at once, each at least minPerPart long, on the process's
+// worker pool; the calling thread takes the first part and helps with the
+// rest. Every index is visited once, whatever the split; the first exception a
+// part throws reaches the caller once every part is done.
 template <class Fn>
 void ForEachPart(int64_t n, int64_t minPerPart, unsigned threads, Fn&& fn) {
     if (n <= 0) return;
     const int64_t limit = threads == 0 ? WorkerThreads() : std::min(threads, WorkerThreads());
     const int64_t parts = std::max<int64_t>(1, std::min<int64_t>(limit, n / std::max<int64_t>(1, minPerPart)));
     if (const SplitListener listener = SplitListenerHook().load(std::memory_order_relaxed)) listener(parts);
-    if (parts == 1) {
+    // A cap the caller gives (scratch each part holds) binds lent cores too.
+    const int64_t most = threads == 0 ? int64_t(HostThreads()) : std::min<int64_t>(threads, HostThreads());
+    const int64_t pieces = SplitPieces(n, minPerPart, parts, most);
+    if (pieces == 1) {
         fn(int64_t(0), n);
         return;
     }
     using Body = std::remove_reference_t<Fn>;
     struct Bound {
         Body* fn;
-        int64_t n, parts;
-    } bound{&fn, n, parts};
+        int64_t n, pieces;
+    } bound{&fn, n, pieces};
     detail::PoolJob job;
     job.fn = &bound;
-    job.parts = parts;
-    job.left.store(parts, std::memory_order_relaxed);
+    job.pieces = pieces;
+    job.invited = parts - 1;
+    job.most = most;
     job.run = [](void* b, int64_t p) {
         auto& s = *static_cast<Bound*>(b);
-        (*s.fn)(s.n * p / s.parts, s.n * (p + 1) / s.parts);
+        (*s.fn)(s.n * p / s.pieces, s.n * (p + 1) / s.pieces);
     };
     detail::WorkerPool::Instance().Run(job);
     if (job.error) std::rethrow_exception(job.error);

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -39,7 +43,15 @@ TEST(WorkerPool, EveryIndexOnceWhateverTheSplit) {
 
 TEST(WorkerPool, SplitsStartNoThreadsOnceThePoolIsUp) {
     Visits(1 << 16, 1, 0);
-    const unsigned after = morvex::detail::WorkerPool::Instance().Threads();
+    // Threads start one another in the background: the pool is up once its
+    // count holds.
+    unsigned after = morvex::detail::WorkerPool::Instance().Threads();
+    for (int tries = 0; tries < 200; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const unsigned now = morvex::detail::WorkerPool::Instance().Threads();
+        if (now == after && tries >= 5) break;
+        after = now;
+    }
     EXPECT_LT(after, morvex::HostThreads());
     for (int i = 0; i < 200; ++i) Visits(1 << 12, 1, 0);
     EXPECT_EQ(morvex::detail::WorkerPool::Instance().Threads(), after);
@@ -78,6 +90,79 @@ TEST(WorkerPool, AThrowingPartReachesTheCallerAfterTheOthers) {
     // The pool still serves splits afterwards.
     const auto v = Visits(1000, 1, 0);
     for (int x : v) ASSERT_EQ(x, 1);
+}
+
+// Runs a split of one part (the limit at 1) on a thread of its own, each
+// index taking a millisecond, while `lend` cores are lent once it has begun;
+// returns the threads that ran its indexes, at most `threads` at once.
+struct LentRun {
+    std::set<std::thread::id> threads;
+    int mostAtOnce = 0;
+    std::vector<int> visits;
+};
+LentRun RunWhileLending(unsigned lend, unsigned threads) {
+    LimitScope limit(1);
+    morvex::CoreLoan loan;
+    constexpr int64_t n = 200;
+    std::vector<std::atomic<int>> seen(n);
+    std::mutex lock;
+    LentRun run;
+    std::atomic<int> atOnce{0};
+    std::atomic<bool> begun{false};
+    std::thread caller([&] {
+        morvex::ForEachPart(n, 1, threads, [&](int64_t b, int64_t e) {
+            begun = true;
+            const int now = ++atOnce;
+            {
+                std::lock_guard<std::mutex> g(lock);
+                run.threads.insert(std::this_thread::get_id());
+                run.mostAtOnce = std::max(run.mostAtOnce, now);
+            }
+            for (int64_t i = b; i < e; ++i) {
+                seen[size_t(i)]++;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            --atOnce;
+        });
+    });
+    while (!begun) std::this_thread::yield();
+    if (lend > 0) loan.Lend(lend);
+    caller.join();
+    for (auto& v : seen) run.visits.push_back(v.load());
+    return run;
+}
+
+TEST(CoreLoan, LentCoresJoinASplitAlreadyRunningWithinItsCap) {
+    const struct {
+        unsigned lend, threads;
+        size_t fewestThreads;
+        int mostAtOnce;
+    } cases[] = {{0, 0, 1, 1}, {3, 0, 2, 4}, {3, 2, 2, 2}};
+    for (const auto& c : cases) {
+        const LentRun run = RunWhileLending(c.lend, c.threads);
+        for (size_t i = 0; i < run.visits.size(); ++i)
+            ASSERT_EQ(run.visits[i], 1) << "lent " << c.lend << " index " << i;
+        EXPECT_GE(run.threads.size(), c.fewestThreads) << "lent " << c.lend << ", cap " << c.threads;
+        EXPECT_LE(run.mostAtOnce, c.mostAtOnce) << "lent " << c.lend << ", cap " << c.threads;
+    }
+}
+
+TEST(CoreLoan, WhatALoanLentEndsWithIt) {
+    {
+        morvex::CoreLoan loan;
+        loan.Lend(4);
+    }
+    // A later batch that lends nothing gets no help.
+    morvex::CoreLoan later;
+    LimitScope limit(1);
+    std::set<std::thread::id> threads;
+    std::mutex lock;
+    morvex::ForEachPart(1 << 12, 1, 0, [&](int64_t, int64_t) {
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        std::lock_guard<std::mutex> g(lock);
+        threads.insert(std::this_thread::get_id());
+    });
+    EXPECT_EQ(threads.size(), 1u);
 }
 
 TEST(DivideCores, PhotosTimesPartsStaysAtTheCores) {
