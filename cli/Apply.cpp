@@ -2,6 +2,8 @@
 
 #include "cli/Packs.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -477,7 +479,10 @@ public:
         std::unique_lock<std::mutex> lock(mutex_);
         if (free_ == 0 && threads_.size() < mostThreads_) {
             try {
-                threads_.emplace_back([this] { Serve(); });
+                threads_.emplace_back([this] {
+                    pthread_setname_np(pthread_self(), "write");
+                    Serve();
+                });
                 ++free_;
             } catch (const std::system_error&) {
                 // No room for another thread: the ones made write every result.
@@ -546,6 +551,7 @@ uint64_t PhotoMemoryNeed(const fs::path& photo) {
 int ServeWhile(const Velmora_::DispatcherPtr& ui, const std::function<int()>& work) {
     int status = 1;
     std::thread worker([&] {
+        pthread_setname_np(pthread_self(), "photo");
         try {
             status = work();
         } catch (...) {
@@ -565,16 +571,19 @@ bool SameFile(const fs::path& input, const fs::path& output) {
     return fs::exists(output, ec) && fs::equivalent(input, output, ec);
 }
 
-// Runs work on `workers` threads at once, each with a renderer thread of its
-// own serving that worker's renderer-drawn records, so the workers never
-// queue behind one another.
+// Runs work on `workers` threads at once, each the thread of a renderer of
+// its own: the worker's renderer-drawn records run in place, and the workers
+// never queue behind one another.
 void RunWithOwnRenderers(size_t workers, const std::function<void(const Velmora_::DispatcherPtr&)>& work) {
     auto run = [&work] {
+        pthread_setname_np(pthread_self(), "photo");
         auto renderer = std::make_shared<platform::CoreDispatcher>();
-        ServeWhile(renderer, [&] {
+        try {
             work(renderer);
-            return 0;
-        });
+        } catch (...) {
+            // Each photo reports its own failure; nothing further to tell.
+        }
+        renderer->Shutdown();
     };
     std::vector<std::thread> pool;
     pool.reserve(workers);

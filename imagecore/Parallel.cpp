@@ -1,5 +1,7 @@
 #include "imagecore/Parallel.h"
 
+#include <pthread.h>
+
 #include <system_error>
 
 namespace morvex::detail {
@@ -67,6 +69,7 @@ unsigned WorkerPool::Threads() {
 }
 
 void WorkerPool::Serve() {
+    pthread_setname_np(pthread_self(), "pool");
     std::unique_lock<std::mutex> g(lock_);
     StartThreads(g, 2);
     --idle_;
