@@ -5,7 +5,6 @@
 #include <cmath>
 #include <algorithm>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include <jpeglib.h>
@@ -146,43 +145,17 @@ bool DecodeJpeg(const uint8_t* data, std::size_t size, const SizeChooser& choose
     return true;
 }
 
-// Compressed bytes into one block that doubles when full, from a first guess
-// at the file's size: a photo is encoded with a copy or two at most instead
-// of the library's many small steps.
-struct GrowingDestination {
-    jpeg_destination_mgr pub;
-    std::unique_ptr<uint8_t[]> block;
-    size_t size = 0;
-
-    static void Init(j_compress_ptr c) {
-        auto& d = *reinterpret_cast<GrowingDestination*>(c->dest);
-        d.pub.next_output_byte = d.block.get();
-        d.pub.free_in_buffer = d.size;
-    }
-    static boolean Grow(j_compress_ptr c) {
-        auto& d = *reinterpret_cast<GrowingDestination*>(c->dest);
-        std::unique_ptr<uint8_t[]> bigger(new (std::nothrow) uint8_t[2 * d.size]);
-        if (!bigger) ERREXIT1(c, JERR_OUT_OF_MEMORY, 0);
-        std::memcpy(bigger.get(), d.block.get(), d.size);
-        d.block = std::move(bigger);
-        d.pub.next_output_byte = d.block.get() + d.size;
-        d.pub.free_in_buffer = d.size;
-        d.size *= 2;
-        return TRUE;
-    }
-    static void Term(j_compress_ptr) {}
-    size_t Written() const { return size - pub.free_in_buffer; }
-};
-
 struct JpegRowWriter::State {
     jpeg_compress_struct cinfo;
     JpegError err;
-    GrowingDestination dest;
+    unsigned char* buffer = nullptr;
+    unsigned long length = 0;
     bool started = false;  // cinfo made
     bool failed = false;
     int32_t rowsLeft = 0;
     ~State() {
         if (started) jpeg_destroy_compress(&cinfo);
+        std::free(buffer);
     }
 };
 
@@ -208,17 +181,7 @@ bool JpegRowWriter::Begin(int32_t width, int32_t height, const EncodeOptions& op
     }
     jpeg_create_compress(&s.cinfo);
     s.started = true;
-    // About an eighth of the pixels' three bytes: most photos fit at once.
-    s.dest.size = std::max<size_t>(size_t(64) << 10, size_t(width) * size_t(height) * 3 / 8);
-    s.dest.block.reset(new (std::nothrow) uint8_t[s.dest.size]);
-    if (!s.dest.block) {
-        s.failed = true;
-        return false;
-    }
-    s.dest.pub.init_destination = GrowingDestination::Init;
-    s.dest.pub.empty_output_buffer = GrowingDestination::Grow;
-    s.dest.pub.term_destination = GrowingDestination::Term;
-    s.cinfo.dest = &s.dest.pub;
+    jpeg_mem_dest(&s.cinfo, &s.buffer, &s.length);
     s.cinfo.image_width = static_cast<JDIMENSION>(width);
     s.cinfo.image_height = static_cast<JDIMENSION>(height);
     s.cinfo.input_components = 4;
@@ -266,7 +229,7 @@ bool JpegRowWriter::Finish(std::vector<uint8_t>& bytes) {
         return false;
     }
     jpeg_finish_compress(&s.cinfo);
-    bytes.assign(s.dest.block.get(), s.dest.block.get() + s.dest.Written());
+    bytes.assign(s.buffer, s.buffer + s.length);
     return !bytes.empty();
 }
 
