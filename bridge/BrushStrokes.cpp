@@ -1,5 +1,4 @@
 // Brush dabs, colour splash and paint compositions of the renderer.
-#include <cairo.h>
 
 #include <algorithm>
 #include <cstring>
@@ -7,6 +6,7 @@
 #include "bridge/AlgorithmW.h"
 #include "bridge/DXImageSource.h"
 #include "bridge/ImageLoading.h"
+#include "bridge/RenderLibraries.h"
 #include "platform/Storage.h"
 #include "platform/Text.h"
 #include "platform/Threading.h"
@@ -40,15 +40,15 @@ BrushStroke StartSettings() {
 bool DXImageSource::UpdateDab(float cx, float cy, float r) {
     if (dabBrush_ && r == dabRadius_ && cx == dabX_ && cy == dabY_) return true;
     dabRadius_ = r, dabX_ = cx, dabY_ = cy;
-    if (dabBrush_) cairo_pattern_destroy(dabBrush_);
+    if (dabBrush_) Render().cairo_pattern_destroy(dabBrush_);
     dabBrush_ = nullptr;
     if (!(r > 0)) return false;
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-    cairo_pattern_add_color_stop_rgba(p, 0.0, 1, 1, 1, 1);
-    cairo_pattern_add_color_stop_rgba(p, 1.0, 1, 1, 1, 0);
-    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-    if (cairo_pattern_status(p) != CAIRO_STATUS_SUCCESS) {
-        cairo_pattern_destroy(p);
+    cairo_pattern_t* p = Render().cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    Render().cairo_pattern_add_color_stop_rgba(p, 0.0, 1, 1, 1, 1);
+    Render().cairo_pattern_add_color_stop_rgba(p, 1.0, 1, 1, 1, 0);
+    Render().cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+    if (Render().cairo_pattern_status(p) != CAIRO_STATUS_SUCCESS) {
+        Render().cairo_pattern_destroy(p);
         return false;
     }
     dabBrush_ = p;
@@ -57,28 +57,28 @@ bool DXImageSource::UpdateDab(float cx, float cy, float r) {
 
 void DXImageSource::DrawStroke(const Bitmap& brushImage, const BrushStroke& stroke) {
     if (!cr_ || !brushImage || stroke.points.empty()) return;
-    cairo_save(cr_);
+    Render().cairo_save(cr_);
     if (!SetCairoMatrix(transform_)) {
-        cairo_restore(cr_);
+        Render().cairo_restore(cr_);
         return;
     }
-    cairo_pattern_t* brush = cairo_pattern_create_for_surface(brushImage.get());
-    cairo_pattern_set_extend(brush, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(brush, CAIRO_FILTER_BILINEAR);
-    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    cairo_pattern_t* brush = Render().cairo_pattern_create_for_surface(brushImage.get());
+    Render().cairo_pattern_set_extend(brush, CAIRO_EXTEND_PAD);
+    Render().cairo_pattern_set_filter(brush, CAIRO_FILTER_BILINEAR);
+    Render().cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
     const float r = stroke.brushRadius;
     for (const auto& p : stroke.points) {
         if (!UpdateDab(p.x, p.y, r)) continue;
-        cairo_save(cr_);
-        cairo_new_path(cr_);
-        cairo_rectangle(cr_, p.x - r, p.y - r, 2 * r, 2 * r);
-        cairo_clip(cr_);
-        cairo_set_source(cr_, brush);
-        cairo_mask(cr_, dabBrush_);
-        cairo_restore(cr_);
+        Render().cairo_save(cr_);
+        Render().cairo_new_path(cr_);
+        Render().cairo_rectangle(cr_, p.x - r, p.y - r, 2 * r, 2 * r);
+        Render().cairo_clip(cr_);
+        Render().cairo_set_source(cr_, brush);
+        Render().cairo_mask(cr_, dabBrush_);
+        Render().cairo_restore(cr_);
     }
-    cairo_pattern_destroy(brush);
-    cairo_restore(cr_);
+    Render().cairo_pattern_destroy(brush);
+    Render().cairo_restore(cr_);
 }
 
 void DXImageSource::DrawSoftBrushDab(PixelBuffer* image, float x, float y, float size) {
@@ -106,25 +106,25 @@ void DXImageSource::DrawDabInto(PixelBuffer& image, const PixelBuffer* layer, fl
     }
     const Bitmap target = CreateBitmapFromPixels(&image, false);
     if (!brushImage || !target) return;
-    cairo_t* cr = cairo_create(target.get());
-    if (cairo_status(cr) == CAIRO_STATUS_SUCCESS) {
-        cairo_pattern_t* brush = cairo_pattern_create_for_surface(brushImage.get());
-        cairo_pattern_set_extend(brush, CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(brush, CAIRO_FILTER_BILINEAR);
-        cairo_pattern_t* mask = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-        cairo_pattern_add_color_stop_rgba(mask, 0.0, 1, 1, 1, 1);
-        cairo_pattern_add_color_stop_rgba(mask, 1.0, 1, 1, 1, 0);
-        cairo_pattern_set_extend(mask, CAIRO_EXTEND_PAD);
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-        cairo_rectangle(cr, cx - r, cy - r, 2 * r, 2 * r);
-        cairo_clip(cr);
-        cairo_set_source(cr, brush);
-        cairo_mask(cr, mask);
-        cairo_pattern_destroy(mask);
-        cairo_pattern_destroy(brush);
+    cairo_t* cr = Render().cairo_create(target.get());
+    if (Render().cairo_status(cr) == CAIRO_STATUS_SUCCESS) {
+        cairo_pattern_t* brush = Render().cairo_pattern_create_for_surface(brushImage.get());
+        Render().cairo_pattern_set_extend(brush, CAIRO_EXTEND_PAD);
+        Render().cairo_pattern_set_filter(brush, CAIRO_FILTER_BILINEAR);
+        cairo_pattern_t* mask = Render().cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+        Render().cairo_pattern_add_color_stop_rgba(mask, 0.0, 1, 1, 1, 1);
+        Render().cairo_pattern_add_color_stop_rgba(mask, 1.0, 1, 1, 1, 0);
+        Render().cairo_pattern_set_extend(mask, CAIRO_EXTEND_PAD);
+        Render().cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        Render().cairo_rectangle(cr, cx - r, cy - r, 2 * r, 2 * r);
+        Render().cairo_clip(cr);
+        Render().cairo_set_source(cr, brush);
+        Render().cairo_mask(cr, mask);
+        Render().cairo_pattern_destroy(mask);
+        Render().cairo_pattern_destroy(brush);
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(target.get());
+    Render().cairo_destroy(cr);
+    Render().cairo_surface_flush(target.get());
 }
 
 bool DXImageSource::BuildBrushLayer(const BrushStroke& s, const PixelBuffer& photo, PixelBuffer& out) {

@@ -1,7 +1,5 @@
 #include "bridge/DXImageSource.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,6 +9,7 @@
 
 #include "bridge/AlgorithmW.h"
 #include "bridge/ImageEffects.h"
+#include "bridge/RenderLibraries.h"
 #include "bridge/SVGPathDataParser.h"
 #include "content/ColorPalette.h"
 #include "platform/Errors.h"
@@ -37,12 +36,12 @@ uint32_t ToArgb(platform::Color c) {
 
 cairo_matrix_t ToCairo(const Matrix3x2& m) {
     cairo_matrix_t cm;
-    cairo_matrix_init(&cm, m.m11, m.m12, m.m21, m.m22, m.dx, m.dy);
+    Render().cairo_matrix_init(&cm, m.m11, m.m12, m.m21, m.m22, m.dx, m.dy);
     return cm;
 }
 
 void DestroySurface(cairo_surface_t* s) {
-    if (s) cairo_surface_destroy(s);
+    if (s) Render().cairo_surface_destroy(s);
 }
 
 }  // namespace
@@ -52,21 +51,21 @@ DXImageSource::Bitmap CreateBitmapFromPixels(const PixelBuffer* image, bool copy
     const int w = image->width, h = image->height;
     cairo_surface_t* s = nullptr;
     if (copy) {
-        s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(s);
+        s = Render().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        if (Render().cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+            Render().cairo_surface_destroy(s);
             return nullptr;
         }
-        cairo_surface_flush(s);
-        unsigned char* d = cairo_image_surface_get_data(s);
-        const int stride = cairo_image_surface_get_stride(s);
+        Render().cairo_surface_flush(s);
+        unsigned char* d = Render().cairo_image_surface_get_data(s);
+        const int stride = Render().cairo_image_surface_get_stride(s);
         for (int y = 0; y < h; ++y) std::memcpy(d + size_t(y) * stride, image->pixels + size_t(y) * w, size_t(w) * 4);
-        cairo_surface_mark_dirty(s);
+        Render().cairo_surface_mark_dirty(s);
     } else {
-        s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image->pixels), CAIRO_FORMAT_ARGB32, w,
-                                                h, w * 4);
-        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(s);
+        s = Render().cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image->pixels),
+                                                         CAIRO_FORMAT_ARGB32, w, h, w * 4);
+        if (Render().cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+            Render().cairo_surface_destroy(s);
             return nullptr;
         }
     }
@@ -89,9 +88,9 @@ DXImageSource::DXImageSource(int32_t width, int32_t height, bool isOpaque, bool 
         pixels.Allocate(width, height);
         // Transparent black until the first read-back.
         if (pixels.pixels) std::memset(pixels.pixels, 0, size_t(width) * height * 4);
-        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(surface_);
+        surface_ = Render().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (Render().cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+            Render().cairo_surface_destroy(surface_);
             surface_ = nullptr;
         }
     }
@@ -101,10 +100,10 @@ DXImageSource::DXImageSource(int32_t width, int32_t height, bool isOpaque, bool 
 DXImageSource::~DXImageSource() {
     dabBitmap_.reset();
     layerBitmap_.reset();
-    if (cr_) cairo_destroy(cr_);
-    if (target_ && target_ != surface_) cairo_surface_destroy(target_);
-    if (dabBrush_) cairo_pattern_destroy(dabBrush_);
-    if (surface_) cairo_surface_destroy(surface_);
+    if (cr_) Render().cairo_destroy(cr_);
+    if (target_ && target_ != surface_) Render().cairo_surface_destroy(target_);
+    if (dabBrush_) Render().cairo_pattern_destroy(dabBrush_);
+    if (surface_) Render().cairo_surface_destroy(surface_);
 }
 
 // There is no device to lose: this is the seam where a lost device would be
@@ -139,16 +138,16 @@ void DXImageSource::BeginDraw(Rect updateRect) {
     if (drawIntoSurface_) {
         target_ = surface_;
     } else {
-        target_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
-        if (cairo_surface_status(target_) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(target_);
+        target_ = Render().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+        if (Render().cairo_surface_status(target_) != CAIRO_STATUS_SUCCESS) {
+            Render().cairo_surface_destroy(target_);
             target_ = nullptr;
             platform::Throw(platform::E_OUTOFMEMORY_CODE, "BeginDraw: no target");
         }
     }
-    cr_ = cairo_create(target_);
-    cairo_rectangle(cr_, offX, offY, updateRect.Width, updateRect.Height);
-    cairo_clip(cr_);
+    cr_ = Render().cairo_create(target_);
+    Render().cairo_rectangle(cr_, offX, offY, updateRect.Width, updateRect.Height);
+    Render().cairo_clip(cr_);
     layerDepth_ = 0;
     transform_ = Matrix3x2::Translation(float(offX), float(offY));
 }
@@ -158,26 +157,26 @@ void DXImageSource::BeginDrawWhole() { BeginDraw({0, 0, float(width_), float(hei
 void DXImageSource::EndDraw() {
     if (!cr_) return;
     transform_ = Matrix3x2::Identity();
-    const bool failed = cairo_status(cr_) != CAIRO_STATUS_SUCCESS || failNextDraw_;
+    const bool failed = Render().cairo_status(cr_) != CAIRO_STATUS_SUCCESS || failNextDraw_;
     failNextDraw_ = false;
-    cairo_destroy(cr_);
+    Render().cairo_destroy(cr_);
     cr_ = nullptr;
     layerDepth_ = 0;
     cairo_surface_t* target = target_;
     target_ = nullptr;
     auto release = [&] {
-        if (target != surface_) cairo_surface_destroy(target);
+        if (target != surface_) Render().cairo_surface_destroy(target);
     };
     if (failed) {
         release();
         platform::Throw(platform::E_FAIL_CODE, "EndDraw: the drawing failed");
     }
-    cairo_surface_flush(target);
+    Render().cairo_surface_flush(target);
     // The read-back always has the renderer's size, whatever SetPixels left.
     pixels.Allocate(width_, height_);
     if (pixels.pixels) {
-        const unsigned char* s = cairo_image_surface_get_data(target);
-        const int stride = cairo_image_surface_get_stride(target);
+        const unsigned char* s = Render().cairo_image_surface_get_data(target);
+        const int stride = Render().cairo_image_surface_get_stride(target);
         const size_t row = size_t(width_) * 4;
         if (size_t(stride) == row) {
             std::memcpy(pixels.pixels, s, row * height_);
@@ -200,51 +199,51 @@ void DXImageSource::SetPixels(PixelBuffer* image) {
 bool DXImageSource::SetCairoMatrix(const Matrix3x2& m) {
     if (!m.IsInvertible()) return false;
     const cairo_matrix_t cm = ToCairo(m);
-    cairo_set_matrix(cr_, &cm);
+    Render().cairo_set_matrix(cr_, &cm);
     return true;
 }
 
 void DXImageSource::SetSourceColor(uint32_t argb) {
-    cairo_set_source_rgba(cr_, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
-                          (argb >> 24) / 255.0);
+    Render().cairo_set_source_rgba(cr_, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                                   (argb & 0xFF) / 255.0, (argb >> 24) / 255.0);
 }
 
 void DXImageSource::Clear(platform::Color color) {
     if (!cr_) return;
-    cairo_save(cr_);
-    cairo_identity_matrix(cr_);
+    Render().cairo_save(cr_);
+    Render().cairo_identity_matrix(cr_);
     // Inside a layer the cleared layer is laid over what is below it.
-    cairo_set_operator(cr_, layerDepth_ > 0 ? CAIRO_OPERATOR_OVER : CAIRO_OPERATOR_SOURCE);
+    Render().cairo_set_operator(cr_, layerDepth_ > 0 ? CAIRO_OPERATOR_OVER : CAIRO_OPERATOR_SOURCE);
     SetSourceColor(ToArgb(color));
-    cairo_paint(cr_);
-    cairo_restore(cr_);
+    Render().cairo_paint(cr_);
+    Render().cairo_restore(cr_);
 }
 
 void DXImageSource::PushLayer(const PathGeometry& mask, const Matrix3x2& maskTransform) {
-    cairo_save(cr_);
-    cairo_identity_matrix(cr_);
-    cairo_new_path(cr_);
+    Render().cairo_save(cr_);
+    Render().cairo_identity_matrix(cr_);
+    Render().cairo_new_path(cr_);
     if (maskTransform.IsInvertible()) mask.AppendTo(cr_, maskTransform);
-    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_clip(cr_);
+    Render().cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+    Render().cairo_clip(cr_);
     ++layerDepth_;
 }
 
 void DXImageSource::PopLayer() {
-    cairo_restore(cr_);
+    Render().cairo_restore(cr_);
     --layerDepth_;
 }
 
 void DXImageSource::FillGeometry(const PathGeometry& g, uint32_t argb, bool evenOdd) {
     if (!cr_ || !transform_.IsInvertible()) return;
-    cairo_save(cr_);
-    cairo_identity_matrix(cr_);
-    cairo_new_path(cr_);
+    Render().cairo_save(cr_);
+    Render().cairo_identity_matrix(cr_);
+    Render().cairo_new_path(cr_);
     g.AppendTo(cr_, transform_);
-    cairo_set_fill_rule(cr_, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    Render().cairo_set_fill_rule(cr_, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     SetSourceColor(argb);
-    cairo_fill(cr_);
-    cairo_restore(cr_);
+    Render().cairo_fill(cr_);
+    Render().cairo_restore(cr_);
 }
 
 void DXImageSource::FillRectangle(platform::Color color, Rect rect) {
@@ -266,11 +265,11 @@ void DXImageSource::FillOutsideRoundedRectangle(platform::Color color, Rect oute
                                       : PathGeometry::Rectangle(Edges(inner));
     // Layer masked by outer minus inner.
     PushLayer(o, transform_);
-    cairo_new_path(cr_);
-    cairo_rectangle(cr_, -65536, -65536, 131072, 131072);
+    Render().cairo_new_path(cr_);
+    Render().cairo_rectangle(cr_, -65536, -65536, 131072, 131072);
     if (transform_.IsInvertible()) i.AppendTo(cr_, transform_);
-    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_clip(cr_);
+    Render().cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+    Render().cairo_clip(cr_);
     Clear(color);
     PopLayer();
     transform_ = Matrix3x2::Identity();
@@ -304,38 +303,38 @@ DXImageSource::Bitmap DXImageSource::SourceBitmap() const { return CreateBitmapF
 
 void DXImageSource::DrawBitmapRect(const Bitmap& bitmap, RectF src, RectF dst) {
     if (!cr_ || !bitmap) return;
-    const float iw = float(cairo_image_surface_get_width(bitmap.get()));
-    const float ih = float(cairo_image_surface_get_height(bitmap.get()));
+    const float iw = float(Render().cairo_image_surface_get_width(bitmap.get()));
+    const float ih = float(Render().cairo_image_surface_get_height(bitmap.get()));
     if (!(src.Width() > 0) || !(src.Height() > 0) || !(dst.Width() > 0) || !(dst.Height() > 0)) return;
     const double sx = double(dst.Width()) / src.Width(), sy = double(dst.Height()) / src.Height();
     // Only the part of src inside the image is drawn.
     const RectF in{std::max(src.left, 0.0f), std::max(src.top, 0.0f), std::min(src.right, iw), std::min(src.bottom, ih)};
     if (!(in.Width() > 0) || !(in.Height() > 0)) return;
-    cairo_save(cr_);
+    Render().cairo_save(cr_);
     if (!SetCairoMatrix(transform_)) {
-        cairo_restore(cr_);
+        Render().cairo_restore(cr_);
         return;
     }
-    cairo_new_path(cr_);
-    cairo_rectangle(cr_, dst.left + (in.left - src.left) * sx, dst.top + (in.top - src.top) * sy, in.Width() * sx,
-                    in.Height() * sy);
-    cairo_clip(cr_);
-    cairo_pattern_t* p = cairo_pattern_create_for_surface(bitmap.get());
+    Render().cairo_new_path(cr_);
+    Render().cairo_rectangle(cr_, dst.left + (in.left - src.left) * sx, dst.top + (in.top - src.top) * sy,
+                             in.Width() * sx, in.Height() * sy);
+    Render().cairo_clip(cr_);
+    cairo_pattern_t* p = Render().cairo_pattern_create_for_surface(bitmap.get());
     cairo_matrix_t pm;
-    cairo_matrix_init(&pm, 1.0 / sx, 0, 0, 1.0 / sy, src.left - dst.left / sx, src.top - dst.top / sy);
-    cairo_pattern_set_matrix(p, &pm);
-    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
-    cairo_set_source(cr_, p);
-    cairo_paint(cr_);
-    cairo_pattern_destroy(p);
-    cairo_restore(cr_);
+    Render().cairo_matrix_init(&pm, 1.0 / sx, 0, 0, 1.0 / sy, src.left - dst.left / sx, src.top - dst.top / sy);
+    Render().cairo_pattern_set_matrix(p, &pm);
+    Render().cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+    Render().cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
+    Render().cairo_set_source(cr_, p);
+    Render().cairo_paint(cr_);
+    Render().cairo_pattern_destroy(p);
+    Render().cairo_restore(cr_);
 }
 
 void DXImageSource::DrawBitmapAtOrigin(const Bitmap& bitmap) {
     if (!bitmap) return;
-    const float w = float(cairo_image_surface_get_width(bitmap.get()));
-    const float h = float(cairo_image_surface_get_height(bitmap.get()));
+    const float w = float(Render().cairo_image_surface_get_width(bitmap.get()));
+    const float h = float(Render().cairo_image_surface_get_height(bitmap.get()));
     DrawBitmapRect(bitmap, {0, 0, w, h}, {0, 0, w, h});
 }
 
@@ -420,16 +419,16 @@ void DXImageSource::DrawTiled(const std::wstring& assetPath, float x, float y, f
         const Matrix3x2 m = Matrix3x2::Translation(x, y) * Matrix3x2::Rotation(angle) *
                             Matrix3x2::Scale(scaleX * scale, scaleY * scale);
         if (tile) {
-            cairo_save(cr_);
+            Render().cairo_save(cr_);
             if (SetCairoMatrix(m)) {
-                cairo_pattern_t* p = cairo_pattern_create_for_surface(tile.get());
-                cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
-                cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
-                cairo_set_source(cr_, p);
-                cairo_paint(cr_);
-                cairo_pattern_destroy(p);
+                cairo_pattern_t* p = Render().cairo_pattern_create_for_surface(tile.get());
+                Render().cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+                Render().cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
+                Render().cairo_set_source(cr_, p);
+                Render().cairo_paint(cr_);
+                Render().cairo_pattern_destroy(p);
             }
-            cairo_restore(cr_);
+            Render().cairo_restore(cr_);
         }
     }
     transform_ = Matrix3x2::Identity();
@@ -501,17 +500,17 @@ void DXImageSource::BlendPicture(PixelBuffer* destination, PixelBuffer* source) 
     const Bitmap d = CreateBitmapFromPixels(destination, false), s = CreateBitmapFromPixels(source, false);
     if (!d || !s) return;
     const int w = std::max(destination->width, source->width), h = std::max(destination->height, source->height);
-    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t* out = Render().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     Bitmap result(out, DestroySurface);
-    if (cairo_surface_status(out) != CAIRO_STATUS_SUCCESS) return;
-    cairo_t* c = cairo_create(out);
-    cairo_set_source_surface(c, d.get(), 0, 0);
-    cairo_paint(c);
-    cairo_set_operator(c, CAIRO_OPERATOR_SCREEN);
-    cairo_set_source_surface(c, s.get(), 0, 0);
-    cairo_paint(c);
-    cairo_destroy(c);
-    cairo_surface_flush(out);
+    if (Render().cairo_surface_status(out) != CAIRO_STATUS_SUCCESS) return;
+    cairo_t* c = Render().cairo_create(out);
+    Render().cairo_set_source_surface(c, d.get(), 0, 0);
+    Render().cairo_paint(c);
+    Render().cairo_set_operator(c, CAIRO_OPERATOR_SCREEN);
+    Render().cairo_set_source_surface(c, s.get(), 0, 0);
+    Render().cairo_paint(c);
+    Render().cairo_destroy(c);
+    Render().cairo_surface_flush(out);
     DrawBitmapAtOrigin(result);
 }
 

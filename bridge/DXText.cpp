@@ -1,12 +1,11 @@
 // Text and sticker drawing of the renderer.
-#include <cairo.h>
-#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "bridge/DXImageSource.h"
 #include "bridge/Fonts.h"
+#include "bridge/RenderLibraries.h"
 #include "bridge/SVGPathDataParser.h"
 #include "content/ColorPalette.h"
 #include "platform/Text.h"
@@ -56,44 +55,44 @@ void DXImageSource::DrawText(const std::wstring& text, const std::wstring& fontF
 
     PangoFontMap* map = format->collection->NewFontMap();
     if (!map) return;
-    PangoContext* context = pango_font_map_create_context(map);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-    pango_context_set_language(context, pango_language_from_string(format->locale.c_str()));
+    PangoContext* context = Render().pango_font_map_create_context(map);
+    cairo_font_options_t* options = Render().cairo_font_options_create();
+    Render().cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    Render().cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    Render().cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    Render().pango_cairo_context_set_font_options(context, options);
+    Render().cairo_font_options_destroy(options);
+    Render().pango_context_set_language(context, Render().pango_language_from_string(format->locale.c_str()));
 
-    PangoLayout* layout = pango_layout_new(context);
+    PangoLayout* layout = Render().pango_layout_new(context);
     const std::string utf8 = platform::ToUtf8(text);
-    pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
+    Render().pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
     PangoFontDescription* desc = format->NewDescription();
-    pango_layout_set_font_description(layout, desc);
-    pango_font_description_free(desc);
-    if (box.Width > 0) pango_layout_set_width(layout, int(std::min(double(box.Width), 1e6) * PANGO_SCALE));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    Render().pango_layout_set_font_description(layout, desc);
+    Render().pango_font_description_free(desc);
+    if (box.Width > 0) Render().pango_layout_set_width(layout, int(std::min(double(box.Width), 1e6) * PANGO_SCALE));
+    Render().pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     switch (alignment) {
-        case 1: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
-        case 2: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
-        default: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
+        case 1: Render().pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+        case 2: Render().pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
+        default: Render().pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
     }
 
-    cairo_save(cr_);
+    Render().cairo_save(cr_);
     if (SetCairoMatrix(transform_)) {
-        cairo_new_path(cr_);
-        cairo_rectangle(cr_, box.X, box.Y, box.Width, box.Height);
-        cairo_clip(cr_);
+        Render().cairo_new_path(cr_);
+        Render().cairo_rectangle(cr_, box.X, box.Y, box.Width, box.Height);
+        Render().cairo_clip(cr_);
         SetSourceColor(WithOpacity(color, opacity));
-        cairo_move_to(cr_, box.X, box.Y);
-        pango_cairo_update_context(cr_, context);
-        pango_layout_context_changed(layout);
-        pango_cairo_show_layout(cr_, layout);
+        Render().cairo_move_to(cr_, box.X, box.Y);
+        Render().pango_cairo_update_context(cr_, context);
+        Render().pango_layout_context_changed(layout);
+        Render().pango_cairo_show_layout(cr_, layout);
     }
-    cairo_restore(cr_);
-    g_object_unref(layout);
-    g_object_unref(context);
-    g_object_unref(map);
+    Render().cairo_restore(cr_);
+    Render().g_object_unref(layout);
+    Render().g_object_unref(context);
+    Render().g_object_unref(map);
 }
 
 void DXImageSource::DrawSticker(const std::wstring& pathData, int32_t fillColorIndex, int32_t strokeColorIndex,
@@ -119,29 +118,29 @@ void DXImageSource::DrawSticker(const std::wstring& pathData, int32_t fillColorI
     } else if (transform_.IsInvertible()) {
         // The renderer's rectangle minus the placed shape.
         const int32_t index = fillColorIndex != -1 ? fillColorIndex : strokeColorIndex;
-        cairo_save(cr_);
-        cairo_identity_matrix(cr_);
-        cairo_new_path(cr_);
+        Render().cairo_save(cr_);
+        Render().cairo_identity_matrix(cr_);
+        Render().cairo_new_path(cr_);
         PathGeometry::Rectangle({0, 0, float(width_), float(height_)}).AppendTo(cr_, transform_);
-        cairo_clip(cr_);
-        cairo_rectangle(cr_, -65536, -65536, 131072, 131072);
+        Render().cairo_clip(cr_);
+        Render().cairo_rectangle(cr_, -65536, -65536, 131072, 131072);
         if (m.IsInvertible()) g.AppendTo(cr_, m * transform_);
-        cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+        Render().cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
         SetSourceColor(WithOpacity(Palette(index), fillOpacity));
-        cairo_fill(cr_);
-        cairo_restore(cr_);
+        Render().cairo_fill(cr_);
+        Render().cairo_restore(cr_);
     }
     if (strokeColorIndex != -1) {
         transform_ = m;
-        cairo_save(cr_);
+        Render().cairo_save(cr_);
         if (SetCairoMatrix(m)) {
-            cairo_new_path(cr_);
+            Render().cairo_new_path(cr_);
             g.AppendTo(cr_, Matrix3x2::Identity());
-            cairo_set_line_width(cr_, 1.0);
+            Render().cairo_set_line_width(cr_, 1.0);
             SetSourceColor(WithOpacity(Palette(strokeColorIndex), strokeOpacity));
-            cairo_stroke(cr_);
+            Render().cairo_stroke(cr_);
         }
-        cairo_restore(cr_);
+        Render().cairo_restore(cr_);
     }
 }
 

@@ -1,11 +1,5 @@
 #include "bridge/Fonts.h"
 
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
-
 #include <algorithm>
 #include <cmath>
 #include <list>
@@ -13,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "bridge/RenderLibraries.h"
 #include "platform/Errors.h"
 #include "platform/Storage.h"
 #include "platform/Text.h"
@@ -27,12 +22,14 @@ int32_t FileFontFileEnumerator::MoveNext(bool& hasCurrent) {
     if (done_) return platform::S_OK_CODE;
     std::error_code ec;
     if (!fs::is_regular_file(path_, ec)) return platform::E_FILE_NOT_FOUND_CODE;
+    const RenderLibraries* render = TryRender();
+    if (!render) return platform::E_FAIL_CODE;
     FT_Library lib = nullptr;
-    if (FT_Init_FreeType(&lib) != 0) return platform::E_FAIL_CODE;
+    if (render->FT_Init_FreeType(&lib) != 0) return platform::E_FAIL_CODE;
     FT_Face face = nullptr;
-    const bool ok = FT_New_Face(lib, path_.c_str(), 0, &face) == 0;
-    if (face) FT_Done_Face(face);
-    FT_Done_FreeType(lib);
+    const bool ok = render->FT_New_Face(lib, path_.c_str(), 0, &face) == 0;
+    if (face) render->FT_Done_Face(face);
+    render->FT_Done_FreeType(lib);
     if (!ok) return platform::E_BAD_FORMAT_CODE;
     current_ = std::make_shared<FontFile>(FontFile{path_});
     hasCurrent = true;
@@ -54,27 +51,32 @@ int32_t FileFontCollectionLoader::CreateEnumeratorFromKey(const void*, uint32_t,
 FontCollection::FontCollection(FcConfig* config) : config_(config) {}
 
 FontCollection::~FontCollection() {
-    if (config_) FcConfigDestroy(config_);
+    // A config was made through the loaded libraries.
+    if (config_) Render().FcConfigDestroy(config_);
 }
 
 PangoFontMap* FontCollection::NewFontMap() const {
-    PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    const RenderLibraries* render = TryRender();
+    if (!render) return nullptr;
+    PangoFontMap* map = render->pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     if (!map) return nullptr;
-    if (config_) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config_);
+    // A FreeType font map of Pango is a fontconfig one.
+    if (config_) render->pango_fc_font_map_set_config(reinterpret_cast<PangoFcFontMap*>(map), config_);
     return map;
 }
 
 PangoFontDescription* TextFormat::NewDescription() const {
-    PangoFontDescription* d = pango_font_description_new();
+    const RenderLibraries& render = Render();
+    PangoFontDescription* d = render.pango_font_description_new();
     const std::string fam = platform::ToUtf8(family);
-    if (!fam.empty()) pango_font_description_set_family(d, fam.c_str());
-    pango_font_description_set_weight(d, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(d, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_stretch(d, PANGO_STRETCH_NORMAL);
+    if (!fam.empty()) render.pango_font_description_set_family(d, fam.c_str());
+    render.pango_font_description_set_weight(d, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    render.pango_font_description_set_style(d, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    render.pango_font_description_set_stretch(d, PANGO_STRETCH_NORMAL);
     // FreeType cannot scale a face beyond 65535 pixels per em, and a failed
     // size stays cached in cairo; no renderer is that large anyway.
     const double pixels = std::isfinite(size) ? std::clamp(double(size), 0.0, 10000.0) : 1.0;
-    pango_font_description_set_absolute_size(d, pixels * PANGO_SCALE);
+    render.pango_font_description_set_absolute_size(d, pixels * PANGO_SCALE);
     return d;
 }
 
@@ -111,7 +113,9 @@ int32_t ReadFontCollection(const fs::path& path, std::shared_ptr<FontCollection>
     const uint32_t key = 0;
     int32_t hr = loader.CreateEnumeratorFromKey(&key, sizeof key, files);
     if (hr < 0) return hr;
-    FcConfig* config = FcConfigCreate();
+    const RenderLibraries* render = TryRender();
+    if (!render) return platform::E_FAIL_CODE;
+    FcConfig* config = render->FcConfigCreate();
     if (!config) return platform::E_OUTOFMEMORY_CODE;
     int added = 0;
     for (;;) {
@@ -120,11 +124,11 @@ int32_t ReadFontCollection(const fs::path& path, std::shared_ptr<FontCollection>
         if (hr < 0 || !has) break;
         std::shared_ptr<FontFile> file;
         if (files->GetCurrentFontFile(file) >= 0 &&
-            FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file->path.c_str())))
+            render->FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file->path.c_str())))
             ++added;
     }
     if (hr < 0 || added == 0) {
-        FcConfigDestroy(config);
+        render->FcConfigDestroy(config);
         return hr < 0 ? hr : platform::E_FAIL_CODE;
     }
     collection = std::make_shared<FontCollection>(config);
@@ -207,25 +211,30 @@ bool RegisterProcessFont(const fs::path& path) {
     if (ec || !fs::is_regular_file(file, ec)) return false;
     std::lock_guard<std::mutex> guard(lock);
     if (registered.count(file.string())) return true;
-    if (!FcInit()) return false;
-    FcConfig* config = FcConfigGetCurrent();
-    if (!config || !FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()))) return false;
+    const RenderLibraries* render = TryRender();
+    if (!render || !render->FcInit()) return false;
+    FcConfig* config = render->FcConfigGetCurrent();
+    if (!config || !render->FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str())))
+        return false;
     registered.insert(file.string());
     // This thread's font map looks its families up again.
-    if (PangoFontMap* map = pango_cairo_font_map_get_default(); map && PANGO_IS_FC_FONT_MAP(map))
-        pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
+    if (PangoFontMap* map = render->pango_cairo_font_map_get_default();
+        map && render->g_type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(map),
+                                                  render->pango_fc_font_map_get_type()))
+        render->pango_fc_font_map_config_changed(reinterpret_cast<PangoFcFontMap*>(map));
     return true;
 }
 
 void GetSystemFontNames(std::vector<std::wstring>& names) {
     // The system's own fonts, without the files the process registered.
-    FcInit();
-    FcFontSet* set = FcConfigGetFonts(nullptr, FcSetSystem);
+    const RenderLibraries* render = TryRender();
+    if (render) render->FcInit();
+    FcFontSet* set = render ? render->FcConfigGetFonts(nullptr, FcSetSystem) : nullptr;
     std::set<std::wstring> seen;
     if (set) {
         for (int i = 0; i < set->nfont; ++i) {
             FcChar8* fam = nullptr;
-            if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &fam) != FcResultMatch || !fam) continue;
+            if (render->FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &fam) != FcResultMatch || !fam) continue;
             std::string s(reinterpret_cast<const char*>(fam));
             if (s.size() > 2048) s.resize(2048);
             std::wstring w = platform::FromUtf8(s);

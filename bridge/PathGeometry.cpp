@@ -1,9 +1,10 @@
 #include "bridge/PathGeometry.h"
 
 #include <algorithm>
-#include <cairo.h>
 #include <cmath>
 #include <numbers>
+
+#include "bridge/RenderLibraries.h"
 
 namespace Velmora_ {
 
@@ -139,19 +140,20 @@ bool PathGeometry::GetBounds(RectF& bounds) const {
 }
 
 void PathGeometry::AppendTo(cairo_t* cr, const Matrix3x2& m) const {
+    const RenderLibraries& render = Render();
     for (const auto& f : figures_) {
         const PointF s = m.Apply(f.start);
-        cairo_move_to(cr, s.x, s.y);
+        render.cairo_move_to(cr, s.x, s.y);
         for (const auto& seg : f.segments) {
             const PointF e = m.Apply(seg.end);
             if (seg.kind == SegmentKind::Line) {
-                cairo_line_to(cr, e.x, e.y);
+                render.cairo_line_to(cr, e.x, e.y);
             } else {
                 const PointF a = m.Apply(seg.c1), b = m.Apply(seg.c2);
-                cairo_curve_to(cr, a.x, a.y, b.x, b.y, e.x, e.y);
+                render.cairo_curve_to(cr, a.x, a.y, b.x, b.y, e.x, e.y);
             }
         }
-        if (f.closed) cairo_close_path(cr);
+        if (f.closed) render.cairo_close_path(cr);
     }
 }
 

@@ -1,6 +1,7 @@
 // The velmora executable, end to end.
 #include <gtest/gtest.h>
 
+#include <elf.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -539,5 +540,108 @@ TEST_F(CommandLine, AJpegOfAPhotoOnlyCutAndTurnedEqualsTheEditedPictureEncoded) 
             ASSERT_TRUE(Velmora_::codecs::EncodeJpeg(edited.pixels, edited.width, edited.height, options, expected));
             EXPECT_EQ(testsupport::ReadBytes(jpeg), expected);
         }
+    }
+}
+
+namespace {
+
+// A text record over the fixture's photo: "Velmora" in the box 4,10 88 x 30.
+std::string TextRecord(const std::string& fontFile) {
+    return "<operation><type>text</type><text>Velmora</text><fontFileName>" + fontFile +
+           "</fontFileName><fontName>DejaVu Sans</fontName><fontFamilyName>DejaVu Sans</fontFamilyName>"
+           "<fontSize>20</fontSize><alignment>0</alignment><isBold>1</isBold><isItalic>0</isItalic>"
+           "<imageWidth>96</imageWidth><imageHeight>64</imageHeight><left>4</left><top>10</top><width>88</width>"
+           "<height>30</height><angle>0</angle><fillColorIndex>0</fillColorIndex><strokeColorIndex>0</strokeColorIndex>"
+           "<fillTransparency>1</fillTransparency><strokeTransparency>1</strokeTransparency><flipH>0</flipH>"
+           "<flipV>0</flipV><invert>0</invert><shadowIsValid>0</shadowIsValid><shadowIsEnabled>0</shadowIsEnabled>"
+           "</operation>";
+}
+
+// The libraries an ELF executable names as needed; empty when it is not one.
+std::vector<std::string> NeededLibraries(const fs::path& file) {
+    const std::vector<uint8_t> bytes = testsupport::ReadBytes(file);
+    std::vector<std::string> names;
+    Elf64_Ehdr header;
+    if (bytes.size() < sizeof header) return names;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) return names;
+    const auto section = [&](size_t i, Elf64_Shdr& out) {
+        const size_t at = header.e_shoff + i * header.e_shentsize;
+        if (i >= header.e_shnum || at + sizeof out > bytes.size()) return false;
+        std::memcpy(&out, bytes.data() + at, sizeof out);
+        return true;
+    };
+    for (size_t i = 0; i < header.e_shnum; ++i) {
+        Elf64_Shdr dynamic, strings;
+        if (!section(i, dynamic) || dynamic.sh_type != SHT_DYNAMIC || !section(dynamic.sh_link, strings)) continue;
+        const size_t end = std::min<size_t>(bytes.size(), dynamic.sh_offset + dynamic.sh_size);
+        for (size_t at = dynamic.sh_offset; at + sizeof(Elf64_Dyn) <= end; at += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn entry;
+            std::memcpy(&entry, bytes.data() + at, sizeof entry);
+            if (entry.d_tag == DT_NULL) break;
+            const size_t name = strings.sh_offset + entry.d_un.d_val;
+            if (entry.d_tag != DT_NEEDED || name >= bytes.size()) continue;
+            const char* text = reinterpret_cast<const char*>(bytes.data() + name);
+            names.emplace_back(text, strnlen(text, bytes.size() - name));
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+// The drawing and text libraries load when a record draws, not at start:
+// text from a system font and from a font file is drawn in its box and
+// nowhere else, and a list without drawing leaves the photo as it was.
+TEST_F(CommandLine, TextIsDrawnInItsBoxWithLibrariesLoadedOnDemand) {
+    const std::vector<std::string> needed = NeededLibraries(VELMORA_EXE);
+    ASSERT_NE(std::find_if(needed.begin(), needed.end(), [](const std::string& n) { return n.starts_with("libc."); }),
+              needed.end());
+    for (const std::string& name : needed)
+        for (const char* drawing : {"libcairo", "libpango", "libfontconfig", "libfreetype", "libgobject", "libglib"})
+            EXPECT_FALSE(name.starts_with(drawing)) << name;
+
+    fs::create_directories(home.Home() / "LocalState" / "Addons" / "fonts");
+    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                  home.Home() / "LocalState" / "Addons" / "fonts" / "f.ttf");
+    const auto run = [&](const std::string& records, Velmora_::PixelBuffer& out) {
+        WriteFile(dir / "edits.xml", "<actionSet><title>t</title><operationList>" + records +
+                                         "</operationList></actionSet>");
+        const fs::path result = dir / "result.png";
+        fs::remove(result);
+        const Result r =
+            Velmora({"apply", (dir / "edits.xml").string(), (dir / "photo.jpg").string(), result.string()}, dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        return Decode(result, out);
+    };
+    Velmora_::PixelBuffer photo;
+    ASSERT_TRUE(run("", photo));
+    const struct {
+        const char* label;
+        std::string records;
+        bool drawn;
+    } cases[] = {
+        {"no drawing", "<operation><type>crop</type><imageWidth>96</imageWidth><imageHeight>64</imageHeight><left>0</left>"
+                       "<top>0</top><width>96</width><height>64</height></operation>", false},
+        {"system font", TextRecord(""), true},
+        {"font file", TextRecord("Addons/fonts/f.ttf"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Velmora_::PixelBuffer edited;
+        ASSERT_TRUE(run(c.records, edited));
+        ASSERT_EQ(edited.width, photo.width);
+        ASSERT_EQ(edited.height, photo.height);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < photo.height; ++y)
+            for (int x = 0; x < photo.width; ++x) {
+                const size_t i = size_t(y) * photo.width + x;
+                if (edited.pixels[i] == photo.pixels[i]) continue;
+                ++(x >= 4 && x < 92 && y >= 10 && y < 40 ? inside : outside);
+            }
+        EXPECT_EQ(outside, 0);
+        if (c.drawn) EXPECT_GT(inside, 50);
+        else EXPECT_EQ(inside, 0);
     }
 }
