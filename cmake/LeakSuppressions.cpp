@@ -9,6 +9,10 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libdbus-1.so\n";
 }
 
+// What was suppressed is not reported: a program's error output stays its own
+// (the command line's tests read it).
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 // SDL loads D-Bus and the display's libraries at run time and unloads them
 // at its end, before the leak check: their frames would then have no module
 // to be matched by. Here nothing is unloaded; the process ends right after.
