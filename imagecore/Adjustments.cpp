@@ -298,7 +298,7 @@ void HueSaturationAlgorithm::Run() {
     if (hueValue != 0) {
         kernels::HueSaturationWords(p, n, swapRedBlue != 0, true, HueShift(hueValue), 1.0f);
     } else if (saturationValue != 0) {
-        kernels::HueSaturationWords(p, n, swapRedBlue != 0, false, 0.0f, SaturationScale(saturationValue));
+        kernels::SaturationWords(p, n, swapRedBlue != 0, SaturationScale(saturationValue));
     }
     ReportFinished(pixels, width, height);
 }

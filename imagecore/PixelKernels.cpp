@@ -226,6 +226,64 @@ void HsvWords4(uint32_t* p, int64_t n, bool swap, bool shiftHue, float hueShift,
     HsvWords<4>(p, n, swap, shiftHue, hueShift, satScale);
 }
 
+// The saturation step of SaturationWords: each word's factor is the scale
+// itself (a scale in [0, 1]), the scale held to max / (max - min) (a larger
+// one), or 0.
+enum class FactorKind { Scale, Held, Zero };
+FactorKind FactorKindOf(float scale) {
+    if (!(scale > 0.0f)) return FactorKind::Zero;
+    return scale <= 1.0f ? FactorKind::Scale : FactorKind::Held;
+}
+
+// SaturationFactor and SaturatedChannel on W words at once, in the same
+// float steps.
+template <int W>
+MORVEX_INLINE void OneFactorBlock(uint32_t* p, int rs, int bs, FactorKind kind, float scale) {
+    using I = typename Lanes<W>::I;
+    using F = typename Lanes<W>::F;
+    const F zero = F{};
+    I w;
+    std::memcpy(&w, p, sizeof w);
+    const I r = (w >> rs) & 255;
+    const I g = (w >> 8) & 255;
+    const I b = (w >> bs) & 255;
+    I mx = r > g ? r : g;
+    mx = mx > b ? mx : b;
+    const F fmx = __builtin_convertvector(mx, F);
+    F factor = zero;
+    if (kind == FactorKind::Scale) {
+        factor = zero + scale;
+    } else if (kind == FactorKind::Held) {
+        I mn = r < g ? r : g;
+        mn = mn < b ? mn : b;
+        I d = mx - mn;
+        // Where d is 0 every channel is max and the factor does not matter.
+        d = d > 0 ? d : d + 1;
+        const F q = fmx / __builtin_convertvector(d, F);
+        factor = q < scale ? q : zero + scale;
+    }
+    auto channel = [&](I c) {
+        return __builtin_convertvector((zero + 0.5f) + (fmx - __builtin_convertvector(mx - c, F) * factor), I);
+    };
+    const I out = (w & static_cast<int32_t>(0xFF000000u)) | (channel(r) << rs) | (channel(g) << 8) |
+                  (channel(b) << bs);
+    std::memcpy(p, &out, sizeof out);
+}
+
+void OneFactorWords4(uint32_t* p, int64_t n, bool swap, float scale) {
+    constexpr int W = 4;
+    const int rs = swap ? 16 : 0, bs = swap ? 0 : 16;
+    const FactorKind kind = FactorKindOf(scale);
+    int64_t i = 0;
+    for (; i + W <= n; i += W) OneFactorBlock<W>(p + i, rs, bs, kind, scale);
+    if (i < n) {
+        uint32_t tail[W] = {};
+        std::memcpy(tail, p + i, (n - i) * 4);
+        OneFactorBlock<W>(tail, rs, bs, kind, scale);
+        std::memcpy(p + i, tail, (n - i) * 4);
+    }
+}
+
 #ifdef MORVEX_X86
 
 // Fast form of the same steps. Facts it relies on, which hold for every
@@ -500,6 +558,62 @@ MORVEX_AVX2 void SaturationWordsAvx2(uint32_t* p, int64_t n, const uint32_t* tab
     }
 }
 
+// SaturationFactor and SaturatedChannel on eight words, in the same float
+// steps.
+template <bool Swap, FactorKind K>
+MORVEX_AVX2 MORVEX_INLINE void OneFactorBlockAvx2(uint32_t* p, __m256 scale) {
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256i toR = ByteOfWords(Swap ? 2 : 0), toG = ByteOfWords(1), toB = ByteOfWords(Swap ? 0 : 2);
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i r = _mm256_shuffle_epi8(w, toR);
+    const __m256i g = _mm256_shuffle_epi8(w, toG);
+    const __m256i b = _mm256_shuffle_epi8(w, toB);
+    const __m256i mx = _mm256_max_epi32(_mm256_max_epi32(r, g), b);
+    const __m256 fmx = _mm256_cvtepi32_ps(mx);
+    __m256 factor;
+    if constexpr (K == FactorKind::Scale) {
+        factor = scale;
+    } else if constexpr (K == FactorKind::Held) {
+        const __m256i d = _mm256_sub_epi32(mx, _mm256_min_epi32(_mm256_min_epi32(r, g), b));
+        // Where d is 0 every channel is max and the factor does not matter.
+        const __m256 q = _mm256_div_ps(fmx, _mm256_cvtepi32_ps(_mm256_max_epi32(d, _mm256_set1_epi32(1))));
+        factor = _mm256_min_ps(q, scale);
+    } else {
+        factor = _mm256_setzero_ps();
+    }
+    auto channel = [&](__m256i c) {
+        const __m256 moved = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(mx, c)), factor);
+        return _mm256_cvttps_epi32(_mm256_add_ps(half, _mm256_sub_ps(fmx, moved)));
+    };
+    __m256i out = _mm256_and_si256(w, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+    out = _mm256_or_si256(out, _mm256_slli_epi32(channel(r), Swap ? 16 : 0));
+    out = _mm256_or_si256(out, _mm256_slli_epi32(channel(g), 8));
+    out = _mm256_or_si256(out, _mm256_slli_epi32(channel(b), Swap ? 0 : 16));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
+}
+
+template <bool Swap, FactorKind K>
+MORVEX_AVX2 void OneFactorWordsAvx2(uint32_t* p, int64_t n, float satScale) {
+    const __m256 scale = _mm256_set1_ps(satScale);
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) OneFactorBlockAvx2<Swap, K>(p + i, scale);
+    if (i < n) {
+        uint32_t tail[8] = {};
+        std::memcpy(tail, p + i, (n - i) * 4);
+        OneFactorBlockAvx2<Swap, K>(tail, scale);
+        std::memcpy(p + i, tail, (n - i) * 4);
+    }
+}
+
+template <bool Swap>
+void OneFactorAvx2(uint32_t* p, int64_t n, float satScale) {
+    switch (FactorKindOf(satScale)) {
+        case FactorKind::Scale: return OneFactorWordsAvx2<Swap, FactorKind::Scale>(p, n, satScale);
+        case FactorKind::Held: return OneFactorWordsAvx2<Swap, FactorKind::Held>(p, n, satScale);
+        default: return OneFactorWordsAvx2<Swap, FactorKind::Zero>(p, n, satScale);
+    }
+}
+
 template <bool UseTable>
 void HsvAvx2(uint32_t* p, int64_t n, bool swap, bool shiftHue, float hueShift, float satScale) {
     if (UseTable && !shiftHue) {
@@ -566,6 +680,15 @@ void HueSaturationWords(uint32_t* p, int64_t n, bool swap, bool shiftHue, float 
     if (path == Path::Avx2 && CanRun(path)) return HsvAvx2<false>(p, n, swap, shiftHue, hueShift, satScale);
 #endif
     HsvWords4(p, n, swap, shiftHue, hueShift, satScale);
+}
+
+void SaturationWords(uint32_t* p, int64_t n, bool swap, float scale, Path path) {
+    if (n <= 0) return;
+#ifdef MORVEX_X86
+    if (path == Path::Best ? CpuHasAvx2() : path != Path::Portable && CanRun(path))
+        return swap ? OneFactorAvx2<true>(p, n, scale) : OneFactorAvx2<false>(p, n, scale);
+#endif
+    OneFactorWords4(p, n, swap, scale);
 }
 
 }  // namespace morvex::kernels

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "RecordingListener.h"
@@ -50,6 +52,20 @@ int32_t ReferenceHueSaturation(HueSaturationAlgorithm& a, int32_t word, bool swa
     a.HsvToRgb(&r, &g, &b);
     return static_cast<int32_t>(alpha | (uint32_t(r) << rs) | (uint32_t(g) << 8) | (uint32_t(b) << bs));
 }
+
+// The saturation record's step on one word, channel by channel.
+int32_t ReferenceSaturation(int32_t word, bool swap, float scale) {
+    const uint32_t w = static_cast<uint32_t>(word);
+    const int rs = swap ? 16 : 0, bs = swap ? 0 : 16;
+    const int32_t r = (w >> rs) & 0xFF, g = (w >> 8) & 0xFF, b = (w >> bs) & 0xFF;
+    const int32_t mx = std::max({r, g, b});
+    const float f = morvex::kernels::SaturationFactor(mx, mx - std::min({r, g, b}), scale);
+    using morvex::kernels::SaturatedChannel;
+    return static_cast<int32_t>((w & 0xFF000000u) | uint32_t(SaturatedChannel(r, mx, f)) << rs |
+                                uint32_t(SaturatedChannel(g, mx, f)) << 8 | uint32_t(SaturatedChannel(b, mx, f)) << bs);
+}
+
+float SliderScale(int sat) { return 1 + (sat < 1 ? sat / 50.0f : sat * 0.6f / 50.0f); }
 
 }  // namespace
 
@@ -361,7 +377,47 @@ TEST(HueSaturation, KernelsMatchScalarStepsOnAllColours) {
     }
 }
 
-TEST(HueSaturation, RunMatchesAdjustPixelOrderForBothChannelOrders) {
+// The saturation record's step: every path gives the scalar step's words,
+// and each channel is within a level of the HSV round trip, on every colour.
+TEST(HueSaturation, SaturationStepPathsAgreeAndStayWithinALevelOfTheRoundTrip) {
+    using morvex::kernels::Path;
+    std::vector<int32_t> all(1 << 24);
+    for (int32_t i = 0; i < (1 << 24); ++i) all[i] = i | static_cast<int32_t>(uint32_t(i * 2654435761u) & 0xFF000000u);
+    const struct {
+        int sat;
+        bool swap;
+        int stride;  // every stride-th colour
+    } cases[] = {{30, true, 1}, {-25, false, 1}, {50, true, 3}, {-50, true, 7}, {-1, false, 7}, {1, true, 7},
+                 {-17, true, 7}, {9, false, 7}};
+    HueSaturationAlgorithm ref(0, 0);
+    for (const auto& c : cases) {
+        std::vector<int32_t> src, expected;
+        int farthest = 0;
+        for (size_t i = 0; i < all.size(); i += c.stride) {
+            src.push_back(all[i]);
+            expected.push_back(ReferenceSaturation(all[i], c.swap, SliderScale(c.sat)));
+            const uint32_t round = uint32_t(ReferenceHueSaturation(ref, all[i], c.swap, 0, c.sat));
+            for (int shift : {0, 8, 16, 24})
+                farthest = std::max(farthest, std::abs(int(round >> shift & 255) -
+                                                       int(uint32_t(expected.back()) >> shift & 255)));
+        }
+        EXPECT_LE(farthest, 1) << "sat " << c.sat;
+        for (Path w : {Path::Portable, Path::Avx2}) {
+            if (!morvex::kernels::CanRun(w)) continue;
+            auto got = src;
+            morvex::kernels::SaturationWords(reinterpret_cast<uint32_t*>(got.data()), got.size(), c.swap,
+                                             SliderScale(c.sat), w);
+            size_t bad = 0;
+            for (size_t i = 0; i < got.size(); ++i)
+                if (got[i] != expected[i] && bad++ < 3)
+                    ADD_FAILURE() << "sat " << c.sat << " path " << int(w) << " word " << std::hex << src[i]
+                                  << " got " << got[i] << " want " << expected[i];
+            EXPECT_EQ(bad, 0u);
+        }
+    }
+}
+
+TEST(HueSaturation, RunTakesTheSaturationStepForBothChannelOrders) {
     auto src = RandomWords(777, 11);
     for (uint8_t swap : {uint8_t(1), uint8_t(0)}) {
         auto px = src;
@@ -369,9 +425,7 @@ TEST(HueSaturation, RunMatchesAdjustPixelOrderForBothChannelOrders) {
         HueSaturationAlgorithm a(nullptr, px.data(), 777, 1, pair);
         a.swapRedBlue = swap;
         a.Run();
-        HueSaturationAlgorithm ref(0, 0);
-        for (size_t i = 0; i < src.size(); ++i)
-            ASSERT_EQ(px[i], ReferenceHueSaturation(ref, src[i], swap, 0, -20)) << i;
+        for (size_t i = 0; i < src.size(); ++i) ASSERT_EQ(px[i], ReferenceSaturation(src[i], swap, SliderScale(-20))) << i;
     }
 }
 
