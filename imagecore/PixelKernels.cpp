@@ -479,6 +479,17 @@ MORVEX_AVX2 MORVEX_INLINE __m256i ByteOfWords(int byte) {
     return _mm256_setr_epi32(b, b + 4, b + 8, b + 12, b, b + 4, b + 8, b + 12);
 }
 
+// Eight words and their red, green and blue levels, each in its lane's low byte.
+struct Channels8 {
+    __m256i w, r, g, b;
+};
+template <bool Swap>
+MORVEX_AVX2 MORVEX_INLINE Channels8 LoadChannels(const uint32_t* p) {
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return {w, _mm256_shuffle_epi8(w, ByteOfWords(Swap ? 2 : 0)), _mm256_shuffle_epi8(w, ByteOfWords(1)),
+            _mm256_shuffle_epi8(w, ByteOfWords(Swap ? 0 : 2))};
+}
+
 // How s * scale is held to [0, 1]: not at all (a scale in [0, 1]), at 1 (a
 // larger one), or at both ends.
 enum class Clamp { None, Top, Both };
@@ -490,13 +501,7 @@ MORVEX_AVX2 MORVEX_INLINE void SaturationBlockAvx2(uint32_t* p, const int32_t* t
     const __m256 one = _mm256_set1_ps(1.0f);
     const __m256 k255 = _mm256_set1_ps(255.0f);
     const __m256 half = _mm256_set1_ps(0.5f);
-    // Each channel's byte to the low byte of its word.
-    const __m256i toR = ByteOfWords(Swap ? 2 : 0), toG = ByteOfWords(1), toB = ByteOfWords(Swap ? 0 : 2);
-
-    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i r = _mm256_shuffle_epi8(w, toR);
-    const __m256i g = _mm256_shuffle_epi8(w, toG);
-    const __m256i b = _mm256_shuffle_epi8(w, toB);
+    const auto [w, r, g, b] = LoadChannels<Swap>(p);
     const __m256i mx = _mm256_max_epi32(_mm256_max_epi32(r, g), b);
     const __m256i mn = _mm256_min_epi32(_mm256_min_epi32(r, g), b);
     const __m256i d = _mm256_sub_epi32(mx, mn);
@@ -563,11 +568,7 @@ MORVEX_AVX2 void SaturationWordsAvx2(uint32_t* p, int64_t n, const uint32_t* tab
 template <bool Swap, FactorKind K>
 MORVEX_AVX2 MORVEX_INLINE void OneFactorBlockAvx2(uint32_t* p, __m256 scale) {
     const __m256 half = _mm256_set1_ps(0.5f);
-    const __m256i toR = ByteOfWords(Swap ? 2 : 0), toG = ByteOfWords(1), toB = ByteOfWords(Swap ? 0 : 2);
-    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i r = _mm256_shuffle_epi8(w, toR);
-    const __m256i g = _mm256_shuffle_epi8(w, toG);
-    const __m256i b = _mm256_shuffle_epi8(w, toB);
+    const auto [w, r, g, b] = LoadChannels<Swap>(p);
     const __m256i mx = _mm256_max_epi32(_mm256_max_epi32(r, g), b);
     const __m256 fmx = _mm256_cvtepi32_ps(mx);
     __m256 factor;
