@@ -134,6 +134,21 @@ struct Lanes {
     typedef float F __attribute__((vector_size(4 * W)));
 };
 
+// W words and their red, green and blue levels and the largest of them.
+template <int W>
+struct Channels {
+    using I = typename Lanes<W>::I;
+    I w, r, g, b, mx;
+    MORVEX_INLINE Channels(const uint32_t* p, int rs, int bs) {
+        std::memcpy(&w, p, sizeof w);
+        r = (w >> rs) & 255;
+        g = (w >> 8) & 255;
+        b = (w >> bs) & 255;
+        mx = r > g ? r : g;
+        mx = mx > b ? mx : b;
+    }
+};
+
 // One block of W words; the float steps are those of
 // HueSaturationAlgorithm::RgbToHsv / HsvToRgb, lane by lane.
 template <int W>
@@ -146,13 +161,8 @@ MORVEX_INLINE void HsvBlock(uint32_t* p, int rs, int bs, bool shiftHue, float hu
     const F half = zero + 0.5f;
     const I izero = I{};
 
-    I w;
-    std::memcpy(&w, p, sizeof w);
-    const I r = (w >> rs) & 255;
-    const I g = (w >> 8) & 255;
-    const I b = (w >> bs) & 255;
-    I mx = r > g ? r : g;
-    mx = mx > b ? mx : b;
+    const Channels<W> c(p, rs, bs);
+    const I w = c.w, r = c.r, g = c.g, b = c.b, mx = c.mx;
     I mn = r < g ? r : g;
     mn = mn < b ? mn : b;
     const I d = mx - mn;
@@ -242,13 +252,8 @@ MORVEX_INLINE void OneFactorBlock(uint32_t* p, int rs, int bs, FactorKind kind, 
     using I = typename Lanes<W>::I;
     using F = typename Lanes<W>::F;
     const F zero = F{};
-    I w;
-    std::memcpy(&w, p, sizeof w);
-    const I r = (w >> rs) & 255;
-    const I g = (w >> 8) & 255;
-    const I b = (w >> bs) & 255;
-    I mx = r > g ? r : g;
-    mx = mx > b ? mx : b;
+    const Channels<W> words(p, rs, bs);
+    const I w = words.w, r = words.r, g = words.g, b = words.b, mx = words.mx;
     const F fmx = __builtin_convertvector(mx, F);
     F factor = zero;
     if (kind == FactorKind::Scale) {
